@@ -1,0 +1,87 @@
+#pragma once
+// The bundled game backend. The game links this library and starts it
+// in-process for its embedded default; arena-server runs it standalone.
+//
+//   srv::ServerSettings s;
+//   s.dbPath = dataDir + "/server.db";
+//   s.configDir = contentDir + "/config";
+//   srv::Server server;
+//   std::string error;
+//   int port = server.Start(s, &error);   // -1 on failure, `error` says why
+//   ... base address "http://127.0.0.1:" + port + "/" ...
+//   server.Stop();                         // also done by the destructor
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace srv {
+
+// The access key the bundled client sends by default ("sKey" header). It only
+// tells our app's calls apart; the login token is the real authorisation.
+inline constexpr const char* kDefaultAccessKey = "ArenaDevKey01";
+inline constexpr const char* kDefaultSdkAppId = "android_brax_official";
+
+struct ServerSettings {
+    std::string host = "127.0.0.1";
+    int port = 0;  // 0: any free port
+    std::string dbPath = "arena-server.db";
+    std::string configDir;  // holds config.json and app_setting.json
+    std::string accessKey = kDefaultAccessKey;
+    std::string sdkAppId = kDefaultSdkAppId;
+    std::string tlsCert, tlsKey;  // both set: HTTPS
+    std::string basePath = "/";   // prefix of every path, e.g. "/api/"
+    int threads = 8;
+    size_t maxBodyBytes = 16 * 1024;
+    std::string synchronous = "normal";  // "full": fsync every commit
+
+    int64_t tokenTtlSeconds = 7 * 24 * 3600;
+    int dayUtcOffsetMinutes = 8 * 60;  // the server's day starts at local midnight here
+    int64_t startMoney = 0, startDiamond = 0;
+    int64_t collectExpirySeconds = 24 * 3600;
+    int64_t discardExpirySeconds = 24 * 3600;
+    int64_t doubleExpirySeconds = 3600;
+    int64_t creditExpirySeconds = 600;
+    int boxVideoPerDay = 10;
+    int mallRefreshPerDay = 5;
+    int mallOfferSize = 6;
+    int mallOfferShelf = 2;
+    int rankCap = 100;
+    int loginsPerMinutePerIp = 0;  // 0: unlimited
+    // Achievement kind -> counted event ("matches", "wins", "kills", "props",
+    // "signs", "boxes", "lotteries", "heroes", "skins", "level").
+    std::map<int, std::string> achievementEvents = {
+        {1, "matches"}, {2, "wins"}, {3, "kills"}, {4, "props"}, {5, "signs"},
+        {6, "boxes"}, {7, "lotteries"}, {8, "heroes"}, {9, "skins"}, {10, "level"}};
+};
+
+// Reads settings: defaults, then a JSON settings file (--settings FILE or
+// ARENA_SERVER_SETTINGS), then ARENA_SERVER_* environment variables, then
+// flags. Returns false with `error` on a bad value or unknown flag.
+bool LoadSettings(int argc, char** argv, ServerSettings& settings, std::string* error, bool* helpAsked = nullptr);
+const char* SettingsUsage();
+
+class Server {
+public:
+    Server();
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Opens the database, loads the document and starts listening. Returns
+    // the bound port, or -1 with `error` filled.
+    int Start(const ServerSettings& settings, std::string* error = nullptr);
+    // Stops listening and waits for calls in flight. Safe to call twice.
+    void Stop();
+    bool Running() const;
+    int Port() const;
+    // Version of the document being served.
+    std::string ConfigVersion() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace srv

@@ -1,0 +1,164 @@
+#include "srv/Codec.h"
+#include "srv/Server.h"
+
+#include "platform/core/Json.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace srv {
+
+namespace {
+
+// One setting: its flag, environment variable and settings-file key.
+struct Option {
+    const char* flag;
+    const char* env;
+    const char* key;
+    std::function<bool(ServerSettings&, const std::string&)> set;
+};
+
+bool SetInt(int& out, const std::string& v) {
+    auto n = ParseInt(v);
+    if (!n || *n < -1000000 || *n > 100000000) return false;
+    out = static_cast<int>(*n);
+    return true;
+}
+bool SetInt64(int64_t& out, const std::string& v) {
+    auto n = ParseInt(v);
+    if (!n) return false;
+    out = *n;
+    return true;
+}
+
+bool SetListen(ServerSettings& s, const std::string& v) {
+    size_t colon = v.rfind(':');
+    if (colon == std::string::npos) return false;
+    std::string host = v.substr(0, colon);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    int port = 0;
+    if (!SetInt(port, v.substr(colon + 1)) || port < 0 || port > 65535) return false;
+    s.host = host.empty() ? "0.0.0.0" : host;
+    s.port = port;
+    return true;
+}
+
+const std::vector<Option>& Options() {
+    static const std::vector<Option> options = {
+        {"--listen", "ARENA_SERVER_LISTEN", "listen", SetListen},
+        {"--db", "ARENA_SERVER_DB", "db", [](ServerSettings& s, const std::string& v) { s.dbPath = v; return !v.empty(); }},
+        {"--config", "ARENA_SERVER_CONFIG", "config", [](ServerSettings& s, const std::string& v) { s.configDir = v; return !v.empty(); }},
+        {"--access-key", "ARENA_SERVER_ACCESS_KEY", "access_key", [](ServerSettings& s, const std::string& v) { s.accessKey = v; return !v.empty(); }},
+        {"--sdk-appid", "ARENA_SERVER_SDK_APPID", "sdk_appid", [](ServerSettings& s, const std::string& v) { s.sdkAppId = v; return !v.empty(); }},
+        {"--tls-cert", "ARENA_SERVER_TLS_CERT", "tls_cert", [](ServerSettings& s, const std::string& v) { s.tlsCert = v; return true; }},
+        {"--tls-key", "ARENA_SERVER_TLS_KEY", "tls_key", [](ServerSettings& s, const std::string& v) { s.tlsKey = v; return true; }},
+        {"--base-path", "ARENA_SERVER_BASE_PATH", "base_path", [](ServerSettings& s, const std::string& v) { s.basePath = v; return true; }},
+        {"--threads", "ARENA_SERVER_THREADS", "threads", [](ServerSettings& s, const std::string& v) { return SetInt(s.threads, v) && s.threads >= 1; }},
+        {"--sync", "ARENA_SERVER_SYNC", "synchronous", [](ServerSettings& s, const std::string& v) { s.synchronous = v; return v == "normal" || v == "full"; }},
+        {"--day-utc-offset", "ARENA_SERVER_DAY_UTC_OFFSET", "day_utc_offset_minutes", [](ServerSettings& s, const std::string& v) { return SetInt(s.dayUtcOffsetMinutes, v); }},
+        {"--token-ttl", "ARENA_SERVER_TOKEN_TTL", "token_ttl_seconds", [](ServerSettings& s, const std::string& v) { return SetInt64(s.tokenTtlSeconds, v) && s.tokenTtlSeconds > 3600; }},
+        {"--start-money", "ARENA_SERVER_START_MONEY", "start_money", [](ServerSettings& s, const std::string& v) { return SetInt64(s.startMoney, v) && s.startMoney >= 0; }},
+        {"--start-diamond", "ARENA_SERVER_START_DIAMOND", "start_diamond", [](ServerSettings& s, const std::string& v) { return SetInt64(s.startDiamond, v) && s.startDiamond >= 0; }},
+        {"--box-video-per-day", "ARENA_SERVER_BOX_VIDEO_PER_DAY", "box_video_per_day", [](ServerSettings& s, const std::string& v) { return SetInt(s.boxVideoPerDay, v); }},
+        {"--mall-refresh-per-day", "ARENA_SERVER_MALL_REFRESH_PER_DAY", "mall_refresh_per_day", [](ServerSettings& s, const std::string& v) { return SetInt(s.mallRefreshPerDay, v); }},
+        {"--mall-offer-size", "ARENA_SERVER_MALL_OFFER_SIZE", "mall_offer_size", [](ServerSettings& s, const std::string& v) { return SetInt(s.mallOfferSize, v); }},
+        {"--logins-per-minute", "ARENA_SERVER_LOGINS_PER_MINUTE", "logins_per_minute_per_ip", [](ServerSettings& s, const std::string& v) { return SetInt(s.loginsPerMinutePerIp, v); }},
+    };
+    return options;
+}
+
+bool Apply(ServerSettings& s, const Option& o, const std::string& value, const std::string& origin, std::string* error) {
+    if (o.set(s, value)) return true;
+    // The value itself is not echoed: it may be the access key.
+    if (error) *error = "bad value for " + origin;
+    return false;
+}
+
+}  // namespace
+
+const char* SettingsUsage() {
+    return "arena-server [--settings FILE] [--listen ADDR:PORT] [--db PATH] [--config DIR]\n"
+           "             [--access-key KEY] [--tls-cert FILE --tls-key FILE] [--base-path /PREFIX/]\n"
+           "             [--threads N] [--sync normal|full] [--day-utc-offset MINUTES]\n"
+           "             [--token-ttl SECONDS] [--start-money N] [--start-diamond N]\n"
+           "             [--box-video-per-day N] [--mall-refresh-per-day N] [--mall-offer-size N]\n"
+           "             [--logins-per-minute N] [--sdk-appid ID]\n"
+           "Each flag also reads from ARENA_SERVER_<NAME> (e.g. ARENA_SERVER_LISTEN) and from\n"
+           "the JSON settings file (keys: listen, db, config, access_key, tls_cert, tls_key, ...).\n";
+}
+
+bool LoadSettings(int argc, char** argv, ServerSettings& s, std::string* error, bool* helpAsked) {
+    if (helpAsked) *helpAsked = false;
+    std::string file;
+    if (const char* env = std::getenv("ARENA_SERVER_SETTINGS")) file = env;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--settings") file = argv[i + 1];
+
+    if (!file.empty()) {
+        std::ifstream in(file);
+        if (!in) {
+            if (error) *error = "cannot read settings file " + file;
+            return false;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string why;
+        auto doc = rt::ParseJsonObject(ss.str(), &why);
+        if (!doc) {
+            if (error) *error = "settings file " + file + ": " + why;
+            return false;
+        }
+        for (auto it = doc->begin(); it != doc->end(); ++it) {
+            const Option* found = nullptr;
+            for (const auto& o : Options())
+                if (it.key() == o.key) found = &o;
+            if (!found) {
+                if (error) *error = "unknown setting " + it.key() + " in " + file;
+                return false;
+            }
+            if (!Apply(s, *found, rt::TextForm(it.value()), it.key(), error)) return false;
+        }
+    }
+    for (const auto& o : Options())
+        if (const char* env = std::getenv(o.env))
+            if (!Apply(s, o, env, o.env, error)) return false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            if (helpAsked) *helpAsked = true;
+            return true;
+        }
+        if (arg == "--settings") {
+            ++i;
+            continue;
+        }
+        std::string value;
+        size_t eq = arg.find('=');
+        std::string name = arg.substr(0, eq);
+        const Option* found = nullptr;
+        for (const auto& o : Options())
+            if (name == o.flag) found = &o;
+        if (!found) {
+            if (error) *error = "unknown flag " + name;
+            return false;
+        }
+        if (eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+        } else if (i + 1 < argc) {
+            value = argv[++i];
+        } else {
+            if (error) *error = "missing value for " + name;
+            return false;
+        }
+        if (!Apply(s, *found, value, name, error)) return false;
+    }
+    if (s.tlsCert.empty() != s.tlsKey.empty()) {
+        if (error) *error = "--tls-cert and --tls-key go together";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace srv

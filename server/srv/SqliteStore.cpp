@@ -1,0 +1,352 @@
+// SQLite storage: WAL journal, one IMMEDIATE transaction per call, statements
+// prepared once and always bound (no value is ever pasted into SQL text).
+//
+// One connection serves every thread, one transaction at a time. SQLite
+// admits a single writer anyway and nearly every call writes, so a mutex in
+// front is both the simplest and the fastest arrangement (no busy retries).
+
+#include "srv/Store.h"
+
+#include <sqlite3.h>
+
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+namespace srv {
+
+namespace {
+
+class Db {
+public:
+    explicit Db(const SqliteOptions& options) {
+        if (sqlite3_open_v2(options.path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw std::runtime_error("cannot open database " + options.path + ": " + why);
+        }
+        sqlite3_busy_timeout(db_, 5000);
+        Exec("PRAGMA journal_mode=WAL");
+        Exec(options.synchronous == "full" ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+        Exec("PRAGMA foreign_keys=ON");
+        Exec(R"(CREATE TABLE IF NOT EXISTS accounts(
+                user_id INTEGER PRIMARY KEY,
+                code TEXT NOT NULL UNIQUE,
+                created_at INTEGER NOT NULL,
+                nickname TEXT NOT NULL DEFAULT '',
+                avatar TEXT NOT NULL DEFAULT '',
+                score INTEGER NOT NULL DEFAULT 0,
+                s_user TEXT NOT NULL DEFAULT '{}', s_user_base TEXT NOT NULL DEFAULT '{}',
+                s_user_invite TEXT NOT NULL DEFAULT '{}', s_user_sign TEXT NOT NULL DEFAULT '{}',
+                s_user_lottery TEXT NOT NULL DEFAULT '{}', s_user_share TEXT NOT NULL DEFAULT '{}',
+                s_user_video TEXT NOT NULL DEFAULT '{}', s_user_mall TEXT NOT NULL DEFAULT '{}',
+                s_user_achievement TEXT NOT NULL DEFAULT '{}', s_user_client TEXT NOT NULL DEFAULT '[]'))");
+        Exec("CREATE INDEX IF NOT EXISTS accounts_score ON accounts(score DESC, user_id)");
+        Exec(R"(CREATE TABLE IF NOT EXISTS tokens(
+                hash TEXT PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES accounts(user_id),
+                expires_at INTEGER NOT NULL))");
+        Exec("CREATE INDEX IF NOT EXISTS tokens_user ON tokens(user_id)");
+        Exec(R"(CREATE TABLE IF NOT EXISTS plays(
+                play_id TEXT PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES accounts(user_id),
+                mission INTEGER NOT NULL, started_at INTEGER NOT NULL, state INTEGER NOT NULL,
+                win INTEGER NOT NULL DEFAULT -1))");
+        Exec("CREATE INDEX IF NOT EXISTS plays_open ON plays(user_id, state)");
+        Exec(R"(CREATE TABLE IF NOT EXISTS pending(
+                id INTEGER PRIMARY KEY AUTOINCREMENT, user_id INTEGER NOT NULL REFERENCES accounts(user_id),
+                kind TEXT NOT NULL, ref TEXT NOT NULL, code INTEGER NOT NULL, amount INTEGER NOT NULL,
+                expires_at INTEGER NOT NULL))");
+        Exec("CREATE INDEX IF NOT EXISTS pending_user ON pending(user_id, kind)");
+        Exec(R"(CREATE TABLE IF NOT EXISTS sdk_users(
+                sdk_id INTEGER PRIMARY KEY AUTOINCREMENT, openid TEXT NOT NULL UNIQUE, created_at INTEGER NOT NULL))");
+        Exec(R"(CREATE TABLE IF NOT EXISTS sdk_events(
+                id INTEGER PRIMARY KEY AUTOINCREMENT, uuid TEXT NOT NULL, event_id TEXT NOT NULL,
+                detail TEXT NOT NULL, extra TEXT NOT NULL, at INTEGER NOT NULL))");
+    }
+    ~Db() {
+        for (auto& [sql, st] : cache_) sqlite3_finalize(st);
+        sqlite3_close(db_);
+    }
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    void Exec(const char* sql) {
+        char* err = nullptr;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+            std::string why = err ? err : "unknown";
+            sqlite3_free(err);
+            throw std::runtime_error(std::string("sqlite: ") + why);
+        }
+    }
+
+    sqlite3_stmt* Prepare(const char* sql) {
+        auto it = cache_.find(sql);
+        if (it != cache_.end()) {
+            sqlite3_reset(it->second);
+            sqlite3_clear_bindings(it->second);
+            return it->second;
+        }
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string("sqlite prepare: ") + sqlite3_errmsg(db_));
+        cache_[sql] = st;
+        return st;
+    }
+
+    sqlite3* Handle() { return db_; }
+    std::mutex& Mutex() { return mutex_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::map<const char*, sqlite3_stmt*> cache_;  // keyed by the literal's address
+    std::mutex mutex_;
+};
+
+// A bound statement; steps are checked and the statement is reset on scope exit.
+class Stmt {
+public:
+    Stmt(Db& db, const char* sql) : db_(db), st_(db.Prepare(sql)) {}
+    ~Stmt() { sqlite3_reset(st_); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+
+    Stmt& Bind(int i, int64_t v) {
+        Check(sqlite3_bind_int64(st_, i, v));
+        return *this;
+    }
+    Stmt& Bind(int i, const std::string& v) {
+        Check(sqlite3_bind_text(st_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    bool Row() {
+        int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        throw std::runtime_error(std::string("sqlite step: ") + sqlite3_errmsg(db_.Handle()));
+    }
+    void Run() {
+        while (Row()) {
+        }
+    }
+    int64_t Int(int col) { return sqlite3_column_int64(st_, col); }
+    std::string Text(int col) {
+        const unsigned char* p = sqlite3_column_text(st_, col);
+        int n = sqlite3_column_bytes(st_, col);
+        return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+    }
+
+private:
+    void Check(int rc) {
+        if (rc != SQLITE_OK) throw std::runtime_error(std::string("sqlite bind: ") + sqlite3_errmsg(db_.Handle()));
+    }
+    Db& db_;
+    sqlite3_stmt* st_;
+};
+
+// Column names of the sections, fixed text (never built from input).
+const char* const kSaveSection[kSectionCount] = {
+    "UPDATE accounts SET s_user=?1 WHERE user_id=?2",
+    "UPDATE accounts SET s_user_base=?1 WHERE user_id=?2",
+    "UPDATE accounts SET s_user_invite=?1 WHERE user_id=?2",
+    "UPDATE accounts SET s_user_sign=?1 WHERE user_id=?2",
+    "UPDATE accounts SET s_user_lottery=?1 WHERE user_id=?2",
+    "UPDATE accounts SET s_user_share=?1 WHERE user_id=?2",
+    "UPDATE accounts SET s_user_video=?1 WHERE user_id=?2",
+    "UPDATE accounts SET s_user_mall=?1 WHERE user_id=?2",
+    "UPDATE accounts SET s_user_achievement=?1 WHERE user_id=?2",
+    "UPDATE accounts SET s_user_client=?1 WHERE user_id=?2",
+};
+
+class SqliteTransaction : public StoreTransaction {
+public:
+    explicit SqliteTransaction(Db& db) : db_(db), lock_(db.Mutex()) { db_.Exec("BEGIN IMMEDIATE"); }
+    ~SqliteTransaction() override {
+        if (!done_) {
+            try {
+                db_.Exec("ROLLBACK");
+            } catch (...) {
+                // The connection rolls back on its own when a statement failed mid-way.
+            }
+        }
+    }
+
+    std::optional<int64_t> FindAccountByCode(const std::string& code) override {
+        Stmt s(db_, "SELECT user_id FROM accounts WHERE code=?1");
+        s.Bind(1, code);
+        if (s.Row()) return s.Int(0);
+        return std::nullopt;
+    }
+
+    int64_t CreateAccount(const std::string& code, int64_t now) override {
+        int64_t id = 10001;
+        {
+            Stmt s(db_, "SELECT COALESCE(MAX(user_id), 10000) + 1 FROM accounts");
+            if (s.Row()) id = s.Int(0);
+        }
+        Stmt s(db_, "INSERT INTO accounts(user_id, code, created_at) VALUES(?1, ?2, ?3)");
+        s.Bind(1, id).Bind(2, code).Bind(3, now).Run();
+        return id;
+    }
+
+    bool LoadAccount(int64_t userId, AccountRecord& out) override {
+        Stmt s(db_,
+               "SELECT code, nickname, avatar, score, s_user, s_user_base, s_user_invite, s_user_sign, s_user_lottery, "
+               "s_user_share, s_user_video, s_user_mall, s_user_achievement, s_user_client FROM accounts WHERE user_id=?1");
+        s.Bind(1, userId);
+        if (!s.Row()) return false;
+        out.userId = userId;
+        out.code = s.Text(0);
+        out.nickname = s.Text(1);
+        out.avatar = s.Text(2);
+        out.score = s.Int(3);
+        for (size_t i = 0; i < kSectionCount; ++i) out.sections[i] = s.Text(static_cast<int>(4 + i));
+        return true;
+    }
+
+    void SaveAccount(const AccountRecord& record, const std::array<bool, kSectionCount>& changed) override {
+        for (size_t i = 0; i < kSectionCount; ++i) {
+            if (!changed[i]) continue;
+            Stmt s(db_, kSaveSection[i]);
+            s.Bind(1, record.sections[i]).Bind(2, record.userId).Run();
+        }
+        Stmt s(db_, "UPDATE accounts SET nickname=?1, avatar=?2, score=?3 WHERE user_id=?4");
+        s.Bind(1, record.nickname).Bind(2, record.avatar).Bind(3, record.score).Bind(4, record.userId).Run();
+    }
+
+    void PutToken(const std::string& tokenHash, int64_t userId, int64_t expiresAt) override {
+        Stmt s(db_, "INSERT INTO tokens(hash, user_id, expires_at) VALUES(?1, ?2, ?3)");
+        s.Bind(1, tokenHash).Bind(2, userId).Bind(3, expiresAt).Run();
+    }
+    void DeleteTokensOf(int64_t userId) override {
+        Stmt s(db_, "DELETE FROM tokens WHERE user_id=?1");
+        s.Bind(1, userId).Run();
+    }
+    std::optional<std::pair<int64_t, int64_t>> FindToken(const std::string& tokenHash, int64_t now) override {
+        Stmt s(db_, "SELECT user_id, expires_at FROM tokens WHERE hash=?1 AND expires_at>?2");
+        s.Bind(1, tokenHash).Bind(2, now);
+        if (s.Row()) return std::make_pair(s.Int(0), s.Int(1));
+        return std::nullopt;
+    }
+    void ExtendToken(const std::string& tokenHash, int64_t expiresAt) override {
+        Stmt s(db_, "UPDATE tokens SET expires_at=?1 WHERE hash=?2");
+        s.Bind(1, expiresAt).Bind(2, tokenHash).Run();
+    }
+
+    void CreatePlay(const PlayRecord& p) override {
+        Stmt s(db_, "INSERT INTO plays(play_id, user_id, mission, started_at, state, win) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+        s.Bind(1, p.playId).Bind(2, p.userId).Bind(3, p.mission).Bind(4, p.startedAt).Bind(5, p.state).Bind(6, p.win).Run();
+    }
+    std::optional<PlayRecord> FindPlay(const std::string& playId) override {
+        Stmt s(db_, "SELECT user_id, mission, started_at, state, win FROM plays WHERE play_id=?1");
+        s.Bind(1, playId);
+        if (!s.Row()) return std::nullopt;
+        PlayRecord p;
+        p.playId = playId;
+        p.userId = s.Int(0);
+        p.mission = static_cast<int>(s.Int(1));
+        p.startedAt = s.Int(2);
+        p.state = static_cast<int>(s.Int(3));
+        p.win = static_cast<int>(s.Int(4));
+        return p;
+    }
+    void SetPlayState(const std::string& playId, int state, int win) override {
+        Stmt s(db_, "UPDATE plays SET state=?1, win=?2 WHERE play_id=?3");
+        s.Bind(1, state).Bind(2, win).Bind(3, playId).Run();
+    }
+    void AbandonOpenPlays(int64_t userId) override {
+        Stmt s(db_, "UPDATE plays SET state=?1 WHERE user_id=?2 AND state=?3");
+        s.Bind(1, static_cast<int64_t>(kPlayAbandoned)).Bind(2, userId).Bind(3, static_cast<int64_t>(kPlayOpen)).Run();
+    }
+
+    int64_t AddPending(const PendingGrant& g) override {
+        Stmt s(db_, "INSERT INTO pending(user_id, kind, ref, code, amount, expires_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+        s.Bind(1, g.userId).Bind(2, g.kind).Bind(3, g.ref).Bind(4, g.code).Bind(5, g.amount).Bind(6, g.expiresAt).Run();
+        return sqlite3_last_insert_rowid(db_.Handle());
+    }
+    std::vector<PendingGrant> ListPending(int64_t userId, const std::string& kind, int64_t now) override {
+        Stmt s(db_,
+               "SELECT id, ref, code, amount, expires_at FROM pending WHERE user_id=?1 AND kind=?2 AND expires_at>?3 "
+               "ORDER BY id");
+        s.Bind(1, userId).Bind(2, kind).Bind(3, now);
+        std::vector<PendingGrant> out;
+        while (s.Row()) {
+            PendingGrant g;
+            g.id = s.Int(0);
+            g.userId = userId;
+            g.kind = kind;
+            g.ref = s.Text(1);
+            g.code = s.Int(2);
+            g.amount = s.Int(3);
+            g.expiresAt = s.Int(4);
+            out.push_back(std::move(g));
+        }
+        return out;
+    }
+    void DeletePending(int64_t id) override {
+        Stmt s(db_, "DELETE FROM pending WHERE id=?1");
+        s.Bind(1, id).Run();
+    }
+    void DeletePendingKind(int64_t userId, const std::string& kind) override {
+        Stmt s(db_, "DELETE FROM pending WHERE user_id=?1 AND kind=?2");
+        s.Bind(1, userId).Bind(2, kind).Run();
+    }
+    void DeletePendingRef(int64_t userId, const std::string& kind, const std::string& ref) override {
+        Stmt s(db_, "DELETE FROM pending WHERE user_id=?1 AND kind=?2 AND ref=?3");
+        s.Bind(1, userId).Bind(2, kind).Bind(3, ref).Run();
+    }
+
+    std::vector<RankRow> TopScores(int n) override {
+        Stmt s(db_, "SELECT user_id, nickname, avatar, score FROM accounts ORDER BY score DESC, user_id LIMIT ?1");
+        s.Bind(1, static_cast<int64_t>(n));
+        std::vector<RankRow> out;
+        while (s.Row()) out.push_back(RankRow{s.Int(0), s.Text(1), s.Text(2), s.Int(3)});
+        return out;
+    }
+    int64_t CountAbove(int64_t score, int64_t userId) override {
+        Stmt s(db_, "SELECT COUNT(*) FROM accounts WHERE score>?1 OR (score=?1 AND user_id<?2)");
+        s.Bind(1, score).Bind(2, userId);
+        return s.Row() ? s.Int(0) : 0;
+    }
+
+    int64_t SdkUserId(const std::string& openid, int64_t now) override {
+        {
+            Stmt s(db_, "SELECT sdk_id FROM sdk_users WHERE openid=?1");
+            s.Bind(1, openid);
+            if (s.Row()) return s.Int(0);
+        }
+        Stmt s(db_, "INSERT INTO sdk_users(openid, created_at) VALUES(?1, ?2)");
+        s.Bind(1, openid).Bind(2, now).Run();
+        return sqlite3_last_insert_rowid(db_.Handle());
+    }
+    void AddSdkEvent(const std::string& uuid, const std::string& eventId, const std::string& detail,
+                     const std::string& extra, int64_t now) override {
+        Stmt s(db_, "INSERT INTO sdk_events(uuid, event_id, detail, extra, at) VALUES(?1, ?2, ?3, ?4, ?5)");
+        s.Bind(1, uuid).Bind(2, eventId).Bind(3, detail).Bind(4, extra).Bind(5, now).Run();
+    }
+
+    void Commit() override {
+        db_.Exec("COMMIT");
+        done_ = true;
+    }
+
+private:
+    Db& db_;
+    std::lock_guard<std::mutex> lock_;
+    bool done_ = false;
+};
+
+class SqliteStore : public Store {
+public:
+    explicit SqliteStore(const SqliteOptions& options) : db_(options) {}
+    std::unique_ptr<StoreTransaction> Begin() override { return std::make_unique<SqliteTransaction>(db_); }
+
+private:
+    Db db_;
+};
+
+}  // namespace
+
+std::unique_ptr<Store> OpenSqliteStore(const SqliteOptions& options) { return std::make_unique<SqliteStore>(options); }
+
+}  // namespace srv

@@ -1,0 +1,118 @@
+#pragma once
+// Storage behind one interface. Every call of the game runs inside one
+// transaction from Begin() to Commit(); a transaction dropped without Commit()
+// changes nothing. The operations are the game's own (accounts, tokens, plays,
+// pending grants, ranking), not SQL, so a PostgreSQL implementation can stand
+// in for the SQLite one without touching a handler.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace srv {
+
+// The account sections, in the order they are stored and sent.
+inline constexpr std::array<const char*, 10> kSectionNames = {
+    "user", "user_base", "user_invite", "user_sign", "user_lottery",
+    "user_share", "user_video", "user_mall", "user_achievement", "user_client"};
+inline constexpr size_t kSectionCount = kSectionNames.size();
+
+struct AccountRecord {
+    int64_t userId = 0;
+    std::string code;
+    std::array<std::string, kSectionCount> sections;  // JSON texts
+    // Copies kept in columns so the ranking needs no JSON.
+    std::string nickname, avatar;
+    int64_t score = 0;
+};
+
+struct PlayRecord {
+    std::string playId;
+    int64_t userId = 0;
+    int mission = 0;
+    int64_t startedAt = 0;
+    int state = 0;  // see PlayState
+    int win = -1;
+};
+enum PlayState { kPlayOpen = 0, kPlayEnded = 1, kPlayAbandoned = 2 };
+
+// Something the server opened itself and the client may redeem once.
+struct PendingGrant {
+    int64_t id = 0;
+    int64_t userId = 0;
+    std::string kind;  // "collect", "discard", "double", "prize", "credit"
+    std::string ref;   // play id, or empty
+    int64_t code = 0;
+    int64_t amount = 0;
+    int64_t expiresAt = 0;
+};
+
+struct RankRow {
+    int64_t userId = 0;
+    std::string nickname, avatar;
+    int64_t score = 0;
+};
+
+class StoreTransaction {
+public:
+    virtual ~StoreTransaction() = default;
+
+    virtual std::optional<int64_t> FindAccountByCode(const std::string& code) = 0;
+    // Inserts an account with empty sections; returns its new user id.
+    virtual int64_t CreateAccount(const std::string& code, int64_t now) = 0;
+    virtual bool LoadAccount(int64_t userId, AccountRecord& out) = 0;
+    // Writes the sections whose flag is set, and the ranking columns.
+    virtual void SaveAccount(const AccountRecord& record, const std::array<bool, kSectionCount>& changed) = 0;
+
+    // Tokens are stored by hash only.
+    virtual void PutToken(const std::string& tokenHash, int64_t userId, int64_t expiresAt) = 0;
+    virtual void DeleteTokensOf(int64_t userId) = 0;
+    // The owner of a live token, and when it runs out.
+    virtual std::optional<std::pair<int64_t, int64_t>> FindToken(const std::string& tokenHash, int64_t now) = 0;
+    virtual void ExtendToken(const std::string& tokenHash, int64_t expiresAt) = 0;
+
+    virtual void CreatePlay(const PlayRecord& play) = 0;
+    virtual std::optional<PlayRecord> FindPlay(const std::string& playId) = 0;
+    virtual void SetPlayState(const std::string& playId, int state, int win) = 0;
+    // Marks every open play of the user abandoned.
+    virtual void AbandonOpenPlays(int64_t userId) = 0;
+
+    virtual int64_t AddPending(const PendingGrant& grant) = 0;
+    // Live grants of one kind, oldest first.
+    virtual std::vector<PendingGrant> ListPending(int64_t userId, const std::string& kind, int64_t now) = 0;
+    virtual void DeletePending(int64_t id) = 0;
+    virtual void DeletePendingKind(int64_t userId, const std::string& kind) = 0;
+    virtual void DeletePendingRef(int64_t userId, const std::string& kind, const std::string& ref) = 0;
+
+    virtual std::vector<RankRow> TopScores(int n) = 0;
+    // Number of accounts ranked above (score, userId).
+    virtual int64_t CountAbove(int64_t score, int64_t userId) = 0;
+
+    // The platform service's stable user id for an open id.
+    virtual int64_t SdkUserId(const std::string& openid, int64_t now) = 0;
+    virtual void AddSdkEvent(const std::string& uuid, const std::string& eventId, const std::string& detail,
+                             const std::string& extra, int64_t now) = 0;
+
+    virtual void Commit() = 0;
+};
+
+class Store {
+public:
+    virtual ~Store() = default;
+    virtual std::unique_ptr<StoreTransaction> Begin() = 0;
+};
+
+struct SqliteOptions {
+    std::string path;
+    // "normal" keeps every commit across a killed process (WAL); "full" also
+    // across a power cut, at the price of one fsync per call.
+    std::string synchronous = "normal";
+};
+
+// Opens (creating when needed) the SQLite database. Throws std::runtime_error.
+std::unique_ptr<Store> OpenSqliteStore(const SqliteOptions& options);
+
+}  // namespace srv

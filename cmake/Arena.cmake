@@ -1,0 +1,37 @@
+# Helpers every folder's CMakeLists.txt uses, so that adding a source file never
+# needs an edit outside its own folder (sources are globbed, CONFIGURE_DEPENDS).
+
+set(ARENA_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+    -Wno-missing-field-initializers -Werror)
+
+# arena_library(<name> DIR <dir> [DEPS <targets...>])
+# A static library of every .cpp under <dir>.
+function(arena_library name)
+    cmake_parse_arguments(A "" "DIR" "DEPS" ${ARGN})
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${A_DIR}/*.cpp)
+    if(NOT srcs)
+        # A folder whose code has not arrived yet still gives a linkable target.
+        set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+    endif()
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE ${ARENA_WARNINGS})
+    target_link_libraries(${name} PUBLIC ${A_DEPS})
+endfunction()
+
+# arena_test(<name> DIR <dir> [DEPS <targets...>])
+# One GoogleTest executable of every .cpp under <dir>; each TEST is a CTest case.
+function(arena_test name)
+    cmake_parse_arguments(A "" "DIR" "DEPS;LABELS" ${ARGN})
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${A_DIR}/*.cpp)
+    if(NOT srcs)
+        return()
+    endif()
+    add_executable(${name} ${srcs})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE ${ARENA_WARNINGS})
+    target_link_libraries(${name} PRIVATE ${A_DEPS} arena_testing GTest::gtest GTest::gmock)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS "${A_LABELS}"
+        ENVIRONMENT "ARENA_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content;ARENA_GENERATED_DIR=${PROJECT_BINARY_DIR}/generated")
+endfunction()

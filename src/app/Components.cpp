@@ -1,0 +1,7 @@
+#include "app/Components.h"
+
+#include "frame/FrameComponents.h"
+
+void RegisterAllComponents() {
+    RegisterFrameComponents();
+}

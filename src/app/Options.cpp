@@ -1,0 +1,66 @@
+#include "app/Options.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool ParseInt(const char* text, long long& out) {
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    out = std::strtoll(text, &end, 10);
+    return *end == '\0';
+}
+
+}  // namespace
+
+const char* UsageText() {
+    return "usage: arena [options]\n"
+           "  --headless          no window, no GPU, no audio device\n"
+           "  --frames N          run N frames, then exit 0\n"
+           "  --seed N            seed of the game's random source (reproducible runs)\n"
+           "  --data-dir DIR      where the player's data lives (default $XDG_DATA_HOME/arena)\n"
+           "  --log-level LEVEL   debug, info, warn, error or off (default info)\n"
+           "  --help              this text\n";
+}
+
+bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* flag) -> const char* {
+            if (i + 1 >= argc) {
+                error = std::string(flag) + " needs a value";
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        long long n = 0;
+        if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--frames") {
+            const char* v = value("--frames");
+            if (!v) return false;
+            if (!ParseInt(v, n) || n < 0) return error = "--frames needs a whole number of frames", false;
+            out.frames = static_cast<int>(n);
+        } else if (a == "--seed") {
+            const char* v = value("--seed");
+            if (!v) return false;
+            if (!ParseInt(v, n)) return error = "--seed needs a whole number", false;
+            out.seed = static_cast<std::uint64_t>(n);
+        } else if (a == "--data-dir") {
+            const char* v = value("--data-dir");
+            if (!v) return false;
+            out.dataDir = v;
+        } else if (a == "--log-level") {
+            const char* v = value("--log-level");
+            if (!v) return false;
+            out.logLevel = v;
+        } else if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    return true;
+}

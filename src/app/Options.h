@@ -1,0 +1,19 @@
+#pragma once
+// Command-line options of `arena`.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct AppOptions {
+    bool headless = false;
+    int frames = -1;  // -1: run until quit
+    std::optional<std::uint64_t> seed;
+    std::string dataDir;
+    std::string logLevel = "info";
+    bool help = false;
+};
+
+// Parses argv. On a bad or unknown flag returns false with the reason in `error`.
+bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error);
+const char* UsageText();

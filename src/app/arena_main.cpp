@@ -1,0 +1,68 @@
+// arena: the game.
+
+#include "app/Components.h"
+#include "app/Options.h"
+#include "platform/core/Engine.h"
+#include "platform/core/KeyValueStore.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Random.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+int main(int argc, char** argv) {
+    AppOptions opt;
+    std::string error;
+    if (!ParseOptions(argc, argv, opt, error)) {
+        std::fprintf(stderr, "arena: %s\n%s", error.c_str(), UsageText());
+        return 2;
+    }
+    if (opt.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    rt::LogLevel level;
+    if (!rt::ParseLogLevel(opt.logLevel, level)) {
+        std::fprintf(stderr, "arena: unknown log level %s\n%s", opt.logLevel.c_str(), UsageText());
+        return 2;
+    }
+    rt::SetLogLevel(level);
+    if (!opt.dataDir.empty()) rt::Paths::SetData(opt.dataDir);
+    if (rt::Paths::EnsureDir(rt::Paths::Data())) rt::SetLogFile(rt::Paths::Join(rt::Paths::Data(), "arena.log"));
+    rt::LogInfo(rt::Cat("arena starting; data in ", rt::Paths::Data(), ", content in ", rt::Paths::Content()));
+
+    std::uint64_t seed = opt.seed ? *opt.seed
+                                  : static_cast<std::uint64_t>(
+                                        std::chrono::steady_clock::now().time_since_epoch().count());
+    rt::Rng().Seed(seed);
+
+    int exitCode = 0;
+    {
+        rt::Engine engine;
+        RegisterAllComponents();
+        if (!opt.headless) rt::LogWarn("no window support in this build yet; running headless");
+        if (!engine.LoadScene("Boot")) {
+            rt::LogError("the boot scene could not be loaded; see the lines above");
+            return 1;
+        }
+        constexpr float kFrame = 1.0f / 60.0f;
+        if (opt.frames >= 0) {
+            // Counted runs are for tests and tools: as fast as the machine goes.
+            engine.Run(opt.frames, kFrame);
+        } else {
+            auto next = std::chrono::steady_clock::now();
+            while (!engine.quitRequested()) {
+                engine.Step(kFrame);
+                next += std::chrono::microseconds(16667);
+                std::this_thread::sleep_until(next);
+            }
+        }
+        exitCode = engine.exitCode();
+    }
+    rt::KeyValueStore::SetDefault(nullptr);
+    rt::LogInfo(rt::Cat("arena exiting with code ", exitCode));
+    rt::CloseLogFile();
+    return exitCode;
+}

@@ -1,0 +1,19 @@
+#include "frame/FrameComponents.h"
+
+#include "frame/GameController.h"
+#include "frame/GameManager.h"
+#include "frame/PoolManager.h"
+#include "frame/ResourcesManager.h"
+#include "frame/SoundManager.h"
+#include "frame/TickManager.h"
+#include "platform/core/Template.h"
+
+void RegisterFrameComponents() {
+    rt::ComponentRegistry::Register<GameManager>(GameManager::kTypeName);
+    rt::ComponentRegistry::Register<TickManager>(TickManager::kTypeName);
+    rt::ComponentRegistry::Register<PoolManager>(PoolManager::kTypeName);
+    rt::ComponentRegistry::Register<ResourcesManager>(ResourcesManager::kTypeName);
+    rt::ComponentRegistry::Register<SoundManager>(SoundManager::kTypeName);
+    rt::ComponentRegistry::Register<GameController>(GameController::kTypeName);
+    rt::ComponentRegistry::Register<CanvasManager>(CanvasManager::kTypeName);
+}

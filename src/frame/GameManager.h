@@ -1,0 +1,47 @@
+#pragma once
+// The boot object. Brings the managers up in a fixed order, starts the three
+// preparations (templates, login, background load of the main scene) and
+// opens the lobby once all three have reported success. Also holds the
+// current match's play id and result.
+
+#include "frame/EventManager.h"
+#include "frame/Instance.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+
+#include <memory>
+#include <string>
+
+class GameManager : public rt::Component, public ManagerInstance<GameManager> {
+public:
+    static constexpr const char* kTypeName = "GameManager";
+    std::string TypeName() const override { return kTypeName; }
+
+    void OnCreate() override;
+    // The start-up sequence runs once, when the boot object is first enabled
+    // and every object of the first scene exists.
+    void OnStart() override;
+
+    void InitEvent();
+    void LoadTessel();
+    void LoadTessel_Ok(const std::string& _openId);
+    void NET_reqLoginCompletecb(const std::string& _text);
+    void NET_reqLoginErrorcb(const std::string& _text);
+    void StartLoad();
+    void LoadPrefabs_Ok(EventArg obj);
+    void LoginServer_Ok(EventArg obj);
+    void SetMainSceneLoad();
+    void AllOkFun();
+    void InitGame() {}
+    void SetUserId() {}
+
+    bool mPrefabsLoadIsOk = false;
+    bool mLoginServerIsOk = false;
+    bool mSceneLoadIsOk = false;
+    std::shared_ptr<rt::SceneLoad> mAsyncOp;
+    std::string mPlay_id;
+    bool mGameIsWin = false;
+
+private:
+    bool mStarted = false;
+};

@@ -1,0 +1,3 @@
+#include "heroes/CameraManager.h"
+
+rt::Ref<CameraManager> CameraManager::_instance;

@@ -1,0 +1,113 @@
+#pragma once
+// Components: behaviour attached to a scene object.
+//
+// Lifecycle, in the order the runtime calls it:
+//   OnCreate      when the component is added (or its object instantiated), once,
+//                 whether or not the object is active
+//   OnEnable      each time it becomes active and enabled
+//   OnStart       once, before its first OnUpdate (the frame after it was added
+//                 when added during a frame's update)
+//   OnFixedStep   every physics step (0.02 s, with catch-up)
+//   OnUpdate      every frame
+//   OnLateUpdate  every frame after animation (camera follow)
+//   OnTrigger*/OnCollisionEnter  after each physics step
+//   OnDisable     each time it stops being active and enabled (also before OnDestroy)
+//   OnDestroy     once, at the end of the frame in which it was destroyed
+//
+// Only active, enabled components receive updates, physics notifications and
+// messages.
+
+#include "platform/core/Json.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace rt {
+
+class SceneObject;
+class Transform;
+class Collider;
+struct Collision;
+
+using MessageHandler = std::function<void(const std::string& text)>;
+
+class Component : public Object {
+public:
+    Component() = default;
+    // A copy shares no identity, owner, routines or handlers with the original.
+    Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    ~Component() override;
+
+    SceneObject& object() const { return *object_; }
+    Transform& transform() const;
+    bool HasObject() const { return object_ != nullptr; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const;
+
+    // The registered kind name (templates use it); empty for code-only kinds.
+    virtual std::string TypeName() const { return {}; }
+    // Reads the template's properties. A failure reason goes to `error`.
+    virtual bool Load(const Json& props, std::string& error) {
+        (void)props;
+        (void)error;
+        return true;
+    }
+    // A copy for Instantiate of a live object; nullptr when the kind cannot be copied.
+    virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+
+    // Lifecycle hooks (see above).
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnStart() {}
+    virtual void OnFixedStep() {}
+    virtual void OnUpdate() {}
+    virtual void OnLateUpdate() {}
+    virtual void OnTriggerEnter(Collider* other) { (void)other; }
+    virtual void OnTriggerExit(Collider* other) { (void)other; }
+    virtual void OnCollisionEnter(const Collision& collision) { (void)collision; }
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Messages: SendMessage(objectName, method, text) reaches the handler this
+    // component registered under `method` (animation events, proxy answers).
+    void OnMessage(std::string method, MessageHandler handler);
+    bool HandleMessage(const std::string& method, const std::string& text);
+    bool HasMessage(const std::string& method) const;
+
+    // Routines owned by this component.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool started_ = false;
+    bool created_ = false;
+    bool enabledNotified_ = false;  // OnEnable sent and OnDisable not yet
+    bool destroyPending_ = false;
+    std::vector<std::pair<std::string, MessageHandler>> messages_;
+};
+
+// Implements Clone() through the copy constructor of a component kind.
+template <typename Derived, typename Base = Component>
+class CloneableComponent : public Base {
+public:
+    using Base::Base;
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+}  // namespace rt

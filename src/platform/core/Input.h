@@ -1,0 +1,70 @@
+#pragma once
+// Pointer, touch and key input of one frame. The window (SDL) or a scripted
+// input source pushes events during the input phase; game code and the UI
+// stage read them for the rest of the frame.
+//
+// Screen positions are in pixels with the origin at the top-left corner of the
+// window, x to the right and y downwards.
+
+#include <glm/vec2.hpp>
+
+#include <string>
+#include <vector>
+
+namespace rt {
+
+enum class TouchPhase { Down, Move, Up };
+
+struct TouchEvent {
+    TouchPhase phase = TouchPhase::Down;
+    int id = 0;  // finger; the mouse is finger 0
+    glm::vec2 position{0.0f};
+};
+
+struct KeyEvent {
+    std::string key;  // "Escape", "Space", "Return", "A".."Z", "0".."9", "F1".., "Left", ...
+    bool down = true;
+};
+
+class Input {
+public:
+    // Called by input sources during the input phase.
+    static void PushTouch(const TouchEvent& e);
+    static void PushKey(const KeyEvent& e);
+    static void PushText(const std::string& utf8);  // text typed this frame
+    static void RequestQuit() { quitRequested_ = true; }
+
+    // This frame's events, in arrival order.
+    static const std::vector<TouchEvent>& Touches() { return touches_; }
+    static const std::vector<KeyEvent>& Keys() { return keys_; }
+    static const std::string& Text() { return text_; }
+    static bool KeyPressed(const std::string& key);  // went down this frame
+    static bool KeyHeld(const std::string& key);
+
+    // The primary pointer: where it is and whether it is pressed.
+    static glm::vec2 PointerPosition() { return pointer_; }
+    static bool PointerDown() { return pointerDown_; }
+    static bool QuitRequested() { return quitRequested_; }
+
+    // Called by the engine at the start of every frame.
+    static void BeginFrame();
+    static void Reset();
+
+private:
+    static std::vector<TouchEvent> touches_;
+    static std::vector<KeyEvent> keys_;
+    static std::vector<std::string> held_;
+    static std::string text_;
+    static glm::vec2 pointer_;
+    static bool pointerDown_;
+    static bool quitRequested_;
+};
+
+// Screen size in pixels (set by the window; headless runs keep the default).
+struct Screen {
+    static int width;
+    static int height;
+    static float dpiScale;
+};
+
+}  // namespace rt

@@ -1,0 +1,110 @@
+#include "platform/core/Paths.h"
+
+#include "platform/core/Log.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#ifndef ARENA_DEFAULT_CONTENT_DIR
+#define ARENA_DEFAULT_CONTENT_DIR "content"
+#endif
+#ifndef ARENA_DEFAULT_GENERATED_DIR
+#define ARENA_DEFAULT_GENERATED_DIR "generated"
+#endif
+
+namespace rt {
+
+namespace {
+
+struct PathState {
+    std::string content;
+    std::string generated;
+    std::string data;
+};
+
+PathState& State() {
+    static PathState s;
+    return s;
+}
+
+std::string FromEnv(const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    return (v && *v) ? std::string(v) : std::string(fallback);
+}
+
+}  // namespace
+
+const std::string& Paths::Content() {
+    auto& s = State();
+    if (s.content.empty()) s.content = FromEnv("ARENA_CONTENT_DIR", ARENA_DEFAULT_CONTENT_DIR);
+    return s.content;
+}
+
+const std::string& Paths::Generated() {
+    auto& s = State();
+    if (s.generated.empty()) s.generated = FromEnv("ARENA_GENERATED_DIR", ARENA_DEFAULT_GENERATED_DIR);
+    return s.generated;
+}
+
+const std::string& Paths::Data() {
+    auto& s = State();
+    if (s.data.empty()) {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        const char* home = std::getenv("HOME");
+        if (xdg && *xdg) {
+            s.data = Join(xdg, "arena");
+        } else if (home && *home) {
+            s.data = Join(Join(home, ".local/share"), "arena");
+        } else {
+            s.data = "arena-data";
+        }
+    }
+    return s.data;
+}
+
+void Paths::SetContent(std::string dir) { State().content = std::move(dir); }
+void Paths::SetGenerated(std::string dir) { State().generated = std::move(dir); }
+void Paths::SetData(std::string dir) { State().data = std::move(dir); }
+
+bool Paths::EnsureDir(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        LogError(Cat("cannot create folder ", dir, ": ", ec.message()));
+        return false;
+    }
+    return true;
+}
+
+std::string Paths::Join(const std::string& a, const std::string& b) {
+    if (a.empty()) return b;
+    if (a.back() == '/') return a + b;
+    return a + "/" + b;
+}
+
+bool ReadTextFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return static_cast<bool>(in) || in.eof();
+}
+
+bool WriteTextFileAtomic(const std::string& path, const std::string& text) {
+    std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out << text;
+        out.flush();
+        if (!out) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    return !ec;
+}
+
+}  // namespace rt

@@ -1,0 +1,33 @@
+#pragma once
+// Where the game reads its content and keeps its data.
+//   content:   authored data (templates, scenes, UI packages, configuration)
+//   generated: build-time products (synthesised clips, icons)
+//   data:      the player's own files (key-value store, log, embedded backend db)
+
+#include <string>
+
+namespace rt {
+
+struct Paths {
+    // $ARENA_CONTENT_DIR, else the source tree's content/ the build was made from.
+    static const std::string& Content();
+    // $ARENA_GENERATED_DIR, else the build tree's generated/.
+    static const std::string& Generated();
+    // --data-dir, else $XDG_DATA_HOME/arena, else ~/.local/share/arena. Created on demand.
+    static const std::string& Data();
+
+    static void SetContent(std::string dir);
+    static void SetGenerated(std::string dir);
+    static void SetData(std::string dir);
+
+    // Creates the folder and its parents; false (with a log line) on failure.
+    static bool EnsureDir(const std::string& dir);
+    static std::string Join(const std::string& a, const std::string& b);
+};
+
+// Whole file as text; false when it cannot be read.
+bool ReadTextFile(const std::string& path, std::string& out);
+// Writes through a temporary file and a rename, so readers never see half a file.
+bool WriteTextFileAtomic(const std::string& path, const std::string& text);
+
+}  // namespace rt

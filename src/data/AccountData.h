@@ -1,0 +1,98 @@
+#pragma once
+// The game's copy of the account that lives on the backend. The login answer
+// builds it and every accepted backend answer is merged into it section by
+// section; the game never changes it otherwise. Values are read as texts: "0"
+// when the section or the member is absent, so callers can parse it as 0.
+
+#include "data/AccountEnums.h"
+#include "platform/core/Json.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class AccountData {
+public:
+    // An empty snapshot: every getter answers its "absent" value.
+    AccountData() = default;
+    // From the login answer: the five login-only members, then the merge.
+    explicit AccountData(const std::string& loginText);
+
+    // Merges one backend answer (see the .cpp for the rules). False, with a log
+    // line and no change, when the text is not a JSON object.
+    bool UpdateAccountData(const std::string& text);
+
+    const std::string& MToken() const { return m_token; }
+    const std::string& MTable_version() const { return m_table_version; }
+    const std::string& MDay_first() const { return m_day_first; }
+    bool MCity_deny() const { return m_city_deny; }
+    const std::string& MT() const { return m_t; }
+
+    // Stored sections as hash tables (an empty object when never received).
+    const rt::Json& Mapp_setting() const { return m_app_setting; }
+    const rt::Json& Muser_lottery() const { return m_user_lottery; }
+    const rt::Json& Muser_video() const { return m_user_video; }
+    const rt::Json& Mconfig() const { return m_config; }
+    const rt::Json& GetUser_Base() const { return m_user_base; }
+    const rt::Json& GetUser_Achievement() const { return m_user_achievement; }
+
+    // Text of a remote setting; empty when absent (the readers treat absent and
+    // empty alike).
+    std::string GetApp_setting(const std::string& key) const;
+
+    std::string GetUser(Account_UserType t) const;
+    std::string GetSign(Account_User_SignType t) const;
+    std::string GetUser_Mall(Account_User_MallType t) const;
+    std::string GetUser_BaseStr(Account_User_BaseType t) const;
+    std::string GetUser_Client(const std::string& key) const;
+    // The avatar when it names an avatar resource ("headIcon_…"), else "headIcon_0".
+    std::string GetUser_Base_Avatar() const;
+    // The nickname when present, else "神秘玩家".
+    std::string GetUser_Base_NickName() const;
+
+    bool HasThemeById(int id) const;
+    // The theme id equipped in the group (1 = hero in use, 1000 + hero = its skin); −1 when none.
+    int HasEquipThemeBySkinType(int skinType) const;
+    std::string GetUser_attrsByKey(const std::string& key) const;
+    int GetUser_itemsById(int id) const;
+    // The box slot entries "slot&boxId&time"; the stored list itself (the lobby pads it).
+    std::vector<std::string>& GetUser_boxList() { return mUser_boxList; }
+
+    // Parses the configuration document into Mconfig and builds the tables from it.
+    // False when the text is no JSON object or a table is refused.
+    bool GetSeverConfig(const std::string& text);
+
+    // Derived views, rebuilt after every merge.
+    const std::map<int, int>& MUser_Equip_themesDic() const { return mUser_Equip_themesDic; }
+    const std::vector<int>& MUser_Get_themesDic() const { return mUser_Get_themesDic; }
+    const std::map<std::string, std::string>& MUser_attrsDic() const { return mUser_attrsDic; }
+    const std::map<int, int>& MUser_itemsDic() const { return mUser_itemsDic; }
+
+private:
+    void SetUser_InData();
+
+    std::string m_day_first;
+    std::string m_token;
+    std::string m_table_version;
+    bool m_city_deny = false;
+    std::string m_t;
+
+    rt::Json m_app_setting = rt::Json::object();
+    rt::Json m_user = rt::Json::object();
+    rt::Json m_user_base = rt::Json::object();
+    rt::Json m_user_invite = rt::Json::object();
+    rt::Json m_user_sign = rt::Json::object();
+    rt::Json m_user_lottery = rt::Json::object();
+    rt::Json m_user_share = rt::Json::object();
+    rt::Json m_user_video = rt::Json::object();
+    rt::Json m_user_mall = rt::Json::object();
+    rt::Json m_user_achievement = rt::Json::object();
+    rt::Json m_user_client;  // null until a non-empty client store arrives
+    rt::Json m_config = rt::Json::object();
+
+    std::map<int, int> mUser_Equip_themesDic;
+    std::vector<int> mUser_Get_themesDic;
+    std::map<std::string, std::string> mUser_attrsDic;
+    std::map<int, int> mUser_itemsDic;
+    std::vector<std::string> mUser_boxList;
+};

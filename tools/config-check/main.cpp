@@ -1,0 +1,75 @@
+// config-check FILE [--app-setting FILE]
+// Checks every rule the game relies on in a configuration document and prints one
+// line per problem: table, row (its id), key and what is wrong.
+
+#include "data/ConfigRules.h"
+#include "platform/core/Json.h"
+#include "platform/core/Paths.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: config-check CONFIG.json [--app-setting APP_SETTING.json]\n"
+                 "  Checks a configuration document (and the remote settings) the game will load.\n"
+                 "  Exit status: 0 no problem, 1 problems found (one line each), 2 unreadable input.\n");
+    return 2;
+}
+
+void Print(const cfg::IssueList& issues) {
+    for (const auto& i : issues.Items()) std::printf("%s\n", i.Line().c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string configPath, settingsPath;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--app-setting" && i + 1 < argc) {
+            settingsPath = argv[++i];
+        } else if (a == "-h" || a == "--help") {
+            Usage();
+            return 0;
+        } else if (!a.empty() && a[0] != '-' && configPath.empty()) {
+            configPath = a;
+        } else {
+            return Usage();
+        }
+    }
+    if (configPath.empty()) return Usage();
+
+    std::string text;
+    if (!rt::ReadTextFile(configPath, text)) {
+        std::fprintf(stderr, "config-check: cannot read %s\n", configPath.c_str());
+        return 2;
+    }
+    cfg::IssueList issues;
+    cfg::CheckDocumentText(text, issues);
+
+    if (!settingsPath.empty()) {
+        std::string settingsText;
+        if (!rt::ReadTextFile(settingsPath, settingsText)) {
+            std::fprintf(stderr, "config-check: cannot read %s\n", settingsPath.c_str());
+            return 2;
+        }
+        std::string why;
+        auto settings = rt::ParseJsonObject(settingsText, &why);
+        if (!settings) {
+            issues.Add({"app_setting", "", "", "JSON解析失败: " + why});
+        } else {
+            cfg::CheckAppSettings(*settings, issues);
+        }
+    }
+
+    Print(issues);
+    if (!issues.Empty()) {
+        std::fprintf(stderr, "config-check: %zu problem(s)\n", issues.Size());
+        return 1;
+    }
+    std::printf("config-check: %s is sound\n", configPath.c_str());
+    return 0;
+}

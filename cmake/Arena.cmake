@@ -30,7 +30,7 @@ function(arena_test name)
     add_executable(${name} ${srcs})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE ${ARENA_WARNINGS})
-    target_link_libraries(${name} PRIVATE ${A_DEPS} arena_testing GTest::gtest GTest::gmock)
+    target_link_libraries(${name} PRIVATE ${A_DEPS} arena_testing GTest::gmock GTest::gtest GTest::gtest_main)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS "${A_LABELS}"
         ENVIRONMENT "ARENA_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content;ARENA_GENERATED_DIR=${PROJECT_BINARY_DIR}/generated")

@@ -1,0 +1,177 @@
+#include "frame/EventManager.h"
+#include "frame/GameManager.h"
+#include "frame/TickManager.h"
+#include "net/Helper.h"
+#include "platform/core/Log.h"
+#include "support/TestEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+using testing_support::EngineTest;
+
+class BootTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        EventManager::ResetForTests();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        EventManager::ResetForTests();
+        Helper::SetProxy(nullptr);
+    }
+    // The boot object as the first scene carries it: an object named "GameManager".
+    GameManager* Boot() {
+        rt::SceneObject* o = rt::CreateObject("GameManager");
+        return o->AddComponent<GameManager>();
+    }
+};
+
+TEST_F(BootTest, TheStartUpSequenceRunsItsStepsInOrderOnFirstEnable) {
+    rt::LogCapture cap;
+    GameManager* gm = Boot();
+    EXPECT_EQ(cap.Find("启动-->>>1"), -1) << "nothing before the first frame";
+    Frames(1);
+    int at = -1;
+    for (const char* step : {"1 InitEvent", "2 PoolManager", "3 ResourcesManager", "4 DataManager", "5 MapManager",
+                             "6 RoleManager", "7 TesselSDK", "8 Helper", "9 LoadTessel", "原生登录回调", "10 StartLoad"}) {
+        int i = cap.Find(step, at + 1);
+        EXPECT_GT(i, at) << step;
+        at = std::max(at, i);
+    }
+    ASSERT_NE(gm->mAsyncOp, nullptr);
+    EXPECT_FALSE(gm->mAsyncOp->allowSceneActivation);
+    // The managers the sequence touched exist once each, named after their type.
+    for (const char* name : {"PoolManager", "ResourcesManager", "DataManager", "MapManager", "RoleManager", "TesselSDK",
+                             "NetManager"}) {
+        EXPECT_NE(rt::FindObject(name), nullptr) << name;
+    }
+    Frames(2);
+    EXPECT_EQ(cap.Count("启动-->>>1 "), 1) << "the sequence runs once";
+}
+
+TEST_F(BootTest, TheLobbyOpensOnceOnTheLastOfTheThreeReadinessEventsInAnyOrder) {
+    std::array<int, 3> order{0, 1, 2};
+    do {
+        EventManager::ResetForTests();
+        GameManager* gm = Boot();
+        Frames(1);
+        rt::LogCapture cap;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(cap.Count("全部准备完成"), 0);
+            switch (order[static_cast<std::size_t>(i)]) {
+                case 0: EventManager::GameRun(GameStatType::LoadPrefabs_Ok); break;
+                case 1: EventManager::GameRun(GameStatType::LoginServer); break;
+                case 2: gm->SetMainSceneLoad(); break;
+            }
+        }
+        EXPECT_EQ(cap.Count("全部准备完成"), 1);
+        EXPECT_TRUE(gm->mAsyncOp->allowSceneActivation);
+        rt::Destroy(&gm->object());
+        Frames(1);
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST_F(BootTest, WithoutTheLoginTheLobbyNeverOpens) {
+    GameManager* gm = Boot();
+    Frames(1);
+    rt::LogCapture cap;
+    EventManager::GameRun(GameStatType::LoadPrefabs_Ok);
+    gm->SetMainSceneLoad();
+    Frames(30);
+    EXPECT_EQ(cap.Count("全部准备完成"), 0);
+    EXPECT_FALSE(gm->mAsyncOp->allowSceneActivation);
+}
+
+TEST_F(BootTest, OnlyAWellFormedSdkLoginAnswerSetsTheUserId) {
+    GameManager* gm = Boot();
+    struct Case {
+        const char* answer;
+        const char* userId;  // nullptr: nothing set
+    };
+    const Case cases[] = {
+        {"", nullptr},
+        {"not json", nullptr},
+        {"{}", nullptr},
+        {R"({"code":1,"data":{"userId":"u1"}})", nullptr},
+        {R"({"code":"0"})", nullptr},
+        {R"({"code":0,"data":"plain"})", nullptr},
+        {R"({"code":0,"data":{"name":"x"}})", nullptr},
+        {R"({"code":0,"data":{"userId":"u-42"}})", "u-42"},
+        {R"({"code":"0","data":{"userId":77}})", "77"},
+        {"{broken", nullptr},
+    };
+    for (const auto& c : cases) {
+        rt::LogCapture cap;
+        gm->NET_reqLoginCompletecb(c.answer);
+        if (c.userId) {
+            EXPECT_TRUE(cap.Contains(std::string("设置用户ID-->>>") + c.userId)) << c.answer;
+        } else {
+            EXPECT_FALSE(cap.Contains("设置用户ID")) << c.answer;
+        }
+    }
+}
+
+TEST_F(BootTest, InstanceCreatesOneObjectNamedAfterTheTypeOnFirstUse) {
+    EXPECT_EQ(rt::FindObject("TickManager"), nullptr);
+    TickManager* a = TickManager::Instance();
+    TickManager* b = TickManager::getMe();
+    EXPECT_EQ(a, b);
+    ASSERT_NE(rt::FindObject("TickManager"), nullptr);
+    EXPECT_TRUE(a->object().persistent());
+    // A manager placed in the scene is found rather than created again.
+    rt::Destroy(&a->object());
+    Frames(1);
+    rt::SceneObject* placed = rt::CreateObject("Placed");
+    TickManager* p = placed->AddComponent<TickManager>();
+    EXPECT_EQ(TickManager::Instance(), p);
+}
+
+struct RecordingProxy : NativeProxy {
+    std::vector<std::string>* calls;
+    explicit RecordingProxy(std::vector<std::string>* c) : calls(c) {}
+    void CallStatic(const std::string& method, const std::vector<ProxyArg>& args) override {
+        std::string line = method;
+        for (const auto& a : args) {
+            line += "|" + (std::holds_alternative<int>(a) ? std::to_string(std::get<int>(a)) : std::get<std::string>(a));
+        }
+        calls->push_back(line);
+    }
+};
+
+struct AdWatcher : rt::Component {
+    std::vector<std::string> answers;
+    void OnCreate() override {
+        OnMessage("ShowRewardVideoAdCallBack", [this](const std::string& t) { answers.push_back(t); });
+        OnMessage("Login", [this](const std::string& t) { answers.push_back("login:" + t); });
+    }
+};
+
+TEST_F(BootTest, TheNativeBridgeFallsBackWithoutAProxyAndForwardsWithOne) {
+    auto* w = rt::CreateObject("UIMallView")->AddComponent<AdWatcher>();
+    Helper::ShowRewardVideoAd("UIMallView", "ShowRewardVideoAdCallBack");
+    Helper::Login("UIMallView", "Login");
+    Helper::VibrateShort();  // nothing to do on the desktop
+    EXPECT_EQ(w->answers, (std::vector<std::string>{R"({"shown":true,"reward":true,"ecpm":1})", "login:"}));
+
+    std::vector<std::string> calls;
+    Helper::SetProxy(std::make_unique<RecordingProxy>(&calls));
+    w->answers.clear();
+    Helper::Login("GameManager", "LoadTessel_Ok");
+    Helper::ShowRewardVideoAd("UIMallView", "ShowRewardVideoAdCallBack");
+    Helper::VibrateLong();
+    Helper::HideBannerAd();
+    Helper::ShowBannerAd(1, 2, 3, 4);
+    Helper::SetUserId("u9");
+    EXPECT_TRUE(w->answers.empty()) << "with a proxy the answer comes from the host, later";
+    EXPECT_EQ(calls, (std::vector<std::string>{"login|GameManager|LoadTessel_Ok",
+                                               "showRewardVideoAd|UIMallView|ShowRewardVideoAdCallBack",
+                                               "vibrateLong", "hideBanner", "showBannerAd|1|2|3|4", "setUserId|u9"}));
+}
+
+}  // namespace

@@ -154,6 +154,8 @@ int Server::Start(const ServerSettings& settings, std::string* error) {
     m.port = port;
     m.running = true;
     m.thread = std::thread([&http] { http.listen_after_bind(); });
+    // stop() is ignored until the accept loop runs, so wait for it here.
+    for (int i = 0; i < 5000 && !http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     rt::LogInfo(rt::Cat("server: listening on ", settings.host, ":", port, settings.tlsCert.empty() ? "" : " (TLS)",
                         ", configuration ", m.config->Version()));
     return port;

@@ -1,0 +1,171 @@
+#pragma once
+// A real server on an ephemeral loopback port with a fresh database, and a
+// client that speaks both body forms the way the game does.
+
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+#include "srv/Codec.h"
+#include "srv/Server.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace srvtest {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+inline std::string FixtureConfigDir() { return std::string(ARENA_SERVER_FIXTURES) + "/config"; }
+
+inline std::string TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "arena-srv-XXXXXX").string();
+    char* made = mkdtemp(tmpl.data());
+    if (!made) throw std::runtime_error("mkdtemp failed");
+    return made;
+}
+
+// Percent-encodes everything but the RFC 3986 unreserved characters, as the client does.
+inline std::string Pct(std::string_view s) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+inline std::string JsonEscape(std::string_view s) {
+    std::string dumped = rt::Dump(rt::Json(std::string(s)));
+    return dumped.substr(1, dumped.size() - 2);
+}
+
+inline int64_t Now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+struct Answer {
+    int status = 0;
+    rt::Json json;
+    std::string text;
+    std::string Code() const { return rt::MemberText(json, "code"); }
+    std::string Message() const { return rt::MemberText(json, "message"); }
+    bool Ok() const { return status == 200 && Code() == "0"; }
+};
+
+class ServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rt::SetLogToStderr(false);
+        dir_ = TempDir();
+        settings_.dbPath = dir_ + "/server.db";
+        settings_.configDir = FixtureConfigDir();
+        settings_.startMoney = 1000;
+        settings_.startDiamond = 100;
+        settings_.threads = 4;
+        Configure(settings_);
+        StartServer();
+    }
+    void TearDown() override {
+        client_.reset();
+        server_.Stop();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    virtual void Configure(srv::ServerSettings&) {}
+
+    void StartServer() {
+        std::string error;
+        port_ = server_.Start(settings_, &error);
+        ASSERT_GT(port_, 0) << error;
+        client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
+        client_->set_read_timeout(10, 0);
+    }
+    void RestartServer() {
+        client_.reset();
+        server_.Stop();
+        StartServer();
+    }
+
+    // POSTs `query` to `path` both in the address and as the body, like the game.
+    Answer Raw(const std::string& path, const std::string& query, const std::string& body,
+               const std::string& skey = srv::kDefaultAccessKey, bool withKey = true) {
+        httplib::Headers headers;
+        if (withKey) headers.emplace("sKey", skey);
+        std::string target = path + (query.empty() ? "" : "?" + query);
+        auto res = client_->Post(target.c_str(), headers, body, "application/json");
+        Answer a;
+        if (!res) {
+            ADD_FAILURE() << "no answer for " << path;
+            return a;
+        }
+        a.status = res->status;
+        a.text = res->body;
+        auto j = rt::ParseJsonObject(res->body);
+        EXPECT_TRUE(j.has_value()) << "answer is not a JSON object: " << res->body;
+        if (j) a.json = *j;
+        return a;
+    }
+    Answer Send(const std::string& path, const std::string& query) { return Raw(path, query, query); }
+
+    static std::string PlainQuery(const std::string& token, const Pairs& pairs) {
+        std::string q = token.empty() ? "" : "token=" + token;
+        for (const auto& [k, v] : pairs) q += (q.empty() ? "" : "&") + k + "=" + Pct(v);
+        return q;
+    }
+    static std::string EncodedQuery(const std::string& token, const Pairs& pairs) {
+        std::string json = "{";
+        for (const auto& [k, v] : pairs) json += (json.size() > 1 ? "," : "") + ("\"" + k + "\":\"" + JsonEscape(v) + "\"");
+        json += "}";
+        return "token=" + token + "&_r=k3x9" + srv::Base64Encode(json);
+    }
+    static Pairs WithT(Pairs pairs) {
+        pairs.insert(pairs.begin(), {"t", std::to_string(Now())});
+        return pairs;
+    }
+
+    Answer Plain(const std::string& path, const std::string& token, const Pairs& pairs) {
+        return Send("/" + path, PlainQuery(token, WithT(pairs)));
+    }
+    Answer Encoded(const std::string& path, const std::string& token, const Pairs& pairs) {
+        return Send("/" + path, EncodedQuery(token, WithT(pairs)));
+    }
+
+    Answer Login(const std::string& code, const Pairs& extra = {}) {
+        Pairs p = {{"code", code}, {"nickname", ""}, {"avatar", ""}, {"gender", ""}, {"country", "中国"},
+                   {"province", ""}, {"city", ""}, {"device", "$"}, {"share_id", ""}, {"scene", ""}, {"v", "1.0.0"}};
+        for (const auto& [k, v] : extra)
+            for (auto& kv : p)
+                if (kv.first == k) kv.second = v;
+        return Send("/user/login", PlainQuery("", p));
+    }
+    std::string TokenFor(const std::string& code) {
+        Answer a = Login(code);
+        EXPECT_TRUE(a.Ok()) << a.text;
+        return rt::MemberText(a.json, "token");
+    }
+
+    std::string dir_;
+    srv::ServerSettings settings_;
+    srv::Server server_;
+    int port_ = 0;
+    std::unique_ptr<httplib::Client> client_;
+};
+
+inline int64_t IntOf(const rt::Json& o, std::string_view key) {
+    auto v = srv::ParseIntegralAmount(rt::MemberText(o, key));
+    return v ? *v : -999999;
+}
+
+}  // namespace srvtest

@@ -11,21 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long long> g_allocs{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CountingAllocator.h"
 
 namespace {
 
@@ -43,14 +29,14 @@ void BM_TickManagerPass1000(benchmark::State& state) {
     }
     double now = 0.0;
     m->PassAt(now);
-    long long before = g_allocs.load();
+    long long before = bench_support::Allocations();
     long long passes = 0;
     for (auto _ : state) {
         now += 1.0 / 60.0;  // a 16 ms frame: most timers carry, some fire
         m->PassAt(now);
         ++passes;
     }
-    long long allocs = g_allocs.load() - before;
+    long long allocs = bench_support::Allocations() - before;
     benchmark::DoNotOptimize(sink);
     state.counters["allocs/pass"] = passes ? static_cast<double>(allocs) / static_cast<double>(passes) : 0.0;
     state.counters["timers"] = static_cast<double>(m->m_TickList.size());

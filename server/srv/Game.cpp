@@ -381,8 +381,10 @@ void OpenPending(Ctx& c, const char* kind, const std::string& ref, int64_t code,
 
 rt::Json DrawMallOffer(const Ctx& c) {
     std::vector<int> shelf;
-    for (const auto& m : c.cfg.MallRows())
-        if (m.mallId == c.set.mallOfferShelf) shelf.push_back(m.id);
+    for (const auto& m : c.cfg.MallRows()) {
+        bool fixed = m.id == 1 || m.id == 2 || m.id == 3 || m.mallId == 3;
+        if (c.set.mallOfferShelf == 0 ? !fixed : m.mallId == c.set.mallOfferShelf) shelf.push_back(m.id);
+    }
     std::shuffle(shelf.begin(), shelf.end(), Rng());
     if (shelf.size() > static_cast<size_t>(std::max(0, c.set.mallOfferSize))) shelf.resize(static_cast<size_t>(c.set.mallOfferSize));
     std::sort(shelf.begin(), shelf.end());
@@ -393,7 +395,7 @@ rt::Json DrawMallOffer(const Ctx& c) {
 
 // ---- new accounts and the day change -------------------------------------
 
-void FillNewAccount(Ctx& c, const Params& login) {
+void FillNewAccount(Ctx& c, const Params& login, const std::string& registerIp) {
     const GameConfig& cfg = c.cfg;
     int64_t uid = c.a.UserId();
     rt::Json owned = rt::Json::array();
@@ -464,7 +466,7 @@ void FillNewAccount(Ctx& c, const Params& login) {
         {"cnickname", ""}, {"avatar", avatar}, {"country", country}, {"province", field("province", 32)},
         {"city", field("city", 32)}, {"gender", field("gender", 8)}, {"progress", 0},
         {"scene", field("scene", 64)}, {"top_scene", ""}, {"invite_user", field("share_id", 64)},
-        {"register_time", c.now}, {"register_ip", ""}, {"device", device}};
+        {"register_time", c.now}, {"register_ip", registerIp}, {"device", device}};
     c.a.Mut(kInvite) = rt::Json{{"user_id", uid}, {"invite_count", 0}, {"invite_users", rt::Json::array()},
                                 {"expire_time", 0}, {"user_rewarded_time", 0}, {"number_rewarded_time", 0}};
     c.a.Mut(kSign) = rt::Json{{"user_id", uid}, {"sign_days", 0}, {"sign_time", 0}};
@@ -1031,7 +1033,7 @@ Reply Game::Login(const Params& p, const std::string& remoteIp, int64_t now) {
     Account a(std::move(rec));
     Ctx c{*config_, settings_, *tx, now, a, p};
     if (created) {
-        FillNewAccount(c, p);
+        FillNewAccount(c, p, remoteIp);
         RefreshOwnedKinds(c);
     }
     int64_t lastLogin = Int(a.Get(kUser), "last_login_time");

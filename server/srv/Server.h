@@ -46,14 +46,17 @@ struct ServerSettings {
     int boxVideoPerDay = 10;
     int mallRefreshPerDay = 5;
     int mallOfferSize = 6;
-    int mallOfferShelf = 2;
+    // Shelf (mall_id) of the fragment offer; 0: every product but 1, 2, 3 and shelf 3.
+    int mallOfferShelf = 0;
     int rankCap = 100;
     int loginsPerMinutePerIp = 0;  // 0: unlimited
-    // Achievement kind -> counted event ("matches", "wins", "kills", "props",
-    // "signs", "boxes", "lotteries", "heroes", "skins", "level").
+    // Achievement kind (the table's type) -> what it counts: "wins", "kills",
+    // "matches", "props", "signs", "boxes", "lotteries" add up; "skins",
+    // "heroes" and "level" report the current value. The default follows the
+    // shipped document's kinds 1..5.
     std::map<int, std::string> achievementEvents = {
-        {1, "matches"}, {2, "wins"}, {3, "kills"}, {4, "props"}, {5, "signs"},
-        {6, "boxes"}, {7, "lotteries"}, {8, "heroes"}, {9, "skins"}, {10, "level"}};
+        {1, "wins"}, {2, "kills"}, {3, "matches"}, {4, "props"}, {5, "skins"},
+        {6, "signs"}, {7, "boxes"}, {8, "lotteries"}, {9, "heroes"}, {10, "level"}};
 };
 
 // Reads settings: defaults, then a JSON settings file (--settings FILE or

@@ -155,7 +155,7 @@ TEST_F(ServerCalls, ThemeBuyChargesTheServerPrice) {
     ASSERT_TRUE(hero.Ok()) << hero.text;
     EXPECT_EQ(IntOf(hero.json["user"], "money"), 500);
     EXPECT_EQ(rt::Dump(hero.json["user"]["equip_themes"]["1"]), "1") << "buying does not equip";
-    EXPECT_EQ(IntOf(hero.json["user_achievement"]["8"], "progress"), 2) << "heroes owned";
+    EXPECT_EQ(IntOf(hero.json["user_achievement"]["9"], "progress"), 2) << "heroes owned";
     Answer broke = Encoded("theme/buy", t, {{"id", "5"}, {"consume_entities", "1000:300"}});
     ASSERT_TRUE(broke.Ok());
     EXPECT_EQ(Encoded("theme/buy", t, {{"id", "1102"}, {"consume_entities", "2000:50"}}).Ok(), true);
@@ -332,15 +332,21 @@ TEST_F(ServerCalls, LotteryDrawsAndClaims) {
 
 TEST_F(ServerCalls, AchievementsClaimLevelByLevel) {
     std::string t = TokenFor("ach");
-    EXPECT_EQ(Plain("achievement/getRewards", t, {{"type", "1"}}).Code(), "10006") << "no match played yet";
+    // Fixture kinds: 1 counts wins, 3 counts matches played.
+    EXPECT_EQ(Plain("achievement/getRewards", t, {{"type", "3"}}).Code(), "10006") << "no match played yet";
     EXPECT_EQ(Plain("achievement/getRewards", t, {{"type", "77"}}).Code(), "10006");
-    ASSERT_TRUE(Play(t, "0").Ok());
-    Answer claim = Plain("achievement/getRewards", t, {{"type", "1"}});
+    Answer lost = Play(t, "0");
+    ASSERT_TRUE(lost.Ok());
+    EXPECT_FALSE(lost.json["user_achievement"].contains("1")) << "a loss is not a win";
+    Answer claim = Plain("achievement/getRewards", t, {{"type", "3"}});
     ASSERT_TRUE(claim.Ok()) << claim.text;
-    EXPECT_EQ(IntOf(claim.json["user_achievement"]["1"], "level"), 1);
-    EXPECT_EQ(IntOf(claim.json["user_achievement"]["1"], "progress"), 1) << "progress is cumulative";
+    EXPECT_EQ(IntOf(claim.json["user_achievement"]["3"], "level"), 1);
+    EXPECT_EQ(IntOf(claim.json["user_achievement"]["3"], "progress"), 1) << "progress is cumulative";
     EXPECT_EQ(IntOf(claim.json["user"], "money"), 1010);
-    EXPECT_EQ(Plain("achievement/getRewards", t, {{"type", "1"}}).Code(), "10006") << "level 2 needs 3";
+    EXPECT_EQ(Plain("achievement/getRewards", t, {{"type", "3"}}).Code(), "10006") << "level 2 needs 3";
+    EXPECT_EQ(Plain("achievement/getRewards", t, {{"type", "1"}}).Code(), "10006");
+    ASSERT_TRUE(Play(t, "1").Ok());
+    EXPECT_TRUE(Plain("achievement/getRewards", t, {{"type", "1"}}).Ok());
 }
 
 TEST_F(ServerCalls, LevelRewardPaysTheReachedLevelOnce) {

@@ -2,8 +2,10 @@
 
 #include "frame/FrameComponents.h"
 #include "platform/anim/Animator.h"
+#include "platform/audio/Audio.h"
 
 void RegisterAllComponents() {
     RegisterFrameComponents();
     rt::RegisterAnimComponents();
+    rt::RegisterAudioComponents();
 }

@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "net/NetSettings.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -21,6 +23,13 @@ const char* UsageText() {
            "  --seed N            seed of the game's random source (reproducible runs)\n"
            "  --data-dir DIR      where the player's data lives (default $XDG_DATA_HOME/arena)\n"
            "  --log-level LEVEL   debug, info, warn, error or off (default info)\n"
+           "  --server URL        the game backend's base address (default: the bundled backend, in-process)\n"
+           "  --access-key KEY    the backend's application key (sKey)\n"
+           "  --alphabet CHARS    the 36 characters of the encoded form's filler\n"
+           "  --sdk-login-url URL base address of the platform SDK login (default: the backend's)\n"
+           "  --sdk-event-url URL base address of the platform SDK event log (default: the backend's)\n"
+           "  --ca-file FILE      extra trusted certificates (PEM) for a self-hosted HTTPS backend\n"
+           "                      (these also come from net.json in the data folder)\n"
            "  --help              this text\n";
 }
 
@@ -55,6 +64,10 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
             const char* v = value("--log-level");
             if (!v) return false;
             out.logLevel = v;
+        } else if (NetSettings::IsFlag(a)) {
+            const char* v = value(a.c_str());
+            if (!v) return false;
+            out.netFlags.emplace_back(a, v);
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct AppOptions {
     bool headless = false;
@@ -12,6 +14,8 @@ struct AppOptions {
     std::string dataDir;
     std::string logLevel = "info";
     bool help = false;
+    // Network settings flags (--server URL, ...), applied by app/Backend.
+    std::vector<std::pair<std::string, std::string>> netFlags;
 };
 
 // Parses argv. On a bad or unknown flag returns false with the reason in `error`.

@@ -1,5 +1,6 @@
 // arena: the game.
 
+#include "app/Backend.h"
 #include "app/Components.h"
 #include "app/Options.h"
 #include "platform/core/Engine.h"
@@ -38,6 +39,14 @@ int main(int argc, char** argv) {
                                         std::chrono::steady_clock::now().time_since_epoch().count());
     rt::Rng().Seed(seed);
 
+    // The backend must answer before the boot sequence logs in.
+    Backend backend;
+    if (!backend.Start(opt.netFlags, opt.frames >= 0, error)) {
+        rt::LogError(rt::Cat("arena: ", error));
+        std::fprintf(stderr, "arena: %s\n", error.c_str());
+        return 1;
+    }
+
     int exitCode = 0;
     {
         rt::Engine engine;
@@ -61,6 +70,7 @@ int main(int argc, char** argv) {
         }
         exitCode = engine.exitCode();
     }
+    backend.Stop();
     rt::KeyValueStore::SetDefault(nullptr);
     rt::LogInfo(rt::Cat("arena exiting with code ", exitCode));
     rt::CloseLogFile();

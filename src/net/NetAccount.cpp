@@ -1,8 +1,42 @@
 #include "net/NetAccount.h"
 
+#include "data/Tool.h"
+#include "net/NetManager.h"
+#include "platform/core/KeyValueStore.h"
+#include "platform/core/Log.h"
+#include "platform/http/SecureRandom.h"
+
+#include <random>
+
 NetAccount& NetAccount::CurAccount() {
     static NetAccount instance;
     return instance;
+}
+
+std::string NetAccount::MakeDeviceCode(std::int64_t unixSeconds) {
+    // The code is the account's only key, so its random part must not be
+    // guessable: 16 digits from the system's secure source.
+    std::string random = rt::SecureRandomDigits(16);
+    if (random.empty()) {
+        rt::LogWarn("安全随机源不可用,改用系统随机设备");
+        std::random_device device;
+        std::uniform_int_distribution<int> digit(0, 9);
+        for (int i = 0; i < 16; ++i) random += static_cast<char>('0' + digit(device));
+    }
+    return "nimb_" + std::to_string(unixSeconds) + random;
+}
+
+void NetAccount::InitLoginParams() {
+    rt::KeyValueStore& store = rt::KeyValueStore::Default();
+    std::string code = store.GetString(kDeviceCodeKey);
+    if (code.empty()) {
+        code = MakeDeviceCode(Tool::NowUnixSeconds());
+        store.SetString(kDeviceCodeKey, code);
+        rt::LogInfo(rt::Cat("生成测试账号。。。。。。。新用户", code));
+    } else {
+        rt::LogInfo(rt::Cat("生成测试账号。。。。。。。老用户", code));
+    }
+    Code = code;
 }
 
 void NetAccount::CreateAccountData(const std::string& loginText) {
@@ -18,7 +52,54 @@ void NetAccount::MergeAccountData(const std::string& text) {
     CurAccountData.UpdateAccountData(text);
 }
 
+void NetAccount::SetAccountData(const std::string& text, NetCallback completecb) {
+    if (!mHasAccountData) {
+        CreateAccountData(text);
+        CheckLocalConfig(std::move(completecb));
+        return;
+    }
+    CurAccountData.UpdateAccountData(text);
+    if (completecb) completecb("");
+}
+
+void NetAccount::CheckLocalConfig(NetCallback completecb) {
+    rt::KeyValueStore& store = rt::KeyValueStore::Default();
+    std::string cached = store.GetString(m_LocalConfigKey);
+    std::string version = store.GetString(m_LocalConfigVer);
+    const std::string& wanted = CurAccountData.MTable_version();
+    if (cached.empty() || version != wanted) {
+        rt::LogInfo(rt::Cat("请求配置表-->>>版本", wanted, ",本地版本", version.empty() ? "无" : version));
+        m_CheckLocalConfigCallFun = std::move(completecb);
+        NetManager::Instance()->NET_config_table([](const std::string& t) { CurAccount().CheckLocalConfig_completecb(t); },
+                                                 [](const std::string& t) { CurAccount().CheckLocalConfig_errorcb(t); });
+        return;
+    }
+    rt::LogInfo(rt::Cat("读取本地配置表-->>>版本", version));
+    if (!CurAccountData.GetSeverConfig(cached)) {
+        // The cache stays: it is replaced when the backend reports another version.
+        rt::LogError("本地配置表加载失败");
+        return;
+    }
+    if (completecb) completecb("");
+}
+
+void NetAccount::CheckLocalConfig_completecb(const std::string& text) {
+    auto table = Tool::AnalayJsonString(text);
+    std::string configs = table ? table->Text("configs") : std::string();
+    rt::KeyValueStore& store = rt::KeyValueStore::Default();
+    store.SetString(m_LocalConfigKey, configs);
+    store.SetString(m_LocalConfigVer, CurAccountData.MTable_version());
+    if (!CurAccountData.GetSeverConfig(configs)) {
+        rt::LogError("配置表加载失败");
+        return;
+    }
+    NetCallback done = std::move(m_CheckLocalConfigCallFun);
+    m_CheckLocalConfigCallFun = nullptr;
+    if (done) done("");
+}
+
+void NetAccount::CheckLocalConfig_errorcb(const std::string& /*text*/) { rt::LogError("未加载到配置表"); }
+
 void NetAccount::ResetForTests() {
-    CurAccountData = AccountData();
-    mHasAccountData = false;
+    *this = NetAccount();
 }

@@ -69,9 +69,17 @@ void GameManager::LoadTessel() { Helper::Login("GameManager", "LoadTessel_Ok"); 
 void GameManager::LoadTessel_Ok(const std::string& _openId) {
     rt::LogInfo(rt::Cat("原生登录回调-->>>LoadTessel_Ok"));
     AsPtr(NetManager::Instance())->LoadNimb(_openId);
+    // The answer arrives frames later; by then this object may be gone.
+    rt::Ref<GameManager> self(this);
     AsPtr(TesselSDK::Instance())
-        ->NET_reqLogin([this](const std::string& t) { NET_reqLoginCompletecb(t); },
-                       [this](const std::string& t) { NET_reqLoginErrorcb(t); }, _openId);
+        ->NET_reqLogin(
+            [self](const std::string& t) {
+                if (self) self->NET_reqLoginCompletecb(t);
+            },
+            [self](const std::string& t) {
+                if (self) self->NET_reqLoginErrorcb(t);
+            },
+            _openId);
 }
 
 void GameManager::NET_reqLoginCompletecb(const std::string& _text) {

@@ -13,21 +13,18 @@ namespace {
 // A section arrives as a JSON object or as the text of one.
 std::optional<rt::Json> AsObject(const rt::Json& value) {
     if (value.is_object()) return value;
-    if (value.is_string()) return rt::ParseJsonObject(value.get_ref<const std::string&>());
+    if (value.is_string()) return cfg::SafeParseObject(value.get_ref<const std::string&>());
     return std::nullopt;
 }
 
 std::optional<rt::Json> AsArray(const rt::Json& value) {
     if (value.is_array()) return value;
-    if (value.is_string()) return rt::ParseJsonArray(value.get_ref<const std::string&>());
+    if (value.is_string()) return cfg::SafeParseArray(value.get_ref<const std::string&>());
     return std::nullopt;
 }
 
-std::string TextOr(const rt::Json& section, const std::string& key, const char* absent) {
-    if (section.is_object()) {
-        auto it = section.find(key);
-        if (it != section.end()) return rt::TextForm(*it);
-    }
+std::string TextOr(const Hashtable& section, const std::string& key, const char* absent) {
+    if (const rt::Json* v = section.Value(key)) return rt::TextForm(*v);
     return absent;
 }
 
@@ -70,7 +67,7 @@ std::string JoinTexts(const rt::Json& array) {
 }  // namespace
 
 AccountData::AccountData(const std::string& loginText) {
-    std::optional<rt::Json> login = rt::ParseJsonObject(loginText);
+    std::optional<rt::Json> login = cfg::SafeParseObject(loginText);
     if (login) {
         for (const char* key : {"day_first", "token", "table_version", "city_deny", "t"}) {
             if (!login->contains(key)) rt::LogWarn(std::string("登录数据缺少-->>>") + key);
@@ -87,15 +84,17 @@ AccountData::AccountData(const std::string& loginText) {
 
 bool AccountData::UpdateAccountData(const std::string& text) {
     std::string why;
-    std::optional<rt::Json> answer = rt::ParseJsonObject(text, &why);
-    if (!answer) {
+    // Empty text is an empty answer, as the JSON helpers read it.
+    std::optional<rt::Json> parsed = text.empty() ? rt::Json::object() : cfg::SafeParseObject(text, &why);
+    if (!parsed) {
         rt::LogError("账号数据解析失败-->>>" + why);
         return false;
     }
+    const rt::Json* answer = &*parsed;
 
     struct Section {
         const char* key;
-        rt::Json* field;
+        Hashtable* field;
     };
     const Section sections[] = {
         {"app_setting", &m_app_setting}, {"user", &m_user},           {"user_base", &m_user_base},
@@ -114,13 +113,13 @@ bool AccountData::UpdateAccountData(const std::string& text) {
             rt::LogError("账号数据-->>>user的" + why + "，保留原数据");
             continue;
         }
-        *s.field = std::move(*table);
+        *s.field = Hashtable(std::move(*table));
     }
 
     auto client = answer->find("user_client");
     if (client != answer->end() && rt::TextForm(*client) != "[]") {
         if (std::optional<rt::Json> table = AsObject(*client)) {
-            m_user_client = std::move(*table);
+            m_user_client = Hashtable(std::move(*table));
         } else {
             rt::LogError("账号数据-->>>user_client不是JSON对象，保留原数据");
         }
@@ -132,8 +131,9 @@ bool AccountData::UpdateAccountData(const std::string& text) {
 }
 
 void AccountData::SetUser_InData() {
+    const rt::Json& user = m_user.Json();
     mUser_Equip_themesDic.clear();
-    if (auto it = m_user.find("equip_themes"); it != m_user.end()) {
+    if (auto it = user.find("equip_themes"); it != user.end()) {
         if (std::optional<rt::Json> equip = AsObject(*it)) {
             for (auto m = equip->begin(); m != equip->end(); ++m) {
                 auto group = cfg::ParseStrictInt(m.key());
@@ -148,7 +148,7 @@ void AccountData::SetUser_InData() {
     }
 
     mUser_Get_themesDic.clear();
-    if (auto it = m_user.find("get_themes"); it != m_user.end()) {
+    if (auto it = user.find("get_themes"); it != user.end()) {
         if (std::optional<rt::Json> owned = AsArray(*it)) {
             for (const auto& e : *owned) {
                 if (auto id = cfg::ParseStrictInt(rt::TextForm(e))) {
@@ -161,7 +161,7 @@ void AccountData::SetUser_InData() {
     }
 
     mUser_attrsDic.clear();
-    if (auto it = m_user.find("attrs"); it != m_user.end() && rt::TextForm(*it) != "[]") {
+    if (auto it = user.find("attrs"); it != user.end() && rt::TextForm(*it) != "[]") {
         if (std::optional<rt::Json> attrs = AsObject(*it)) {
             for (auto m = attrs->begin(); m != attrs->end(); ++m) mUser_attrsDic[m.key()] = rt::TextForm(m.value());
         } else {
@@ -170,7 +170,7 @@ void AccountData::SetUser_InData() {
     }
 
     mUser_itemsDic.clear();
-    if (auto it = m_user.find("items"); it != m_user.end() && rt::TextForm(*it) != "[]") {
+    if (auto it = user.find("items"); it != user.end() && rt::TextForm(*it) != "[]") {
         if (std::optional<rt::Json> items = AsObject(*it)) {
             for (auto m = items->begin(); m != items->end(); ++m) {
                 auto id = cfg::ParseStrictInt(m.key());
@@ -187,12 +187,12 @@ void AccountData::SetUser_InData() {
     }
 
     mUser_boxList.clear();
-    auto boxIt = m_user.find("box");
-    if (boxIt == m_user.end()) return;
+    auto boxIt = user.find("box");
+    if (boxIt == user.end()) return;
     const std::string boxText = rt::TextForm(*boxIt);
     if (boxText == "[]" || boxText.empty()) return;
     if (boxText.front() == '[') {
-        std::optional<rt::Json> slots = boxIt->is_array() ? std::optional<rt::Json>(*boxIt) : rt::ParseJsonArray(boxText);
+        std::optional<rt::Json> slots = boxIt->is_array() ? std::optional<rt::Json>(*boxIt) : cfg::SafeParseArray(boxText);
         if (!slots) return;
         for (std::size_t i = 0; i < slots->size(); ++i) {
             const rt::Json& slot = (*slots)[i];
@@ -228,7 +228,9 @@ std::string AccountData::GetUser_BaseStr(Account_User_BaseType t) const {
     return TextOr(m_user_base, MemberName(t), "0");
 }
 
-std::string AccountData::GetUser_Client(const std::string& key) const { return TextOr(m_user_client, key, "0"); }
+std::string AccountData::GetUser_Client(const std::string& key) const {
+    return m_user_client ? TextOr(*m_user_client, key, "0") : "0";
+}
 
 std::string AccountData::GetUser_Base_Avatar() const {
     std::string avatar = TextOr(m_user_base, "avatar", "");
@@ -237,7 +239,7 @@ std::string AccountData::GetUser_Base_Avatar() const {
 }
 
 std::string AccountData::GetUser_Base_NickName() const {
-    if (m_user_base.is_object() && m_user_base.contains("nickname")) return rt::MemberText(m_user_base, "nickname");
+    if (m_user_base.ContainsKey("nickname")) return m_user_base.Text("nickname");
     return "神秘玩家";
 }
 
@@ -264,16 +266,16 @@ int AccountData::GetUser_itemsById(int id) const {
 
 bool AccountData::GetSeverConfig(const std::string& text) {
     std::string why;
-    std::optional<rt::Json> config = rt::ParseJsonObject(text, &why);
+    std::optional<rt::Json> config = text.empty() ? rt::Json::object() : cfg::SafeParseObject(text, &why);
     if (!config) {
         rt::LogError("配置表文档解析失败-->>>" + why);
         return false;
     }
-    m_config = std::move(*config);
+    m_config = Hashtable(std::move(*config));
     DataManager* data = DataManager::Instance();
     if (!data) {
         rt::LogError("配置表加载失败-->>>没有DataManager");
         return false;
     }
-    return data->SetDataManager(m_config);
+    return data->SetDataManager(m_config.Json());
 }

@@ -5,9 +5,11 @@
 // when the section or the member is absent, so callers can parse it as 0.
 
 #include "data/AccountEnums.h"
+#include "data/Tool.h"
 #include "platform/core/Json.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,12 +31,12 @@ public:
     const std::string& MT() const { return m_t; }
 
     // Stored sections as hash tables (an empty object when never received).
-    const rt::Json& Mapp_setting() const { return m_app_setting; }
-    const rt::Json& Muser_lottery() const { return m_user_lottery; }
-    const rt::Json& Muser_video() const { return m_user_video; }
-    const rt::Json& Mconfig() const { return m_config; }
-    const rt::Json& GetUser_Base() const { return m_user_base; }
-    const rt::Json& GetUser_Achievement() const { return m_user_achievement; }
+    const Hashtable& Mapp_setting() const { return m_app_setting; }
+    const Hashtable& Muser_lottery() const { return m_user_lottery; }
+    const Hashtable& Muser_video() const { return m_user_video; }
+    const Hashtable& Mconfig() const { return m_config; }
+    const Hashtable& GetUser_Base() const { return m_user_base; }
+    const Hashtable& GetUser_Achievement() const { return m_user_achievement; }
 
     // Text of a remote setting; empty when absent (the readers treat absent and
     // empty alike).
@@ -77,18 +79,18 @@ private:
     bool m_city_deny = false;
     std::string m_t;
 
-    rt::Json m_app_setting = rt::Json::object();
-    rt::Json m_user = rt::Json::object();
-    rt::Json m_user_base = rt::Json::object();
-    rt::Json m_user_invite = rt::Json::object();
-    rt::Json m_user_sign = rt::Json::object();
-    rt::Json m_user_lottery = rt::Json::object();
-    rt::Json m_user_share = rt::Json::object();
-    rt::Json m_user_video = rt::Json::object();
-    rt::Json m_user_mall = rt::Json::object();
-    rt::Json m_user_achievement = rt::Json::object();
-    rt::Json m_user_client;  // null until a non-empty client store arrives
-    rt::Json m_config = rt::Json::object();
+    Hashtable m_app_setting;
+    Hashtable m_user;
+    Hashtable m_user_base;
+    Hashtable m_user_invite;
+    Hashtable m_user_sign;
+    Hashtable m_user_lottery;
+    Hashtable m_user_share;
+    Hashtable m_user_video;
+    Hashtable m_user_mall;
+    Hashtable m_user_achievement;
+    std::optional<Hashtable> m_user_client;  // none until a non-empty client store arrives
+    Hashtable m_config;
 
     std::map<int, int> mUser_Equip_themesDic;
     std::vector<int> mUser_Get_themesDic;

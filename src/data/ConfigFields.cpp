@@ -129,9 +129,27 @@ void RowReader::Triple(const char* key, float (&out)[3]) {
     if (!ParseFloatTriple(rt::TextForm(*v), out, &why)) Fail(key, why);
 }
 
+std::optional<rt::Json> SafeParseObject(std::string_view text, std::string* why) {
+    try {
+        return rt::ParseJsonObject(text, why);
+    } catch (const rt::Json::exception& e) {
+        if (why) *why = e.what();
+        return std::nullopt;
+    }
+}
+
+std::optional<rt::Json> SafeParseArray(std::string_view text, std::string* why) {
+    try {
+        return rt::ParseJsonArray(text, why);
+    } catch (const rt::Json::exception& e) {
+        if (why) *why = e.what();
+        return std::nullopt;
+    }
+}
+
 std::optional<rt::Json> TableArray(const rt::Json& value, std::string* why) {
     if (value.is_array()) return value;
-    return rt::ParseJsonArray(rt::TextForm(value), why);
+    return SafeParseArray(rt::TextForm(value), why);
 }
 
 }  // namespace cfg

@@ -75,6 +75,11 @@ private:
     bool ok_ = true;
 };
 
+// JSON parsing that never throws: besides malformed text, the reader throws on
+// numbers out of range ("1e999"), which must not take the game down either.
+std::optional<rt::Json> SafeParseObject(std::string_view text, std::string* why = nullptr);
+std::optional<rt::Json> SafeParseArray(std::string_view text, std::string* why = nullptr);
+
 // The text form of `value` parsed as a JSON array: a JSON array is taken as it
 // is, a string holding an array's text is parsed again.
 std::optional<rt::Json> TableArray(const rt::Json& value, std::string* why);

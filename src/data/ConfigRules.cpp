@@ -506,7 +506,11 @@ bool CheckDocument(const rt::Json& doc, IssueList& issues) {
         if (global->is_object() || global->is_array()) {
             g = *global;
         } else {
-            g = rt::ParseJson(rt::TextForm(*global));
+            try {
+                g = rt::ParseJson(rt::TextForm(*global));
+            } catch (const rt::Json::exception&) {
+                g.reset();
+            }
         }
         bool found = false;
         auto take = [&](const rt::Json& o) {
@@ -573,7 +577,7 @@ bool CheckDocumentText(std::string_view text, IssueList& issues) {
     rt::Json doc;
     try {
         doc = rt::Json::parse(text.begin(), text.end(), cb);
-    } catch (const rt::Json::parse_error& e) {
+    } catch (const rt::Json::exception& e) {
         issues.Add({"document", "", "", std::string("JSON解析失败: ") + e.what()});
         return false;
     }

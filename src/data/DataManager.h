@@ -9,6 +9,7 @@
 #include "data/ConfigRecords.h"
 #include "data/GameEnums.h"
 #include "data/OrderedIndex.h"
+#include "data/Tool.h"
 #include "frame/Instance.h"
 #include "platform/core/Component.h"
 #include "platform/core/Json.h"
@@ -40,6 +41,7 @@ public:
     // that table with one log line naming table, row and key: the tables before it
     // are rebuilt, that table and the ones after it keep their previous contents.
     bool SetDataManager(const rt::Json& config);
+    bool SetDataManager(const Hashtable& config) { return SetDataManager(config.Json()); }
     // The problem that stopped the last load (empty after a clean load).
     const cfg::IssueList& LastLoadIssues() const { return mLastIssues; }
 

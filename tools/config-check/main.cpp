@@ -2,6 +2,7 @@
 // Checks every rule the game relies on in a configuration document and prints one
 // line per problem: table, row (its id), key and what is wrong.
 
+#include "data/ConfigFields.h"
 #include "data/ConfigRules.h"
 #include "platform/core/Json.h"
 #include "platform/core/Paths.h"
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         std::string why;
-        auto settings = rt::ParseJsonObject(settingsText, &why);
+        auto settings = cfg::SafeParseObject(settingsText, &why);
         if (!settings) {
             issues.Add({"app_setting", "", "", "JSON解析失败: " + why});
         } else {

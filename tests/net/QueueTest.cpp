@@ -1,0 +1,126 @@
+// The request queue: one call in flight, merge before the success callback,
+// and every kind of failure reported once to the error callback.
+
+#include "net/NetTestSupport.h"
+
+using namespace nettest;
+
+namespace {
+class Queue : public NetTest {};
+}  // namespace
+
+TEST_F(Queue, TheSecondCallLeavesOnlyAfterTheFirstCallsCallbacksRan) {
+    LoggedIn();
+    std::size_t seenDuringFirst = 0;
+    Outcome second;
+    Net().NET_theme_Equip([&](const std::string&) { seenDuringFirst = capture.Count(); }, nullptr, 1);
+    Net().NET_theme_Equip(second.Complete(), second.Error(), 2);
+    EXPECT_EQ(Net().HttpPostList.size(), 1u);
+    ASSERT_TRUE(RunUntil([&] { return second.Done(); }));
+    EXPECT_EQ(seenDuringFirst, 1u);
+    auto reqs = capture.Requests();
+    ASSERT_EQ(reqs.size(), 2u);
+    EXPECT_NE(reqs[0].Query().find("&id=1"), std::string::npos);
+    EXPECT_NE(reqs[1].Query().find("&id=2"), std::string::npos);
+}
+
+TEST_F(Queue, AnAcceptedAnswerIsMergedBeforeTheSuccessCallback) {
+    LoggedIn();
+    std::string moneyInCallback;
+    capture.Reply(200, R"({"code":0,"message":"","user":{"money":99,"equip_themes":{"1":1},"get_themes":[1]}})");
+    Net().NET_theme_Equip(
+        [&](const std::string&) {
+            moneyInCallback = NetAccount::CurAccount().CurAccountData.GetUser(Account_UserType::money);
+        },
+        nullptr, 1);
+    ASSERT_TRUE(Settle());
+    // A numeric 0 is success too.
+    EXPECT_EQ(moneyInCallback, "99");
+}
+
+TEST_F(Queue, FailuresReachTheErrorCallbackLeaveTheSnapshotAndTheQueueGoesOn) {
+    const std::string withMoney = R"("user":{"money":99,"equip_themes":{"1":1},"get_themes":[1]})";
+    struct Case {
+        const char* name;
+        Scripted answer;
+        bool textGiven;  // the answer text reaches the error callback
+    };
+    std::vector<Case> cases = {
+        {"refusal", {Scripted::Reply, 200, R"({"code":"10004","message":"金币不足",)" + withMoney + "}"}, true},
+        {"not JSON", {Scripted::Reply, 200, "<html>bad gateway</html>"}, true},
+        {"JSON array", {Scripted::Reply, 200, "[1,2]"}, true},
+        {"empty answer", {Scripted::Reply, 200, ""}, true},
+        {"HTTP 500", {Scripted::Reply, 500, R"({"code":"0",)" + withMoney + "}"}, true},
+        {"dropped connection", {Scripted::Drop, 0, {}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NetAccount::CurAccount().ResetForTests();
+        LoggedIn();
+        capture.Push(c.answer);
+        Outcome failing, next;
+        Net().NET_theme_Equip(failing.Complete(), failing.Error(), 1);
+        Net().NET_theme_Equip(next.Complete(), next.Error(), 2);
+        ASSERT_TRUE(RunUntil([&] { return next.Done(); }));
+        EXPECT_TRUE(failing.completes.empty());
+        ASSERT_EQ(failing.errors.size(), 1u);
+        if (c.textGiven) {
+            EXPECT_EQ(failing.errors[0], c.answer.body);
+        }
+        EXPECT_EQ(NetAccount::CurAccount().CurAccountData.GetUser(Account_UserType::money), "5");
+        EXPECT_EQ(next.completes.size(), 1u);
+    }
+}
+
+TEST_F(Queue, AnAnswerThatNeverComesEndsAsANetworkFailure) {
+    rt::HttpSettings quick;
+    quick.totalTimeoutMs = 300;
+    rt::HttpClient::Default().Configure(quick);
+    LoggedIn();
+    capture.Hang();
+    Outcome lost, next;
+    Net().NET_theme_Equip(lost.Complete(), lost.Error(), 1);
+    Net().NET_theme_Equip(next.Complete(), next.Error(), 2);
+    ASSERT_TRUE(RunUntil([&] { return next.Done(); }));
+    EXPECT_EQ(lost.errors.size(), 1u);
+    EXPECT_EQ(next.completes.size(), 1u);
+}
+
+TEST_F(Queue, ANoConnectionFailureIsReportedOnce) {
+    NetSettings::Current().serverUrl = "http://127.0.0.1:1/";
+    LoggedIn();
+    Outcome o;
+    Net().NET_client_get(o.Complete(), o.Error());
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(o.errors.size(), 1u);
+    EXPECT_TRUE(o.completes.empty());
+}
+
+TEST_F(Queue, AThrowingCallbackDoesNotStopTheQueue) {
+    LoggedIn();
+    Outcome next;
+    Net().NET_client_get([](const std::string&) { throw std::runtime_error("view gone"); }, nullptr);
+    Net().NET_client_get(next.Complete(), next.Error());
+    ASSERT_TRUE(RunUntil([&] { return next.Done(); }));
+    EXPECT_EQ(next.completes.size(), 1u);
+}
+
+TEST_F(Queue, WithoutASuccessCallbackTheAnswerIsNotMerged) {
+    LoggedIn();
+    capture.Reply(200, R"({"code":"0","user":{"money":99,"equip_themes":{"1":1},"get_themes":[1]}})");
+    Net().NET_client_get(nullptr, nullptr);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(capture.Count(), 1u);
+    EXPECT_EQ(NetAccount::CurAccount().CurAccountData.GetUser(Account_UserType::money), "5");
+}
+
+TEST_F(Queue, TheTokenNeverReachesTheLog) {
+    rt::LogCapture log;
+    LoggedIn("SeCrEtToKeN123");
+    capture.Reply(500, R"({"code":"50000","token":"SeCrEtToKeN123"})");
+    Outcome o;
+    Net().NET_theme_Equip(o.Complete(), o.Error(), 1);
+    ASSERT_TRUE(RunUntil([&] { return o.Done(); }));
+    EXPECT_EQ(log.Count("SeCrEtToKeN123"), 0);
+    EXPECT_TRUE(log.Contains("Http请求失败"));
+}

@@ -1,0 +1,34 @@
+#!/usr/bin/env python3
+"""Writes every template of content/templates/ from the descriptions in this
+folder. Run it after changing a description; the JSON it writes is committed.
+
+    python3 tools/contentgen/gen.py
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import lib  # noqa: E402
+import heroes  # noqa: E402
+
+
+def main():
+    lib.clean()
+    heroes.write_heroes()
+    for mod in ("fx", "props", "prefabs", "maps"):
+        try:
+            m = __import__(mod)
+        except ModuleNotFoundError:
+            continue
+        m.write_all()
+    by_folder = {}
+    for name, folder in lib.written().items():
+        by_folder.setdefault(folder, []).append(name)
+    for folder in sorted(by_folder):
+        print(f"{folder}: {len(by_folder[folder])}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,112 @@
+"""Small tiling textures for floors and water, painted procedurally and saved
+as PNG (no image library needed)."""
+
+import math
+import os
+import random
+import struct
+import zlib
+
+from lib import TEMPLATES
+
+OUT = os.path.join(TEMPLATES, "textures")
+
+
+def save_png(path, w, h, pixels):
+    raw = bytearray()
+    for y in range(h):
+        raw.append(0)
+        for x in range(w):
+            r, g, b = pixels[y * w + x]
+            raw += bytes((max(0, min(255, int(r))), max(0, min(255, int(g))), max(0, min(255, int(b)))))
+
+    def chunk(kind, data):
+        c = struct.pack(">I", len(data)) + kind + data
+        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def value_noise(w, h, cells, seed):
+    rnd = random.Random(seed)
+    grid = [[rnd.random() for _ in range(cells)] for _ in range(cells)]
+
+    def at(x, y):
+        fx, fy = x / w * cells, y / h * cells
+        x0, y0 = int(fx) % cells, int(fy) % cells
+        x1, y1 = (x0 + 1) % cells, (y0 + 1) % cells
+        tx, ty = fx - int(fx), fy - int(fy)
+        tx, ty = tx * tx * (3 - 2 * tx), ty * ty * (3 - 2 * ty)
+        a = grid[y0][x0] * (1 - tx) + grid[y0][x1] * tx
+        b = grid[y1][x0] * (1 - tx) + grid[y1][x1] * tx
+        return a * (1 - ty) + b * ty
+    return at
+
+
+def fbm(w, h, seed, octaves=((4, 0.5), (8, 0.3), (16, 0.2))):
+    layers = [(value_noise(w, h, c, seed + i), a) for i, (c, a) in enumerate(octaves)]
+    return lambda x, y: sum(n(x, y) * a for n, a in layers)
+
+
+def mix(a, b, t):
+    return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
+
+
+def paint(name, w, h, fn):
+    save_png(os.path.join(OUT, name), w, h, [fn(x, y) for y in range(h) for x in range(w)])
+
+
+def write_all():
+    os.makedirs(OUT, exist_ok=True)
+    n = fbm(128, 128, 11)
+    blades = value_noise(128, 128, 64, 5)
+
+    def grass(x, y):
+        t = n(x, y)
+        c = mix((74, 128, 58), (118, 170, 72), t)
+        s = blades(x, y)
+        if s > 0.82:
+            c = mix(c, (150, 196, 92), 0.6)
+        # faint tile lines every 32 px give the floor scale
+        if x % 64 == 0 or y % 64 == 0:
+            c = mix(c, (60, 100, 48), 0.25)
+        return c
+    paint("grass.png", 128, 128, grass)
+
+    n2 = fbm(128, 128, 23)
+
+    def sand(x, y):
+        t = n2(x, y)
+        c = mix((196, 160, 110), (226, 196, 142), t)
+        ripple = 0.5 + 0.5 * math.sin((y + 6 * math.sin(x / 128 * 2 * math.pi * 2)) / 128 * 2 * math.pi * 6)
+        return mix(c, (176, 140, 96), ripple * 0.18)
+    paint("sand.png", 128, 128, sand)
+
+    n3 = fbm(128, 128, 37)
+
+    def basalt(x, y):
+        t = n3(x, y)
+        c = mix((44, 40, 46), (78, 70, 74), t)
+        # flagstones
+        if x % 32 in (0, 1) or y % 32 in (0, 1):
+            c = mix(c, (24, 20, 24), 0.7)
+        return c
+    paint("basalt.png", 128, 128, basalt)
+
+    n4 = fbm(128, 128, 41, ((4, 0.6), (8, 0.4)))
+
+    def water(x, y):
+        t = n4(x, y)
+        w = 0.5 + 0.5 * math.sin((x + y) / 128 * 2 * math.pi * 3 + t * 6)
+        c = mix((30, 110, 170), (70, 170, 215), t)
+        return mix(c, (190, 235, 255), max(0, w - 0.82) * 3)
+    paint("water.png", 128, 128, water)
+
+    def lava(x, y):
+        t = n4(x, y)
+        w = 0.5 + 0.5 * math.sin((x - y) / 128 * 2 * math.pi * 2 + t * 7)
+        c = mix((120, 20, 0), (255, 110, 10), t)
+        return mix(c, (255, 230, 120), max(0, w - 0.75) * 2.5)
+    paint("lava.png", 128, 128, lava)

@@ -12,4 +12,6 @@ public:
 
     // Resolves the collision layer numbers (start-up).
     void InitMap() {}
+    // Reads the match settings and starts loading the mission's map.
+    void StartLoadMapConfig() {}
 };

@@ -1,8 +1,19 @@
 #pragma once
-// The roster of the match: the fighters and their birth data.
+// The roster of one match: the mission and strength scales, the player's
+// entry and the opponents, fighter ids, one statistics record per fighter,
+// the survivors, kill credit and the end of the match by count.
 
+#include "battle/BirthRoleData.h"
+#include "data/ConfigRecords.h"
+#include "frame/EventManager.h"
 #include "frame/Instance.h"
 #include "platform/core/Component.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 class RoleManager : public rt::Component, public ManagerInstance<RoleManager> {
 public:
@@ -12,4 +23,45 @@ public:
 
     // Start-up hook; no work at this point.
     void InitRole() {}
+
+    // Match set-up: mission, entries, fresh records, then the map loads and spawns.
+    void SetRoleData();
+    void InitMissionConfig();
+
+    // Registers a spawned fighter and hands out its id.
+    std::shared_ptr<BirthRoleData> SeBirthtRoleIdAndData(rt::SceneObject* obj, int roleType, const std::string& playerName,
+                                                         RoleKingType roleKing, const std::string& icon_pck,
+                                                         const std::string& icon_res, bool isMain);
+    void BirthtRoleIdAndDataDic_Remove(const std::string& id);
+    bool BirthtRoleIdAndDataDic_ContainsKey(const std::string& id) const;
+    std::shared_ptr<BirthRoleData> GetBirthtRoleDataById(const std::string& id) const;
+    std::shared_ptr<BirthRoleData> GetMainRoleData() const;
+    void RoleAfreshGame(const std::string& id, rt::SceneObject* obj);
+    void SetRole_Kill_OtherRole(const std::string& _id, const std::string& _otherId);
+    void SetRole_atk_output_beHit_damage(const std::string& id, float atk_output, float beHit_damage);
+    void SetRole_get_item(const std::string& id, int n);
+
+    const std::string& MMainRoleId() const { return mMainRoleId; }
+    void SetMMainRoleId(const std::string& id) { mMainRoleId = id; }
+    const std::vector<AiNameConfig>& MAiNameConfigList() const { return mAiNameConfigList; }
+    const std::map<std::string, rt::Ref<rt::SceneObject>>& MBirthtRoleIdAndDataList() const {
+        return mBirthtRoleIdAndDataList;
+    }
+    MissionConfig& MMissionConfig() { return mMissionConfig; }
+    const PlayerLevelConfig& MPlayerLevelConfig() const { return mPlayerLevelConfig; }
+    const AiNameConfig& MainRoleNameConfig() const { return mMainRoleNameConfig; }
+
+    int mRoleIdIndex = 0;
+    AiNameConfig mMainRoleNameConfig{"我", "skin", "headIcon_0"};
+    std::string mMainRoleId;
+    std::vector<AiNameConfig> mAiNameConfigList;
+    std::map<std::string, rt::Ref<rt::SceneObject>> mBirthtRoleIdAndDataList;
+    std::map<std::string, std::shared_ptr<BirthRoleData>> mBirthtRoleIdAndDataCloneDic;
+    std::map<std::string, rt::Ref<rt::SceneObject>> DieRoleIdAndObjDic;
+    GameEventObj mGameEventObj;
+    MissionConfig mMissionConfig;
+    PlayerLevelConfig mPlayerLevelConfig;
+
+private:
+    void RaiseSurvivors(bool isMainRole, int killNumber);
 };

@@ -1,0 +1,133 @@
+#include "battle/RoleManager.h"
+
+#include "battle/MapManager.h"
+#include "data/DataManager.h"
+#include "data/Tool.h"
+#include "frame/GameManager.h"
+#include "net/NetAccount.h"
+#include "platform/core/Log.h"
+
+#include <cstdlib>
+
+namespace {
+
+DataManager* Data() { return DataManager::Instance(); }
+
+int ToInt(const std::string& text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
+
+}  // namespace
+
+void RoleManager::InitMissionConfig() {
+    const AccountData& account = NetAccount::CurAccount().CurAccountData;
+    DataManager* data = Data();
+    int stage = ToInt(account.GetUser(Account_UserType::stage));
+    if (auto m = data->GetMissionConfig(stage)) mMissionConfig = *m;
+    int level = ToInt(account.GetUser(Account_UserType::level));
+    if (auto row = data->GetPlayerLevelConfig(level)) {
+        mPlayerLevelConfig = *row;
+    } else if (auto last = data->GetPlayerLevelConfigLast()) {
+        mPlayerLevelConfig = *last;
+    }
+}
+
+void RoleManager::SetRoleData() {
+    InitMissionConfig();
+    const AccountData& account = NetAccount::CurAccount().CurAccountData;
+    mMainRoleNameConfig._name = account.GetUser_Base_NickName();
+    mMainRoleNameConfig._icon_resName = account.GetUser_Base_Avatar();
+
+    mGameEventObj = GameEventObj();
+    mBirthtRoleIdAndDataList.clear();
+    mBirthtRoleIdAndDataCloneDic.clear();
+    DieRoleIdAndObjDic.clear();
+    mRoleIdIndex = 0;
+
+    mAiNameConfigList = Data()->GetAiNameConfigList(mMissionConfig.enemyNum);
+
+    mMissionConfig.mMainRoleSkinId = account.HasEquipThemeBySkinType(1);
+    if (auto skin = Data()->GetSkinDataById(mMissionConfig.mMainRoleSkinId)) {
+        mMissionConfig.mMainRoleType = skin->role_type;
+    }
+    MapManager::Instance()->StartLoadMapConfig();
+}
+
+std::shared_ptr<BirthRoleData> RoleManager::SeBirthtRoleIdAndData(rt::SceneObject* obj, int roleType,
+                                                                  const std::string& playerName, RoleKingType roleKing,
+                                                                  const std::string& icon_pck,
+                                                                  const std::string& icon_res, bool isMain) {
+    auto rec = std::make_shared<BirthRoleData>();
+    rec->_id = "BRAX_ZSQ_" + std::to_string(mRoleIdIndex);
+    rec->_roleType = roleType;
+    rec->_playerName = playerName;
+    rec->roleKing = roleKing;
+    rec->_icon_pck = icon_pck;
+    rec->_icon_res = icon_res;
+    rec->_isMainRole = isMain;
+    rec->_obj = obj;
+    rec->_startConvertTime = Tool::NowUnixSeconds();
+    mBirthtRoleIdAndDataList[rec->_id] = obj;
+    mBirthtRoleIdAndDataCloneDic[rec->_id] = rec;
+    ++mRoleIdIndex;
+    return rec;
+}
+
+bool RoleManager::BirthtRoleIdAndDataDic_ContainsKey(const std::string& id) const {
+    return mBirthtRoleIdAndDataList.count(id) != 0;
+}
+
+std::shared_ptr<BirthRoleData> RoleManager::GetBirthtRoleDataById(const std::string& id) const {
+    auto it = mBirthtRoleIdAndDataCloneDic.find(id);
+    return it == mBirthtRoleIdAndDataCloneDic.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<BirthRoleData> RoleManager::GetMainRoleData() const { return GetBirthtRoleDataById(mMainRoleId); }
+
+void RoleManager::RaiseSurvivors(bool isMainRole, int killNumber) {
+    mGameEventObj.mIsMainRole = isMainRole;
+    mGameEventObj.mKillRoleNumber = killNumber;
+    mGameEventObj.mResidueRoleNumber = static_cast<int>(mBirthtRoleIdAndDataList.size());
+    EventManager::GameEventRun(GameEventType::GameIn_SkillRoleNumber, &mGameEventObj);
+}
+
+void RoleManager::SetRole_Kill_OtherRole(const std::string& _id, const std::string& _otherId) {
+    auto killer = GetBirthtRoleDataById(_id);
+    auto victim = GetBirthtRoleDataById(_otherId);
+    if (killer) killer->SetBirthRoleData(1, _otherId);
+    if (victim) {
+        victim->SetBirthRoleData(_id);
+        victim->_endConvertTime = Tool::NowUnixSeconds();
+    }
+    if (!killer || !victim) return;
+    mGameEventObj.mKillRoleId = _id;
+    mGameEventObj.mKillOtherRoleId = _otherId;
+    EventManager::GameEventRun(GameEventType::GameIn_SkillRole, &mGameEventObj);
+    RaiseSurvivors(killer->_isMainRole, static_cast<int>(killer->_roleSkillId.size()));
+    if (auto cfg = Data()->GetRoleConfigData(victim->_roleType)) killer->_get_exp += cfg->_killExp;
+}
+
+void RoleManager::BirthtRoleIdAndDataDic_Remove(const std::string& id) {
+    auto it = mBirthtRoleIdAndDataList.find(id);
+    if (it != mBirthtRoleIdAndDataList.end()) {
+        DieRoleIdAndObjDic[id] = it->second;
+        mBirthtRoleIdAndDataList.erase(it);
+    }
+    if (mBirthtRoleIdAndDataList.size() == 1 && EventManager::mCurGameStat != GameStatType::EndGame) {
+        const std::string& last = mBirthtRoleIdAndDataList.begin()->first;
+        if (GameManager* gm = GameManager::Instance()) gm->mGameIsWin = (last == mMainRoleId);
+        EventManager::GameRun(GameStatType::EndGame);
+    }
+    RaiseSurvivors(false, mGameEventObj.mKillRoleNumber);
+}
+
+void RoleManager::RoleAfreshGame(const std::string& id, rt::SceneObject* obj) {
+    mBirthtRoleIdAndDataList[id] = obj;
+    RaiseSurvivors(false, mGameEventObj.mKillRoleNumber);
+}
+
+void RoleManager::SetRole_atk_output_beHit_damage(const std::string& id, float atk_output, float beHit_damage) {
+    if (auto rec = GetBirthtRoleDataById(id)) rec->SetBirthRoleData(atk_output, beHit_damage);
+}
+
+void RoleManager::SetRole_get_item(const std::string& id, int n) {
+    if (auto rec = GetBirthtRoleDataById(id)) rec->_get_item += n;
+}

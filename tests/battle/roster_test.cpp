@@ -1,0 +1,147 @@
+#include "battle/RoleManager.h"
+#include "frame/EventManager.h"
+#include "frame/GameManager.h"
+#include "support/TestEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::EngineTest;
+
+// Writes what the roster raises, in order.
+struct Watcher : rt::Object {
+    std::vector<std::string> log;
+    void Kill(EventArg a) {
+        auto* o = a.As<GameEventObj>();
+        log.push_back("kill " + o->mKillRoleId + ">" + o->mKillOtherRoleId);
+    }
+    void Number(EventArg a) {
+        auto* o = a.As<GameEventObj>();
+        log.push_back("left " + std::to_string(o->mResidueRoleNumber) + (o->mIsMainRole ? " by player " : " ") +
+                      std::to_string(o->mKillRoleNumber));
+    }
+    void End(EventArg) { log.push_back("EndGame win=" + std::to_string(GameManager::Instance()->mGameIsWin)); }
+};
+
+class RosterTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        EventManager::ResetForTests();
+        EventManager::GameEventOn(GameEventType::GameIn_SkillRole, &w, EventDele::Of<&Watcher::Kill>(&w));
+        EventManager::GameEventOn(GameEventType::GameIn_SkillRoleNumber, &w, EventDele::Of<&Watcher::Number>(&w));
+        EventManager::GameOn(GameStatType::EndGame, EventDele::Of<&Watcher::End>(&w));
+        roster = RoleManager::Instance();
+        EventManager::GameRun(GameStatType::RunGame);
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        EventManager::ResetForTests();
+    }
+    // The player first, then n opponents, as the map registers them.
+    void Spawn(int opponents) {
+        auto* p = rt::CreateObject("player");
+        roster->SetMMainRoleId(
+            roster->SeBirthtRoleIdAndData(p, 0, "我", RoleKingType::Kalto, "skin", "headIcon_0", true)->_id);
+        for (int i = 0; i < opponents; ++i) {
+            auto* o = rt::CreateObject("ai" + std::to_string(i));
+            roster->SeBirthtRoleIdAndData(o, i % 5, "对手", static_cast<RoleKingType>(i % 5), "skin", "headIcon_1",
+                                          false);
+        }
+    }
+    // A fighter killed by another: credit first, then the removal, as fighters do.
+    void Kill(const std::string& killer, const std::string& victim) {
+        roster->SetRole_Kill_OtherRole(killer, victim);
+        roster->BirthtRoleIdAndDataDic_Remove(victim);
+    }
+    Watcher w;
+    RoleManager* roster = nullptr;
+};
+
+TEST_F(RosterTest, IdsCountFromZeroWithThePlayerFirst) {
+    Spawn(5);
+    for (int i = 0; i <= 5; ++i) {
+        auto rec = roster->GetBirthtRoleDataById("BRAX_ZSQ_" + std::to_string(i));
+        ASSERT_NE(rec, nullptr) << i;
+        EXPECT_EQ(rec->_isMainRole, i == 0);
+        EXPECT_GT(rec->_startConvertTime, 0);
+        EXPECT_EQ(rec->_endConvertTime, -1);
+    }
+    EXPECT_EQ(roster->GetMainRoleData()->_id, "BRAX_ZSQ_0");
+    EXPECT_EQ(roster->MBirthtRoleIdAndDataList().size(), 6u);
+}
+
+TEST_F(RosterTest, KillingTheLastOpponentWinsAfterTheKillNotice) {
+    Spawn(2);
+    Kill("BRAX_ZSQ_0", "BRAX_ZSQ_1");
+    w.log.clear();
+    Kill("BRAX_ZSQ_0", "BRAX_ZSQ_2");
+    EXPECT_EQ(w.log, (std::vector<std::string>{"kill BRAX_ZSQ_0>BRAX_ZSQ_2", "left 2 by player 2", "EndGame win=1",
+                                               "left 1 2"}))
+        << "the removal notice reuses the payload: only the survivors change";
+    auto player = roster->GetMainRoleData();
+    EXPECT_EQ(player->_roleSkillNumber, 2);
+    EXPECT_EQ(player->_roleSkillId, (std::vector<std::string>{"BRAX_ZSQ_1", "BRAX_ZSQ_2"}));
+    auto victim = roster->GetBirthtRoleDataById("BRAX_ZSQ_2");
+    EXPECT_EQ(victim->_beKill_id, "BRAX_ZSQ_0");
+    EXPECT_GT(victim->_endConvertTime, 0);
+}
+
+TEST_F(RosterTest, ThePlayerDyingAmongTheLastTwoEndsTheMatchOnceAsALoss) {
+    Spawn(1);
+    // The player's own death raises the end as a loss first.
+    GameManager::Instance()->mGameIsWin = false;
+    EventManager::GameRun(GameStatType::EndGame);
+    w.log.clear();
+    Kill("BRAX_ZSQ_1", "BRAX_ZSQ_0");
+    EXPECT_EQ(w.log, (std::vector<std::string>{"kill BRAX_ZSQ_1>BRAX_ZSQ_0", "left 2 1", "left 1 1"}))
+        << "the count check finds the match already over";
+    EXPECT_FALSE(GameManager::Instance()->mGameIsWin);
+}
+
+TEST_F(RosterTest, AnOpponentKillCreditsThatOpponentAndDoesNotEndABigMatch) {
+    Spawn(3);
+    Kill("BRAX_ZSQ_2", "BRAX_ZSQ_3");
+    EXPECT_EQ(roster->GetBirthtRoleDataById("BRAX_ZSQ_2")->_roleSkillNumber, 1);
+    EXPECT_EQ(roster->GetMainRoleData()->_roleSkillNumber, 0);
+    EXPECT_EQ(std::count(w.log.begin(), w.log.end(), "EndGame win=0") +
+                  std::count(w.log.begin(), w.log.end(), "EndGame win=1"),
+              0);
+    EXPECT_EQ(roster->MBirthtRoleIdAndDataList().size(), 3u);
+}
+
+TEST_F(RosterTest, ARevivedPlayerCountsAmongTheSurvivorsAgain) {
+    Spawn(3);
+    rt::SceneObject* player = rt::FindObject("player");
+    Kill("BRAX_ZSQ_1", "BRAX_ZSQ_0");
+    EXPECT_FALSE(roster->BirthtRoleIdAndDataDic_ContainsKey("BRAX_ZSQ_0"));
+    w.log.clear();
+    EventManager::GameRun(GameStatType::AfreshGame);
+    roster->RoleAfreshGame("BRAX_ZSQ_0", player);
+    EXPECT_TRUE(roster->BirthtRoleIdAndDataDic_ContainsKey("BRAX_ZSQ_0"));
+    EXPECT_EQ(w.log.back(), "left 4 1");
+}
+
+TEST_F(RosterTest, UnknownIdsChangeNothing) {
+    Spawn(1);
+    w.log.clear();
+    roster->SetRole_Kill_OtherRole("nobody", "BRAX_ZSQ_1");
+    EXPECT_TRUE(w.log.empty()) << "no notice without both records";
+    EXPECT_EQ(roster->GetBirthtRoleDataById("BRAX_ZSQ_1")->_beKill_id, "nobody");
+    roster->SetRole_atk_output_beHit_damage("nobody", 5, 5);
+    roster->SetRole_get_item("nobody", 1);
+    roster->SetRole_atk_output_beHit_damage("BRAX_ZSQ_0", 12.5f, 3);
+    roster->SetRole_atk_output_beHit_damage("BRAX_ZSQ_0", 2.5f, 1);
+    roster->SetRole_get_item("BRAX_ZSQ_0", 2);
+    auto p = roster->GetMainRoleData();
+    EXPECT_FLOAT_EQ(p->_atk_output, 15.0f);
+    EXPECT_FLOAT_EQ(p->_beHit_damage, 4.0f);
+    EXPECT_EQ(p->_get_item, 2);
+    EXPECT_EQ(roster->GetBirthtRoleDataById("nobody"), nullptr);
+}
+
+}  // namespace

@@ -61,10 +61,7 @@ public:
         dirty_[s] = true;
         return *parsed_[s];
     }
-    void Send(Sec s) {
-        Get(s);
-        send_[s] = true;
-    }
+    void Send(Sec s) { send_[s] = true; }
     bool Dirty(Sec s) const { return dirty_[s]; }
     bool Sent(Sec s) const { return dirty_[s] || send_[s]; }
     int64_t UserId() const { return rec_.userId; }
@@ -173,7 +170,7 @@ std::string NameOfCurrency(int64_t code) {
 void CountEvent(Ctx& c, const std::string& event, int64_t by) {
     if (by == 0) return;
     for (const auto& [kind, ev] : c.set.achievementEvents) {
-        if (ev != event || c.cfg.AchievementKind(kind).empty()) continue;
+        if (ev != event || !c.cfg.HasAchievementKind(kind)) continue;
         rt::Json& ach = c.a.Mut(kAch);
         if (!ach.is_object()) ach = rt::Json::object();
         rt::Json& entry = ach[std::to_string(kind)];
@@ -202,7 +199,7 @@ void RefreshOwnedKinds(Ctx& c) {
         else if (ev == "skins") value = skins;
         else if (ev == "level") value = level;
         else continue;
-        if (c.cfg.AchievementKind(kind).empty()) continue;
+        if (!c.cfg.HasAchievementKind(kind)) continue;
         const rt::Json& cur = c.a.Get(kAch);
         std::string key = std::to_string(kind);
         if (cur.is_object() && cur.contains(key) && Int(cur[key], "progress") == value) continue;
@@ -542,7 +539,6 @@ void GameStart(Ctx& c) {
     int n = c.cfg.MissionCount();
     int64_t stage = std::max<int64_t>(0, Int(user, "stage"));
     int mission = static_cast<int>(stage % n) + 1;
-    c.tx.AbandonOpenPlays(c.a.UserId());
     // An earlier result page can no longer be collected once a new match starts.
     c.tx.DeletePendingKind(c.a.UserId(), "collect");
     PlayRecord play;
@@ -551,7 +547,7 @@ void GameStart(Ctx& c) {
     play.mission = mission;
     play.startedAt = c.now;
     play.state = kPlayOpen;
-    c.tx.CreatePlay(play);
+    c.tx.StartPlay(play);
     // Until the game end arrives either result may be collected: the result
     // page shows the phone's verdict and cannot be left without collecting.
     const MissionRow* m = c.cfg.Mission(mission);
@@ -565,8 +561,8 @@ void GameStart(Ctx& c) {
 
 void GameEnd(Ctx& c) {
     std::string playId = c.p.Get("play_id");
-    auto play = c.tx.FindPlay(playId);
-    if (!play || play->userId != c.a.UserId() || play->state != kPlayOpen) Fail(kState, "对局不存在或已结束");
+    auto play = c.tx.CurrentPlay(c.a.UserId());
+    if (!play || playId.empty() || play->playId != playId || play->state != kPlayOpen) Fail(kState, "对局不存在或已结束");
     const std::string& winText = c.p.Get("win");
     if (winText != "0" && winText != "1") Fail(kMalformed, "参数错误：win");
     bool win = winText == "1";
@@ -583,7 +579,7 @@ void GameEnd(Ctx& c) {
     int64_t gain = static_cast<int64_t>(std::floor(std::min(*exp, bound)));
     if (win) gain += m->winExp;
 
-    c.tx.SetPlayState(playId, kPlayEnded, win ? 1 : 0);
+    c.tx.SetPlayState(c.a.UserId(), kPlayEnded, win ? 1 : 0);
     c.tx.DeletePendingRef(c.a.UserId(), "collect", playId);
     OpenPending(c, "collect", playId, 1000, win ? m->win : m->fail, c.set.collectExpirySeconds);
     // A discard from an earlier match is gone once this one ends.
@@ -947,19 +943,25 @@ const std::set<std::string>& NotOffered() {
     return paths;
 }
 
-std::string Success(rt::Json members) {
-    rt::Json out = rt::Json::object();
-    out["code"] = "0";
-    out["message"] = "";
-    for (auto it = members.begin(); it != members.end(); ++it) out[it.key()] = std::move(it.value());
-    return rt::Dump(out);
-}
-
-void AddSections(Account& a, rt::Json& answer, bool all) {
-    for (size_t i = 0; i < kSectionCount; ++i) {
-        Sec s = static_cast<Sec>(i);
-        if (all || a.Sent(s)) answer[kSectionNames[i]] = a.Get(s);
+// The answer: the envelope, the call's own members, then the sections as the
+// texts just stored (Flush() has run), so nothing is serialised twice.
+std::string Success(const rt::Json& members, const Account& a, bool allSections) {
+    std::string out = "{\"code\":\"0\",\"message\":\"\"";
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        out += ',';
+        out += rt::Dump(rt::Json(it.key()));
+        out += ':';
+        out += rt::Dump(it.value());
     }
+    for (size_t i = 0; i < kSectionCount; ++i) {
+        if (!allSections && !a.Sent(static_cast<Sec>(i))) continue;
+        out += ",\"";
+        out += kSectionNames[i];
+        out += "\":";
+        out += a.Record().sections[i];
+    }
+    out += '}';
+    return out;
 }
 
 }  // namespace
@@ -1058,9 +1060,8 @@ Reply Game::Login(const Params& p, const std::string& remoteIp, int64_t now) {
     members["city_deny"] = "false";
     members["t"] = std::to_string(now);
     members["app_setting"] = config_->AppSetting();
-    AddSections(a, members, true);
     rt::LogInfo(rt::Cat("server: login of account ", a.UserId(), created ? " (new)" : ""));
-    return Reply{200, Success(std::move(members))};
+    return Reply{200, Success(members, a, true)};
 }
 
 Reply Game::AuthenticatedCall(const std::string& path, const Params& p, int64_t now) {
@@ -1095,9 +1096,7 @@ Reply Game::AuthenticatedCall(const std::string& path, const Params& p, int64_t 
     tx->SaveAccount(a.Flush(), a.DirtyFlags());
     tx->Commit();
 
-    rt::Json members = std::move(c.answer);
-    AddSections(a, members, false);
-    return Reply{200, Success(std::move(members))};
+    return Reply{200, Success(c.answer, a, false)};
 }
 
 // ---- the platform service ------------------------------------------------

@@ -277,6 +277,7 @@ bool GameConfig::Build(rt::Json doc, rt::Json appSetting, std::string* error) {
         a.rewards = ck.Int(r, "achievement", "rewards");
         a.amount = ck.Int(r, "achievement", "amount");
         achievements_.push_back(a);
+        achievementKinds_.insert(a.type);
     }
     {
         std::set<std::pair<int, int>> levels;

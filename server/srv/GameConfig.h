@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,7 @@ public:
     // Levels of one achievement kind, sorted by level.
     std::vector<const AchievementRow*> AchievementKind(int type) const;
     std::vector<int> AchievementKinds() const;
+    bool HasAchievementKind(int type) const { return achievementKinds_.count(type) > 0; }
     const std::vector<LotteryRow>& LotteryRows() const { return lottery_; }
     const LotteryRow* Lottery(int id) const;
     const TalentUpgradeRow* TalentUpgrade(int id) const;
@@ -117,6 +119,7 @@ private:
     std::map<int, RewardRow> rewards_;
     std::vector<RewardRow> rewardOrder_;
     std::vector<AchievementRow> achievements_;
+    std::set<int> achievementKinds_;
     std::vector<LotteryRow> lottery_;
     std::map<int, TalentUpgradeRow> talentUpgrades_;
     std::vector<std::string> heads_;

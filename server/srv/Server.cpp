@@ -126,6 +126,9 @@ int Server::Start(const ServerSettings& settings, std::string* error) {
     http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     http.set_payload_max_length(settings.maxBodyBytes);
     http.set_keep_alive_max_count(1000);
+    // Answers go out in two writes (head, body); without this each call waits
+    // out the peer's delayed acknowledgement.
+    http.set_tcp_nodelay(true);
     http.set_read_timeout(10, 0);
     http.set_write_timeout(10, 0);
     http.Post(".*", [this](const httplib::Request& req, httplib::Response& res) { impl_->Route(req, res); });

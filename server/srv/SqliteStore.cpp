@@ -9,13 +9,64 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <memory>
+#include <thread>
 #include <mutex>
 #include <stdexcept>
 
 namespace srv {
 
 namespace {
+
+// Copies the write-ahead log into the database a few times a second. A
+// passive checkpoint never blocks the writer; commits stay durable in the log
+// meanwhile, so a killed process loses nothing that was committed.
+class Checkpointer {
+public:
+    explicit Checkpointer(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            sqlite3_close(db_);
+            db_ = nullptr;
+            return;
+        }
+        sqlite3_busy_timeout(db_, 100);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~Checkpointer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        if (db_) {
+            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            sqlite3_close(db_);
+        }
+    }
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!stop_) {
+            wake_.wait_for(lock, std::chrono::milliseconds(200));
+            if (stop_) break;
+            lock.unlock();
+            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+    sqlite3* db_ = nullptr;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+};
 
 class Db {
 public:
@@ -29,8 +80,13 @@ public:
         }
         sqlite3_busy_timeout(db_, 5000);
         Exec("PRAGMA journal_mode=WAL");
-        Exec(options.synchronous == "full" ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+        Exec(options.synchronous == "full" ? "PRAGMA synchronous=FULL" : options.synchronous == "off" ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=NORMAL");
         Exec("PRAGMA foreign_keys=ON");
+        // Checkpoints (copying the log into the database, with its fsyncs) run
+        // on a connection of their own in the background, so no call waits for
+        // the disk; see Checkpointer.
+        Exec("PRAGMA wal_autocheckpoint=0");
+        Exec("PRAGMA journal_size_limit=67108864");
         Exec(R"(CREATE TABLE IF NOT EXISTS accounts(
                 user_id INTEGER PRIMARY KEY,
                 code TEXT NOT NULL UNIQUE,
@@ -49,10 +105,9 @@ public:
                 expires_at INTEGER NOT NULL))");
         Exec("CREATE INDEX IF NOT EXISTS tokens_user ON tokens(user_id)");
         Exec(R"(CREATE TABLE IF NOT EXISTS plays(
-                play_id TEXT PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES accounts(user_id),
+                user_id INTEGER PRIMARY KEY REFERENCES accounts(user_id), play_id TEXT NOT NULL,
                 mission INTEGER NOT NULL, started_at INTEGER NOT NULL, state INTEGER NOT NULL,
                 win INTEGER NOT NULL DEFAULT -1))");
-        Exec("CREATE INDEX IF NOT EXISTS plays_open ON plays(user_id, state)");
         Exec(R"(CREATE TABLE IF NOT EXISTS pending(
                 id INTEGER PRIMARY KEY AUTOINCREMENT, user_id INTEGER NOT NULL REFERENCES accounts(user_id),
                 kind TEXT NOT NULL, ref TEXT NOT NULL, code INTEGER NOT NULL, amount INTEGER NOT NULL,
@@ -63,8 +118,10 @@ public:
         Exec(R"(CREATE TABLE IF NOT EXISTS sdk_events(
                 id INTEGER PRIMARY KEY AUTOINCREMENT, uuid TEXT NOT NULL, event_id TEXT NOT NULL,
                 detail TEXT NOT NULL, extra TEXT NOT NULL, at INTEGER NOT NULL))");
+        checkpointer_ = std::make_unique<Checkpointer>(options.path);
     }
     ~Db() {
+        checkpointer_.reset();
         for (auto& [sql, st] : cache_) sqlite3_finalize(st);
         sqlite3_close(db_);
     }
@@ -101,6 +158,7 @@ private:
     sqlite3* db_ = nullptr;
     std::map<const char*, sqlite3_stmt*> cache_;  // keyed by the literal's address
     std::mutex mutex_;
+    std::unique_ptr<Checkpointer> checkpointer_;
 };
 
 // A bound statement; steps are checked and the statement is reset on scope exit.
@@ -210,6 +268,7 @@ public:
             Stmt s(db_, kSaveSection[i]);
             s.Bind(1, record.sections[i]).Bind(2, record.userId).Run();
         }
+        if (!changed[0] && !changed[1]) return;  // the ranking copies come from "user" and "user_base"
         Stmt s(db_, "UPDATE accounts SET nickname=?1, avatar=?2, score=?3 WHERE user_id=?4");
         s.Bind(1, record.nickname).Bind(2, record.avatar).Bind(3, record.score).Bind(4, record.userId).Run();
     }
@@ -233,30 +292,26 @@ public:
         s.Bind(1, expiresAt).Bind(2, tokenHash).Run();
     }
 
-    void CreatePlay(const PlayRecord& p) override {
-        Stmt s(db_, "INSERT INTO plays(play_id, user_id, mission, started_at, state, win) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
-        s.Bind(1, p.playId).Bind(2, p.userId).Bind(3, p.mission).Bind(4, p.startedAt).Bind(5, p.state).Bind(6, p.win).Run();
+    void StartPlay(const PlayRecord& p) override {
+        Stmt s(db_, "INSERT OR REPLACE INTO plays(user_id, play_id, mission, started_at, state, win) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+        s.Bind(1, p.userId).Bind(2, p.playId).Bind(3, p.mission).Bind(4, p.startedAt).Bind(5, p.state).Bind(6, p.win).Run();
     }
-    std::optional<PlayRecord> FindPlay(const std::string& playId) override {
-        Stmt s(db_, "SELECT user_id, mission, started_at, state, win FROM plays WHERE play_id=?1");
-        s.Bind(1, playId);
+    std::optional<PlayRecord> CurrentPlay(int64_t userId) override {
+        Stmt s(db_, "SELECT play_id, mission, started_at, state, win FROM plays WHERE user_id=?1");
+        s.Bind(1, userId);
         if (!s.Row()) return std::nullopt;
         PlayRecord p;
-        p.playId = playId;
-        p.userId = s.Int(0);
+        p.userId = userId;
+        p.playId = s.Text(0);
         p.mission = static_cast<int>(s.Int(1));
         p.startedAt = s.Int(2);
         p.state = static_cast<int>(s.Int(3));
         p.win = static_cast<int>(s.Int(4));
         return p;
     }
-    void SetPlayState(const std::string& playId, int state, int win) override {
-        Stmt s(db_, "UPDATE plays SET state=?1, win=?2 WHERE play_id=?3");
-        s.Bind(1, state).Bind(2, win).Bind(3, playId).Run();
-    }
-    void AbandonOpenPlays(int64_t userId) override {
-        Stmt s(db_, "UPDATE plays SET state=?1 WHERE user_id=?2 AND state=?3");
-        s.Bind(1, static_cast<int64_t>(kPlayAbandoned)).Bind(2, userId).Bind(3, static_cast<int64_t>(kPlayOpen)).Run();
+    void SetPlayState(int64_t userId, int state, int win) override {
+        Stmt s(db_, "UPDATE plays SET state=?1, win=?2 WHERE user_id=?3");
+        s.Bind(1, state).Bind(2, win).Bind(3, userId).Run();
     }
 
     int64_t AddPending(const PendingGrant& g) override {

@@ -74,11 +74,11 @@ public:
     virtual std::optional<std::pair<int64_t, int64_t>> FindToken(const std::string& tokenHash, int64_t now) = 0;
     virtual void ExtendToken(const std::string& tokenHash, int64_t expiresAt) = 0;
 
-    virtual void CreatePlay(const PlayRecord& play) = 0;
-    virtual std::optional<PlayRecord> FindPlay(const std::string& playId) = 0;
-    virtual void SetPlayState(const std::string& playId, int state, int win) = 0;
-    // Marks every open play of the user abandoned.
-    virtual void AbandonOpenPlays(int64_t userId) = 0;
+    // Each account keeps its latest play only: starting one replaces (and so
+    // abandons) the one before.
+    virtual void StartPlay(const PlayRecord& play) = 0;
+    virtual std::optional<PlayRecord> CurrentPlay(int64_t userId) = 0;
+    virtual void SetPlayState(int64_t userId, int state, int win) = 0;
 
     virtual int64_t AddPending(const PendingGrant& grant) = 0;
     // Live grants of one kind, oldest first.

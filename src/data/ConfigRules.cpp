@@ -120,7 +120,12 @@ bool CheckDocument(const rt::Json& doc, IssueList& issues) {
     auto itemById = Index(items, [](const ItemConfig& r) { return r.id; }, c, "id");
     auto mallById = Index(mall, [](const MallProductConfig& r) { return r.id; }, c, "id");
     auto levelById = Index(levels, [](const PlayerLevelConfig& r) { return r.id; }, c, "id");
-    Index(levels, [](const PlayerLevelConfig& r) { return r.total_experience; }, c, "total_experience");
+    {
+        std::set<int> totals;
+        for (const auto& l : levels) {
+            if (!totals.insert(l.total_experience).second) c.Add("playerlevel", S(l.id), "total_experience", "重复的键");
+        }
+    }
     auto rewardById = Index(rewards, [](const RewardsConfig& r) { return r.id; }, c, "id");
     Index(achievements, [](const AchievementConfig& r) { return r.id; }, c, "id");
     auto lotteryById = Index(lottery, [](const LotteryConfig& r) { return r.id; }, c, "id");

@@ -196,7 +196,10 @@ TEST_F(AccountDataTest, BrokenSectionsKeepThePreviousSnapshot) {
     listener.calls = 0;
     EXPECT_FALSE(a.UpdateAccountData("<html>502</html>"));
     EXPECT_FALSE(a.UpdateAccountData("[1,2]"));
-    EXPECT_EQ(listener.calls, 0);
+    // A number the reader cannot hold is a refused answer, not a crash.
+    EXPECT_FALSE(a.UpdateAccountData(R"({"user":{"money":1e999}})"));
+    EXPECT_TRUE(a.UpdateAccountData(R"({"user":"{\"money\":1e999}"})"));
+    EXPECT_EQ(listener.calls, 1);
     EXPECT_EQ(a.GetUser(Account_UserType::money), "1500");
 }
 

@@ -146,6 +146,15 @@ TEST(ConfigRules, RepeatedMemberNamesInTheTextAreReported) {
     EXPECT_NE(AllLines(issues).find("theme 键 theme/id: 同一对象中键名重复"), std::string::npos) << AllLines(issues);
 }
 
+TEST(ConfigRules, UnreadableTextIsOneDocumentProblem) {
+    for (const char* text : {"", "{", "[1,2]", R"({"theme": 1e999})"}) {
+        cfg::IssueList issues;
+        EXPECT_FALSE(cfg::CheckDocumentText(text, issues)) << text;
+        ASSERT_GE(issues.Size(), 1u) << text;
+        EXPECT_EQ(issues.Items()[0].table, "document") << text;
+    }
+}
+
 TEST(ConfigRules, BrokenSettingsAreReportedByKey) {
     struct Case {
         const char* key;

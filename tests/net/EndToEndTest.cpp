@@ -1,0 +1,189 @@
+// The client against the bundled backend over real HTTP: login, the table
+// call, calls in both body forms with awkward text, refusals, the SDK login
+// and HTTPS with certificate verification.
+
+#ifdef ARENA_TEST_WITH_SERVER
+
+#include "data/DataManager.h"
+#include "net/NetTestSupport.h"
+#include "platform/core/Paths.h"
+#include "srv/Server.h"
+
+#include <cstdlib>
+
+using namespace nettest;
+
+namespace {
+
+class EndToEnd : public NetTest {
+protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        rt::SetClock(nullptr);  // the backend keeps real time; so does the client here
+        serverDir = std::make_unique<testing_support::TempDir>();
+        srv::ServerSettings s;
+        s.dbPath = serverDir->path() + "/server.db";
+        s.configDir = rt::Paths::Join(rt::Paths::Content(), "config");
+        s.threads = 2;
+        ConfigureServer(s);
+        std::string error;
+        int port = server.Start(s, &error);
+        ASSERT_GT(port, 0) << error;
+        NetSettings::Current().serverUrl = "http://127.0.0.1:" + std::to_string(port) + "/";
+    }
+    void TearDown() override {
+        rt::HttpClient::Default().CloseConnections();
+        server.Stop();
+        NetTest::TearDown();
+    }
+    virtual void ConfigureServer(srv::ServerSettings&) {}
+
+    bool LogIn() {
+        Net().LoadNimb("");
+        return RunUntil([&] { return log.Contains("SDK--->>登陆完成") || log.Contains("登陆失败"); }) &&
+               log.Contains("SDK--->>登陆完成");
+    }
+    // Issues one call and waits for its outcome.
+    Outcome Call(const std::function<void(Outcome&)>& issue) {
+        Outcome o;
+        issue(o);
+        EXPECT_TRUE(RunUntil([&] { return o.Done(); }));
+        return o;
+    }
+    const AccountData& Snapshot() { return NetAccount::CurAccount().CurAccountData; }
+
+    rt::LogCapture log;
+    std::unique_ptr<testing_support::TempDir> serverDir;
+    srv::Server server;
+};
+
+}  // namespace
+
+TEST_F(EndToEnd, TheClientsDefaultKeyIsTheBundledBackends) {
+    EXPECT_EQ(NetSettings().accessKey, srv::kDefaultAccessKey);
+    EXPECT_EQ(TesselSDK().AppId, srv::kDefaultSdkAppId);
+}
+
+TEST_F(EndToEnd, LoginFetchesTheTablesAndCallsInBothFormsAreMerged) {
+    ASSERT_TRUE(LogIn());
+    EXPECT_FALSE(Snapshot().MToken().empty());
+    EXPECT_EQ(Snapshot().MTable_version(), server.ConfigVersion());
+    EXPECT_EQ(rt::KeyValueStore::Default().GetString("Nimb_LocalConfigVer"), server.ConfigVersion());
+    EXPECT_GT(DataManager::Instance()->GetAllSkinData().size(), 0u);
+    EXPECT_EQ(log.Count(Snapshot().MToken()), 0);
+
+    // Plain form: a nickname with every character that could break a query.
+    const std::string nick = "a&b=c\"%+中 #";
+    Outcome auth = Call([&](Outcome& o) {
+        Net().NET_user_auth(o.Complete(), o.Error(), nick, "headIcon_1", "0", "中国", "", "");
+    });
+    ASSERT_EQ(auth.completes.size(), 1u) << (auth.errors.empty() ? "" : auth.errors[0]);
+    EXPECT_EQ(Snapshot().GetUser_BaseStr(Account_User_BaseType::nickname), nick);
+    EXPECT_EQ(Snapshot().GetUser_Base_Avatar(), "headIcon_1");
+
+    // Encoded form.
+    Outcome start = Call([&](Outcome& o) { Net().NET_game_start(o.Complete(), o.Error(), 0); });
+    ASSERT_EQ(start.completes.size(), 1u) << (start.errors.empty() ? "" : start.errors[0]);
+    auto answer = rt::ParseJsonObject(start.completes[0]);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_FALSE(rt::MemberText(*answer, "play_id").empty());
+
+    Outcome set = Call([&](Outcome& o) { Net().NET_client_set(o.Complete(), o.Error(), "musicIsUse", "1"); });
+    ASSERT_EQ(set.completes.size(), 1u) << (set.errors.empty() ? "" : set.errors[0]);
+    EXPECT_EQ(Snapshot().GetUser_Client("musicIsUse"), "1");
+}
+
+TEST_F(EndToEnd, ARefusalReachesTheErrorCallbackAndChangesNothing) {
+    ASSERT_TRUE(LogIn());
+    std::string money = Snapshot().GetUser(Account_UserType::money);
+    // A grant the server never offered, with a quote in an encoded value.
+    Outcome mint = Call([&](Outcome& o) {
+        Net().NET_fission_vd(o.Complete(), o.Error(), "1000", "99999", "vi\"deo");
+    });
+    ASSERT_EQ(mint.errors.size(), 1u);
+    auto answer = rt::ParseJsonObject(mint.errors[0]);
+    ASSERT_TRUE(answer.has_value()) << mint.errors[0];
+    EXPECT_NE(rt::MemberText(*answer, "code"), "0");
+    EXPECT_EQ(Snapshot().GetUser(Account_UserType::money), money);
+    // The queue goes on.
+    Outcome next = Call([&](Outcome& o) { Net().NET_client_get(o.Complete(), o.Error()); });
+    EXPECT_EQ(next.completes.size(), 1u);
+}
+
+TEST_F(EndToEnd, AWrongAccessKeyIsAFailedLogin) {
+    NetSettings::Current().accessKey = "WrongKey00001";
+    Net().LoadNimb("");
+    ASSERT_TRUE(RunUntil([&] { return log.Contains("登陆失败"); }));
+    EXPECT_FALSE(NetAccount::CurAccount().HasAccountData());
+}
+
+TEST_F(EndToEnd, TheSdkLoginGivesAUserId) {
+    Outcome o = Call([&](Outcome& out) { TesselSDK::Instance()->NET_reqLogin(out.Complete(), out.Error(), ""); });
+    ASSERT_EQ(o.completes.size(), 1u);
+    auto answer = rt::ParseJsonObject(o.completes[0]);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(rt::MemberText(*answer, "code"), "0");
+    EXPECT_FALSE(rt::MemberText((*answer)["data"], "userId").empty());
+}
+
+namespace {
+
+// The bundled backend over HTTPS with a self-signed certificate for 127.0.0.1.
+class Https : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rt::SetLogToStderr(false);
+        std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                          "-addext subjectAltName=IP:127.0.0.1 -keyout " + dir.path() + "/key.pem -out " +
+                          dir.path() + "/cert.pem >/dev/null 2>&1";
+        if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "openssl cannot make a test certificate";
+        srv::ServerSettings s;
+        s.dbPath = dir.path() + "/server.db";
+        s.configDir = rt::Paths::Join(rt::Paths::Content(), "config");
+        s.threads = 2;
+        s.tlsCert = dir.path() + "/cert.pem";
+        s.tlsKey = dir.path() + "/key.pem";
+        std::string error;
+        port = server.Start(s, &error);
+        ASSERT_GT(port, 0) << error;
+    }
+    rt::HttpResponse Login(rt::HttpClient& client) {
+        rt::HttpResponse got;
+        bool done = false;
+        std::string q = "code=https-test&v=1.0.0";
+        client.Post("https://127.0.0.1:" + std::to_string(port) + "/user/login?" + q,
+                    {{"Content-Type", "application/json"}, {"sKey", srv::kDefaultAccessKey}}, q,
+                    [&](const rt::HttpResponse& r) {
+                        got = r;
+                        done = true;
+                    });
+        for (int i = 0; i < 2000 && !done; ++i) client.Poll(10);
+        EXPECT_TRUE(done);
+        return got;
+    }
+    testing_support::TempDir dir;
+    srv::Server server;
+    int port = 0;
+};
+
+}  // namespace
+
+TEST_F(Https, AnUnknownCertificateIsRefusedAndTheCaFileSettingAdmitsIt) {
+    rt::HttpClient client;
+    rt::HttpResponse refused = Login(client);
+    EXPECT_TRUE(refused.networkError);
+    EXPECT_TRUE(refused.Failed());
+
+    rt::HttpSettings trusted;
+    trusted.caFile = dir.path() + "/cert.pem";
+    client.Configure(trusted);
+    rt::HttpResponse ok = Login(client);
+    EXPECT_FALSE(ok.Failed()) << ok.error;
+    EXPECT_EQ(ok.status, 200);
+    auto answer = rt::ParseJsonObject(ok.body);
+    ASSERT_TRUE(answer.has_value()) << ok.body;
+    EXPECT_EQ(rt::MemberText(*answer, "code"), "0");
+    client.CloseConnections();
+}
+
+#endif  // ARENA_TEST_WITH_SERVER

@@ -1,11 +1,17 @@
 #include "app/Components.h"
 
 #include "frame/FrameComponents.h"
+#include "ui/UIComponents.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Render.h"
 
 void RegisterAllComponents() {
+    rt::RegisterPhysicsComponents();
     RegisterFrameComponents();
+    RegisterUIComponents();
     rt::RegisterAnimComponents();
     rt::RegisterAudioComponents();
+    rt::RegisterRenderComponents();
 }

@@ -1,5 +1,6 @@
 #include "frame/FrameComponents.h"
 
+#include "frame/CeShi.h"
 #include "frame/GameController.h"
 #include "frame/GameManager.h"
 #include "frame/PoolManager.h"
@@ -16,4 +17,5 @@ void RegisterFrameComponents() {
     rt::ComponentRegistry::Register<SoundManager>(SoundManager::kTypeName);
     rt::ComponentRegistry::Register<GameController>(GameController::kTypeName);
     rt::ComponentRegistry::Register<CanvasManager>(CanvasManager::kTypeName);
+    rt::ComponentRegistry::Register<CeShi>(CeShi::kTypeName);
 }

@@ -1,0 +1,160 @@
+#pragma once
+// The physics world behind Physics, Collider and Rigidbody (internal; game code
+// includes Physics.h). One world serves the current engine: it hooks its step
+// into the engine's fixed step and is rebuilt when a new engine takes over.
+//
+// Two structures: a bounding-volume tree over every enabled collider, which the
+// queries and the trigger contacts walk with exact shape tests, and the
+// simulation (solid colliders and bodies only).
+
+#include "platform/physics/Geometry.h"
+#include "platform/physics/Physics.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace rt {
+class Engine;
+}
+
+namespace rt::physics {
+
+struct BodyProxy;
+
+struct ColliderProxy {
+    Collider* collider = nullptr;
+    btDbvtNode* leaf = nullptr;
+    WorldShape shape;
+    bool hasPose = false;
+    glm::vec3 pos{0.0f};
+    glm::quat rot{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+    glm::vec3 localOffset{0.0f};  // centre * scale, in the object's rotated frame
+
+    // Simulation side.
+    std::unique_ptr<btCollisionShape> btShape;
+    std::unique_ptr<btCompoundShape> compound;  // a body's shape with a centre offset
+    std::unique_ptr<btCollisionObject> staticObject;
+    BodyProxy* body = nullptr;  // set while this is a body's shape
+    glm::vec4 shapeKey{-1.0f};  // dimensions the Bullet shape was built for
+    glm::vec3 shapeKeyOffset{0.0f};
+    bool shapeKeyTrigger = false;
+    int shapeKeyKind = -1;
+    bool btShapeDirty = true;
+    bool staticPosed = false;  // the static object has the current pose
+};
+
+struct BodyProxy {
+    Rigidbody* rb = nullptr;
+    std::uint64_t index = 0;
+    std::unique_ptr<btDefaultMotionState> motion;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btEmptyShape> empty;
+    ColliderProxy* main = nullptr;
+    bool dirty = true;
+    bool builtKinematic = false;
+    float builtMass = 0.0f;
+    bool written = false;
+    glm::vec3 preStepVelocity{0.0f};  // for the impact velocity of collision reports
+    glm::vec3 writtenPos{0.0f};
+    glm::quat writtenRot{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+class World {
+public:
+    // The world of the current engine (made on first use).
+    static World& Get();
+    // The world if one exists for the current engine, else nullptr.
+    static World* Existing();
+
+    explicit World(Engine* engine);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    void AddCollider(Collider* c);
+    // notify: report exits of its trigger contacts now.
+    void RemoveCollider(Collider* c, bool notify);
+    void ColliderChanged(Collider* c);
+    void AddBody(Rigidbody* rb);
+    void RemoveBody(Rigidbody* rb);
+
+    void Step();
+    void SyncTransforms();
+
+    bool Raycast(const glm::vec3& origin, const glm::vec3& dir, float length, LayerMask mask, bool triggers,
+                 RaycastHit& out);
+    void RaycastAll(const glm::vec3& origin, const glm::vec3& dir, float length, LayerMask mask, bool triggers,
+                    std::vector<RaycastHit>& out);
+    void OverlapSphere(const glm::vec3& centre, float radius, LayerMask mask, bool triggers,
+                       std::vector<Collider*>& out);
+
+    glm::vec3 gravity() const { return gravity_; }
+    void setGravity(const glm::vec3& g) { gravity_ = g; }
+
+    std::size_t colliderCount() const { return colliders_.size(); }
+
+private:
+    using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+    struct Pair {
+        ColliderProxy* a = nullptr;  // the earlier-created side
+        ColliderProxy* b = nullptr;
+    };
+    struct Contact {
+        ColliderProxy* a = nullptr;
+        ColliderProxy* b = nullptr;
+        glm::vec3 point{0.0f};
+        glm::vec3 normalOnA{0.0f};  // pointing from b toward a
+    };
+
+    // Pose and query shape of one collider from its transform; true when changed.
+    bool RefreshPose(ColliderProxy& p, bool force);
+    void UpdateLeaf(ColliderProxy& p);
+    void RebuildBulletShape(ColliderProxy& p);
+    void SyncIn();
+    void SyncBody(BodyProxy& b);
+    void BuildBody(BodyProxy& b);
+    void RemoveBodyFromWorld(BodyProxy& b);
+    void SyncStatic(ColliderProxy& p);
+    void WriteBack();
+    void FindCollisions(std::map<PairKey, Contact>& out);
+    void FindTriggers(std::map<PairKey, Pair>& out);
+    void Dispatch(const std::vector<Pair>& exits, const std::vector<PairKey>& enters,
+                  const std::vector<Contact>& collisions);
+
+    static bool Usable(const ColliderProxy& p, LayerMask mask, bool triggers);
+    static PairKey KeyOf(const ColliderProxy* a, const ColliderProxy* b);
+
+    Engine* engine_ = nullptr;
+    std::weak_ptr<int> engineToken_;
+    int systemId_ = 0;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+
+    btDbvt tree_;
+    btAlignedObjectArray<const btDbvtNode*> rayStack_;
+
+    std::map<std::uint64_t, std::unique_ptr<ColliderProxy>> colliders_;  // by creation index
+    std::map<std::uint64_t, std::unique_ptr<BodyProxy>> bodies_;
+    std::uint64_t nextBodyIndex_ = 1;
+
+    std::map<PairKey, Pair> triggerPairs_;
+    std::map<PairKey, Contact> touching_;
+
+    glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
+    bool stepping_ = false;
+};
+
+}  // namespace rt::physics

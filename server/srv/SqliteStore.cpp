@@ -80,7 +80,7 @@ public:
         }
         sqlite3_busy_timeout(db_, 5000);
         Exec("PRAGMA journal_mode=WAL");
-        Exec(options.synchronous == "full" ? "PRAGMA synchronous=FULL" : options.synchronous == "off" ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=NORMAL");
+        Exec(options.synchronous == "full" ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
         Exec("PRAGMA foreign_keys=ON");
         // Checkpoints (copying the log into the database, with its fsyncs) run
         // on a connection of their own in the background, so no call waits for

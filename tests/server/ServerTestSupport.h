@@ -119,6 +119,7 @@ protected:
     }
     Answer Send(const std::string& path, const std::string& query) { return Raw(path, query, query); }
 
+public:
     static std::string PlainQuery(const std::string& token, const Pairs& pairs) {
         std::string q = token.empty() ? "" : "token=" + token;
         for (const auto& [k, v] : pairs) q += (q.empty() ? "" : "&") + k + "=" + Pct(v);
@@ -134,6 +135,8 @@ protected:
         pairs.insert(pairs.begin(), {"t", std::to_string(Now())});
         return pairs;
     }
+
+protected:
 
     Answer Plain(const std::string& path, const std::string& token, const Pairs& pairs) {
         return Send("/" + path, PlainQuery(token, WithT(pairs)));

@@ -21,7 +21,7 @@ struct Fixture {
         std::string error;
         config = srv::GameConfig::Load(ARENA_BENCH_CONFIG_DIR, &error);
         if (!config) throw std::runtime_error(error);
-        store = srv::OpenSqliteStore({(dir / "bench.db").string(), getenv("SYNC") ? getenv("SYNC") : "normal"});
+        store = srv::OpenSqliteStore({(dir / "bench.db").string(), "normal"});
         game = std::make_unique<srv::Game>(config, settings, *store);
         for (int i = 0; i < 1000; ++i) {
             srv::Params p;

@@ -40,7 +40,7 @@ def visual(name, children, extra=()):
     return node(name, None, None, None, list(extra) or None, children)
 
 
-def sparks(name, color, n=24, speed=(3, 6), life=(0.25, 0.5), size=(0.18, 0.0), radius=0.2, gravity=-6.0,
+def sparks(name, color, n=34, speed=(3, 6), life=(0.3, 0.55), size=(0.34, 0.0), radius=0.2, gravity=-6.0,
            pos=(0, 0, 0), shape="sphere", angle=None, rot=(0, 0, 0), drag=1.5):
     return emitter(name, pos, rot, color=color, color_end=fade(color), burst=n, life=list(life),
                    speed=list(speed), size=size[0], size_end=size[1], radius=radius, gravity=gravity,
@@ -54,7 +54,7 @@ def puff(name, color, n=10, speed=(0.6, 1.4), life=(0.4, 0.7), size=(0.35, 0.9),
                    blend="alpha" if alpha_blend else None, drag=2.0)
 
 
-def trail(name, color, rate=60, life=(0.2, 0.35), size=(0.3, 0.0), speed=(0.1, 0.4), radius=0.15, pos=(0, 0, 0)):
+def trail(name, color, rate=80, life=(0.25, 0.4), size=(0.5, 0.0), speed=(0.1, 0.4), radius=0.15, pos=(0, 0, 0)):
     return emitter(name, pos, color=color, color_end=fade(color), rate=rate, life=list(life), speed=list(speed),
                    size=size[0], size_end=size[1], radius=radius, duration=1.0, loop=True, shape="sphere")
 
@@ -73,15 +73,16 @@ def hit_effect(name, core, spark, shape_kids=()):
 
 # ------------------------------------------------------------------ Kalto: gale steel, cyan
 
-K1, K2 = rgb("7fe7ff"), rgb("e9fdff")
+K1, K2 = rgb("3fd2ff"), rgb("c8f6ff")
 
 
 def kalto():
     out = []
     # dash: a wind wedge ahead of the hero and speed streaks behind
     out.append(armed("Kalto_skill_oneFx", 1.5, [
-        glow("wedge", CONE, K1, (0, 1.0, 0.9), (90, 0, 0), scale=[1.4, 1.2, 0.9], alpha=0.35),
-        glow("edge", TORUS, K2, (0, 1.0, 0.6), (90, 0, 0), scale=[1.6, 1.6, 1.6], alpha=0.6, ring=0.05),
+        glow("wedge", CONE, K1, (0, 1.0, 1.1), (90, 0, 0), scale=[2.0, 1.4, 1.4], alpha=0.4),
+        glow("wedge_core", SPH, K2, (0, 1.0, 0.9), scale=[1.2, 1.0, 0.6], alpha=0.5),
+        glow("edge", TORUS, K2, (0, 1.0, 0.6), (90, 0, 0), scale=[1.8, 1.8, 1.8], alpha=0.7, ring=0.07),
         emitter("streaks", (0, 1.0, 0.4), (0, 180, 0), color=K2, color_end=fade(K1), rate=90, life=[0.15, 0.3],
                 speed=[6, 10], size=0.16, size_end=0.0, shape="cone", angle=25, radius=0.6, duration=1, loop=True),
         emitter("dust", (0, 0.1, 0), color=rgb("d8d2c2", 0.6), color_end=rgb("d8d2c2", 0.0), rate=40,
@@ -95,18 +96,20 @@ def kalto():
         r = 1.0
         x, z = math.sin(math.radians(a)) * r, math.cos(math.radians(a)) * r - 1.0
         w = 0.9 if a == 0 else 0.75
-        arc.append(glow("arc_%d" % i, BOX, K2 if a == 0 else K1, (x, 0, z), (0, a, 0),
-                        scale=[0.58, 0.06 * w * 1.5, 0.16 * w], alpha=0.95))
+        arc.append(glow("arc_%d" % i, BOX, K2 if a == 0 else K1, (x * 1.5, 0, z * 1.5), (0, a, 0),
+                        scale=[0.85, 0.22 * w, 0.26 * w], alpha=0.95))
     out.append(armed("Kalto_skill_twoFx", 0.8, [
         node("crescent", None, None, None, None, arc + [
-            glow("crescent_core", SPH, K2, (0, 0, -0.05), scale=[1.6, 0.12, 0.4], alpha=0.6)]),
+            glow("crescent_core", SPH, K2, (0, 0, -0.1), scale=[2.4, 0.25, 0.6], alpha=0.6),
+            glow("crescent_halo", SPH, K1, (0, 0, -0.3), scale=[3.0, 0.5, 1.2], alpha=0.25)]),
         trail("wake", K1, rate=120, size=(0.35, 0.0)),
     ], [anim(0.2, [{"path": "crescent", "scale": [[0, [1, 1, 1]], [0.1, [1.1, 1.3, 1.1], "sine"],
                                                   [0.2, [1, 1, 1], "sine"]]}], loop=True)]))
     # whirlwind blades at the two sword tips
     out.append(armed("Kalto_skill_threeFx", 1.6, [
-        glow("blade_glow", SPH, K1, scale=[0.8, 0.25, 0.8], alpha=0.55),
-        glow("blade_ring", TORUS, K2, scale=1.4, alpha=0.7, ring=0.06),
+        glow("blade_glow", SPH, K1, scale=[1.4, 0.4, 1.4], alpha=0.55),
+        glow("blade_core", SPH, K2, scale=0.5, alpha=0.8),
+        glow("blade_ring", TORUS, K2, scale=2.2, alpha=0.7, ring=0.07),
         trail("blade_trail", K2, rate=150, life=(0.25, 0.45), size=(0.35, 0.0), radius=0.4),
     ], [anim(0.3, [spin("blade_ring", 0.3)], loop=True)]))
     # the whirlwind itself around the hero
@@ -121,7 +124,7 @@ def kalto():
         emitter("whirl_dust", (0, 0.2, 0), color=rgb("e6e0d0", 0.5), color_end=rgb("e6e0d0", 0.0), rate=50,
                 life=[0.4, 0.7], speed=[2, 3.5], size=0.4, size_end=1.2, shape="hemisphere", radius=1.6,
                 duration=1, loop=True, blend="alpha", drag=1.0),
-    ], [anim(0.4, [spin("whirl", 0.4), spin("whirl_floor2", 0.8)], loop=True)]))
+    ], [anim(0.8, [spin("whirl", 0.8, turns=2), spin("whirl_floor2", 0.8)], loop=True)]))
     out.append(hit_effect("Kalto_skill_behitFx", K2, K1))
     return out
 
@@ -179,7 +182,7 @@ def misola():
         glow("veil_core", SPH, M2, (0, 1.0, 0.5), scale=0.5, alpha=0.6),
         emitter("stardust", (0, 1.0, 0), color=M2, color_end=fade(M3), rate=120, life=[0.3, 0.6],
                 speed=[0.3, 1.2], size=0.18, size_end=0.0, shape="sphere", radius=0.8, duration=1, loop=True),
-    ], [anim(0.4, [grow("veil_core", 0, 0.4, 0.2, 0.6, "sine", [[0.4, 0.4, "sine"]])], loop=True)]))
+    ], [anim(0.4, [grow("veil_core", 0, 0.8, 0.2, 1.25, "sine", [[0.4, 0.8, "sine"]])], loop=True)]))
     out.append(armed("Misola_skill_twoFx", 0.9, [
         glow("bolt_core", SPH, M2, scale=0.32, alpha=1.0),
         glow("bolt_glow", SPH, M1, scale=[0.6, 0.6, 0.9], alpha=0.5),
@@ -194,7 +197,7 @@ def misola():
         trail("orb_motes", M1, rate=30, life=(0.4, 0.7), size=(0.12, 0.0), radius=0.35),
     ], [anim(1.2, [{"path": "orb_ring_a", "rotation": [[0, [0, 0, 0]], [1.2, [360, 0, 180]]]},
                    {"path": "orb_ring_b", "rotation": [[0, [90, 0, 0]], [1.2, [90, 360, 0]]]},
-                   grow("orb_halo", 0, 0.6, 0.6, 0.8, "sine", [[1.2, 0.6, "sine"]])], loop=True)]))
+                   grow("orb_halo", 0, 0.85, 0.6, 1.15, "sine", [[1.2, 0.85, "sine"]])], loop=True)]))
     out.append(armed("Misola_skill_threeFx_1", 0.8, [
         node("star", None, None, None, None, [
             glow("star_a", BOX, M2, scale=[0.5, 0.08, 0.08], alpha=1.0),
@@ -273,7 +276,7 @@ def garrak():
         sparks("quake_sparks", G1, n=40, speed=(5, 10), pos=(0, 0.3, 0), shape="hemisphere"),
     ], [anim(0.9, [grow("quake_ring", 0, 0.5, 0.35, 7.5, "out", [[0.6, 8.0], [0.61, 0.01, "step"]]),
                    grow("quake_ring2", 0, 0.5, 0.25, 5.0, "out", [[0.5, 6.0], [0.51, 0.01, "step"]]),
-                   grow("quake_flash", 0, [1, 0.5, 1], 0.1, [3.5, 1.2, 3.5], "out",
+                   grow("quake_flash", 0, [0.3, 0.3, 0.3], 0.1, [1.1, 1.2, 1.1], "out",
                         [[0.3, [0.01, 0.01, 0.01], "in"]])])]))
     # impact area (armed): cracks glowing in the ground
     cracks = []
@@ -303,7 +306,7 @@ def ombrel():
     out.append(armed("Ombrel_skill_oneFx", 1.5, [
         emitter("shadow_trail", color=O1, color_end=fade(O3), rate=140, life=[0.25, 0.45], speed=[0.2, 0.8],
                 size=0.45, size_end=0.0, shape="sphere", radius=0.5, duration=1, loop=True),
-        glow("afterimage", CAPSULE if False else SPH, O1, (0, 0, -0.3), scale=[0.9, 1.7, 0.9], alpha=0.25),
+        glow("afterimage", SPH, O1, (0, 0, -0.3), scale=[0.9, 1.7, 0.9], alpha=0.25),
         emitter("shadow_smoke", (0, -0.8, 0), color=fade(O3, 0.6), color_end=fade(O3, 0.0), rate=40,
                 life=[0.4, 0.7], speed=[0.3, 1.0], size=0.5, size_end=1.1, shape="hemisphere", radius=0.5,
                 duration=1, loop=True, blend="alpha"),
@@ -322,7 +325,7 @@ def ombrel():
         glow("slash_ring", TORUS, O1, scale=[4.4, 1.0, 4.4], alpha=0.65, ring=0.04),
         glow("slash_disc", CYL, O3, (0, -0.9, 0), scale=[4.0, 0.01, 4.0], alpha=0.35),
         sparks("slash_sparks", O2, n=30, speed=(4, 8), radius=1.5, gravity=-2.0),
-    ], [anim(0.4, [spin("slashes", 0.2, turns=1), grow("slash_ring", 0, [2, 1, 2], 0.2, [4.6, 1, 4.6], "out")],
+    ], [anim(0.4, [spin("slashes", 0.2, turns=1), grow("slash_ring", 0, [0.45, 1, 0.45], 0.2, [1.05, 1, 1.05], "out")],
              loop=True)]))
     # hidden-phase effects
     glyph = [glow("glyph_ring", RING, O1, (0, 0.02, 0), scale=3.2, alpha=0.9, ring=0.06),
@@ -344,8 +347,8 @@ def ombrel():
         emitter("veil_motes", color=O2, color_end=fade(O1), rate=40, life=[0.4, 0.7], speed=[0.5, 1.5],
                 size=0.12, size_end=0.0, shape="sphere", radius=0.6, duration=1, loop=True, gravity=1.0),
     ], [anim(0.8, [{"path": "veil_rim", "rotation": [[0, [0, 0, 0]], [0.8, [0, 360, 20]]]},
-                   grow("veil", 0, [1.2, 1.8, 1.2], 0.4, [1.4, 2.0, 1.4], "sine",
-                        [[0.8, [1.2, 1.8, 1.2], "sine"]])], loop=True)]))
+                   grow("veil", 0, [0.92, 0.95, 0.92], 0.4, [1.06, 1.05, 1.06], "sine",
+                        [[0.8, [0.92, 0.95, 0.92], "sine"]])], loop=True)]))
     out.append(visual("Ombrel_skill_threeFx_2", [
         glow("pool", CYL, O3, (0, 0.02, 0), scale=[2.0, 0.01, 2.0], alpha=0.7),
         glow("pool_rim", RING, O1, (0, 0.03, 0), scale=2.1, alpha=0.7, ring=0.05),
@@ -400,8 +403,8 @@ def shared():
                 speed=[2, 5], size=0.16, size_end=0.0, shape="cone", angle=20, radius=0.6, duration=0.5,
                 gravity=1.0),
     ], [anim(0.5, [grow("up_ring", 0, 0.5, 0.35, 4.0, "out", [[0.5, 4.2]]),
-                   grow("up_pillar", 0, [0.3, 1, 0.3], 0.15, [1.4, 1, 1.4], "out", [[0.5, [0.01, 1, 0.01], "in"]]),
-                   grow("up_core", 0, [0.1, 1, 0.1], 0.1, [0.5, 1, 0.5], "out", [[0.45, [0.01, 1, 0.01], "in"]])],
+                   grow("up_pillar", 0, [0.2, 1, 0.2], 0.15, [1.0, 1, 1.0], "out", [[0.5, [0.01, 1, 0.01], "in"]]),
+                   grow("up_core", 0, [0.2, 1, 0.2], 0.1, [1.0, 1, 1.0], "out", [[0.45, [0.01, 1, 0.01], "in"]])],
              )]))
     # pickup burst
     out.append(visual("Fx_propsDestory", [

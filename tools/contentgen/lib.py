@@ -159,11 +159,18 @@ def rigidbody(mass=1.0, kinematic=False, gravity=True, freeze_rotation=False, dr
 
 # ---------------------------------------------------------------- particles
 
+PARTICLE_SCALE = 1.6
+
+
 def particles(color, color_end=None, rate=0.0, burst=0, life=0.6, speed=2.0, size=0.2, size_end=None,
               shape="sphere", radius=0.2, gravity=0.0, duration=0.5, loop=False, angle=None, drag=None,
               max_particles=None, blend=None, space=None, colors=None, sizes=None, bursts=None):
     """One particle emitter: `burst` particles at start plus `rate` per second for `duration`.
     Emitters play whenever their object becomes active, so pooled effects replay."""
+    # billboards are seen from the battle camera ~17 m away: authored sizes are scaled up
+    size = round(size * PARTICLE_SCALE, 3)
+    if size_end is not None:
+        size_end = round(size_end * PARTICLE_SCALE, 3)
     p = {"type": "ParticleEmitter", "loop": loop, "duration": duration, "rate": rate}
     if bursts:
         p["bursts"] = [{"time": t, "count": n} for t, n in bursts]

@@ -74,7 +74,7 @@ def boundary_ring(radius, sides, height, color, cap, post):
     for i in range(sides):
         a = 360.0 * (i + 0.5) / sides
         x, z = math.sin(math.radians(a)) * (radius + 0.5), math.cos(math.radians(a)) * (radius + 0.5)
-        kids.append(wall_segment("wall_%d" % i, (x, 0, z), side, height, 1.0, color, cap, yaw=a + 90))
+        kids.append(wall_segment("wall_%d" % i, (x, 0, z), side, height, 1.0, color, cap, yaw=a))
     for i in range(sides):
         a = 360.0 * i / sides
         x, z = math.sin(math.radians(a)) * (radius + 0.6), math.cos(math.radians(a)) * (radius + 0.6)
@@ -129,23 +129,25 @@ def crate(name, pos, color, band, size=1.2, breakable=False, yaw=0):
     return node(name, pos, (0, yaw, 0), None, comps, kids, layer="obstacle_move")
 
 
-def grass_patch(name, pos, w, d, color, seed, tall=0.7):
+def grass_patch(name, pos, w, d, color, seed, tall=0.9):
     """Tall grass: a trigger the fighters enter; the patch turns see-through
-    (alpha 0.4) while someone hides in it."""
+    (alpha 0.4) while someone hides in it. Every renderer of the patch is
+    alpha-blended so all of it can fade."""
     rnd = random.Random(seed)
     kids = []
-    n = int(w * d * 3)
+    n = int(w * d * 5)
     for i in range(n):
-        x, z = rnd.uniform(-w / 2 + 0.2, w / 2 - 0.2), rnd.uniform(-d / 2 + 0.2, d / 2 - 0.2)
-        h = tall * rnd.uniform(0.75, 1.25)
-        c = scale_rgb(color, rnd.uniform(0.85, 1.15))
+        x, z = rnd.uniform(-w / 2 + 0.15, w / 2 - 0.15), rnd.uniform(-d / 2 + 0.15, d / 2 - 0.15)
+        h = tall * rnd.uniform(0.7, 1.3)
+        c = scale_rgb(color, rnd.uniform(0.8, 1.25))
         kids.append(mesh("%s_tuft_%d" % (name, i), CONE, c, (x, h / 2, z),
-                         (rnd.uniform(-12, 12), rnd.uniform(0, 90), rnd.uniform(-12, 12)),
-                         scale=[0.35, h, 0.35], segments=5, blend="alpha", shadows=False))
-    comps = [mesh("_", BOX, color, scale=[w, 0.12, d], blend="alpha")["components"][0],
+                         (rnd.uniform(-14, 14), rnd.uniform(0, 90), rnd.uniform(-14, 14)),
+                         scale=[0.3, h, 0.3], segments=5, blend="alpha", shadows=False))
+    base = scale_rgb(color, 0.7)
+    comps = [mesh("_", BOX, base, scale=[w, 0.05, d], blend="alpha")["components"][0],
              box_collider((w, 2.0, d), (0, 1.0, 0), trigger=True),
              {"type": "Map_Cao"}]
-    comps[0]["center"] = [0, 0.06, 0]
+    comps[0]["center"] = [0, 0.025, 0]
     comps[0]["castShadows"] = False
     return node(name, pos, None, None, comps, kids)
 
@@ -156,7 +158,7 @@ def glow_plane(name, pos, radius, color):
     for i in range(4):
         kids.append(glow("%s_spoke_%d" % (name, i), BOX, color, (0, 0.025, 0), (0, i * 45, 0),
                          scale=[0.08, 0.01, radius * 1.8], alpha=0.4))
-    comp = mesh("_", CYL, rgb("2a2233"), scale=[radius * 2, 0.04, radius * 2], emission=[0, 0, 0])["components"][0]
+    comp = mesh("_", CYL, rgb("6a6078"), scale=[radius * 2, 0.04, radius * 2], emission=[0, 0, 0])["components"][0]
     comp["center"] = [0, 0.02, 0]
     return node(name, pos, None, None, [comp, {"type": "Map_1_plane"}], kids)
 
@@ -168,16 +170,18 @@ def water(name, pos, w, d, tex="water.png", color=None, emission=None, collider=
     return node(name, pos, None, None, comps, [])
 
 
-def pond(name, pos, rx, rz, rim):
-    """Water ringed by stones; the ring is a fixed obstacle so fighters walk around."""
-    kids = [water(name + "_water", (0, 0.04, 0), rx * 2, rz * 2, tiles=1)]
-    n = 14
-    for i in range(n):
-        a = 2 * math.pi * i / n
-        x, z = math.sin(a) * rx, math.cos(a) * rz
-        kids.append(mesh("%s_stone_%d" % (name, i), BOX, scale_rgb(rim, 0.9 + 0.2 * ((i * 7) % 3) / 2),
-                         (x, 0.15, z), (0, math.degrees(a) + 10 * (i % 3), 0), scale=[0.9, 0.35, 0.6]))
-    return node(name, pos, None, None, [box_collider((rx * 2, 1.5, rz * 2), (0, 0.75, 0))], kids,
+def pond(name, pos, w, d, rim):
+    """A pool with a stone kerb; the kerb is a fixed obstacle so fighters walk around."""
+    kids = [water(name + "_water", (0, 0.06, 0), w, d, tiles=1)]
+    t = 0.45
+    for i, (x, z, sx, sz) in enumerate(((0, d / 2 + t / 2, w + 2 * t, t), (0, -d / 2 - t / 2, w + 2 * t, t),
+                                        (w / 2 + t / 2, 0, t, d), (-w / 2 - t / 2, 0, t, d))):
+        kids.append(mesh("%s_kerb_%d" % (name, i), BOX, rim, (x, 0.18, z), scale=[sx, 0.36, sz]))
+    for i in range(6):
+        x = -w / 2 + (i + 0.5) * w / 6
+        kids.append(mesh("%s_stone_%d" % (name, i), BOX, scale_rgb(rim, 1.1), (x, 0.38, d / 2 + t / 2), (0, 17 * i, 0),
+                         scale=[0.5, 0.12, 0.4]))
+    return node(name, pos, None, None, [box_collider((w + 2 * t, 1.5, d + 2 * t), (0, 0.75, 0))], kids,
                 layer="wall_obstacle")
 
 
@@ -232,7 +236,7 @@ def map_01():
             rock("rock_2", (-5.5, 0, 7.0), 1.3, rockc, 30, 3),
             pillar("pillar_0", (3.0, 0, 3.0), 0.55, 2.6, stone, cap),
             pillar("pillar_1", (-3.0, 0, 3.0), 0.55, 2.6, stone, cap),
-            pond("pond", (7.5, 0, 8.0), 2.4, 1.8, rockc),
+            pond("pond", (7.5, 0, 8.0), 4.0, 2.8, rgb("a8a396")),
         ]),
         node("crates", None, None, None, None, [
             crate("crate_0", (-10.5, 0, 5.5), rgb("b07a45"), rgb("6b4a2b"), breakable=True),
@@ -321,9 +325,9 @@ def map_03():
     lava = rgb("ff6a1a")
     R = 15
     parts = [
-        floor(34, "basalt.png", rgb("ffffff"), 6),
+        floor(32, "basalt.png", rgb("ffffff"), 6),
         # a lava sea all around the ring (pure decoration, below the floor's edge)
-        water("lava_sea", (0, -0.3, 0), 120, 120, tex="lava.png", color=rgb("ffffff"), emission=rgb("ff5a10"), tiles=3),
+        water("lava_sea", (0, -0.3, 0), 120, 120, tex="lava.png", color=rgb("ffffff"), emission=rgb("4a1404"), tiles=3),
         boundary_ring(R, 12, 1.8, basalt, cap, post),
         node("obstacles", None, None, None, None, [
             pillar("obsidian_0", (0, 0, 5.5), 0.7, 3.0, rgb("2a2026"), cap, glow_c=lava),

@@ -31,15 +31,18 @@ def flat_arrow(name, width, length, color, head=0.28, alpha=0.45):
 
 
 def fan(name, half_angle, color):
+    import math
     kids = []
-    n = 9
+    n = 7
     for i in range(n):
         a = -half_angle + 2 * half_angle * i / (n - 1)
-        kids.append(glow("%s_ray_%d" % (name, i), BOX, color, (0, 0, 0), (0, a, 0), scale=[0.012, 0.002, 2.0],
-                         alpha=0.6 if i in (0, n - 1) else 0.25))
-    kids.append(glow(name + "_arc", RING, AIM2, (0, 0.001, 0), scale=2.0, alpha=0.5, ring=0.02))
-    # the arc ring is a whole circle; a wedge of fill shows the covered sector
-    kids.append(glow(name + "_fill", CONE, color, (0, 0, 0.5), (90, 0, 0), scale=[1.0, 1.0, 0.004], alpha=0.3))
+        edge = i in (0, n - 1)
+        kids.append(glow("%s_ray_%d" % (name, i), BOX, AIM2 if edge else color,
+                         (math.sin(math.radians(a)) * 0.5, 0.001, math.cos(math.radians(a)) * 0.5), (0, a, 0),
+                         scale=[0.015 if edge else 0.008, 0.002, 1.0], alpha=0.8 if edge else 0.35))
+    # the covered sector: a flat triangle with its tip at the hero
+    w = 2 * math.tan(math.radians(half_angle))
+    kids.append(glow(name + "_fill", CONE, color, (0, 0, 0.5), (-90, 0, 0), scale=[w, 1.0, 0.004], alpha=0.3))
     return node(name, None, None, None, None, kids, active=False)
 
 
@@ -70,7 +73,7 @@ def indicator():
         node("jiantou", None, None, None, None, variants),
         # the range circle; the level-3 preview hangs on its front point
         node("yuan", None, None, None, None, [
-            glow("yuan_ring", RING, AIM, (0, 0, 0), scale=2.0, alpha=0.35, ring=0.01),
+            glow("yuan_ring", RING, AIM, (0, 0, 0), scale=2.0, alpha=0.22, ring=0.006),
             node("F_point", (0, 0, 1.0)),
         ]),
     ])

@@ -67,8 +67,7 @@ def write_all():
         t = n(x, y)
         c = mix((74, 128, 58), (118, 170, 72), t)
         s = blades(x, y)
-        if s > 0.82:
-            c = mix(c, (150, 196, 92), 0.6)
+        c = mix(c, (104, 156, 70), s * 0.3)
         # faint tile lines every 32 px give the floor scale
         if x % 64 == 0 or y % 64 == 0:
             c = mix(c, (60, 100, 48), 0.25)
@@ -107,6 +106,6 @@ def write_all():
     def lava(x, y):
         t = n4(x, y)
         w = 0.5 + 0.5 * math.sin((x - y) / 128 * 2 * math.pi * 2 + t * 7)
-        c = mix((120, 20, 0), (255, 110, 10), t)
-        return mix(c, (255, 230, 120), max(0, w - 0.75) * 2.5)
+        c = mix((70, 12, 4), (200, 60, 8), t * t)
+        return mix(c, (255, 200, 90), max(0, w - 0.8) * 3.0)
     paint("lava.png", 128, 128, lava)

@@ -1,15 +1,50 @@
 #pragma once
-// Hands out pooled copies of templates and takes them back.
+// Hands out live copies of templates by name and takes them back for reuse.
+// A returned copy is parked inactive under the pool's object, out of sight at
+// (0, -100, 0), rather than destroyed; fetching and returning warm copies
+// creates no objects.
 
 #include "frame/Instance.h"
 #include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace rt {
+class SceneObject;
+class Transform;
+}  // namespace rt
 
 class PoolManager : public rt::Component, public ManagerInstance<PoolManager> {
 public:
     static constexpr const char* kTypeName = "PoolManager";
     std::string TypeName() const override { return kTypeName; }
-    void OnCreate() override { StoreInstance(this); }
+    void OnCreate() override;
+
+    // Layer number of "UI": idle copies found there (moved by a lobby view) are discarded.
+    int mUILayer = -1;
+    // Template name to its idle copies, oldest first.
+    std::map<std::string, std::vector<rt::Ref<rt::SceneObject>>> PrefabsDic;
 
     // Creates the empty pool table (start-up).
-    void InitPool() {}
+    void InitPool();
+    // A live copy of template `name` under the battle root, active as asked;
+    // nullptr when the template is not loaded.
+    rt::SceneObject* GetPrefrabs(const std::string& name, bool isActive);
+    // Takes a copy back; nothing for nullptr.
+    void RemovePrefabs(rt::SceneObject* obj);
+
+    // Idle copies of a name (tests, tools).
+    std::size_t IdleCount(const std::string& name) const;
+
+    // The game's own components count as behaviour scripts; the runtime's
+    // kinds (renderers, colliders, bodies, animators, players) do not.
+    static bool IsBehaviourScript(const rt::Component& c);
+    // The root under which fetched copies are placed.
+    static rt::Transform* BattleRoot();
+
+private:
+    static void RemoveFirstBehaviour(rt::SceneObject& obj);
 };

@@ -1,8 +1,30 @@
 #pragma once
-// Loads the templates and clips by folder.
+// Loads, once at start-up, every template of the five template folders and
+// every clip of the "sound" folder, and hands them out by name. Also carries
+// the names of the shared effect templates.
+//
+// Two routines run side by side: the clips, and the template folders one
+// after another. "LoadPrefabs_Ok" is raised once the hero folder is in, so the
+// lobby can open while the skill, prop and effect folders still load.
 
 #include "frame/Instance.h"
 #include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rt {
+struct Template;
+class AudioClip;
+}  // namespace rt
+
+// A name constant: the field and its read-only property.
+#define ARENA_TEMPLATE_NAME(field, property, value) \
+    std::string field = value;                      \
+    const std::string& property() const { return field; }
 
 class ResourcesManager : public rt::Component, public ManagerInstance<ResourcesManager> {
 public:
@@ -10,6 +32,104 @@ public:
     std::string TypeName() const override { return kTypeName; }
     void OnCreate() override { StoreInstance(this); }
 
-    // Starts loading the clips and the five template folders (start-up).
-    void InitRes() {}
+    std::map<std::string, const rt::Template*> AllPrefabsDic;
+    std::map<std::string, std::shared_ptr<rt::AudioClip>> AudioClipDic;
+
+    std::string AudioPath = "sound";
+    std::string mPrefabs = "Prefabs";
+    std::string mPrefabs_Role = "Prefabs_Role";
+    std::string mPrefabs_RoleSkill = "Prefabs_RoleSkill";
+    std::string mPrefabs_Props = "Prefabs_Props";
+    std::string mPrefabs_Fx = "Prefabs_Fx";
+
+    ARENA_TEMPLATE_NAME(mRoleFeature_jiantou, MRoleFeature_jiantou, "roleFeature_jiantou")
+    ARENA_TEMPLATE_NAME(mFx_propsDestory, MFx_propsDestory, "Fx_propsDestory")
+    ARENA_TEMPLATE_NAME(mFx_roleMove, MFx_roleMove, "Fx_roleMove")
+    ARENA_TEMPLATE_NAME(mFx_roleUp, MFx_roleUp, "Fx_roleUp")
+    ARENA_TEMPLATE_NAME(mFx_useSkill, MFx_useSkill, "Fx_useSkill")
+    ARENA_TEMPLATE_NAME(mTevrin_skill_oneFx, MTevrin_skill_oneFx, "Tevrin_skill_oneFx")
+    ARENA_TEMPLATE_NAME(mTevrin_skill_oneFx_x, MTevrin_skill_oneFx_x, "Tevrin_skill_oneFx_x")
+    ARENA_TEMPLATE_NAME(mTevrin_skill_twoFx, MTevrin_skill_twoFx, "Tevrin_skill_twoFx")
+    ARENA_TEMPLATE_NAME(mTevrin_skill_threeFx, MTevrin_skill_threeFx, "Tevrin_skill_threeFx")
+    ARENA_TEMPLATE_NAME(mTevrin_skill_behitFx, MTevrin_skill_behitFx, "Tevrin_skill_behitFx")
+    ARENA_TEMPLATE_NAME(mGarrak_skill_oneFx, MGarrak_skill_oneFx, "Garrak_skill_oneFx")
+    ARENA_TEMPLATE_NAME(mGarrak_skill_twoFx, MGarrak_skill_twoFx, "Garrak_skill_twoFx")
+    ARENA_TEMPLATE_NAME(mGarrak_skill_threeFx_0, MGarrak_skill_threeFx_0, "Garrak_skill_threeFx_0")
+    ARENA_TEMPLATE_NAME(mGarrak_skill_threeFx_1, MGarrak_skill_threeFx_1, "Garrak_skill_threeFx_1")
+    ARENA_TEMPLATE_NAME(mGarrak_skill_threeFx_2, MGarrak_skill_threeFx_2, "Garrak_skill_threeFx_2")
+    ARENA_TEMPLATE_NAME(mGarrak_skill_threeFx_3, MGarrak_skill_threeFx_3, "Garrak_skill_threeFx_3")
+    ARENA_TEMPLATE_NAME(mGarrak_skill_behitFx, MGarrak_skill_behitFx, "Garrak_skill_behitFx")
+    ARENA_TEMPLATE_NAME(mKalto_skill_oneFx, MKalto_skill_oneFx, "Kalto_skill_oneFx")
+    ARENA_TEMPLATE_NAME(mKalto_skill_twoFx, MKalto_skill_twoFx, "Kalto_skill_twoFx")
+    ARENA_TEMPLATE_NAME(mKalto_skill_threeFx, MKalto_skill_threeFx, "Kalto_skill_threeFx")
+    ARENA_TEMPLATE_NAME(mKalto_skill_threeFx_1, MKalto_skill_threeFx_1, "Kalto_skill_threeFx_1")
+    ARENA_TEMPLATE_NAME(mKalto_skill_behitFx, MmKalto_skill_behitFx, "Kalto_skill_behitFx")
+    ARENA_TEMPLATE_NAME(mOmbrela_skill_oneFx, MOmbrela_skill_oneFx, "Ombrel_skill_oneFx")
+    ARENA_TEMPLATE_NAME(mOmbrel_skill_twoFx_0, MOmbrel_skill_twoFx_0, "Ombrel_skill_twoFx_0")
+    ARENA_TEMPLATE_NAME(mOmbrel_skill_twoFx_1, MOmbrel_skill_twoFx_1, "Ombrel_skill_twoFx_1")
+    ARENA_TEMPLATE_NAME(mOmbrel_skill_threeFx_0, MOmbrel_skill_threeFx_0, "Ombrel_skill_threeFx_0")
+    ARENA_TEMPLATE_NAME(mOmbrel_skill_threeFx_1, MOmbrel_skill_threeFx_1, "Ombrel_skill_threeFx_1")
+    ARENA_TEMPLATE_NAME(mOmbrel_skill_threeFx_2, MOmbrel_skill_threeFx_2, "Ombrel_skill_threeFx_2")
+    ARENA_TEMPLATE_NAME(mOmbrel_skill_threeFx_3, MOmbrel_skill_threeFx_3, "Ombrel_skill_threeFx_3")
+    ARENA_TEMPLATE_NAME(mOmbrel_skill_behitFx, MOmbrel_skill_behitFx, "Ombrel_skill_behitFx")
+    ARENA_TEMPLATE_NAME(mMisola_skill_oneFx, MMisola_skill_oneFx, "Misola_skill_oneFx")
+    ARENA_TEMPLATE_NAME(mMisola_skill_twoFx, MMisola_skill_twoFx, "Misola_skill_twoFx")
+    ARENA_TEMPLATE_NAME(mMisola_skill_threeFx_0, MMisola_skill_threeFx_0, "Misola_skill_threeFx_0")
+    ARENA_TEMPLATE_NAME(mMisola_skill_threeFx_1, MMisola_skill_threeFx_1, "Misola_skill_threeFx_1")
+    ARENA_TEMPLATE_NAME(mMisola_skill_behitFx, MMisola_skill_behitFx, "Misola_skill_behitFx")
+    ARENA_TEMPLATE_NAME(mProps_FlyKnify, MProps_FlyKnify, "Props_FlyKnify")
+    ARENA_TEMPLATE_NAME(mProps_Defend, MProps_Defend, "Props_Defend")
+
+    // Starts the loading (boot sequence).
+    void InitRes();
+    // Resets the template table and starts the clip routine and the template chain.
+    void LoadPrefabs(rt::Object* obj);
+    // Starts the clip routine again.
+    void AudioClipLoad();
+
+    // The template of that name; logs "没有预制体对象：" + name and answers nullptr when absent.
+    const rt::Template* GetPrefabs(const std::string& name);
+    // The clip of that name; logs and answers nullptr when absent.
+    std::shared_ptr<rt::AudioClip> GetAudioClip(const std::string& name);
+
+    // The five folders in loading order.
+    std::vector<std::string> TemplateFolders() const;
+    // Every shared template name constant above.
+    std::vector<std::string> SharedTemplateNames() const;
+
+    // The work of one folder without the waits: parses every template file
+    // into the runtime's template table and adds them to AllPrefabsDic. False
+    // when a name is already taken by another file (the chain stops there).
+    bool LoadTemplateFolderNow(const std::string& folder);
+    // Every clip file of the "sound" folder of the generated content into AudioClipDic.
+    void LoadClipsNow();
+    // Whole folders and clips at once (tools, tests, benchmarks).
+    bool LoadAllNow();
+
+    // Folders whose templates are all in AllPrefabsDic.
+    const std::vector<std::string>& LoadedFolders() const { return mLoadedFolders; }
+    bool ClipsLoaded() const { return mClipsLoaded; }
+    // True once the chain stopped on a duplicate name.
+    bool ChainStopped() const { return mChainStopped; }
+
+private:
+    struct Pending {
+        std::string name;
+        std::string path;
+    };
+    rt::Routine AudioRoutine();
+    rt::Routine PrefabsRoutine();
+    // Parses a folder's files into the runtime table; the names in file order.
+    // Stops at a name already used by another file, logging both files.
+    std::vector<Pending> ParseFolder(const std::string& folder, bool& duplicate);
+    void AddParsed(const std::vector<Pending>& parsed);
+
+    std::map<std::string, std::string> mTemplateFiles;  // name -> file it came from
+    std::vector<std::string> mLoadedFolders;
+    bool mClipsLoaded = false;
+    bool mChainStopped = false;
+    rt::RoutineHandle mAudioRoutine;
+    rt::RoutineHandle mPrefabsRoutine;
 };
+
+#undef ARENA_TEMPLATE_NAME

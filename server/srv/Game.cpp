@@ -263,6 +263,7 @@ void Grant(Ctx& c, int64_t code, int64_t amount, rt::Json& rewards, BoxMode mode
     } else if (code >= 6000 && code < 11000) {
         if (!c.cfg.Theme(static_cast<int>(code - 6000))) Fail(kServerError, "奖励配置错误");
         GrantTheme(c, static_cast<int>(code - 6000));
+        return;  // the reward dialog has no picture for themes; the shop shows them owned
     } else if (code >= 11000 && code < 13000) {
         rt::Json& items = ObjectMember(c.a.Mut(kUser), "items");
         AddCount(items, std::to_string(code - 11000), amount);
@@ -275,6 +276,7 @@ void Grant(Ctx& c, int64_t code, int64_t amount, rt::Json& rewards, BoxMode mode
             int slot = FreeSlot(box);
             if (slot >= 0) {
                 box[static_cast<size_t>(slot)] = rt::Json::array({boxId, c.now});
+                AddCount(rewards, std::to_string(code), 1);
             } else if (mode == BoxMode::DiscardWhenFull) {
                 PendingGrant g;
                 g.userId = c.a.UserId();
@@ -293,7 +295,7 @@ void Grant(Ctx& c, int64_t code, int64_t amount, rt::Json& rewards, BoxMode mode
                 CountEvent(c, "boxes", 1);
             }
         }
-        return;  // boxes show in their slots, not in the reward dialog
+        return;
     } else {
         Fail(kServerError, "奖励配置错误");
     }
@@ -973,27 +975,6 @@ Reply Refuse(const std::string& code, const std::string& message, int status) {
     return Reply{status, rt::Dump(out)};
 }
 
-Game::Game(std::shared_ptr<const GameConfig> config, const ServerSettings& settings, Store& store)
-    : config_(std::move(config)), settings_(settings), store_(store) {}
-
-bool Game::Knows(const std::string& path) const {
-    return path == "user/login" || path == "config/table" || Handlers().count(path) || NotOffered().count(path);
-}
-
-Reply Game::Handle(const std::string& path, const Params& params, const std::string& remoteIp, int64_t now) {
-    try {
-        if (path == "user/login") return Login(params, remoteIp, now);
-        if (NotOffered().count(path)) return Refuse(kNotOffered, "该功能暂未开放");
-        return AuthenticatedCall(path, params, now);
-    } catch (const Refusal& r) {
-        return Refuse(r.code, r.message);
-    } catch (const std::exception& e) {
-        rt::LogError(rt::Cat("server: ", path, " failed: ", e.what()));
-        return Refuse(kServerError, "服务器繁忙，请稍后再试", 500);
-    }
-}
-
-namespace {
 // Logins per address in the last minute (only when a limit is set).
 class LoginLimiter {
 public:
@@ -1012,16 +993,34 @@ private:
     std::mutex mutex_;
     std::unordered_map<std::string, std::deque<int64_t>> seen_;
 };
-LoginLimiter& Limiter() {
-    static LoginLimiter limiter;
-    return limiter;
+
+Game::Game(std::shared_ptr<const GameConfig> config, const ServerSettings& settings, Store& store)
+    : config_(std::move(config)), settings_(settings), store_(store), limiter_(std::make_unique<LoginLimiter>()) {}
+
+Game::~Game() = default;
+
+bool Game::Knows(const std::string& path) const {
+    return path == "user/login" || path == "config/table" || Handlers().count(path) || NotOffered().count(path);
 }
-}  // namespace
+
+Reply Game::Handle(const std::string& path, const Params& params, const std::string& remoteIp, int64_t now) {
+    try {
+        if (path == "user/login") return Login(params, remoteIp, now);
+        if (NotOffered().count(path)) return Refuse(kNotOffered, "该功能暂未开放");
+        return AuthenticatedCall(path, params, now);
+    } catch (const Refusal& r) {
+        return Refuse(r.code, r.message);
+    } catch (const std::exception& e) {
+        rt::LogError(rt::Cat("server: ", path, " failed: ", e.what()));
+        return Refuse(kServerError, "服务器繁忙，请稍后再试", 500);
+    }
+}
+
 
 Reply Game::Login(const Params& p, const std::string& remoteIp, int64_t now) {
     std::string code = Trim(p.Get("code"));
     if (code.empty() || code.size() > 128 || HasControlChars(code)) Fail(kMalformed, "登录参数错误");
-    if (!Limiter().Allow(remoteIp, now, settings_.loginsPerMinutePerIp)) Fail(kLimit, "登录太频繁，请稍后再试");
+    if (!limiter_->Allow(remoteIp, now, settings_.loginsPerMinutePerIp)) Fail(kLimit, "登录太频繁，请稍后再试");
 
     auto tx = store_.Begin();
     bool created = false;

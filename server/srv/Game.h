@@ -21,9 +21,12 @@ struct Reply {
 // A refusal with a player-readable text.
 Reply Refuse(const std::string& code, const std::string& message, int status = 200);
 
+class LoginLimiter;
+
 class Game {
 public:
     Game(std::shared_ptr<const GameConfig> config, const ServerSettings& settings, Store& store);
+    ~Game();
 
     // Paths are collapsed and stripped of the base path ("user/login").
     bool Knows(const std::string& path) const;
@@ -41,6 +44,7 @@ private:
     std::shared_ptr<const GameConfig> config_;
     ServerSettings settings_;
     Store& store_;
+    std::unique_ptr<LoginLimiter> limiter_;
 };
 
 }  // namespace srv

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,8 @@ Child Spawn(const std::string& db) {
     pid_t pid = fork();
     if (pid == 0) {
         dup2(fds[1], STDOUT_FILENO);
+        int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) dup2(quiet, STDERR_FILENO);
         close(fds[0]);
         close(fds[1]);
         execl(ARENA_SERVER_EXE, ARENA_SERVER_EXE, "--listen", "127.0.0.1:0", "--db", db.c_str(), "--config",

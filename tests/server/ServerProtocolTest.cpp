@@ -222,3 +222,16 @@ TEST_F(ServerProtocol, PlatformServiceEndpoints) {
     EXPECT_EQ(s6, 403);
     EXPECT_TRUE(rt::ParseJsonObject(b6));
 }
+
+namespace {
+class ServerLoginLimit : public ServerTest {
+    void Configure(srv::ServerSettings& s) override { s.loginsPerMinutePerIp = 3; }
+};
+}  // namespace
+
+TEST_F(ServerLoginLimit, LoginsPerAddressAreCapped) {
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Login("limited-" + std::to_string(i)).Ok());
+    Answer over = Login("limited-3");
+    EXPECT_EQ(over.Code(), "10005");
+    EXPECT_FALSE(over.Message().empty());
+}

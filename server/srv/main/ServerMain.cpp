@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
     srv::ServerSettings settings;
     settings.host = "0.0.0.0";
     settings.port = 8080;
+    // A connection keeps its worker while it is kept alive, so a shared
+    // server wants many more workers than the embedded one.
+    settings.threads = 64;
+    settings.loginsPerMinutePerIp = 120;
 #ifdef ARENA_SERVER_DEFAULT_CONFIG_DIR
     settings.configDir = ARENA_SERVER_DEFAULT_CONFIG_DIR;
 #endif

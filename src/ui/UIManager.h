@@ -1,52 +1,68 @@
 #pragma once
 // Creates and destroys the views: one page view at a time and pop views
-// stacked above it, plus the notice view for toasts.
+// stacked above it, plus the notice view for toasts. The view templates are
+// the children of the manager's child object "prefabs", named after UIViewType.
 
 #include "frame/Instance.h"
 #include "platform/core/Component.h"
+#include "ui/UIViewBase.h"
+#include "ui/UIViewClass.h"
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
-
-enum class UIViewType {
-    UILoadView = 0,
-    UIMainView = 1,
-    UIGameInView = 2,
-    UIResultView = 3,
-    UIResultFailView = 4,
-    UIMatchView = 5,
-    UIPopUpAdView = 6,
-    UIPauseView = 7,
-    UIShopView = 8,
-    UITalentView = 9,
-    UIMallView = 10,
-    UIMallBoxView = 11,
-    UIBoxGetView = 12,
-    UIBoxFullView = 13,
-    UIRankView = 14,
-    UISignView = 15,
-    UIChenJiusView = 16,
-    UILotteryView = 17,
-    UIUserDataView = 18,
-    UIUserHeadView = 19,
-    UIUserNickView = 20,
-    UIUserDuanWeiView = 21,
-};
-
-// The argument record handed to a view when it opens or hides.
-struct UIViewClass {
-    int SortingOrder = 0;
-    std::string DataStr;
-};
+#include <vector>
 
 class UIManager : public rt::Component, public ManagerInstance<UIManager> {
 public:
     static constexpr const char* kTypeName = "UIManager";
     std::string TypeName() const override { return kTypeName; }
-    void OnCreate() override { StoreInstance(this); }
 
-    // Opens a page view.
-    void ShowViewUI(UIViewType type, const UIViewClass* viewClass) {
-        (void)type;
-        (void)viewClass;
+    void OnCreate() override;
+    // When first run: the load view.
+    void OnStart() override;
+    void OnDestroy() override;
+
+    void InitUIManager();
+    // A live copy of the template, under the manager's object, active. A
+    // missing template gives an empty object of that name (logged), so the flow goes on.
+    rt::SceneObject* GetPrefrabs(const std::string& name);
+    // Attaches the view component of `type`; a value outside the enum gives a
+    // bare view that belongs to no object (kept by the manager).
+    UIViewBase* SetUIViewBase(UIViewType type, rt::SceneObject* object);
+
+    void ShowViewUI(UIViewType type, const UIViewClass* viewClass);
+    void OpenPopView(UIViewType type, const UIViewClass* viewClass = nullptr);
+    void ClosePopView(UIViewType type, const UIViewClass* viewClass = nullptr);
+    void ShowText(const std::string& text);
+
+    // View kinds by type. The views of later screens register theirs here;
+    // a type with none opens an empty page (or dialog) that logs its name.
+    using ViewFactory = std::function<UIViewBase*(rt::SceneObject& object)>;
+    static void RegisterView(UIViewType type, ViewFactory factory);
+    template <typename T>
+    static void RegisterView(UIViewType type) {
+        RegisterView(type, [](rt::SceneObject& o) -> UIViewBase* { return o.AddComponent<T>(); });
     }
+    static bool HasRegisteredView(UIViewType type);
+
+    std::map<std::string, rt::Ref<rt::SceneObject>> mCloneDic;
+    int mView_SortingOrder = 5;
+    int mView_SortingOrderFalse = 0;
+    int mPop_SortingOrder = 100;
+    int mPop_SortingOrderFalse = 1;
+    int mPopLast_SortingOrder = 10;
+    rt::Ref<UIViewBase> mCurView;
+    UIViewClass mViewClass;
+    rt::Ref<UIViewBase> mCurPop;
+    UIViewClass mPopClass;
+    std::map<UIViewType, rt::Ref<UIViewBase>> mPopDic;
+    rt::Ref<UIViewBase> mUIPopUpAdView;
+
+private:
+    static std::map<UIViewType, ViewFactory>& Factories();
+    void CloseView(UIViewBase* view);
+    std::vector<std::unique_ptr<UIViewBase>> mDetachedViews;
+    bool mStarted = false;
 };

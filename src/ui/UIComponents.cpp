@@ -1,0 +1,10 @@
+#include "ui/UIComponents.h"
+
+#include "platform/core/Template.h"
+#include "platform/ui/UIPanel.h"
+#include "ui/UIManager.h"
+
+void RegisterUIComponents() {
+    rt::ui::RegisterComponents();
+    rt::ComponentRegistry::Register<UIManager>(UIManager::kTypeName);
+}

@@ -1,0 +1,51 @@
+#include "ui/UIEmptyView.h"
+
+#include "platform/ui/Stage.h"
+#include "platform/ui/Widgets.h"
+#include "ui/UIManager.h"
+
+void UIEmptyView::OnOpen(const UIViewClass* viewClass) {
+    UIViewBase::OnOpen(viewClass);
+    rt::LogWarn(rt::Cat("视图尚未实现-->>>", mViewName));
+    rt::ui::Panel* root = MUIPlane();
+    if (!root || mBuilt || root->numChildren() > 0) return;
+    mBuilt = true;
+    auto label = std::make_unique<rt::ui::Label>();
+    label->setName("name");
+    label->setSize(root->width(), 80);
+    label->setXY(0, root->height() * 0.4f);
+    label->mutableStyle().size = 40;
+    label->mutableStyle().align = rt::TextAlign::Center;
+    label->mutableStyle().valign = rt::TextVAlign::Middle;
+    label->mutableStyle().outline = 2;
+    label->setText(mViewName);
+    root->AddChild(std::move(label));
+    if (mViewType == UIViewType::UIMainView) return;
+    auto btn = std::make_unique<rt::ui::Button>();
+    btn->setName("CloseBtn");
+    btn->setSize(300, 90);
+    btn->setXY((root->width() - 300) * 0.5f, root->height() * 0.4f + 120);
+    auto bg = std::make_unique<rt::ui::Graph>();
+    bg->setSize(300, 90);
+    bg->setColor(rt::Color::FromHex(0x3a7bd5ff));
+    btn->AddChild(std::move(bg));
+    auto title = std::make_unique<rt::ui::Label>();
+    title->setName("title");
+    title->setSize(300, 90);
+    title->mutableStyle().size = 32;
+    title->mutableStyle().align = rt::TextAlign::Center;
+    title->mutableStyle().valign = rt::TextVAlign::Middle;
+    btn->AddChild(std::move(title));
+    btn->setTitle(mIsPop ? "关闭" : "返回大厅");
+    UIViewType type = mViewType;
+    bool pop = mIsPop;
+    btn->onClick.Set([type, pop] {
+        UIManager* m = UIManager::Instance();
+        if (pop) {
+            m->ClosePopView(type);
+        } else {
+            m->ShowViewUI(UIViewType::UIMainView, nullptr);
+        }
+    });
+    root->AddChild(std::move(btn));
+}

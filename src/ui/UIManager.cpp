@@ -1,0 +1,203 @@
+#include "ui/UIManager.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/UIPanel.h"
+#include "ui/UIEmptyView.h"
+#include "ui/UILoadView.h"
+#include "ui/UIPauseView.h"
+#include "ui/UIPopUpAdView.h"
+
+namespace {
+constexpr const char* kViewNames[kUIViewTypeCount] = {
+    "UILoadView",    "UIMainView",     "UIGameInView",  "UIResultView",    "UIResultFailView", "UIMatchView",
+    "UIPopUpAdView", "UIPauseView",    "UIShopView",    "UITalentView",    "UIMallView",       "UIMallBoxView",
+    "UIBoxGetView",  "UIBoxFullView",  "UIRankView",    "UISignView",      "UIChenJiusView",   "UILotteryView",
+    "UIUserDataView", "UIUserHeadView", "UIUserNickView", "UIUserDuanWeiView",
+};
+
+bool IsPopType(UIViewType t) {
+    switch (t) {
+        case UIViewType::UIResultFailView:
+        case UIViewType::UIPauseView:
+        case UIViewType::UIMallBoxView:
+        case UIViewType::UIBoxGetView:
+        case UIViewType::UIBoxFullView:
+        case UIViewType::UIRankView:
+        case UIViewType::UISignView:
+        case UIViewType::UIChenJiusView:
+        case UIViewType::UILotteryView:
+        case UIViewType::UIUserDataView:
+        case UIViewType::UIUserHeadView:
+        case UIViewType::UIUserNickView:
+        case UIViewType::UIUserDuanWeiView: return true;
+        default: return false;
+    }
+}
+}  // namespace
+
+bool IsValidViewType(UIViewType type) {
+    int v = static_cast<int>(type);
+    return v >= 0 && v < kUIViewTypeCount;
+}
+
+const char* EnumName(UIViewType type) { return IsValidViewType(type) ? kViewNames[static_cast<int>(type)] : ""; }
+
+std::map<UIViewType, UIManager::ViewFactory>& UIManager::Factories() {
+    static std::map<UIViewType, ViewFactory> f;
+    return f;
+}
+
+void UIManager::RegisterView(UIViewType type, ViewFactory factory) { Factories()[type] = std::move(factory); }
+
+bool UIManager::HasRegisteredView(UIViewType type) { return Factories().count(type) != 0; }
+
+void UIManager::OnCreate() {
+    StoreInstance(this);
+    InitUIManager();
+}
+
+void UIManager::OnStart() {
+    if (mStarted) return;
+    mStarted = true;
+    ShowViewUI(UIViewType::UILoadView, nullptr);
+}
+
+void UIManager::OnDestroy() { mDetachedViews.clear(); }
+
+void UIManager::InitUIManager() {
+    rt::Transform* prefabs = transform().Find("prefabs");
+    if (!prefabs) {
+        rt::LogError("UIManager 缺少子对象-->>>prefabs");
+        return;
+    }
+    for (rt::Transform* child : prefabs->children()) {
+        rt::SceneObject& o = child->object();
+        o.SetActive(false);
+        mCloneDic[o.name()] = &o;
+        rt::LogInfo(rt::Cat("视图模板-->>>", o.name()));
+    }
+}
+
+rt::SceneObject* UIManager::GetPrefrabs(const std::string& name) {
+    rt::Engine* engine = rt::Engine::Current();
+    if (!engine) return nullptr;
+    rt::SceneObject* copy = nullptr;
+    auto it = mCloneDic.find(name);
+    if (it != mCloneDic.end() && it->second) {
+        copy = engine->Instantiate(*it->second.Get(), &transform());
+    } else {
+        rt::LogError(rt::Cat("视图模板缺失-->>>", name));
+        copy = engine->CreateObject(name, &transform());
+        auto* panel = copy->AddComponent<rt::ui::UIPanel>();
+        panel->packageName = name;
+    }
+    copy->transform().setLocalPosition({0, 0, 0});
+    copy->SetActive(true);
+    return copy;
+}
+
+UIViewBase* UIManager::SetUIViewBase(UIViewType type, rt::SceneObject* object) {
+    if (!IsValidViewType(type) || !object) {
+        mDetachedViews.push_back(std::make_unique<UIViewBase>());
+        return mDetachedViews.back().get();
+    }
+    UIViewBase* view = nullptr;
+    auto f = Factories().find(type);
+    if (f != Factories().end() && f->second) {
+        view = f->second(*object);
+    } else {
+        switch (type) {
+            case UIViewType::UILoadView: view = object->AddComponent<UILoadView>(); break;
+            case UIViewType::UIPauseView: view = object->AddComponent<UIPauseView>(); break;
+            case UIViewType::UIPopUpAdView: view = object->AddComponent<UIPopUpAdView>(); break;
+            default: {
+                auto* empty = object->AddComponent<UIEmptyView>();
+                empty->mViewType = type;
+                empty->mIsPop = IsPopType(type);
+                view = empty;
+                break;
+            }
+        }
+    }
+    if (view) view->mViewName = EnumName(type);
+    return view;
+}
+
+void UIManager::CloseView(UIViewBase* view) {
+    if (!view || !view->HasObject()) return;
+    rt::SceneObject& o = view->object();
+    // Off the stage at once, not at the end of the frame.
+    o.SetActive(false);
+    rt::Destroy(&o);
+}
+
+void UIManager::ShowViewUI(UIViewType type, const UIViewClass* viewClass) {
+    if (!IsValidViewType(type)) {
+        rt::LogError(rt::Cat("页面类型无效-->>>", static_cast<int>(type)));
+        return;
+    }
+    if (UIViewBase* cur = mCurView.Get()) {
+        mViewClass.SortingOrder = mView_SortingOrderFalse;
+        cur->OnHide(&mViewClass);
+        CloseView(cur);
+        mCurView.Reset();
+    }
+    rt::SceneObject* o = GetPrefrabs(EnumName(type));
+    if (!o) return;
+    UIViewBase* view = SetUIViewBase(type, o);
+    mCurView = view;
+    if (viewClass) mViewClass = *viewClass;
+    mViewClass.SortingOrder = mView_SortingOrder;
+    rt::LogInfo(rt::Cat("打开页面-->>>", EnumName(type)));
+    view->OnOpen(&mViewClass);
+}
+
+void UIManager::OpenPopView(UIViewType type, const UIViewClass* viewClass) {
+    if (!IsValidViewType(type)) {
+        rt::LogError(rt::Cat("弹窗类型无效-->>>", static_cast<int>(type)));
+        return;
+    }
+    auto it = mPopDic.find(type);
+    if (it != mPopDic.end() && it->second) {
+        mCurPop = it->second;
+    } else {
+        rt::SceneObject* o = GetPrefrabs(EnumName(type));
+        if (!o) return;
+        o->transform().setPosition({0, 0, -10});
+        UIViewBase* view = SetUIViewBase(type, o);
+        mPopDic[type] = view;
+        mCurPop = view;
+    }
+    mPopLast_SortingOrder += 1;
+    if (viewClass) mPopClass = *viewClass;
+    mPopClass.SortingOrder = mPopLast_SortingOrder;
+    rt::LogInfo(rt::Cat("打开弹窗-->>>", EnumName(type), " 层级:", mPopLast_SortingOrder));
+    mCurPop->OnOpen(&mPopClass);
+}
+
+void UIManager::ClosePopView(UIViewType type, const UIViewClass* /*viewClass*/) {
+    auto it = mPopDic.find(type);
+    if (it == mPopDic.end()) return;
+    rt::Ref<UIViewBase> view = it->second;
+    mPopDic.erase(it);
+    mCurPop = view;
+    if (UIViewBase* v = view.Get()) {
+        mPopClass.SortingOrder = mPop_SortingOrderFalse;
+        v->OnHide(&mPopClass);
+        CloseView(v);
+    }
+    if (mPopDic.empty()) mPopLast_SortingOrder = mPop_SortingOrder;
+}
+
+void UIManager::ShowText(const std::string& text) {
+    if (!mUIPopUpAdView) {
+        rt::SceneObject* o = GetPrefrabs("UIPopUpAdView");
+        if (!o) return;
+        UIViewBase* view = SetUIViewBase(UIViewType::UIPopUpAdView, o);
+        mUIPopUpAdView = view;
+        view->OnOpen(nullptr);
+    }
+    mUIPopUpAdView->ShowTextFun(text);
+}

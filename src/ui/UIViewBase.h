@@ -1,0 +1,89 @@
+#pragma once
+// The base of every screen: the lifecycle hooks the view manager calls, the
+// layout adaptation of the root component, dialog scale-in, reward and price
+// icons from entity codes, and the rewarded-video result check.
+
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Package.h"
+#include "platform/ui/Widget.h"
+#include "ui/I_ViewBase.h"
+#include "ui/UIViewClass.h"
+
+#include <string>
+
+namespace rt::ui {
+class UIPanel;
+}
+
+// What the rewarded-video answer means.
+enum class RewardAdResult {
+    Watched,          // grant the reward
+    NotWatched,       // empty, "[]" or "{}": "暂未观看完广告"
+    Refused,          // "shown"/"reward" not both true: "暂未观看完广告1"
+    MissingKeys,      // no "shown" or no "reward": "暂未观看完广告2"
+    Ignored,          // not a JSON object: nothing at all
+};
+RewardAdResult CheckRewardVideoAd(const std::string& text);
+// The toast for a result; empty for Watched and Ignored.
+const char* RewardAdToast(RewardAdResult r);
+
+// The icon resource (package "skin") of an entity code: coins, diamonds, or the
+// skin, item or reward-box record's icon. Empty for codes outside the table or
+// whose record is missing.
+std::string EntityIconResource(int code);
+
+class UIViewBase : public rt::Component, public I_ViewBase {
+public:
+    UIViewBase() = default;
+    std::string TypeName() const override { return mViewName; }
+
+    // 1-8: the overridable operations, in this order.
+    void OnOpen(const UIViewClass* viewClass) override;
+    void OnHide(const UIViewClass* viewClass) override;
+    virtual std::string GetItemURL(const std::string& pkgName, const std::string& resName);
+    virtual std::string GetItemURL(const std::string& resName);
+    virtual void ShowTextFun(const std::string& text);
+    virtual void SetConsume_entiies(const std::string& entry, rt::ui::Widget* loader, rt::ui::Widget* text,
+                                    const std::string& prefix);
+    virtual void SetReward_item(const std::string& code, rt::ui::Widget* loader);
+    virtual void PlaneTweenScaleZeroToOne(rt::ui::Widget* comp);
+
+    void OnStart() override;
+
+    // The root component; the first access adapts its layout to the screen.
+    rt::ui::Panel* MUIPlane();
+    int MSortingOrder() const { return mSortingOrder; }
+    void SetMSortingOrder(int order);
+
+    // Applies the rewarded-video result check, toasting its words; true when watched.
+    bool RewardVideoAdWatched(const std::string& text);
+
+    // A named child of `parent` as kind T. A missing (or differently typed)
+    // child writes one line naming package, view and child, and answers nullptr.
+    template <typename T = rt::ui::Widget>
+    T* GetGcomp(rt::ui::Panel* parent, const std::string& child) {
+        rt::ui::Widget* w = parent ? parent->GetChild(child) : nullptr;
+        T* t = dynamic_cast<T*>(w);
+        if (!t) LogMissingChild(parent, child, w != nullptr);
+        return t;
+    }
+    rt::ui::Transition* GetTransition(rt::ui::Panel* owner, const std::string& name);
+    rt::ui::Controller* GetController(rt::ui::Panel* owner, const std::string& name);
+
+    // Set by the manager: the view's type name (also its template's name).
+    std::string mViewName = "UIViewBase";
+
+    UIViewClass mViewClass;
+    bool mHasViewClass = false;
+    rt::Ref<rt::ui::Panel> mUIPlane;
+    int mSortingOrder = 0;
+    float mSizeWeight = 1.0f;
+    float mSizeY = 1280.0f;
+    float mSizeHight = 1.0f;
+
+protected:
+    void LogMissingChild(const rt::ui::Panel* parent, const std::string& child, bool wrongKind);
+    std::string PackageName() const;
+    rt::ui::UIPanel* Panel() const;
+};

@@ -62,11 +62,13 @@ def trail(name, color, rate=80, life=(0.25, 0.4), size=(0.5, 0.0), speed=(0.1, 0
 def hit_effect(name, core, spark, shape_kids=()):
     """Hit flash at the victim: a flash sphere that pops and fades, sparks, a ring."""
     kids = [
-        glow("flash", SPH, core, scale=0.9, alpha=0.9),
-        glow("shock", RING, spark, rot=(90, 0, 0), scale=1.4, alpha=0.8, ring=0.12),
+        glow("flash", SPH, spark, scale=0.55, alpha=0.6),
+        glow("flash_core", SPH, core, scale=0.25, alpha=0.9),
+        glow("shock", RING, spark, rot=(90, 0, 0), scale=1.4, alpha=0.7, ring=0.1),
         sparks("sparks", spark + [1] if len(spark) == 3 else spark, n=22),
     ] + list(shape_kids)
-    a = anim(0.5, [grow("flash", 0, 0.3, 0.12, 1.3, "out", [[0.3, 0.01, "in"]]),
+    a = anim(0.5, [grow("flash", 0, 0.3, 0.1, 1.2, "out", [[0.28, 0.01, "in"]]),
+                   grow("flash_core", 0, 0.5, 0.08, 1.4, "out", [[0.2, 0.01, "in"]]),
                    grow("shock", 0, 0.2, 0.3, 2.2, "out", [[0.45, 0.01, "in"]])])
     return visual(name, kids, [a])
 
@@ -82,7 +84,7 @@ def kalto():
     out.append(armed("Kalto_skill_oneFx", 1.5, [
         glow("wedge", CONE, K1, (0, 1.0, 1.1), (90, 0, 0), scale=[2.0, 1.4, 1.4], alpha=0.4),
         glow("wedge_core", SPH, K2, (0, 1.0, 0.9), scale=[1.2, 1.0, 0.6], alpha=0.5),
-        glow("edge", TORUS, K2, (0, 1.0, 0.6), (90, 0, 0), scale=[1.8, 1.8, 1.8], alpha=0.7, ring=0.07),
+        glow("edge", TORUS, K1, (0, 1.0, 0.6), (90, 0, 0), scale=[1.8, 1.8, 1.8], alpha=0.6, ring=0.07),
         emitter("streaks", (0, 1.0, 0.4), (0, 180, 0), color=K2, color_end=fade(K1), rate=90, life=[0.15, 0.3],
                 speed=[6, 10], size=0.16, size_end=0.0, shape="cone", angle=25, radius=0.6, duration=1, loop=True),
         emitter("dust", (0, 0.1, 0), color=rgb("d8d2c2", 0.6), color_end=rgb("d8d2c2", 0.0), rate=40,
@@ -108,17 +110,17 @@ def kalto():
     # whirlwind blades at the two sword tips
     out.append(armed("Kalto_skill_threeFx", 1.6, [
         glow("blade_glow", SPH, K1, scale=[1.4, 0.4, 1.4], alpha=0.55),
-        glow("blade_core", SPH, K2, scale=0.5, alpha=0.8),
-        glow("blade_ring", TORUS, K2, scale=2.2, alpha=0.7, ring=0.07),
+        glow("blade_core", SPH, K2, scale=0.4, alpha=0.7),
+        glow("blade_ring", TORUS, K1, scale=1.6, alpha=0.55, ring=0.07),
         trail("blade_trail", K2, rate=150, life=(0.25, 0.45), size=(0.35, 0.0), radius=0.4),
     ], [anim(0.3, [spin("blade_ring", 0.3)], loop=True)]))
     # the whirlwind itself around the hero
     out.append(visual("Kalto_skill_threeFx_1", [
         glow("whirl_floor", RING, K1, (0, 0.08, 0), scale=3.6, alpha=0.55, ring=0.1),
-        glow("whirl_floor2", RING, K2, (0, 0.1, 0), scale=2.6, alpha=0.35, ring=0.06),
+        glow("whirl_floor2", RING, K1, (0, 0.1, 0), scale=2.6, alpha=0.3, ring=0.06),
         node("whirl", (0, 0.9, 0), None, None, None, [
             glow("whirl_band_0", TORUS, K1, (0, -0.5, 0), scale=[3.0, 1.0, 3.0], alpha=0.35, ring=0.04),
-            glow("whirl_band_1", TORUS, K2, (0, 0.2, 0), scale=[3.3, 1.0, 3.3], alpha=0.3, ring=0.03),
+            glow("whirl_band_1", TORUS, K1, (0, 0.2, 0), scale=[3.3, 1.0, 3.3], alpha=0.25, ring=0.03),
             glow("whirl_band_2", TORUS, K1, (0, 0.8, 0), scale=[2.6, 1.0, 2.6], alpha=0.25, ring=0.03),
         ]),
         emitter("whirl_dust", (0, 0.2, 0), color=rgb("e6e0d0", 0.5), color_end=rgb("e6e0d0", 0.0), rate=50,
@@ -184,13 +186,13 @@ def misola():
                 speed=[0.3, 1.2], size=0.18, size_end=0.0, shape="sphere", radius=0.8, duration=1, loop=True),
     ], [anim(0.4, [grow("veil_core", 0, 0.8, 0.2, 1.25, "sine", [[0.4, 0.8, "sine"]])], loop=True)]))
     out.append(armed("Misola_skill_twoFx", 0.9, [
-        glow("bolt_core", SPH, M2, scale=0.32, alpha=1.0),
-        glow("bolt_glow", SPH, M1, scale=[0.6, 0.6, 0.9], alpha=0.5),
+        glow("bolt_core", SPH, M2, scale=0.22, alpha=0.9),
+        glow("bolt_glow", SPH, M1, scale=[0.6, 0.6, 0.9], alpha=0.45),
         glow("bolt_ring", TORUS, M3, rot=(90, 0, 0), scale=0.6, alpha=0.7, ring=0.08),
         trail("bolt_trail", M1, rate=120, size=(0.35, 0.0)),
     ], [anim(0.25, [{"path": "bolt_ring", "rotation": [[0, [90, 0, 0]], [0.25, [90, 0, 360]]]}], loop=True)]))
     out.append(visual("Misola_skill_threeFx_0", [
-        glow("orb_core", SPH, M2, scale=0.34, alpha=1.0),
+        glow("orb_core", SPH, M2, scale=0.26, alpha=0.9),
         glow("orb_halo", SPH, M3, scale=0.7, alpha=0.35),
         glow("orb_ring_a", TORUS, M1, scale=0.75, alpha=0.8, ring=0.05),
         glow("orb_ring_b", TORUS, M3, rot=(90, 0, 0), scale=0.65, alpha=0.8, ring=0.05),
@@ -200,12 +202,12 @@ def misola():
                    grow("orb_halo", 0, 0.85, 0.6, 1.15, "sine", [[1.2, 0.85, "sine"]])], loop=True)]))
     out.append(armed("Misola_skill_threeFx_1", 0.8, [
         node("star", None, None, None, None, [
-            glow("star_a", BOX, M2, scale=[0.5, 0.08, 0.08], alpha=1.0),
-            glow("star_b", BOX, M2, scale=[0.08, 0.5, 0.08], alpha=1.0),
+            glow("star_a", BOX, M1, scale=[0.6, 0.1, 0.1], alpha=0.9),
+            glow("star_b", BOX, M1, scale=[0.1, 0.6, 0.1], alpha=0.9),
             glow("star_c", BOX, M1, rot=(0, 0, 45), scale=[0.35, 0.06, 0.06], alpha=0.9),
             glow("star_d", BOX, M1, rot=(0, 0, -45), scale=[0.35, 0.06, 0.06], alpha=0.9),
         ]),
-        glow("star_glow", SPH, M3, scale=[0.5, 0.5, 0.9], alpha=0.45),
+        glow("star_glow", SPH, M3, scale=[0.6, 0.6, 1.0], alpha=0.4),
         trail("star_trail", M3, rate=120, size=(0.3, 0.0)),
     ], [anim(0.3, [{"path": "star", "rotation": [[0, [0, 0, 0]], [0.3, [0, 0, 360]]]}], loop=True)]))
     out.append(hit_effect("Misola_skill_behitFx", M2, M3))
@@ -264,9 +266,9 @@ def garrak():
                                                        [0.6, [0, 2.4, 0], "out"]]}], loop=True)]))
     # impact: shockwave, debris, dust
     out.append(visual("Garrak_skill_threeFx_2", [
-        glow("quake_ring", RING, G2, (0, 0.08, 0), scale=1.0, alpha=0.9, ring=0.08),
+        glow("quake_ring", RING, G1, (0, 0.08, 0), scale=1.0, alpha=0.75, ring=0.08),
         glow("quake_ring2", RING, G3, (0, 0.1, 0), scale=1.0, alpha=0.7, ring=0.15),
-        glow("quake_flash", SPH, G1, (0, 0.3, 0), scale=[3, 1, 3], alpha=0.6),
+        glow("quake_flash", SPH, G3, (0, 0.3, 0), scale=[3, 1, 3], alpha=0.45),
         emitter("quake_rocks", (0, 0.2, 0), color=rgb("6b5a45"), color_end=rgb("4a3e30", 0.0), burst=30,
                 life=[0.5, 0.9], speed=[4, 8], size=0.25, size_end=0.15, shape="hemisphere", radius=1.0,
                 duration=0.6, gravity=-18, blend="alpha"),
@@ -318,11 +320,11 @@ def ombrel():
     ]))
     blades = []
     for i, a in enumerate((0, 120, 240)):
-        blades.append(glow("slash_%d" % i, BOX, O2 if i == 0 else O1, (0, 0, 0), (0, a, 0),
-                           scale=[0.12, 0.06, 4.2], alpha=0.85))
+        blades.append(glow("slash_%d" % i, BOX, O1, (0, 0, 0), (0, a, 0), scale=[0.14, 0.06, 4.2],
+                           alpha=0.7 if i == 0 else 0.5))
     out.append(armed("Ombrel_skill_twoFx_1", 2.2, [
         node("slashes", None, (0, 0, 0), None, None, blades),
-        glow("slash_ring", TORUS, O1, scale=[4.4, 1.0, 4.4], alpha=0.65, ring=0.04),
+        glow("slash_ring", TORUS, O1, scale=[4.4, 1.0, 4.4], alpha=0.5, ring=0.04),
         glow("slash_disc", CYL, O3, (0, -0.9, 0), scale=[4.0, 0.01, 4.0], alpha=0.35),
         sparks("slash_sparks", O2, n=30, speed=(4, 8), radius=1.5, gravity=-2.0),
     ], [anim(0.4, [spin("slashes", 0.2, turns=1), grow("slash_ring", 0, [0.45, 1, 0.45], 0.2, [1.05, 1, 1.05], "out")],
@@ -357,7 +359,7 @@ def ombrel():
     ], [anim(1.0, [{"path": "pool_rim", "rotation": [[0, [0, 0, 0]], [1.0, [0, 360, 0]]]}], loop=True)]))
     out.append(armed("Ombrel_skill_threeFx_3", 3.5, [
         glow("blast", SPH, O1, scale=1.0, alpha=0.5),
-        glow("blast_core", SPH, O2, scale=1.0, alpha=0.8),
+        glow("blast_core", SPH, O1, scale=1.0, alpha=0.6),
         glow("blast_ring", RING, O1, (0, -0.5, 0), scale=1.0, alpha=0.9, ring=0.08),
         sparks("blast_sparks", O2, n=50, speed=(6, 12), radius=0.5, gravity=-3.0),
         emitter("blast_smoke", color=fade(O3, 0.7), color_end=fade(O3, 0.0), burst=24, life=[0.5, 0.8],

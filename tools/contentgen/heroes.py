@@ -661,7 +661,7 @@ def hero_template(hero, skin):
     comps = [
         {"type": "Animator", "defaultState": "idle", "states": ordered},
         rigidbody(mass=70, kinematic=False, gravity=False, freeze_rotation=True),
-        capsule_collider(0.45, 1.8, (0, 0.9, 0)),
+        capsule_collider(0.45, 1.8, (0, 0.95, 0)),
     ]
     root = node(skin, None, None, s, comps, [model, shadow])
     return root

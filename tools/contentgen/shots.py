@@ -126,6 +126,52 @@ def shots():
     objs.append({"template": "Garrak_skill_threeFx_0", "position": [13, 0.21, 4], "scale": [7, 7, 7]})
     s["indicator"] = {"frames": 30, "width": 1400, "height": 700,
                       "camera": {"position": [0, 22, -22], "rotation": [45, 0, 0], "fov": 45}, "objects": objs}
+    # battle moments: a hero mid-skill with its effects where the skill puts them
+    import math
+
+    def at(base, yaw, local):
+        y = math.radians(yaw)
+        x, h, z = local
+        return [base[0] + x * math.cos(y) + z * math.sin(y), base[1] + h, base[2] - x * math.sin(y) + z * math.cos(y)]
+
+    def moment(mapname, hero, state, t, effects, foes, yaw=20, base=(0, 0, -4)):
+        objs = [{"template": mapname}, {"template": hero, "position": list(base), "rotation": [0, yaw, 0],
+                                         "state": state, "time": t}]
+        for name, local, age, ry in effects:
+            objs.append({"template": name, "position": at(base, yaw, local), "rotation": [0, yaw + ry, 0], "age": age})
+        for name, pos, st, ft, hit in foes:
+            objs.append({"template": name, "position": pos, "rotation": [0, 200, 0], "state": st, "time": ft})
+            if hit:
+                objs.append({"template": hit, "position": [pos[0], 1.5, pos[2]], "age": 0.12})
+        return {"frames": 90, "width": 540, "height": 960, "camera": battle_cam(base[0], base[2] + 1.5),
+                "objects": objs}
+
+    s["moment_Kalto"] = moment("Map_01", "Kalto_skin02", "atk_3", 0.8, [
+        ("Kalto_skill_threeFx", (1.55, 1, 0), 0.6, 0), ("Kalto_skill_threeFx", (-1.55, 1, 0), 0.6, 180),
+        ("Kalto_skill_threeFx_1", (0, 0, 0), 0.6, 0)],
+        [("Tevrin_skin01", [2.8, 0, -2.5], "behit_fly", 0.25, "Kalto_skill_behitFx"),
+         ("Misola_skin02", [-2.5, 0, 0.5], "move", 0.2, None)], yaw=60)
+    s["moment_Tevrin"] = moment("Map_02", "Tevrin_skin03", "atk_2", 0.55, [
+        ("Tevrin_skill_twoFx", (0, 1.35, 0.8), 0.1, a) for a in (-24, -12, 0, 12, 24)] + [
+        ("Tevrin_skill_twoFx", (math.sin(math.radians(a)) * 4, 1.35, 0.8 + math.cos(math.radians(a)) * 4), 0.2, a)
+        for a in (-24, 0, 24)],
+        [("Garrak_skin01", [0.5, 0, 2.5], "beHit", 0.12, "Tevrin_skill_behitFx"),
+         ("Ombrel_skin03", [-3, 0, 3.5], "move", 0.3, None)], yaw=5, base=(0, 0, -5))
+    s["moment_Misola"] = moment("Map_03", "Misola_skin01", "atk_3", 1.2, [
+        ("Misola_skill_threeFx_0", (x, 1.4 + y, z), 0.6, 0) for x, y, z in
+        ((-1.0, 0.1, 0.2), (1.0, 0.1, 0.2), (-0.6, 0.6, -0.5), (0.6, 0.6, -0.5))] + [
+        ("Misola_skill_threeFx_1", (1.0, 1.5, 2.5), 0.15, 0), ("Misola_skill_threeFx_1", (-1.0, 1.5, 5.0), 0.3, 0)],
+        [("Kalto_skin03", [-1.2, 0, 3.0], "behit_fly", 0.2, "Misola_skill_behitFx")], yaw=10, base=(0, 0, -6))
+    s["moment_Garrak"] = moment("Map_01", "Garrak_skin02", "atk_3_1", 0.2, [
+        ("Garrak_skill_threeFx_2", (0, 0, 0), 0.15, 0), ("Garrak_skill_threeFx_3", (0, 0, 0), 0.15, 0)],
+        [("Tevrin_skin02", [2.2, 0, -1.8], "behit_fly", 0.2, "Garrak_skill_behitFx"),
+         ("Ombrel_skin01", [-2.0, 0, -2.5], "behit_fly", 0.15, "Garrak_skill_behitFx")], yaw=0)
+    s["moment_Ombrel"] = moment("Map_02", "Ombrel_skin02", "atk_2_1", 0.25, [
+        ("Ombrel_skill_twoFx_1", (0, 1.0, 1.0), 0.15, 0)],
+        [("Kalto_skin01", [0.8, 0, -1.5], "beHit", 0.1, "Ombrel_skill_behitFx")], yaw=-20)
+    s["moment_Ombrel3"] = moment("Map_03", "Ombrel_skin01", "atk_3_2", 0.15, [
+        ("Ombrel_skill_threeFx_3", (0, 0.6, 0), 0.15, 0)],
+        [("Garrak_skin03", [2.0, 0, -2.5], "behit_fly", 0.15, "Ombrel_skill_behitFx")], yaw=0)
     return s
 
 

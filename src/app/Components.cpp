@@ -1,5 +1,6 @@
 #include "app/Components.h"
 
+#include "battle/BattleComponents.h"
 #include "frame/FrameComponents.h"
 #include "ui/UIComponents.h"
 #include "platform/anim/Animator.h"
@@ -10,6 +11,7 @@
 void RegisterAllComponents() {
     rt::RegisterPhysicsComponents();
     RegisterFrameComponents();
+    RegisterBattleComponents();
     RegisterUIComponents();
     rt::RegisterAnimComponents();
     rt::RegisterAudioComponents();

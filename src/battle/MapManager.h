@@ -1,8 +1,21 @@
 #pragma once
-// The arena map of the match: layers, props, effects.
+// The battlefield of one match: the collision layers every ray uses, the map
+// of the current mission, the fighters spawned on it, the prop stock,
+// short-lived effects, pushed obstacles and the teardown.
 
+#include "battle/BirthRoleData.h"
+#include "data/ConfigRecords.h"
 #include "frame/Instance.h"
 #include "platform/core/Component.h"
+#include "platform/core/Layers.h"
+
+#include <glm/vec3.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 class MapManager : public rt::Component, public ManagerInstance<MapManager> {
 public:
@@ -11,7 +24,75 @@ public:
     void OnCreate() override { StoreInstance(this); }
 
     // Resolves the collision layer numbers (start-up).
-    void InitMap() {}
+    void InitMap();
+
+    int RayLayer_wall_not() const { return mRayLayer_wall_not; }
+    int RayLayer_wall_obstacle() const { return mRayLayer_wall_obstacle; }
+    int RayLayer_obstacle_move() const { return mRayLayer_obstacle_move; }
+    int RayLayer_props() const { return mRayLayer_props; }
+    int RayLayer_roguelike() const { return mRayLayer_roguelike; }
+    int RayLayer_camera_obstacle() const { return mRayLayer_camera_obstacle; }
+    int RayLayer_role() const { return mRayLayer_role; }
+    // Bit n set for each layer number n.
+    static rt::LayerMask Mask(std::initializer_list<int> layers);
+
+    // The battle root: every pooled copy of the battle sits under it.
+    rt::SceneObject* MapParent();
+
     // Reads the match settings and starts loading the mission's map.
-    void StartLoadMapConfig() {}
+    void StartLoadMapConfig();
+    void LoadMap();
+    void LoadAiRole();
+    std::shared_ptr<SkinData> AiRoleRangSkin(int roleType);
+    std::shared_ptr<BirthRoleData> SetRoleScript(rt::SceneObject* obj, int roleType, const std::string& playerName,
+                                                 const std::string& icon_pck, const std::string& icon_res, bool isMain);
+
+    // Prop stock.
+    static std::vector<std::pair<int, float>> ParsePropsPro(const std::string& propsPro);
+    // A configuration id by weight for a draw r in 0..99; -1 for none.
+    static int PropsConfigIDFor(const std::vector<std::pair<int, float>>& weights, int r);
+    int PropsConfigID();
+    void MapProp_Create();
+    void MapProp_Remove(rt::SceneObject* prop);
+    int PropsOnMap() const { return static_cast<int>(mMapObject_PropsDic.size()); }
+
+    void ClearMap();
+    void CreateBeHitFx(const glm::vec3& pos, const std::string& name, float time);
+    void CreatFx(const glm::vec3& pos, const std::string& name, float time);
+    void DelayDestoryObj(rt::SceneObject* obj, float time);
+    void Obstacle_moveBeHitFly(rt::SceneObject* obj, const glm::vec3& dir, float sp);
+
+    rt::SceneObject* MMainRoleSp() const { return mMainRoleSp.Get(); }
+    const std::vector<rt::Ref<rt::SceneObject>>& AllRoleList() const { return mAllRoleList; }
+    rt::SceneObject* MapObject() const { return mMapObject.Get(); }
+
+    int mRayLayer_wall_not = -1;
+    int mRayLayer_wall_obstacle = -1;
+    int mRayLayer_obstacle_move = -1;
+    int mRayLayer_props = -1;
+    int mRayLayer_roguelike = -1;
+    int mRayLayer_camera_obstacle = -1;
+    int mRayLayer_role = -1;
+    int mBoxAddForce = 4000;
+    int mAtkDelayTime_skill = 3;
+    int mAtkDelayTime_fx = 3;
+    float mMapProp_LengthPro = 0.3f;
+    int mMapProp_Length = -1;
+
+    rt::Ref<rt::SceneObject> mMapParent;
+    rt::Ref<rt::SceneObject> mMapObject;
+    rt::Ref<rt::SceneObject> mMainRolePoint;
+    rt::Ref<rt::SceneObject> mAiRolePoint;
+    rt::Ref<rt::SceneObject> mMapObject_Props;
+    rt::Ref<rt::SceneObject> mMapObject_PropsSon;
+    std::vector<std::pair<int, float>> mMapPropsProDic;  // id → cumulative weight, in text order
+    std::map<rt::SceneObject*, rt::Ref<rt::SceneObject>> mMapObject_PropsDic;  // prop → its spawn point
+    rt::Ref<rt::SceneObject> mMainRoleSp;
+    std::vector<rt::Ref<rt::SceneObject>> mAllRoleList;
+
+private:
+    rt::Routine LoadMapRoutine(std::string mapName);
+    rt::Routine ReturnAfter(rt::Ref<rt::SceneObject> obj, float time);
+    void PlaceAt(rt::SceneObject* obj, const rt::Transform& point);
+    void ShowFx(const glm::vec3& pos, const std::string& name, float time);
 };

@@ -1,0 +1,294 @@
+#include "battle/MapManager.h"
+
+#include "battle/RoleBase.h"
+#include "battle/RoleManager.h"
+#include "data/DataManager.h"
+#include "frame/PoolManager.h"
+#include "heroes/CameraManager.h"
+#include "heroes/Heroes.h"
+#include "net/NetAccount.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/physics/Physics.h"
+
+#include <glm/geometric.hpp>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+    std::vector<std::string> parts;
+    std::string piece;
+    std::stringstream ss(text);
+    while (std::getline(ss, piece, sep)) parts.push_back(piece);
+    if (!text.empty() && text.back() == sep) parts.emplace_back();
+    return parts;
+}
+
+bool ParseInt(const std::string& s, int& out) {
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (end == s.c_str() || *end != '\0') return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool ParseFloat(const std::string& s, float& out) {
+    char* end = nullptr;
+    float v = std::strtof(s.c_str(), &end);
+    if (end == s.c_str() || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+void MapManager::InitMap() {
+    mRayLayer_wall_not = rt::Layers::NameToLayer("wall_not");
+    mRayLayer_wall_obstacle = rt::Layers::NameToLayer("wall_obstacle");
+    mRayLayer_obstacle_move = rt::Layers::NameToLayer("obstacle_move");
+    mRayLayer_props = rt::Layers::NameToLayer("props");
+    mRayLayer_roguelike = rt::Layers::NameToLayer("roguelike");
+    mRayLayer_camera_obstacle = rt::Layers::NameToLayer("camera_obstacle");
+    mRayLayer_role = rt::Layers::NameToLayer("Role");
+}
+
+rt::LayerMask MapManager::Mask(std::initializer_list<int> layers) {
+    rt::LayerMask m = 0;
+    for (int l : layers) m |= rt::Layers::Bit(l);
+    return m;
+}
+
+rt::SceneObject* MapManager::MapParent() {
+    if (!mMapParent) mMapParent = rt::FindObject("MapParent");
+    if (!mMapParent) {
+        rt::SceneObject* root = rt::CreateObject("MapParent");
+        root->transform().setPosition(glm::vec3(0.0f));
+        mMapParent = root;
+    }
+    return mMapParent.Get();
+}
+
+void MapManager::StartLoadMapConfig() {
+    const AccountData& account = NetAccount::CurAccount().CurAccountData;
+    auto delays = Split(account.GetApp_setting("AtkDelayTime"), ';');
+    int v = 0;
+    if (delays.size() >= 1 && ParseInt(delays[0], v)) mAtkDelayTime_skill = v;
+    if (delays.size() >= 2 && ParseInt(delays[1], v)) mAtkDelayTime_fx = v;
+    float pro = 0.0f;
+    if (ParseFloat(account.GetApp_setting("MapProp_LengthPro"), pro)) mMapProp_LengthPro = pro;
+    StartRoutine(LoadMapRoutine(RoleManager::Instance()->MMissionConfig().map));
+}
+
+void MapManager::PlaceAt(rt::SceneObject* obj, const rt::Transform& point) {
+    obj->transform().setPosition(point.position());
+    obj->transform().setRotation(point.rotation());
+}
+
+rt::Routine MapManager::LoadMapRoutine(std::string mapName) {
+    rt::SceneObject* map = PoolManager::Instance()->GetPrefrabs(mapName, true);
+    if (!map) {
+        rt::LogError(rt::Cat("地图加载失败--》》》", mapName));
+        co_return;
+    }
+    mMapObject = map;
+    co_await rt::NextFrame();
+    if (!mMapObject) co_return;
+    map->transform().setPosition(glm::vec3(0.0f));
+    map->transform().setRotation(glm::quat(1, 0, 0, 0));
+    rt::Transform* main = map->transform().Find("mainRole");
+    rt::Transform* ai = map->transform().Find("AiRole");
+    rt::Transform* props = map->transform().Find("RoleProps");
+    mMainRolePoint = main ? &main->object() : nullptr;
+    mAiRolePoint = ai ? &ai->object() : nullptr;
+    mMapObject_Props = props ? &props->object() : nullptr;
+    if (!main || !ai) rt::LogError(rt::Cat("地图缺少出生点--》》》", mapName));
+
+    mMapPropsProDic = ParsePropsPro(RoleManager::Instance()->MMissionConfig().propsPro);
+    if (props) {
+        mMapProp_Length = props->childCount();
+        mMapObject_PropsDic.clear();
+        MapProp_Create();
+    } else {
+        mMapProp_Length = -1;
+    }
+    rt::Physics::SyncTransforms();
+    LoadMap();
+}
+
+void MapManager::LoadMap() {
+    mAllRoleList.clear();
+    RoleManager* roster = RoleManager::Instance();
+    MissionConfig& mission = roster->MMissionConfig();
+    const AccountData& account = NetAccount::CurAccount().CurAccountData;
+    DataManager* data = DataManager::Instance();
+    if (mMainRolePoint) {
+        int skinId = account.HasEquipThemeBySkinType(mission.mMainRoleType + 1000);
+        auto skin = data->GetSkinDataById(skinId);
+        if (!skin) skin = data->GetSkinPrefabByRoleType(mission.mMainRoleType);
+        rt::SceneObject* hero = skin ? PoolManager::Instance()->GetPrefrabs(skin->prefab, true) : nullptr;
+        if (hero) {
+            PlaceAt(hero, mMainRolePoint->transform());
+            mMainRoleSp = hero;
+            if (CameraManager* cam = CameraManager::Instance()) cam->SetFollow(hero);
+            const AiNameConfig& me = roster->MainRoleNameConfig();
+            auto rec = SetRoleScript(hero, mission.mMainRoleType, me._name, me._icon_pkgName, me._icon_resName, true);
+            if (rec) roster->SetMMainRoleId(rec->_id);
+        } else {
+            rt::LogError(rt::Cat("玩家角色模板缺失--》》》", skin ? skin->prefab : std::to_string(skinId)));
+        }
+    }
+    LoadAiRole();
+}
+
+std::shared_ptr<SkinData> MapManager::AiRoleRangSkin(int roleType) {
+    const SkinGroup* group = DataManager::Instance()->GetSkinDataBySkinType(roleType + 1000);
+    if (!group || group->empty()) return nullptr;
+    int i = rt::Rng().Range(0, static_cast<int>(group->size()));
+    return group->At(static_cast<std::size_t>(i)).second;
+}
+
+void MapManager::LoadAiRole() {
+    if (!mAiRolePoint) return;
+    RoleManager* roster = RoleManager::Instance();
+    const auto& entries = roster->MAiNameConfigList();
+    rt::Transform& points = mAiRolePoint->transform();
+    for (int i = 0; i < points.childCount() && i < static_cast<int>(entries.size()); ++i) {
+        const AiNameConfig& entry = entries[static_cast<std::size_t>(i)];
+        auto skin = AiRoleRangSkin(entry._roleType);
+        if (!skin) {
+            rt::LogError(rt::Cat("对手皮肤缺失--》》》", entry._roleType));
+            continue;
+        }
+        rt::SceneObject* copy = PoolManager::Instance()->GetPrefrabs(skin->prefab, true);
+        if (!copy) continue;
+        PlaceAt(copy, *points.GetChild(i));
+        SetRoleScript(copy, entry._roleType, entry._name, entry._icon_pkgName, entry._icon_resName, false);
+    }
+}
+
+std::shared_ptr<BirthRoleData> MapManager::SetRoleScript(rt::SceneObject* obj, int roleType,
+                                                         const std::string& playerName, const std::string& icon_pck,
+                                                         const std::string& icon_res, bool isMain) {
+    if (RoleBase* old = obj->GetComponent<RoleBase>()) {
+        rt::Destroy(old);
+    }
+    RoleBase* fighter = AddHeroFighter(*obj, roleType);
+    if (!fighter) return nullptr;
+    auto rec = RoleManager::Instance()->SeBirthtRoleIdAndData(obj, roleType, playerName,
+                                                             static_cast<RoleKingType>(roleType), icon_pck, icon_res,
+                                                             isMain);
+    fighter->SetRoleConfig(isMain, rec->_id);
+    mAllRoleList.push_back(obj);
+    return rec;
+}
+
+std::vector<std::pair<int, float>> MapManager::ParsePropsPro(const std::string& propsPro) {
+    std::vector<std::pair<int, float>> out;
+    float sum = 0.0f;
+    for (const std::string& piece : Split(propsPro, ';')) {
+        if (piece.empty()) continue;
+        auto parts = Split(piece, ':');
+        if (parts.size() != 2 || parts[0].empty() || parts[1].empty()) continue;
+        int id = 0;
+        float w = 0.0f;
+        if (!ParseInt(parts[0], id) || !ParseFloat(parts[1], w)) continue;
+        sum += w;
+        out.emplace_back(id, sum);
+    }
+    return out;
+}
+
+int MapManager::PropsConfigIDFor(const std::vector<std::pair<int, float>>& weights, int r) {
+    for (const auto& [id, cumulative] : weights) {
+        if (cumulative > static_cast<float>(r)) return id;
+    }
+    return -1;
+}
+
+int MapManager::PropsConfigID() { return PropsConfigIDFor(mMapPropsProDic, rt::Rng().Range(0, 100)); }
+
+void MapManager::MapProp_Create() {
+    if (!mMapObject_Props) return;
+    rt::Transform& points = mMapObject_Props->transform();
+    for (int i = 0; i < points.childCount(); ++i) {
+        rt::SceneObject* point = &points.GetChild(i)->object();
+        bool taken = false;
+        for (const auto& [prop, at] : mMapObject_PropsDic) {
+            if (at.Get() == point) {
+                taken = true;
+                break;
+            }
+        }
+        if (taken) continue;
+        int id = PropsConfigID();
+        if (id < 0) continue;
+        auto cfg = DataManager::Instance()->GetPropsConfigData(static_cast<PropsType>(id));
+        if (!cfg) continue;
+        rt::SceneObject* prop = PoolManager::Instance()->GetPrefrabs(cfg->_prefab, true);
+        if (!prop) continue;
+        PlaceAt(prop, point->transform());
+        mMapObject_PropsSon = prop;
+        mMapObject_PropsDic[prop] = point;
+    }
+}
+
+void MapManager::MapProp_Remove(rt::SceneObject* prop) {
+    if (mMapProp_Length < 0) return;
+    auto it = mMapObject_PropsDic.find(prop);
+    if (it == mMapObject_PropsDic.end()) return;
+    mMapObject_PropsDic.erase(it);
+    if (static_cast<float>(mMapObject_PropsDic.size()) < mMapProp_LengthPro * static_cast<float>(mMapProp_Length)) {
+        MapProp_Create();
+    }
+}
+
+void MapManager::ClearMap() {
+    if (CameraManager* cam = CameraManager::Instance()) cam->StopFollor();
+    for (auto it = mAllRoleList.rbegin(); it != mAllRoleList.rend(); ++it) {
+        if (*it) PoolManager::Instance()->RemovePrefabs(it->Get());
+    }
+    mAllRoleList.clear();
+    if (mMapObject) rt::Destroy(mMapObject.Get());
+    mMapObject.Reset();
+    if (mMapParent) rt::Destroy(mMapParent.Get());
+    mMapParent.Reset();
+    mMapObject_PropsDic.clear();
+    mMainRoleSp.Reset();
+}
+
+void MapManager::ShowFx(const glm::vec3& pos, const std::string& name, float time) {
+    rt::SceneObject* fx = PoolManager::Instance()->GetPrefrabs(name, true);
+    if (!fx) return;
+    fx->transform().setPosition(pos);
+    DelayDestoryObj(fx, time);
+}
+
+void MapManager::CreateBeHitFx(const glm::vec3& pos, const std::string& name, float time) {
+    ShowFx(pos + glm::vec3(0.0f, 1.5f, 0.0f), name, time);
+}
+
+void MapManager::CreatFx(const glm::vec3& pos, const std::string& name, float time) {
+    ShowFx(pos + glm::vec3(0.0f, 0.1f, 0.0f), name, time);
+}
+
+rt::Routine MapManager::ReturnAfter(rt::Ref<rt::SceneObject> obj, float time) {
+    co_await rt::WaitSeconds(time);
+    if (obj) PoolManager::Instance()->RemovePrefabs(obj.Get());
+}
+
+void MapManager::DelayDestoryObj(rt::SceneObject* obj, float time) { StartRoutine(ReturnAfter(obj, time)); }
+
+void MapManager::Obstacle_moveBeHitFly(rt::SceneObject* obj, const glm::vec3& dir, float sp) {
+    if (!obj) return;
+    float force = static_cast<float>(mBoxAddForce) * sp;
+    glm::vec3 flat = dir;
+    float len = glm::length(flat);
+    glm::vec3 unit = len > 1e-6f ? flat / len : glm::vec3(0.0f);
+    glm::vec3 v(unit.x * force, force * 0.3f, unit.z * force);
+    obj->setLayer(0);
+    if (auto* body = obj->GetComponent<rt::Rigidbody>()) body->AddForce(v, rt::ForceMode::Acceleration);
+    // Breakable obstacles shatter from the push with their own decoration code.
+}

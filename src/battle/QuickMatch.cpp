@@ -1,0 +1,37 @@
+#include "battle/QuickMatch.h"
+
+#include "battle/MapManager.h"
+#include "battle/RoleManager.h"
+#include "frame/GameManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+void QuickMatch::OnCreate() {
+    object().SetPersistent();
+    EventManager::GameOn(GameStatType::LoadPrefabs_Ok, EventDele::Of<&QuickMatch::LoadPrefabs_Ok>(this));
+    EventManager::GameOn(GameStatType::LoginServer, EventDele::Of<&QuickMatch::LoginServer_Ok>(this));
+    StartRoutine(Run());
+}
+
+void QuickMatch::OnDestroy() {
+    EventManager::GameOff(GameStatType::LoadPrefabs_Ok, EventDele::Of<&QuickMatch::LoadPrefabs_Ok>(this));
+    EventManager::GameOff(GameStatType::LoginServer, EventDele::Of<&QuickMatch::LoginServer_Ok>(this));
+}
+
+rt::Routine QuickMatch::Run() {
+    co_await rt::WaitUntil([this] { return mPrefabs && mLogin; });
+    rt::LogInfo("快速开始-->>>布置对局");
+    MapManager::Instance()->ClearMap();
+    co_await rt::NextFrame();
+    RoleManager::Instance()->SetRoleData();
+    // The map routine spawns the fighters a frame after fetching the map.
+    co_await rt::WaitUntil([] { return MapManager::Instance()->MMainRoleSp() != nullptr; });
+    co_await rt::NextFrame();
+    rt::LogInfo(rt::Cat("快速开始-->>>对局开始, 角色数-->>>", RoleManager::Instance()->MBirthtRoleIdAndDataList().size()));
+    EventManager::GameRun(GameStatType::RunGame);
+}
+
+void StartQuickMatch() {
+    rt::SceneObject* o = rt::CreateObject("QuickMatch");
+    o->AddComponent<QuickMatch>();
+}

@@ -1,0 +1,291 @@
+#pragma once
+// One fighter of the battle: the player's hero or a computer opponent. Holds
+// the fighter's statistics, steps its state machine from its own 30 ms timer,
+// plays each state's animation, follows the game-flow events, and turns touch
+// input into turning, walking and skill releases. The hero classes derive
+// from it and override the state hooks.
+//
+// Touch positions are kept in the game's screen convention: pixels with the
+// origin at the bottom-left and y up, so a drag up the screen walks the hero
+// away from the camera (+z).
+
+#include "battle/RoleStateType.h"
+#include "data/ConfigRecords.h"
+#include "data/GameEnums.h"
+#include "frame/EventManager.h"
+#include "frame/Tick.h"
+#include "platform/core/Component.h"
+#include "platform/core/Layers.h"
+#include "platform/core/SceneObject.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace rt {
+class Animator;
+class Rigidbody;
+class Collider;
+struct RaycastHit;
+}  // namespace rt
+
+class RoleBase : public rt::Component {
+public:
+    RoleBase();
+    ~RoleBase() override;
+
+    // ---- runtime hooks ----
+    void OnCreate() override;   // creation step
+    void OnStart() override;    // first-enable step
+    void OnUpdate() override;   // per-frame step
+    void OnDestroy() override;  // destruction step
+
+    // ---- scene links (looked up on first use) ----
+    rt::SceneObject* MCurObj() { return &object(); }
+    rt::Transform* MCurTrans() { return &transform(); }
+    rt::Animator* MCurAni();
+    rt::Rigidbody* MCurRig();
+    rt::Collider* MCurColl();
+    rt::SceneObject* MRolePoint_Parent() { return mRolePoint_Parent.Get(); }
+    rt::SceneObject* MPropsPoint_Parent() { return mPropsPoint_Parent.Get(); }
+    rt::Transform* MRay_F_L();
+    rt::Transform* MRay_F_R();
+    rt::Transform* MRay_S();
+
+    // ---- properties ----
+    virtual RoleKingType RoleKing() const = 0;
+    bool MIsMainRole() const { return mIsMainRole; }
+    const std::string& MRoleID() const { return mRoleID; }
+    float MRoleMoveSp() const { return mRoleMoveSp; }
+    const std::shared_ptr<Tick>& MTick() const { return mTick; }
+    float MMouseJupdeMinDist() const { return mMouseJupdeMinDist; }
+    float MRoleMoveNumber() const { return RoleMoveNumber; }
+    virtual float MRoleHp() const { return mRoleHp; }
+    // Writing adds the amount (a change, not a value).
+    virtual void MRoleHp(float add);
+    virtual float MRoleMoveSpAdd() const { return mRoleMoveSpAdd; }
+    virtual void MRoleMoveSpAdd(float v) { mRoleMoveSpAdd = v; }
+    virtual float RoleMoveSpAcc() const { return mRoleMoveSpAcc; }
+    virtual void RoleMoveSpAcc(float v) { mRoleMoveSpAcc = v; }
+    virtual float RoleMoveSpAddDefend() const { return mRoleMoveSpAddDefend; }
+    float MRoleLevelExp() const { return mRoleLevelExp; }
+    // Writing adds the amount.
+    void MRoleLevelExp(float add);
+    RoleStateType MRoleType() const { return mRoleType; }
+    // Enters the state by the entry rule.
+    void MRoleType(RoleStateType s);
+    const glm::vec3& MRoleMoveDir() const { return mRoleMoveDir; }
+    void MRoleMoveDir(const glm::vec3& d) { mRoleMoveDir = d; }
+    void MRoleRotateDir(const glm::vec3& d);
+    void MAiDefendMoveDir(const glm::vec3& d);
+    float MRoleTalet(TalentType type) const;
+    int MUseSkillIndex() const { return mUseSkillIndex; }
+    void MUseSkillIndex(int v);
+    bool MIsEnterSkillAtk() const { return mIsEnterSkillAtk; }
+    void MIsEnterSkillAtk(bool v);
+
+    // ---- set-up ----
+    virtual void SetRoleMoveSpAdd_Acc();
+    virtual void SetRoleBase();
+    virtual void SetRoleConfig(bool _IsMain, const std::string& _id);
+    void SetAiConfig();
+
+    // ---- the step ----
+    virtual void OnUpdateFun();
+    void GameIn_HPMoveFun();
+
+    // ---- touch and movement ----
+    virtual bool Mouse_JupdeBo() { return false; }
+    virtual void Mouse_DownFun();
+    virtual void Mouse_UpFun();
+    virtual void Mouse_MoveFun();
+    virtual void RoleMoveVelocityFun();
+    virtual void RoleMoveFun();
+    virtual void RoleRotateFun();
+    // The touch position the handlers read (game screen convention, y up).
+    glm::vec3 mTouchPos{0.0f};
+    void onTouchBeginFun(const glm::vec2& screenPixels, bool onInterface);
+    void onTouchMoveFun(const glm::vec2& screenPixels);
+    void onTouchEndFun(const glm::vec2& screenPixels);
+
+    // ---- hit reactions (combat; base versions hold the state) ----
+    virtual void Set_BeHit_Fly(const glm::vec3& dir);
+    virtual void RoleBeHit_FlyFun() {}
+    virtual void behit_idleEndEvent() { MRoleType(RoleStateType::idle); }
+    virtual void RoleBeHitFun() {}
+    virtual void beHitEndEvent() { MRoleType(RoleStateType::idle); }
+    virtual void DieBeHitFlyFun() {}
+    virtual void Role_BeAtkFun(const std::string& atkId, RoleKingType atkKing, int skillType, float atk,
+                               const glm::vec3& dir);
+
+    // ---- rays ----
+    bool Move_ForwardRay(bool flag);
+    bool Move_ForwardRay(const glm::vec3& forward, rt::LayerMask mask, RoleStateType state, float length);
+    virtual void Ray_Idle_Move(const rt::RaycastHit& hit, const glm::vec3& forward);
+    virtual void Ray_BeHit_BehitFly(const rt::RaycastHit& hit, const glm::vec3& forward);
+    virtual bool Ray_atk_1(const rt::RaycastHit& hit, const glm::vec3& forward);
+    virtual bool Ray_atk_2(const rt::RaycastHit& hit, const glm::vec3& forward);
+    virtual bool Ray_atk_3(const rt::RaycastHit& hit, const glm::vec3& forward);
+    virtual bool Ray_PickUp_Props(const rt::RaycastHit& hit);
+    virtual bool AiMoveForwardJupde(const rt::RaycastHit& hit) { (void)hit; return false; }
+    virtual void Move_OtherRay(const glm::vec3& normal, const glm::vec3& dir);
+    virtual bool RoleColliderOther(rt::Collider* collider);
+
+    // ---- states ----
+    virtual void SetRoleType();
+    virtual void RoleType_idleFun();
+    virtual void RoleType_moveFun() {}
+    virtual void RoleType_beHitFun() {}
+    virtual void RoleType_behit_flyFun() {}
+    virtual void RoleType_behit_idleFun() {}
+    virtual void RoleType_dieFun() { CanOnDestroyFun(); }
+    virtual void RoleType_atk_1Fun() {}
+    virtual void RoleType_atk_2Fun() {}
+    virtual void RoleType_atk_3Fun() {}
+    virtual void RoleType_atk_1_1Fun() {}
+    virtual void RoleType_atk_1_2Fun() {}
+    virtual void RoleType_atk_2_1Fun() {}
+    virtual void RoleType_atk_2_2Fun() {}
+    virtual void RoleType_atk_3_1Fun() {}
+    virtual void RoleType_atk_3_2Fun() {}
+
+    // ---- skills and charging ----
+    virtual void InitRoleAllSkill() {}
+    virtual void SkillTouchStayTimeFun();
+    void InitSkillTouchStayTime();
+    // Until a hero's skills exist, an attack ends when its animation's end event fires.
+    virtual void Skill_one_StartEvent() {}
+    virtual void Skill_one_EndEvent() { MRoleType(RoleStateType::idle); }
+    virtual void Skill_two_StartEvent() {}
+    virtual void Skill_two_EndEvent() { MRoleType(RoleStateType::idle); }
+    virtual void Skill_three_StartEvent() {}
+    virtual void Skill_three_EndEvent() { MRoleType(RoleStateType::idle); }
+    virtual void roleMove_RightEvent() { RoleMove_ShowFx(); }
+    virtual void roleMove_LeftEvent() { RoleMove_ShowFx(); }
+    virtual void RoleMove_ShowFx();
+    void ShowRoleDownJianTou(const std::string& name, bool isShow, float size, float sp, int skillIndex);
+    void SetRoleDownJianTouName();
+    void RemoveRoleDownJianTou();
+    virtual void ShowRoleDownJianTou_CallFun(bool isShow, int skillIndex) {
+        (void)isShow;
+        (void)skillIndex;
+    }
+    void ShowRolesKillCanUse(int level);
+    void CloseRolesKillCanUse();
+    void RemoveRolesKillCanUse();
+    void SetCameraFieldOfView();
+    void SetSetCameraFieldOfViewSkill3();
+
+    // ---- props, growth, talents (their rules arrive with their features) ----
+    virtual void InitRoleProp() {}
+    virtual void SetNewProp(const glm::vec3& pos, const std::string& name) {
+        (void)pos;
+        (void)name;
+    }
+    virtual void PropStay() {}
+    virtual void PropEnd() {}
+    virtual void InitRoguelike() {}
+    virtual void InitRoleTalent() {}
+    virtual void SetAiJupdeInit() {}
+    virtual void AiMoushFun() {}
+
+    // ---- game flow ----
+    virtual void AddEvent();
+    virtual void RemoveEvent();
+    virtual void RunGameFun(EventArg obj);
+    virtual void PauseGameFun(EventArg obj);
+    virtual void ContinueGameFun(EventArg obj);
+    virtual void Event_EndGame(EventArg obj);
+    virtual void Event_AfreshGame(EventArg obj);
+    virtual void OnDestroyFun();
+    virtual void CanOnDestroyFun();
+
+    // Whether the game state lets fighters act.
+    static bool GameRuns();
+
+    // ---- identity ----
+    bool mIsMainRole = false;
+    bool mRoleIsDie = false;
+    bool mRoleIsEnd = true;
+    std::string mRoleID;
+    GameEventObj mGameEventObj;
+
+    // ---- configuration ----
+    RoleConfigData mRoleConfig;
+    RoleSkillConfigData mSkillConfig_one, mSkillConfig_two, mSkillConfig_three;
+    AiConfigData mAiConfig;
+    std::map<TalentType, float> mRoleTalent;
+
+    // ---- statistics ----
+    float mRoleHp = 0, mRoleHpDefend = 0, mRoleHpDefendClone = 0, mRoleHp_talent = 0;
+    float mRoleDefend = 0;
+    float mRoleMoveSp = 8, mRoleMoveSpDefault = 8, mRoleBeHitSp = 1, mRoleRotateSp = 30;
+    float mRoleMoveSpAdd = 1, mRoleMoveSpAcc = 0, mRoleMoveSpAddDefend = 1;
+    float mRoleAtk_minPro = 0.2f;
+    int mRoleLevel = 0;
+    float mRoleLevelExp = 0, mRoleLevelExpDefault = 100;
+    float mRoleLevel_atk_add = 0, mRoleTalent_atk_add = 0, mRoleProp_atk_add = 0, mRoleRoguelike_atk_add = 0,
+          mRoleDuanWei_atk_add = 0;
+
+    // ---- motion ----
+    glm::vec3 mRoleMoveDir{0.0f}, mRoleRotateDir{0.0f};
+    bool mRoleIsRotate = false, mRoleIsMove = false;
+    std::shared_ptr<Tick> mTick;
+    glm::vec3 mRole_StartPos{0.0f};
+    glm::quat mRole_StartAngle{1, 0, 0, 0};
+    glm::vec3 mCurPos{0.0f};
+    float deltaTime = 0.0167f;
+    float RoleMoveNumber = 0;
+
+    // ---- rays ----
+    glm::vec3 F_Ray_Dir{0.0f}, Ray_BeHit_Dir{0.0f}, mColliderDir{0.0f};
+    bool F_Ray_bo_L = false, F_Ray_bo_R = false;
+    float S_Ray_dist = 1.5f, S_Angle = 0;
+    rt::LayerMask mRoleMoveRayLayer = 0;
+
+    // ---- touch ----
+    bool mMouseIsDown = false;
+    glm::vec3 mMouseDownPos{0.0f}, mMouseMovePos{0.0f}, mMouseNormalDir{0.0f};
+    float mMouseDist = 0, mMouseJupdeMinDist = 50;
+
+    // ---- state and skills ----
+    RoleStateType mRoleType = RoleStateType::idle;
+    bool mIsEnterSkillAtk = false;
+    float mSkillTouchStayTime = 0, mSkillRoleTouchStayTimeSp = 1, mSkillRoleTouchStayTimeSpAdd = 0;
+    float mRoleSkill_oneTime = 1, mRoleSkill_twoTime = 2, mRoleSkill_threeTime = 3;
+    float mRoleSkill_oneTimeSp = 2, mRoleSkill_twoTimeSp = 1, mRoleSkill_threeTimeSp = 0.5f;
+    int mUseSkillIndex = 0;
+    float mCameraFOV_DownSkill3 = 70, mCameraFOV_Down = 60, mCameraFOV_Up = 40, mCameraFOV_DownSp = 30,
+          mCameraFOV_UpSp = 60, mCameraFOV = 0;
+    bool mCameraFOV_IsUser = false;
+    float mCameraFOV_UpSp_start = 30, mCameraFOV_UpSp_add = 30, mCameraFOV_UpSp_add_time = 30,
+          mCameraFOV_UpSp_add_timeTing = 0;
+    bool mAiSkill_one_Jupde = false, mAiSkill_two_Jupde = false, mAiSkill_three_Jupde = false;
+
+    // ---- indicators ----
+    rt::Ref<rt::SceneObject> mRoleDownJianTou;
+    std::string mRoleDownJianTouName;
+    float mJianTouRange = -1;
+    rt::Ref<rt::SceneObject> mRolesKillCanUseFx;
+    int mRolesKillCanUseFxIsShow = 0;
+    float mLastAnimatorSp = 1;
+
+protected:
+    rt::Ref<rt::SceneObject> mRolePoint_Parent;
+    rt::Ref<rt::SceneObject> mPropsPoint_Parent;
+
+private:
+    rt::Routine HideSkillReadyAfter(float seconds);
+    void RegisterTouch();
+    void UnregisterTouch();
+
+    rt::Ref<rt::Animator> mCurAni;
+    rt::Ref<rt::Rigidbody> mCurRig;
+    rt::Ref<rt::Collider> mCurColl;
+    int mTouchIds[3] = {0, 0, 0};
+    bool mCreated = false;
+};

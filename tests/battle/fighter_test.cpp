@@ -1,0 +1,187 @@
+#include "battle/MapManager.h"
+#include "battle/RoleBase.h"
+#include "frame/EventManager.h"
+#include "heroes/Heroes.h"
+#include "platform/physics/Physics.h"
+#include "support/TestEngine.h"
+
+#include <glm/gtc/epsilon.hpp>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::EngineTest;
+
+// A bare fighter: a capsule with a body, no templates or tables behind it.
+class FighterTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        EventManager::ResetForTests();
+        MapManager::Instance()->InitMap();
+        EventManager::GameRun(GameStatType::RunGame);
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        EventManager::ResetForTests();
+    }
+    RoleBase* Spawn(const char* name, glm::vec3 at, bool main) {
+        rt::SceneObject* o = rt::CreateObject(name);
+        o->transform().setPosition(at);
+        o->AddComponent<rt::CapsuleCollider>();
+        auto* body = o->AddComponent<rt::Rigidbody>();
+        body->setUseGravity(false);
+        RoleBase* f = AddHeroFighter(*o, 0);
+        f->mIsMainRole = main;
+        f->mRoleIsEnd = false;
+        f->mRoleMoveSp = 8;
+        return f;
+    }
+    // Drag from the press point by (dx, dy) pixels in the game's screen convention (y up).
+    void Drag(RoleBase* f, float dx, float dy) {
+        f->mTouchPos = {100, 100, 0};
+        f->Mouse_DownFun();
+        f->mTouchPos = {100 + dx, 100 + dy, 0};
+        f->Mouse_MoveFun();
+    }
+};
+
+TEST_F(FighterTest, TheDeadZoneTurnsWithoutWalkingAndADragUpWalksAway) {
+    RoleBase* f = Spawn("hero", {0, 1, 0}, true);
+    Frames(1);
+    struct Case {
+        float dx, dy;
+        bool walks;
+        glm::vec3 facing;
+    };
+    const Case cases[] = {
+        {50, 0, false, {1, 0, 0}},
+        {0, 51, true, {0, 0, 1}},
+        {-80, 0, true, {-1, 0, 0}},
+        {0, -30, false, {0, 0, -1}},
+    };
+    for (const auto& c : cases) {
+        Drag(f, c.dx, c.dy);
+        EXPECT_EQ(f->mRoleIsMove, c.walks) << c.dx << "," << c.dy;
+        EXPECT_EQ(f->MRoleType(), c.walks ? RoleStateType::move : RoleStateType::idle);
+        EXPECT_TRUE(glm::all(glm::epsilonEqual(f->transform().forward(), c.facing, 1e-4f))) << c.dx << "," << c.dy;
+        f->Mouse_UpFun();
+    }
+}
+
+TEST_F(FighterTest, WalkingSetsAHorizontalVelocityFromTheStep) {
+    RoleBase* f = Spawn("hero", {0, 1, 0}, true);
+    Frames(1);
+    Drag(f, 0, 200);
+    f->OnUpdateFun();
+    const glm::vec3 v = f->MCurRig()->velocity();
+    EXPECT_FLOAT_EQ(v.y, 0.0f);
+    EXPECT_NEAR(v.z, 8 * 0.03f * 50, 1e-3f) << "1.5 x speed at the 30 ms step";
+}
+
+TEST_F(FighterTest, TheReleaseChoosesTheSkillByTheChargeHeld) {
+    RoleBase* f = Spawn("hero", {0, 1, 0}, true);
+    Frames(1);
+    struct Case {
+        float charge;
+        RoleStateType state;
+        int index;
+    };
+    const Case cases[] = {{0.99f, RoleStateType::idle, 0},
+                          {1.0f, RoleStateType::atk_1, 1},
+                          {2.0f, RoleStateType::atk_2, 2},
+                          {3.0f, RoleStateType::atk_3, 3},
+                          {3.5f, RoleStateType::atk_3, 3}};
+    for (const auto& c : cases) {
+        f->MRoleType(RoleStateType::idle);
+        f->mTouchPos = {10, 10, 0};
+        f->Mouse_DownFun();
+        f->mSkillTouchStayTime = c.charge;
+        f->Mouse_UpFun();
+        EXPECT_EQ(f->MRoleType(), c.state) << c.charge;
+        EXPECT_EQ(f->MUseSkillIndex(), c.index) << c.charge;
+        EXPECT_FLOAT_EQ(f->mSkillTouchStayTime, 0.0f);
+    }
+    // A release while stunned drops the charge without a skill.
+    f->MRoleType(RoleStateType::beHit);
+    f->Mouse_DownFun();
+    f->mSkillTouchStayTime = 2.5f;
+    f->Mouse_UpFun();
+    EXPECT_EQ(f->MRoleType(), RoleStateType::beHit);
+    EXPECT_FLOAT_EQ(f->mSkillTouchStayTime, 0.0f);
+}
+
+TEST_F(FighterTest, ChargingReachesLevelOneAfterThirtyFourTicksAtRateOne) {
+    RoleBase* f = Spawn("hero", {0, 1, 0}, false);
+    f->mRoleSkill_oneTimeSp = 1.0f * 0.03f;
+    f->mRoleSkill_twoTimeSp = 0.03f;
+    f->mRoleSkill_threeTimeSp = 0.03f;
+    f->InitSkillTouchStayTime();
+    for (int i = 0; i < 33; ++i) f->SkillTouchStayTimeFun();
+    EXPECT_LT(f->mSkillTouchStayTime, 1.0f);
+    f->SkillTouchStayTimeFun();
+    EXPECT_GE(f->mSkillTouchStayTime, 1.0f);
+    for (int i = 0; i < 200; ++i) f->SkillTouchStayTimeFun();
+    EXPECT_FLOAT_EQ(f->mSkillTouchStayTime, 3.0f) << "full charge stays at three";
+    EXPECT_FLOAT_EQ(f->mSkillRoleTouchStayTimeSp, 0.0f);
+}
+
+TEST_F(FighterTest, TheEntryRuleKeepsTheDeadDeadAndPausingFreezesTheStep) {
+    RoleBase* f = Spawn("hero", {0, 1, 0}, true);
+    Frames(1);
+    f->MRoleType(RoleStateType::die);
+    f->mRoleIsDie = true;
+    f->MRoleType(RoleStateType::idle);
+    EXPECT_EQ(f->MRoleType(), RoleStateType::die);
+    f->mRoleIsDie = false;
+    f->MRoleType(RoleStateType::idle);
+
+    Drag(f, 0, 200);
+    EventManager::GameRun(GameStatType::PauseGame);
+    f->MCurRig()->setVelocity(glm::vec3(0.0f));
+    const float before = f->mSkillTouchStayTime;
+    f->OnUpdateFun();
+    EXPECT_FLOAT_EQ(f->mSkillTouchStayTime, before) << "no charging while paused";
+    EXPECT_EQ(f->MCurRig()->velocity(), glm::vec3(0.0f)) << "no walking while paused";
+    EventManager::GameRun(GameStatType::ContinueGame);
+    f->OnUpdateFun();
+    EXPECT_GT(f->mSkillTouchStayTime, before);
+}
+
+TEST_F(FighterTest, AWallAheadDeflectsTheWalkAlongIt) {
+    MapManager* map = MapManager::Instance();
+    rt::SceneObject* wall = rt::CreateObject("wall");
+    wall->setLayer(map->RayLayer_wall_not());
+    wall->transform().setPosition({0, 1, 2});
+    wall->AddComponent<rt::BoxCollider>()->setSize({20, 2, 0.5f});
+    RoleBase* f = Spawn("hero", {0, 1, 0}, true);
+    Frames(1);
+    // Heading into the wall at 45 degrees to the right.
+    f->mTouchPos = {100, 100, 0};
+    f->Mouse_DownFun();
+    f->mTouchPos = {200, 200, 0};
+    f->Mouse_MoveFun();
+    rt::Physics::SyncTransforms();
+    f->OnUpdateFun();
+    const glm::vec3 dir = f->MRoleMoveDir();
+    EXPECT_LE(dir.z, 0.0f) << "no part of the walk goes into the wall";
+    EXPECT_NEAR(glm::length(dir), 1.0f, 1e-4f);
+    EXPECT_GT(dir.x, 0.5f) << "it slides to the right, along the wall";
+}
+
+TEST_F(FighterTest, WalkingIntoAnotherFighterHurtsNobodyAndKeepsBothInPlace) {
+    RoleBase* a = Spawn("a", {0, 1, 0}, true);
+    RoleBase* b = Spawn("b", {0, 1, 1.8f}, false);
+    b->mRoleHp = b->mRoleHpDefend = 100;
+    Frames(1);
+    a->mTouchPos = {100, 100, 0};
+    a->Mouse_DownFun();
+    a->mTouchPos = {100, 300, 0};
+    a->Mouse_MoveFun();
+    rt::Physics::SyncTransforms();
+    a->OnUpdateFun();
+    EXPECT_FLOAT_EQ(b->mRoleHp, 100.0f);
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(a->mColliderDir, glm::vec3(0, 0, 1), 1e-3f)));
+}
+
+}  // namespace

@@ -142,6 +142,21 @@ TEST_F(PhysicsBody, FrozenRotationKeepsATiltedBodyFromTurning) {
     }
 }
 
+TEST_F(PhysicsBody, DeactivatedBodyComesBackAtRest) {
+    rt::Rigidbody* rb = Crate("pooled", {0, 10, 0});
+    rb->setUseGravity(false);
+    rb->setVelocity({5, 0, 0});
+    Steps(5);
+    rb->object().SetActive(false);  // back to the pool
+    rb->transform().setPosition({0, 10, 30});
+    Steps(5);
+    rb->object().SetActive(true);
+    EXPECT_EQ(rb->velocity(), glm::vec3(0.0f));
+    Steps(5);
+    EXPECT_NEAR(rb->transform().position().x, 0.0f, 1e-5f);
+    EXPECT_NEAR(rb->transform().position().z, 30.0f, 1e-5f);
+}
+
 TEST_F(PhysicsBody, GameCodeMovingABodyCarriesItOverAndKeepsItsVelocity) {
     rt::Rigidbody* rb = Crate("runner", {0, 10, 0});
     rb->setUseGravity(false);

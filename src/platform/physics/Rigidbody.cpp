@@ -82,6 +82,9 @@ void Rigidbody::OnEnable() { physics::World::Get().AddBody(this); }
 
 void Rigidbody::OnDisable() {
     if (auto* w = physics::World::Existing()) w->RemoveBody(this);
+    // A pooled copy comes back at rest, not with the motion it was put away with.
+    velocity_ = angularVelocity_ = pendingDv_ = glm::vec3(0.0f);
+    velocitySet_ = angularSet_ = false;
 }
 
 bool Rigidbody::Load(const Json& props, std::string& error) {

@@ -35,6 +35,7 @@ public:
     ~Rigidbody() override;
 
     // World units per second. Reads give the last value set or simulated.
+    // Deactivating the object stops the body (velocity 0 when it comes back).
     glm::vec3 velocity() const { return velocity_; }
     void setVelocity(const glm::vec3& v);
     glm::vec3 angularVelocity() const { return angularVelocity_; }

@@ -68,6 +68,8 @@ private:
     bool stop_ = false;
 };
 
+constexpr int kSchemaVersion = 1;
+
 class Db {
 public:
     explicit Db(const SqliteOptions& options) {
@@ -78,6 +80,15 @@ public:
             db_ = nullptr;
             throw std::runtime_error("cannot open database " + options.path + ": " + why);
         }
+        try {
+            Init(options);
+        } catch (...) {
+            sqlite3_close(db_);
+            throw;
+        }
+    }
+
+    void Init(const SqliteOptions& options) {
         sqlite3_busy_timeout(db_, 5000);
         Exec("PRAGMA journal_mode=WAL");
         Exec(options.synchronous == "full" ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
@@ -118,6 +129,16 @@ public:
         Exec(R"(CREATE TABLE IF NOT EXISTS sdk_events(
                 id INTEGER PRIMARY KEY AUTOINCREMENT, uuid TEXT NOT NULL, event_id TEXT NOT NULL,
                 detail TEXT NOT NULL, extra TEXT NOT NULL, at INTEGER NOT NULL))");
+        // The layout's version, so a later server can tell what it opened.
+        {
+            sqlite3_stmt* st = nullptr;
+            int version = 0;
+            if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+                version = sqlite3_column_int(st, 0);
+            sqlite3_finalize(st);
+            if (version > kSchemaVersion) throw std::runtime_error("database " + options.path + " was made by a newer server");
+            if (version < kSchemaVersion) Exec("PRAGMA user_version=1");
+        }
         checkpointer_ = std::make_unique<Checkpointer>(options.path);
     }
     ~Db() {

@@ -1,0 +1,68 @@
+#include "ServerTestSupport.h"
+#include "srv/Store.h"
+
+#include <sqlite3.h>
+
+#include <fstream>
+
+using namespace srvtest;
+
+TEST(ServerStore, RefusesFilesItCannotOwn) {
+    std::string dir = TempDir();
+    { auto store = srv::OpenSqliteStore({dir + "/a.db", "normal"}); }
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open((dir + "/a.db").c_str(), &h), SQLITE_OK);
+    sqlite3_exec(h, "PRAGMA user_version=7", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+    EXPECT_THROW(srv::OpenSqliteStore({dir + "/a.db", "normal"}), std::runtime_error) << "made by a newer server";
+
+    std::ofstream(dir + "/junk.db") << "this is not a database, just text that goes on for a while............";
+    EXPECT_THROW(srv::OpenSqliteStore({dir + "/junk.db", "normal"}), std::runtime_error);
+    EXPECT_THROW(srv::OpenSqliteStore({dir + "/no/such/dir/x.db", "normal"}), std::runtime_error);
+
+    srv::Server server;
+    srv::ServerSettings s;
+    s.dbPath = dir + "/junk.db";
+    s.configDir = FixtureConfigDir();
+    std::string error;
+    EXPECT_EQ(server.Start(s, &error), -1);
+    EXPECT_FALSE(error.empty());
+    s.dbPath = dir + "/fresh.db";
+    s.configDir = dir;  // no document there
+    EXPECT_EQ(server.Start(s, &error), -1);
+    EXPECT_NE(error.find("config.json"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ServerStore, ATransactionDroppedWithoutCommitChangesNothing) {
+    std::string dir = TempDir();
+    auto store = srv::OpenSqliteStore({dir + "/t.db", "normal"});
+    int64_t id;
+    {
+        auto tx = store->Begin();
+        id = tx->CreateAccount("kept", 1);
+        tx->Commit();
+    }
+    {
+        auto tx = store->Begin();
+        tx->CreateAccount("dropped", 2);
+        srv::AccountRecord rec;
+        ASSERT_TRUE(tx->LoadAccount(id, rec));
+        rec.sections[0] = R"({"money":5})";
+        std::array<bool, srv::kSectionCount> changed{};
+        changed[0] = true;
+        tx->SaveAccount(rec, changed);
+    }
+    auto tx = store->Begin();
+    EXPECT_FALSE(tx->FindAccountByCode("dropped"));
+    srv::AccountRecord rec;
+    ASSERT_TRUE(tx->LoadAccount(id, rec));
+    EXPECT_EQ(rec.sections[0], "{}");
+    // Codes are bound, never pasted into SQL.
+    std::string evil = "x'); DELETE FROM accounts; --";
+    int64_t other = tx->CreateAccount(evil, 3);
+    EXPECT_EQ(tx->FindAccountByCode(evil), other);
+    EXPECT_EQ(tx->FindAccountByCode("kept"), id);
+    tx->Commit();
+    std::filesystem::remove_all(dir);
+}

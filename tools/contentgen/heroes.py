@@ -459,16 +459,18 @@ def garrak_attacks(rest, paths):
               "knee_L": [25, 0, 0], "knee_R": [25, 0, 0]}
     sweepB = dict(sweepA)
     sweepB.update({"spine": [18, 60, 0], "head": [-10, -40, 0]})
+    # the advance runs from the start to the end event at about 15 m/s (velocity
+    # and position step together), so it is kept to about a second
     keys = [(0.0, {}, None), (0.15, sweepA, "backIn")]
     t = 0.15
     flip = True
-    while t + 0.3 <= 1.5:
-        keys.append((t + 0.3, sweepB if flip else sweepA, "inOut"))
+    while t + 0.28 <= 1.0:
+        keys.append((t + 0.28, sweepB if flip else sweepA, "inOut"))
         flip = not flip
-        t += 0.3
-    keys.append((1.7, back, "inOut"))
-    S["atk_2"] = clip(rest, paths, 1.7, keys, events=[(0.15, "Skill_two_StartEvent"), (0.3, "Skill_two_CenterEvent"),
-                                                      (1.55, "Skill_two_EndEvent")])
+        t += 0.28
+    keys.append((1.2, back, "inOut"))
+    S["atk_2"] = clip(rest, paths, 1.2, keys, events=[(0.15, "Skill_two_StartEvent"), (0.3, "Skill_two_CenterEvent"),
+                                                      (0.98, "Skill_two_EndEvent")])
     # atk_3: the leap: crouch, hammer overhead, airborne until the rush lands
     crouch = {"spine": [35, 0, 0], "shoulder_R": [-20, 0, 20], "shoulder_L": [-20, 0, -20],
               "hip_L": [-60, 0, 0], "knee_L": [90, 0, 0], "hip_R": [-60, 0, 0], "knee_R": [90, 0, 0],
@@ -505,7 +507,7 @@ def garrak_points():
 # A crouched shadow assassin: hood, long scarf, twin reversed daggers.
 
 OMBREL_SKINS = {
-    "Ombrel_skin01": dict(cloth=rgb("3a3348"), cloth2=rgb("221e2b"), armor=rgb("56506a"), trim=rgb("9b7bd8"),
+    "Ombrel_skin01": dict(cloth=rgb("4a4262"), cloth2=rgb("2c283a"), armor=rgb("6a6488"), trim=rgb("9b7bd8"),
                           boots=rgb("16131c"), skin=rgb("d8b79a"), scarf=rgb("7d3cff"), blade=rgb("d9d9f2"),
                           glow=rgb("b07bff")),
     "Ombrel_skin02": dict(cloth=rgb("1e1a1a"), cloth2=rgb("120e0e"), armor=rgb("3a2020"), trim=rgb("d11f2f"),

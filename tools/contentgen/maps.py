@@ -325,9 +325,16 @@ def map_03():
     lava = rgb("ff6a1a")
     R = 15
     parts = [
-        floor(32, "basalt.png", rgb("ffffff"), 6),
-        # a lava sea all around the ring (pure decoration, below the floor's edge)
-        water("lava_sea", (0, -0.3, 0), 120, 120, tex="lava.png", color=rgb("ffffff"), emission=rgb("4a1404"), tiles=3),
+        # a twelve-sided basalt platform (the collider under it is a plain box)
+        node("floor", None, None, None, None, [
+            node("ground", None, None, None, [box_collider((34, 1, 34), (0, -0.5, 0))], [
+                mesh("platform", CYL, rgb("ffffff"), (0, -0.6, 0), (0, 15, 0), scale=[34.5, 1.2, 34.5], segments=12,
+                     texture=TEX + "basalt.png", tiling=[6, 6]),
+                mesh("platform_rim", CYL, rgb("2a2226"), (0, -0.9, 0), (0, 15, 0), scale=[36, 1.2, 36], segments=12),
+            ])]),
+        # a lava sea all around the ring (pure decoration, below the platform's edge)
+        water("lava_sea", (0, -0.8, 0), 120, 120, tex="lava.png", color=rgb("ffffff"), emission=rgb("4a1404"),
+              tiles=0.6),
         boundary_ring(R, 12, 1.8, basalt, cap, post),
         node("obstacles", None, None, None, None, [
             pillar("obsidian_0", (0, 0, 5.5), 0.7, 3.0, rgb("2a2026"), cap, glow_c=lava),

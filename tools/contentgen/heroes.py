@@ -66,6 +66,19 @@ def kalto_extras(p, skin):
             box("pauldron_rim_" + side, p["trim"], (0.3, 0.05, 0.32), (sx * 0.05, -0.08, 0)),
         ]
     e["hips"] = [box("tasset", p["armor"], (0.4, 0.18, 0.28), (0, -0.08, 0.02))]
+    if skin == "Kalto_skin02":
+        # the berserker's horned helm instead of a crest
+        e["head"] = [n for n in e["head"] if n["name"] != "crest"] + [
+            node("horn_L", (-0.17, 0.33, 0.02), (0, 0, 35), None, None,
+                 [cone("horn_L_mesh", p["crest"], 0.045, 0.26, (0, 0.11, 0), emission=scale_rgb(p["crest"], 0.5))]),
+            node("horn_R", (0.17, 0.33, 0.02), (0, 0, -35), None, None,
+                 [cone("horn_R_mesh", p["crest"], 0.045, 0.26, (0, 0.11, 0), emission=scale_rgb(p["crest"], 0.5))])]
+    if skin == "Kalto_skin03":
+        # frost spikes on the pauldrons
+        for side, sx in (("L", -1), ("R", 1)):
+            e["shoulder_" + side] += [
+                cone("ice_%s_%d" % (side, i), p["glow"], 0.04, 0.22, (sx * (0.02 + 0.07 * i), 0.2, 0.06 * (i - 1)),
+                     rot=(0, 0, sx * -15), emission=scale_rgb(p["glow"], 0.5)) for i in range(3)]
     # greatsword: blade along the hand's +z
     e["hand_R"] = [node("sword", (0, -0.02, 0), (25, 0, 0), None, None, [
         cyl("grip", p["cloth2"], 0.03, 0.26, (0, 0, -0.02), rot=(90, 0, 0)),
@@ -182,6 +195,13 @@ def tevrin_extras(p, skin):
         ]),
     ]
     e["hips"] = [box("skirt", p["cloth"], (0.34, 0.22, 0.26), (0, -0.1, 0))]
+    if skin == "Tevrin_skin02":
+        # a crest of night feathers on the hood
+        e["head"] += [box("plume_%d" % i, p["feather"], (0.03, 0.3, 0.08), (0.0, 0.42 - 0.04 * i, -0.1 - 0.07 * i),
+                          rot=(-30 - 12 * i, 0, 0)) for i in range(3)]
+    if skin == "Tevrin_skin03":
+        # a star halo behind the head
+        e["head"] += [glow("halo", "torus", p["glow"], (0, 0.22, -0.2), (80, 0, 0), scale=0.5, alpha=0.8, ring=0.06)]
     # longbow: long axis along the hand's +z, belly toward the hand's -y
     bow = node("bow", (0, -0.02, 0), (90, 0, 0), None, None, [
         box("bow_grip", p["trim"], (0.05, 0.14, 0.06), (0, 0, 0)),
@@ -294,6 +314,15 @@ def misola_extras(p, skin):
         cone("robe", p["robe"], 0.36, 0.95, (0, -0.38, 0), rz=0.3),
         cyl("robe_hem", p["trim"], 0.37, 0.05, (0, -0.83, 0), rz=0.31),
     ]
+    if skin == "Misola_skin02":
+        # amethyst shards hovering over the shoulders
+        e["spine"] += [glow("shard_%d" % i, CONE, p["glow"], (x, 0.62, -0.05), (0, 0, r), scale=[0.08, 0.2, 0.08],
+                            alpha=0.95) for i, (x, r) in enumerate(((-0.3, 15), (0.3, -15)))]
+    if skin == "Misola_skin03":
+        # the witch's wide brim and a crescent moon on the hat
+        e["head"] = [n for n in e["head"] if n["name"] != "hat_brim"] + [
+            cyl("hat_brim", p["hat"], 0.44, 0.03, (0, 0.33, 0)),
+            glow("hat_moon", "torus", p["glow"], (0, 0.52, 0.1), (90, 0, 0), scale=0.18, alpha=0.9, ring=0.12)]
     e["hand_R"] = [node("staff", (0, -0.02, 0), (70, 0, 0), None, None, [
         cyl("staff_pole", p["staff"], 0.025, 1.5, (0, 0.3, 0)),
         cyl("staff_cap", p["trim"], 0.04, 0.08, (0, 1.05, 0)),
@@ -414,6 +443,10 @@ def garrak_extras(p, skin):
         ]
         e["elbow_" + side] = [box("gauntlet_" + side, p["armor"], (0.26, 0.2, 0.26), (0, -0.22, 0))]
     e["hips"] = [box("belt_buckle", p["trim"], (0.16, 0.1, 0.06), (0, 0.09, 0.19))]
+    if skin == "Garrak_skin03":
+        # glacier spikes along the back
+        e["spine"] += [cone("glacier_%d" % i, p["trim"], 0.08, 0.34, (x, 0.5 + 0.05 * (i % 2), -0.32), rot=(-30, 0, 0),
+                            emission=scale_rgb(p["glow"], 0.3)) for i, x in enumerate((-0.22, 0.0, 0.22))]
     # war hammer in the right hand; Garrak_Weapon's first child is the strike
     # point, Garrak_WeaponFx's first child the glow the third skill lights
     hammer = node("hammer", (0, -0.02, 0), (30, 0, 0), None, None, [
@@ -543,6 +576,14 @@ def ombrel_extras(p, skin):
     ]
     e["hips"] = [box("sash", p["scarf"], (0.32, 0.06, 0.24), (0, 0.08, 0)),
                  box("sash_end", p["scarf"], (0.08, 0.3, 0.03), (0.12, -0.08, -0.12), rot=(-10, 0, 0))]
+
+    if skin == "Ombrel_skin03":
+        # a pale moon disc on the back
+        e["spine"] += [glow("moon", CYL, p["glow"], (0, 0.35, -0.15), (90, 0, 0), scale=[0.34, 0.02, 0.34], alpha=0.9)]
+    if skin == "Ombrel_skin02":
+        # a torn crimson cloak
+        e["spine"] += [box("cloak_%d" % i, p["scarf"], (0.12, 0.6 - 0.1 * (i % 2), 0.03), (x, 0.15, -0.15),
+                           rot=(-12, 0, 0)) for i, x in enumerate((-0.14, 0.0, 0.14))]
 
     def dagger(side):
         return node("dagger_" + side, (0, -0.03, 0), (180, 0, 0), None, None, [

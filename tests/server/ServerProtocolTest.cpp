@@ -100,7 +100,7 @@ TEST_F(ServerProtocol, BothBodyFormsAndTheAddressFallbackReachTheSameCall) {
     EXPECT_EQ(rt::MemberText(got.json["user_client"], "k"), "a+b c");
 }
 
-TEST_F(ServerProtocol, RepeatedSlashesAndBasePathsRouteAlike) {
+TEST_F(ServerProtocol, RepeatedSlashesRouteAlike) {
     std::string token = TokenFor("slashes");
     for (const char* path : {"/fission/vd", "//fission/vd", "///fission//vd"}) {
         Answer r = Send(path, EncodedQuery(token, WithT({{"reward_item", "1000"}, {"reward_num", "1"}, {"channel", ""}})));
@@ -234,4 +234,21 @@ TEST_F(ServerLoginLimit, LoginsPerAddressAreCapped) {
     Answer over = Login("limited-3");
     EXPECT_EQ(over.Code(), "10005");
     EXPECT_FALSE(over.Message().empty());
+}
+
+namespace {
+class ServerBasePath : public ServerTest {
+    void Configure(srv::ServerSettings& s) override { s.basePath = "/api/"; }
+};
+}  // namespace
+
+TEST_F(ServerBasePath, PathsLiveUnderTheConfiguredPrefix) {
+    Answer login = Send("/api/user/login", "code=prefixed");
+    ASSERT_TRUE(login.Ok()) << login.text;
+    std::string t = rt::MemberText(login.json, "token");
+    // The client appends "/mall/buy" to a base ending in '/', giving "//".
+    Answer buy = Send("/api//mall/buy", EncodedQuery(t, WithT({{"id", "3"}, {"consume_entities", "2000:20"}, {"channel", "money"}})));
+    EXPECT_TRUE(buy.Ok()) << buy.text;
+    Answer outside = Send("/mall/buy", EncodedQuery(t, WithT({{"id", "3"}, {"consume_entities", "2000:20"}, {"channel", "money"}})));
+    EXPECT_EQ(outside.status, 404);
 }

@@ -142,6 +142,30 @@ TEST_F(PhysicsBody, FrozenRotationKeepsATiltedBodyFromTurning) {
     }
 }
 
+TEST_F(PhysicsBody, StaticColliderMovedByGameCodeHoldsBodiesWhereItNowIs) {
+    Floor();
+    rt::Rigidbody* rb = Crate("crate", {0, 0.5f, 0});
+    Steps(10);
+    ASSERT_NEAR(Y(rb), 0.5f, 0.02f);
+    rt::FindObject("floor")->transform().setPosition({0, -2.5f, 0});
+    rt::Physics::SyncTransforms();  // queries first, then the simulation at its step
+    Steps(60);
+    EXPECT_NEAR(Y(rb), -1.5f, 0.03f);
+}
+
+TEST_F(PhysicsBody, KinematicBodyMovedByGameCodePushesDynamicOnes) {
+    Floor();
+    rt::Rigidbody* crate = Crate("crate", {0, 0.5f, 0});
+    rt::Rigidbody* pusher = Crate("pusher", {-2, 0.5f, 0});
+    pusher->setKinematic(true);
+    for (int i = 0; i < 40; ++i) {
+        pusher->transform().Translate({0.05f, 0, 0});  // 2.5 units per second
+        Steps(1);
+    }
+    EXPECT_NEAR(pusher->transform().position().x, 0.0f, 1e-4f);
+    EXPECT_GT(crate->transform().position().x, 0.9f);  // shoved ahead, not passed through
+}
+
 TEST_F(PhysicsBody, DeactivatedBodyComesBackAtRest) {
     rt::Rigidbody* rb = Crate("pooled", {0, 10, 0});
     rb->setUseGravity(false);
@@ -263,6 +287,44 @@ TEST(PhysicsTemplates, PropertiesLoadAndBadOnesAreRefused) {
         EXPECT_FALSE(rt::ComponentRegistry::Create(rt::Json::parse(text), error));
         EXPECT_FALSE(error.empty());
     }
+}
+
+}  // namespace
+
+namespace {
+
+class PhysicsTemplateCopies : public PhysicsTest {};
+
+TEST_F(PhysicsTemplateCopies, TemplateAndLiveCopiesCollideOnTheirOwn) {
+    rt::RegisterPhysicsComponents();
+    rt::Template t;
+    t.name = "test_crate";
+    std::string error;
+    ASSERT_TRUE(rt::ParseTemplateNode(rt::Json::parse(R"({
+        "name": "crate", "layer": "obstacle_move",
+        "components": [ { "type": "BoxCollider", "size": [1, 1, 1], "center": [0, 0.5, 0] },
+                        { "type": "Rigidbody", "mass": 2, "isKinematic": true } ],
+        "children": [ { "name": "zone", "components": [ { "type": "SphereCollider", "radius": 2, "isTrigger": true } ] } ]
+    })"), t.root, error)) << error;
+    rt::SceneObject* a = engine->Instantiate(t, glm::vec3(0, 0, 5), glm::quat(1, 0, 0, 0));
+    ASSERT_TRUE(a);
+    rt::SceneObject* b = engine->Instantiate(*a);
+    b->transform().setPosition({10, 0, 5});
+    Steps(1);
+    const rt::LayerMask crates = Layers::Mask({"obstacle_move"});
+    auto hitA = Physics::Raycast({0, 0.5f, 0}, {0, 0, 1}, 10, crates);
+    auto hitB = Physics::Raycast({10, 0.5f, 0}, {0, 0, 1}, 10, crates);
+    ASSERT_TRUE(hitA && hitB);
+    EXPECT_EQ(&hitA->object(), a);
+    EXPECT_EQ(&hitB->object(), b);
+    EXPECT_NEAR(hitB->distance, 4.5f, 1e-4f);
+    ASSERT_TRUE(hitB->rigidbody());
+    EXPECT_FLOAT_EQ(hitB->rigidbody()->mass(), 2.0f);
+    EXPECT_TRUE(hitB->rigidbody()->isKinematic());
+    // The child trigger (layer 0) belongs to the body on its parent.
+    auto zones = Physics::OverlapSphere({10, 0, 5}, 0.1f, Layers::Bit(0));
+    ASSERT_EQ(zones.size(), 1u);
+    EXPECT_EQ(zones[0]->attachedRigidbody(), hitB->rigidbody());
 }
 
 }  // namespace

@@ -234,6 +234,7 @@ bool World::RefreshPose(ColliderProxy& p, bool force) {
     const glm::vec3 scale = t.lossyScale();
     if (!force && p.hasPose && pos == p.pos && rot == p.rot && scale == p.scale) return false;
     p.hasPose = true;
+    p.staticPosed = false;
     p.pos = pos;
     p.rot = rot;
     p.scale = scale;
@@ -493,7 +494,7 @@ void World::SyncIn() {
     for (auto& [i, pp] : colliders_) {
         ColliderProxy& p = *pp;
         if (!p.collider->isActiveAndEnabled()) continue;
-        if (RefreshPose(p, false)) p.staticPosed = false;
+        RefreshPose(p, false);
         const WorldShape& s = p.shape;
         glm::vec4 key(0.0f);
         switch (s.kind) {

@@ -46,7 +46,6 @@ struct ColliderProxy {
     BodyProxy* body = nullptr;  // set while this is a body's shape
     glm::vec4 shapeKey{-1.0f};  // dimensions the Bullet shape was built for
     glm::vec3 shapeKeyOffset{0.0f};
-    bool shapeKeyTrigger = false;
     int shapeKeyKind = -1;
     bool btShapeDirty = true;
     bool staticPosed = false;  // the static object has the current pose

@@ -137,6 +137,9 @@ int HttpClient::Post(const std::string& url, const HttpHeaders& headers, const s
     // Only the game's own protocols, and no redirects to somewhere else.
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    // The bundled backend listens on loopback: a proxy from the environment
+    // must never carry those calls (nor see their tokens).
+    curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     curl_easy_setopt(e, CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<intptr_t>(t->id)));
     int id = t->id;
     CURLMcode rc = curl_multi_add_handle(impl_->multi, e);

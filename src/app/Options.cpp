@@ -14,6 +14,17 @@ bool ParseInt(const char* text, long long& out) {
     return *end == '\0';
 }
 
+bool ParseWindowSize(const std::string& text, int& w, int& h) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    long long a = 0, b = 0;
+    if (!ParseInt(text.substr(0, x).c_str(), a) || !ParseInt(text.substr(x + 1).c_str(), b)) return false;
+    if (a < 16 || b < 16 || a > 8192 || b > 8192) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
 }  // namespace
 
 const char* UsageText() {
@@ -30,6 +41,10 @@ const char* UsageText() {
            "  --sdk-event-url URL base address of the platform SDK event log (default: the backend's)\n"
            "  --ca-file FILE      extra trusted certificates (PEM) for a self-hosted HTTPS backend\n"
            "                      (these also come from net.json in the data folder)\n"
+           "  --window WxH        window size in points (default 540x960, portrait)\n"
+           "  --screenshot FILE   write the last frame of --frames N as a PNG (needs a window)\n"
+           "  --input FILE        scripted touch and key events (see platform/render/InputScript.h)\n"
+           "  --scene NAME        start in content/scenes/NAME.json instead of Boot\n"
            "  --help              this text\n";
 }
 
@@ -68,6 +83,15 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
             const char* v = value(a.c_str());
             if (!v) return false;
             out.netFlags.emplace_back(a, v);
+        } else if (a == "--window") {
+            const char* v = value("--window");
+            if (!v) return false;
+            if (!ParseWindowSize(v, out.windowWidth, out.windowHeight))
+                return error = "--window needs WIDTHxHEIGHT, e.g. 540x960", false;
+        } else if (a == "--screenshot" || a == "--input" || a == "--scene") {
+            const char* v = value(a.c_str());
+            if (!v) return false;
+            (a == "--screenshot" ? out.screenshot : a == "--input" ? out.inputScript : out.scene) = v;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else {

@@ -16,6 +16,12 @@ struct AppOptions {
     bool help = false;
     // Network settings flags (--server URL, ...), applied by app/Backend.
     std::vector<std::pair<std::string, std::string>> netFlags;
+    // Window, screenshot and scripted input (app/PlatformSetup).
+    int windowWidth = 540;
+    int windowHeight = 960;
+    std::string screenshot;   // PNG of the last of --frames N frames
+    std::string inputScript;  // scripted touch and key events
+    std::string scene;        // first scene instead of "Boot" (test scenes)
 };
 
 // Parses argv. On a bad or unknown flag returns false with the reason in `error`.

@@ -3,6 +3,7 @@
 #include "app/Backend.h"
 #include "app/Components.h"
 #include "app/Options.h"
+#include "app/PlatformSetup.h"
 #include "platform/core/Engine.h"
 #include "platform/core/KeyValueStore.h"
 #include "platform/core/Log.h"
@@ -51,24 +52,16 @@ int main(int argc, char** argv) {
     {
         rt::Engine engine;
         RegisterAllComponents();
-        if (!opt.headless) rt::LogWarn("no window support in this build yet; running headless");
-        if (!engine.LoadScene("Boot")) {
+        Platform platform;
+        if (int rc = StartPlatform(engine, opt, platform); rc >= 0) return rc;
+        if (!engine.LoadScene(opt.scene.empty() ? "Boot" : opt.scene)) {
             rt::LogError("the boot scene could not be loaded; see the lines above");
             return 1;
         }
-        constexpr float kFrame = 1.0f / 60.0f;
-        if (opt.frames >= 0) {
-            // Counted runs are for tests and tools: as fast as the machine goes.
-            engine.Run(opt.frames, kFrame);
-        } else {
-            auto next = std::chrono::steady_clock::now();
-            while (!engine.quitRequested()) {
-                engine.Step(kFrame);
-                next += std::chrono::microseconds(16667);
-                std::this_thread::sleep_until(next);
-            }
-        }
+        // Counted runs (--frames N) are for tests and tools: as fast as the machine goes.
+        RunFrames(engine, opt, platform);
         exitCode = engine.exitCode();
+        if (exitCode == 0) exitCode = FinishPlatform(opt, platform);
     }
     backend.Stop();
     rt::KeyValueStore::SetDefault(nullptr);

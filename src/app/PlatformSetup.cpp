@@ -1,0 +1,61 @@
+#include "app/PlatformSetup.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Display.h"
+#include "platform/render/InputScript.h"
+
+#include <cstdio>
+
+Platform::Platform() = default;
+Platform::~Platform() = default;
+
+namespace {
+int Fail(int code, const std::string& message) {
+    rt::LogError(rt::Cat("arena: ", message));
+    std::fprintf(stderr, "arena: %s\n", message.c_str());
+    return code;
+}
+}  // namespace
+
+int StartPlatform(rt::Engine& engine, const AppOptions& opt, Platform& platform) {
+    if (!opt.screenshot.empty()) {
+        if (opt.headless) return Fail(2, "--screenshot needs a window; drop --headless (use xvfb-run -a without a display)");
+        if (opt.frames <= 0) return Fail(2, "--screenshot needs --frames N (the screenshot is of frame N)");
+    }
+    if (!opt.inputScript.empty()) {
+        platform.script = std::make_unique<rt::InputScript>();
+        std::string error;
+        if (!platform.script->LoadFile(opt.inputScript, error)) return Fail(2, error);
+    }
+    rt::DisplayOptions d;
+    d.headless = opt.headless;
+    d.width = opt.windowWidth;
+    d.height = opt.windowHeight;
+    // Counted runs (tests, screenshots) do not wait for the screen's refresh.
+    d.vsync = opt.frames < 0;
+    d.screenshotPath = opt.screenshot;
+    d.screenshotFrame = opt.frames;
+    std::string error;
+    platform.display = rt::Display::Open(d, error);
+    if (!platform.display) return Fail(1, error);
+    // Scripted events go first, so a frame's script and window events keep that order.
+    if (platform.script) platform.script->Attach(engine);
+    platform.display->Attach(engine);
+    return -1;
+}
+
+void RunFrames(rt::Engine& engine, const AppOptions& opt, Platform& platform) {
+    if (opt.frames >= 0) {
+        engine.Run(opt.frames, 1.0f / 60.0f);
+    } else {
+        platform.display->RunRealtime(engine);
+    }
+}
+
+int FinishPlatform(const AppOptions& opt, const Platform& platform) {
+    if (!opt.screenshot.empty() && platform.display && !platform.display->screenshotWritten())
+        return Fail(1, "the screenshot " + opt.screenshot + " was not written (the run ended before frame " +
+                           std::to_string(opt.frames) + ", or the file could not be written)");
+    return 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The window (or the null display of headless runs), scripted input and
+// screenshots, set up from the command line.
+
+#include "app/Options.h"
+
+#include <memory>
+
+namespace rt {
+class Display;
+class Engine;
+class InputScript;
+}  // namespace rt
+
+struct Platform {
+    Platform();
+    ~Platform();
+    std::unique_ptr<rt::Display> display;
+    std::unique_ptr<rt::InputScript> script;
+};
+
+// Opens the display and hooks it and the input script into the engine.
+// Returns -1 to go on, else the exit code to stop with (message printed):
+// 1 when no display is available, 2 for a bad option combination or script.
+int StartPlatform(rt::Engine& engine, const AppOptions& options, Platform& platform);
+
+// Runs the game: N frames as fast as they go with --frames N, else in real time until quit.
+void RunFrames(rt::Engine& engine, const AppOptions& options, Platform& platform);
+
+// The exit code after the run: 1 when an asked-for screenshot was not written.
+int FinishPlatform(const AppOptions& options, const Platform& platform);

@@ -1,0 +1,70 @@
+#pragma once
+// The window, its input and the renderer, or in headless runs the null
+// renderer: what the application opens once at start-up. Game code never needs
+// this header; it sees rt::Input, rt::Screen, rt::GetCanvas() and the components.
+//
+// Frame hooks: window events are read in the input phase; the 3D scene is
+// drawn in the render phase; the 2D layer (everything drawn on the canvas
+// during the frame, in call order) is drawn over it and the frame is shown in
+// the end-of-frame phase.
+
+#include <memory>
+#include <string>
+
+namespace rt {
+
+class Engine;
+
+struct DisplayOptions {
+    bool headless = false;
+    int width = 540;   // window size in screen points (pixels on a normal-DPI screen)
+    int height = 960;
+    bool vsync = true;
+    std::string title = "Arena";
+    // Writes the frame of that number (Time::frameCount()) as a PNG.
+    std::string screenshotPath;
+    long long screenshotFrame = -1;
+};
+
+struct DisplayStats {
+    double buildMs = 0;   // gathering the frame on the CPU
+    double submitMs = 0;  // GL calls of the 3D scene and the 2D layer
+    double frameMs = 0;   // whole render + present, including the swap
+    int drawCalls = 0;
+};
+
+class Display {
+public:
+    virtual ~Display();
+
+    // A window with an OpenGL context, or the null display when headless. On
+    // failure (no display server, no GL 3.3) returns nullptr with a message.
+    static std::unique_ptr<Display> Open(const DisplayOptions& options, std::string& error);
+
+    virtual bool headless() const = 0;
+    // Hooks the display into the engine's frame (see above). Once.
+    void Attach(Engine& engine);
+    // Runs frames in real time until the engine quits: the swap waits for the
+    // screen's refresh where it can, otherwise frames are paced at 60 per second.
+    void RunRealtime(Engine& engine);
+
+    // False when a screenshot was asked for and not written (yet).
+    bool screenshotWritten() const { return screenshotDone_; }
+    const DisplayStats& stats() const { return stats_; }
+
+protected:
+    Display() = default;
+    virtual void PollInput() = 0;
+    virtual void RenderScene() = 0;
+    virtual void Present() = 0;
+
+    DisplayOptions options_;
+    DisplayStats stats_;
+    bool screenshotDone_ = false;
+
+private:
+    Engine* engine_ = nullptr;
+    int systems_[3] = {0, 0, 0};
+};
+
+}  // namespace rt

@@ -1,0 +1,561 @@
+#include "platform/render/GLRenderer.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+
+#include <epoxy/gl.h>
+#include <glm/gtc/type_ptr.hpp>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+namespace rt::render {
+
+namespace {
+
+// Shader bodies use only what GLSL 3.30 core and GLSL ES 3.00 share; the
+// version line (and the precisions ES needs) is put in front at compile time.
+const char* kLitVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform vec4 uUV;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vLightPos;
+void main() {
+    vec4 world = uModel * vec4(aPos, 1.0);
+    vNormal = uNormalMat * aNormal;
+    vUV = aUV * uUV.xy + uUV.zw;
+    vLightPos = uLightViewProj * world;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kLitFS = R"(
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vLightPos;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadow;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uShadowStrength;
+uniform float uReceive;
+uniform float uUnlit;
+uniform float uTexel;
+out vec4 fragColor;
+float ShadowTerm() {
+    vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+    if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
+    float z = p.z - 0.0015;
+    float s = texture(uShadow, vec3(p.xy + vec2(-0.75, -0.25) * uTexel, z));
+    s += texture(uShadow, vec3(p.xy + vec2(0.25, -0.75) * uTexel, z));
+    s += texture(uShadow, vec3(p.xy + vec2(0.75, 0.25) * uTexel, z));
+    s += texture(uShadow, vec3(p.xy + vec2(-0.25, 0.75) * uTexel, z));
+    return s * 0.25;
+}
+void main() {
+    vec4 base = uColor * texture(uTex, vUV);
+    vec3 rgb;
+    if (uUnlit > 0.5) {
+        rgb = base.rgb;
+    } else {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        float ndl = max(dot(n, uToLight), 0.0);
+        float shade = uReceive > 0.5 ? mix(1.0, ShadowTerm(), uShadowStrength) : 1.0;
+        vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+        rgb = base.rgb * (ambient + uLightColor * (ndl * shade));
+    }
+    fragColor = vec4(rgb + uEmission, base.a);
+}
+)";
+
+const char* kDepthVS = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uMVP;
+void main() { gl_Position = uMVP * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFS = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+const char* kParticleVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kParticleFS = R"(
+in vec2 vUV;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float d = length(vUV * 2.0 - 1.0);
+    float a = clamp(1.0 - d, 0.0, 1.0);
+    fragColor = vec4(vColor.rgb, vColor.a * a * a * (3.0 - 2.0 * a));
+}
+)";
+
+const char* kUiVS = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFS = R"(
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUV) * vColor; }
+)";
+
+struct Program {
+    GLuint id = 0;
+    std::map<std::string, GLint> uniforms;
+    GLint U(const char* name) {
+        auto it = uniforms.find(name);
+        if (it != uniforms.end()) return it->second;
+        GLint loc = glGetUniformLocation(id, name);
+        uniforms.emplace(name, loc);
+        return loc;
+    }
+};
+
+struct GpuMesh {
+    std::weak_ptr<const Mesh> source;
+    std::uint64_t version = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+};
+
+GLuint Compile(GLenum type, const std::string& src, std::string& error) {
+    GLuint s = glCreateShader(type);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader compile failed: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+struct GLRenderer::Impl {
+    bool gles = false;
+    Program lit, depth, particle, ui;
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    std::map<std::string, GLuint> textures;  // 3D material textures by content path (0: failed)
+    GLuint white = 0;
+    GLuint shadowFbo = 0, shadowTex = 0;
+    GLuint particleVao = 0, particleVbo = 0;
+    std::size_t particleCapacity = 0;
+    GLuint uiVao = 0, uiVbo = 0;
+    std::size_t uiCapacity = 0;
+    long long frames = 0;
+
+    bool Link(Program& p, const char* vs, const char* fs, std::string& error) {
+        const std::string head = gles ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
+                                      : "#version 330 core\n";
+        GLuint v = Compile(GL_VERTEX_SHADER, head + vs, error);
+        if (!v) return false;
+        GLuint f = Compile(GL_FRAGMENT_SHADER, head + fs, error);
+        if (!f) return false;
+        p.id = glCreateProgram();
+        glAttachShader(p.id, v);
+        glAttachShader(p.id, f);
+        glLinkProgram(p.id);
+        glDeleteShader(v);
+        glDeleteShader(f);
+        GLint ok = 0;
+        glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+            error = std::string("shader link failed: ") + log;
+            return false;
+        }
+        return true;
+    }
+
+    GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh) {
+        const Mesh* m = mesh.get();
+        GpuMesh& g = meshes[m];
+        if (g.vao && g.version == m->version && g.source.lock().get() == m) return &g;
+        if (!g.vao) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ibo);
+        }
+        g.source = mesh;
+        g.version = m->version;
+        const std::size_t n = m->positions.size();
+        std::vector<float> data;
+        data.reserve(n * 8);
+        for (std::size_t i = 0; i < n; ++i) {
+            const glm::vec3& p = m->positions[i];
+            const glm::vec3 nn = i < m->normals.size() ? m->normals[i] : glm::vec3(0, 1, 0);
+            const glm::vec2 uv = i < m->uvs.size() ? m->uvs[i] : glm::vec2(0.0f);
+            data.insert(data.end(), {p.x, p.y, p.z, nn.x, nn.y, nn.z, uv.x, uv.y});
+        }
+        std::vector<std::uint32_t> idx;
+        idx.reserve(m->indices.size());
+        for (std::uint32_t i : m->indices)
+            if (i < n) idx.push_back(i);
+        idx.resize(idx.size() - idx.size() % 3);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(12));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
+        g.count = static_cast<GLsizei>(idx.size());
+        return &g;
+    }
+
+    void PurgeMeshes() {
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (it->second.source.expired()) {
+                glDeleteVertexArrays(1, &it->second.vao);
+                glDeleteBuffers(1, &it->second.vbo);
+                glDeleteBuffers(1, &it->second.ibo);
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    GLuint Texture(const std::string& path) {
+        if (path.empty()) return white;
+        auto it = textures.find(path);
+        if (it != textures.end()) return it->second;
+        GLuint tex = 0;
+        int w = 0, h = 0, n = 0;
+        const std::string full = Paths::Join(Paths::Content(), path);
+        if (stbi_uc* px = stbi_load(full.c_str(), &w, &h, &n, 4)) {
+            glGenTextures(1, &tex);
+            glBindTexture(GL_TEXTURE_2D, tex);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+            stbi_image_free(px);
+        } else {
+            LogError(Cat("texture ", full, " could not be read; objects using it are not drawn"));
+        }
+        textures.emplace(path, tex);
+        return tex;
+    }
+
+    void UploadImage(Image& img) {
+        if (img.rgba.empty()) return;
+        if (!img.gpuTexture) {
+            glGenTextures(1, &img.gpuTexture);
+            glBindTexture(GL_TEXTURE_2D, img.gpuTexture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            img.ClearDirty();
+            return;
+        }
+        if (!img.dirty()) return;
+        const int y0 = std::clamp(img.dirtyY0, 0, img.height), y1 = std::clamp(img.dirtyY1, 0, img.height);
+        glBindTexture(GL_TEXTURE_2D, img.gpuTexture);
+        if (y1 > y0)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, img.width, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
+                            img.rgba.data() + static_cast<std::size_t>(y0) * static_cast<std::size_t>(img.width) * 4);
+        img.ClearDirty();
+    }
+};
+
+GLRenderer::GLRenderer() : impl_(std::make_unique<Impl>()) {}
+
+GLRenderer::~GLRenderer() = default;  // the GL context goes away with the window, taking every object with it
+
+bool GLRenderer::Init(bool gles, std::string& error) {
+    Impl& im = *impl_;
+    im.gles = gles;
+    if (!im.Link(im.lit, kLitVS, kLitFS, error) || !im.Link(im.depth, kDepthVS, kDepthFS, error) ||
+        !im.Link(im.particle, kParticleVS, kParticleFS, error) || !im.Link(im.ui, kUiVS, kUiFS, error))
+        return false;
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &im.white);
+    glBindTexture(GL_TEXTURE_2D, im.white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenTextures(1, &im.shadowTex);
+    glBindTexture(GL_TEXTURE_2D, im.shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &im.shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, im.shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, im.shadowTex, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return error = "the shadow map framebuffer is incomplete", false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    glGenVertexArrays(1, &im.particleVao);
+    glGenBuffers(1, &im.particleVbo);
+    glBindVertexArray(im.particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, im.particleVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+
+    glGenVertexArrays(1, &im.uiVao);
+    glGenBuffers(1, &im.uiVbo);
+    glBindVertexArray(im.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, im.uiVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+    glBindVertexArray(0);
+
+    glUseProgram(im.lit.id);
+    glUniform1i(im.lit.U("uTex"), 0);
+    glUniform1i(im.lit.U("uShadow"), 1);
+    glUseProgram(im.ui.id);
+    glUniform1i(im.ui.U("uTex"), 0);
+    return true;
+}
+
+void GLRenderer::DrawScene(const DrawList& list, int w, int h) {
+    Impl& im = *impl_;
+    drawCalls_ = 0;
+    if (++im.frames % 600 == 0) im.PurgeMeshes();
+    glFrontFace(GL_CW);  // left-handed meshes wind clockwise seen from outside
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    const bool shadowPass = list.hasCamera && list.hasLight && list.shadows;
+
+    if (shadowPass) {
+        glBindFramebuffer(GL_FRAMEBUFFER, im.shadowFbo);
+        glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);  // thin and open shapes must cast shadows too
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        glUseProgram(im.depth.id);
+        const GLint mvp = im.depth.U("uMVP");
+        for (const DrawItem& it : list.opaque) {
+            if (!it.castShadows) continue;
+            GpuMesh* g = im.Upload(*it.mesh);
+            if (!g->count) continue;
+            glm::mat4 m = list.lightViewProj * it.model;
+            glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(m));
+            glBindVertexArray(g->vao);
+            glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+            ++drawCalls_;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    glViewport(0, 0, w, h);
+    glClearColor(list.clear.r, list.clear.g, list.clear.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!list.hasCamera) return;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glUseProgram(im.lit.id);
+    Program& p = im.lit;
+    glUniformMatrix4fv(p.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(list.viewProj));
+    glUniformMatrix4fv(p.U("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(list.lightViewProj));
+    glUniform3fv(p.U("uToLight"), 1, glm::value_ptr(list.toLight));
+    glUniform3fv(p.U("uLightColor"), 1, glm::value_ptr(list.lightColor));
+    glUniform3fv(p.U("uAmbient"), 1, glm::value_ptr(list.ambient));
+    glUniform1f(p.U("uShadowStrength"), shadowPass ? list.shadowStrength : 0.0f);
+    glUniform1f(p.U("uTexel"), 1.0f / static_cast<float>(kShadowMapSize));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, im.shadowTex);
+    glActiveTexture(GL_TEXTURE0);
+    const GLint uModel = p.U("uModel"), uNormal = p.U("uNormalMat"), uColor = p.U("uColor"),
+                uEmission = p.U("uEmission"), uUV = p.U("uUV"), uReceive = p.U("uReceive"), uUnlit = p.U("uUnlit");
+
+    auto draw = [&](const DrawItem& it) {
+        const Material& m = *it.material;
+        GLuint tex = im.Texture(m.texture());
+        if (!tex) return;
+        GpuMesh* g = im.Upload(*it.mesh);
+        if (!g->count) return;
+        if (m.doubleSided()) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(it.model));
+        glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(it.normalMatrix));
+        const Color& c = m.color();
+        const Color& e = m.emission();
+        glUniform4f(uColor, c.r, c.g, c.b, m.blend() == BlendMode::Opaque ? 1.0f : c.a);
+        glUniform3f(uEmission, e.r, e.g, e.b);
+        const glm::vec2 s = m.mainTextureScale(), o = m.mainTextureOffset();
+        glUniform4f(uUV, s.x, s.y, o.x, o.y);
+        glUniform1f(uReceive, it.receiveShadows ? 1.0f : 0.0f);
+        glUniform1f(uUnlit, m.unlit() ? 1.0f : 0.0f);
+        glBindVertexArray(g->vao);
+        glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls_;
+    };
+
+    glDisable(GL_BLEND);
+    for (const DrawItem& it : list.opaque) draw(it);
+
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    for (const DrawItem& it : list.blended) {
+        if (it.material->blend() == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        draw(it);
+    }
+
+    if (!list.particles.empty()) {
+        glDisable(GL_CULL_FACE);
+        glUseProgram(im.particle.id);
+        glUniformMatrix4fv(im.particle.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(list.viewProj));
+        glBindVertexArray(im.particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, im.particleVbo);
+        const std::size_t bytes = list.particles.size() * sizeof(ParticleVertex);
+        if (bytes > im.particleCapacity) {
+            im.particleCapacity = std::max(bytes, im.particleCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(im.particleCapacity), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.particles.data());
+        for (const ParticleBatch& b : list.particleBatches) {
+            if (b.blend == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDrawArrays(GL_TRIANGLES, b.first, b.count);
+            ++drawCalls_;
+        }
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GLRenderer::DrawCanvas(CanvasBatcher& canvas, int w, int h) {
+    Impl& im = *impl_;
+    const auto& verts = canvas.vertices();
+    const auto& cmds = canvas.commands();
+    if (cmds.empty()) return;
+    for (auto& img : canvas.images().all()) im.UploadImage(*img);
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(im.ui.id);
+    glUniform2f(im.ui.U("uScreen"), static_cast<float>(w), static_cast<float>(h));
+    glBindVertexArray(im.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, im.uiVbo);
+    const std::size_t bytes = verts.size() * sizeof(Vertex2D);
+    if (bytes > im.uiCapacity) {
+        im.uiCapacity = std::max(bytes, im.uiCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(im.uiCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts.data());
+    glActiveTexture(GL_TEXTURE0);
+    for (const DrawCmd& c : cmds) {
+        if (c.count == 0) continue;
+        const Image* img = canvas.images().Get(c.image);
+        if (!img || !img->gpuTexture) continue;
+        if (c.clipped) {
+            if (c.clipW <= 0 || c.clipH <= 0) continue;
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(c.clipX, h - (c.clipY + c.clipH), c.clipW, c.clipH);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, img->gpuTexture);
+        glDrawArrays(GL_TRIANGLES, c.first, c.count);
+        ++drawCalls_;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+bool GLRenderer::ReadPixels(int w, int h, std::vector<std::uint8_t>& rgba) {
+    if (w <= 0 || h <= 0) return false;
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    rgba.resize(raw.size());
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::copy_n(raw.data() + static_cast<std::size_t>(h - 1 - y) * row, row, rgba.data() + static_cast<std::size_t>(y) * row);
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the picture is opaque
+    return true;
+}
+
+}  // namespace rt::render

@@ -1,0 +1,40 @@
+#pragma once
+// Draws a DrawList and the 2D batches with OpenGL 3.3 core (or GLES 3.0: the
+// shaders stay inside the subset both understand). Needs a current context.
+
+#include "platform/render/Canvas.h"
+#include "platform/render/DrawList.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rt::render {
+
+class GLRenderer {
+public:
+    GLRenderer();
+    ~GLRenderer();
+    GLRenderer(const GLRenderer&) = delete;
+    GLRenderer& operator=(const GLRenderer&) = delete;
+
+    bool Init(bool gles, std::string& error);
+    static constexpr int kShadowMapSize = 2048;
+
+    // The 3D scene into the default framebuffer of size w x h (clears it).
+    void DrawScene(const DrawList& list, int w, int h);
+    // The 2D layer over whatever is there.
+    void DrawCanvas(CanvasBatcher& canvas, int w, int h);
+    // The framebuffer as RGBA rows, top row first.
+    bool ReadPixels(int w, int h, std::vector<std::uint8_t>& rgba);
+
+    int drawCalls() const { return drawCalls_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    int drawCalls_ = 0;
+};
+
+}  // namespace rt::render

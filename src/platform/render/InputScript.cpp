@@ -1,0 +1,161 @@
+#include "platform/render/InputScript.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace rt {
+
+namespace {
+
+bool ToNumber(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return *end == '\0' && std::isfinite(out);
+}
+
+bool ToFrame(const std::string& s, long long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtoll(s.c_str(), &end, 10);
+    return *end == '\0' && out >= 1;
+}
+
+bool ToId(const std::string& s, int& out) {
+    double d = 0;
+    if (!ToNumber(s, d) || d < 0 || d > 31 || d != std::floor(d)) return false;
+    out = static_cast<int>(d);
+    return true;
+}
+
+}  // namespace
+
+bool InputScript::Parse(const std::string& text, const std::string& name, std::string& error) {
+    std::vector<ScriptedEvent> out;
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    auto fail = [&](const std::string& why) {
+        error = Cat(name, " line ", lineNo, ": ", why);
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::size_t hash = line.find('#');
+        std::string body = line.substr(0, hash);
+        std::istringstream ls(body);
+        std::vector<std::string> w;
+        for (std::string t; ls >> t;) w.push_back(t);
+        if (w.empty()) continue;
+        ScriptedEvent e;
+        if (!ToFrame(w[0], e.frame)) return fail("\"" + w[0] + "\" is not a frame number (1 or more)");
+        if (w.size() < 2) return fail("an event is missing after the frame number");
+        const std::string& verb = w[1];
+        if (verb == "down" || verb == "move" || verb == "up") {
+            double x = 0, y = 0;
+            if (w.size() < 4 || w.size() > 5) return fail(verb + " needs <x> <y> [id]");
+            if (!ToNumber(w[2], x) || !ToNumber(w[3], y)) return fail("bad position for " + verb);
+            int id = 0;
+            if (w.size() == 5 && !ToId(w[4], id)) return fail("bad touch id \"" + w[4] + "\" (0 to 31)");
+            e.kind = ScriptedEvent::Kind::Touch;
+            e.touch.phase = verb == "down" ? TouchPhase::Down : verb == "move" ? TouchPhase::Move : TouchPhase::Up;
+            e.touch.id = id;
+            e.touch.position = {static_cast<float>(x), static_cast<float>(y)};
+            out.push_back(e);
+        } else if (verb == "drag") {
+            double v[4];
+            long long frames = 0;
+            if (w.size() < 7 || w.size() > 8) return fail("drag needs <x0> <y0> <x1> <y1> <frames> [id]");
+            for (int i = 0; i < 4; ++i)
+                if (!ToNumber(w[static_cast<std::size_t>(2 + i)], v[i])) return fail("bad position for drag");
+            if (!ToFrame(w[6], frames)) return fail("drag needs a frame count of 1 or more");
+            if (frames > 100000) return fail("drag is too long");
+            int id = 0;
+            if (w.size() == 8 && !ToId(w[7], id)) return fail("bad touch id \"" + w[7] + "\" (0 to 31)");
+            e.kind = ScriptedEvent::Kind::Touch;
+            e.touch.id = id;
+            for (long long f = 0; f <= frames; ++f) {
+                const float t = static_cast<float>(f) / static_cast<float>(frames);
+                ScriptedEvent s = e;
+                s.frame = e.frame + f;
+                s.touch.phase = f == 0 ? TouchPhase::Down : TouchPhase::Move;
+                s.touch.position = {static_cast<float>(v[0] + (v[2] - v[0]) * t), static_cast<float>(v[1] + (v[3] - v[1]) * t)};
+                out.push_back(s);
+            }
+            ScriptedEvent up = e;
+            up.frame = e.frame + frames;
+            up.touch.phase = TouchPhase::Up;
+            up.touch.position = {static_cast<float>(v[2]), static_cast<float>(v[3])};
+            out.push_back(up);
+        } else if (verb == "key") {
+            if (w.size() < 3 || w.size() > 4) return fail("key needs <Name> [down|up]");
+            e.kind = ScriptedEvent::Kind::Key;
+            e.key.key = w[2];
+            if (w.size() == 4) {
+                if (w[3] != "down" && w[3] != "up") return fail("key state must be down or up, not \"" + w[3] + "\"");
+                e.key.down = w[3] == "down";
+                out.push_back(e);
+            } else {
+                e.key.down = true;
+                out.push_back(e);
+                e.frame += 1;
+                e.key.down = false;
+                out.push_back(e);
+            }
+        } else if (verb == "text") {
+            const std::size_t at = body.find("text");
+            std::string t = body.substr(at + 4);
+            const std::size_t s = t.find_first_not_of(" \t");
+            const std::size_t end = t.find_last_not_of(" \t");
+            if (s == std::string::npos) return fail("text needs the text to type");
+            e.kind = ScriptedEvent::Kind::Text;
+            e.text = t.substr(s, end - s + 1);
+            out.push_back(e);
+        } else if (verb == "quit") {
+            if (w.size() != 2) return fail("quit takes nothing after it");
+            e.kind = ScriptedEvent::Kind::Quit;
+            out.push_back(e);
+        } else {
+            return fail("unknown event \"" + verb + "\" (down, move, up, drag, key, text, quit)");
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
+    events_ = std::move(out);
+    next_ = 0;
+    return true;
+}
+
+bool InputScript::LoadFile(const std::string& path, std::string& error) {
+    std::string text;
+    if (!ReadTextFile(path, text)) {
+        error = "cannot read input script " + path;
+        return false;
+    }
+    return Parse(text, path, error);
+}
+
+void InputScript::Attach(Engine& engine) {
+    engine.AddSystem(Phase::Input, [this] { Push(Time::frameCount()); });
+}
+
+void InputScript::Push(long long frame) {
+    // Events of frames already gone by (a frame skipped by the caller) still arrive, late rather than never.
+    while (next_ < events_.size() && events_[next_].frame <= frame) {
+        const ScriptedEvent& e = events_[next_++];
+        switch (e.kind) {
+            case ScriptedEvent::Kind::Touch: Input::PushTouch(e.touch); break;
+            case ScriptedEvent::Kind::Key: Input::PushKey(e.key); break;
+            case ScriptedEvent::Kind::Text: Input::PushText(e.text); break;
+            case ScriptedEvent::Kind::Quit: Input::RequestQuit(); break;
+        }
+    }
+}
+
+}  // namespace rt

@@ -166,6 +166,28 @@ TEST_F(PhysicsBody, KinematicBodyMovedByGameCodePushesDynamicOnes) {
     EXPECT_GT(crate->transform().position().x, 0.9f);  // shoved ahead, not passed through
 }
 
+TEST_F(PhysicsBody, BodyWithARaisedCentreRestsOnItsBaseAndTurnsAboutItsMiddle) {
+    // As the map crates are built: origin at the base, box centre 0.6 up.
+    Floor();
+    auto* box = Box("crate", {0, 1, 0}, {1.2f, 1.2f, 1.2f}, L("obstacle_move"));
+    box->setCenter({0, 0.6f, 0});
+    auto* rb = box->object().AddComponent<rt::Rigidbody>();
+    rb->setMass(20);
+    Steps(60);
+    EXPECT_NEAR(Y(rb), 0.0f, 0.03f);
+    EXPECT_LT(glm::degrees(glm::angle(box->transform().rotation())), 0.5f);
+    // Tumbling in the air about x keeps the middle where it is.
+    rb->setUseGravity(false);
+    rb->transform().setPosition({0, 5, 0});
+    rb->setVelocity({0, 0, 0});
+    rb->setAngularVelocity({3, 0, 0});
+    Steps(10);
+    EXPECT_GT(glm::degrees(glm::angle(box->transform().rotation())), 20.0f);
+    const glm::vec3 middle = box->transform().TransformPoint({0, 0.6f, 0});
+    EXPECT_NEAR(middle.y, 5.6f, 0.01f);
+    EXPECT_NEAR(middle.z, 0.0f, 0.01f);
+}
+
 TEST_F(PhysicsBody, DeactivatedBodyComesBackAtRest) {
     rt::Rigidbody* rb = Crate("pooled", {0, 10, 0});
     rb->setUseGravity(false);

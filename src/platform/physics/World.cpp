@@ -301,7 +301,6 @@ void World::RebuildBulletShape(ColliderProxy& p) {
         RemoveBodyFromWorld(*p.body);
         p.body->dirty = true;
     }
-    p.compound.reset();
     const WorldShape& s = p.shape;
     switch (s.kind) {
         case ShapeKind::Box: {
@@ -355,24 +354,22 @@ void World::RemoveBodyFromWorld(BodyProxy& b) {
     b.motion.reset();
 }
 
+btTransform World::BodyPose(const BodyProxy& b, const glm::vec3& pos, const glm::quat& rot) {
+    return btTransform(ToBt(rot), ToBt(pos + rot * b.comLocal));
+}
+
 void World::BuildBody(BodyProxy& b) {
     RemoveBodyFromWorld(b);
     Rigidbody* rb = b.rb;
     const bool kinematic = rb->kinematic_;
     btCollisionShape* shape = nullptr;
     float friction = 0.6f, restitution = 0.0f;
+    b.comLocal = glm::vec3(0.0f);
     if (ColliderProxy* m = b.main) {
-        m->compound.reset();
-        if (glm::length(m->localOffset) > 1e-6f) {
-            // The body's origin is its object's; the shape sits at the collider's centre.
-            m->compound = std::make_unique<btCompoundShape>();
-            const glm::quat inv = glm::inverse(m->rot);
-            m->compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(inv * m->localOffset)),
-                                       m->btShape.get());
-            shape = m->compound.get();
-        } else {
-            shape = m->btShape.get();
-        }
+        // The body turns about its shape's centre, which sits at the collider's
+        // centre; the object's origin (a crate's base, a fighter's feet) follows.
+        shape = m->btShape.get();
+        b.comLocal = m->shapeKeyOffset;
         friction = m->collider->friction();
         restitution = m->collider->bounciness();
     } else {
@@ -380,7 +377,7 @@ void World::BuildBody(BodyProxy& b) {
         shape = b.empty.get();
     }
     const Transform& t = rb->transform();
-    const btTransform xf(ToBt(t.rotation()), ToBt(t.position()));
+    const btTransform xf = BodyPose(b, t.position(), t.rotation());
     const float mass = kinematic ? 0.0f : rb->mass_;
     btVector3 inertia(0, 0, 0);
     if (mass > 0.0f && b.main) shape->calculateLocalInertia(mass, inertia);
@@ -417,7 +414,7 @@ void World::SyncBody(BodyProxy& b) {
     const Transform& t = rb->transform();
     const glm::vec3 pos = t.position();
     const glm::quat rot = t.rotation();
-    const btTransform xf(ToBt(rot), ToBt(pos));
+    const btTransform xf = BodyPose(b, pos, rot);
     if (b.builtKinematic) {
         // Bullet reads a kinematic body's pose from its motion state each step.
         b.motion->setWorldTransform(xf);
@@ -552,9 +549,10 @@ void World::WriteBack() {
         Rigidbody* rb = b.rb;
         Transform& t = rb->transform();
         const btTransform& xf = b.body->getWorldTransform();
-        t.setPosition(ToGlm(xf.getOrigin()));
+        const glm::quat rot = ToGlm(xf.getRotation());
+        t.setPosition(ToGlm(xf.getOrigin()) - rot * b.comLocal);
         const glm::bvec3 fr = rb->freezeRotation_;
-        if (!(fr.x && fr.y && fr.z)) t.setRotation(ToGlm(xf.getRotation()));
+        if (!(fr.x && fr.y && fr.z)) t.setRotation(rot);
         b.writtenPos = t.position();
         b.writtenRot = t.rotation();
         b.written = true;

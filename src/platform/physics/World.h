@@ -41,7 +41,6 @@ struct ColliderProxy {
 
     // Simulation side.
     std::unique_ptr<btCollisionShape> btShape;
-    std::unique_ptr<btCompoundShape> compound;  // a body's shape with a centre offset
     std::unique_ptr<btCollisionObject> staticObject;
     BodyProxy* body = nullptr;  // set while this is a body's shape
     glm::vec4 shapeKey{-1.0f};  // dimensions the Bullet shape was built for
@@ -62,6 +61,7 @@ struct BodyProxy {
     bool builtKinematic = false;
     float builtMass = 0.0f;
     bool written = false;
+    glm::vec3 comLocal{0.0f};  // the shape's centre in the object's frame: the body's origin
     glm::vec3 preStepVelocity{0.0f};  // for the impact velocity of collision reports
     glm::vec3 writtenPos{0.0f};
     glm::quat writtenRot{1.0f, 0.0f, 0.0f, 0.0f};
@@ -121,6 +121,7 @@ private:
     void SyncIn();
     void SyncBody(BodyProxy& b);
     void BuildBody(BodyProxy& b);
+    static btTransform BodyPose(const BodyProxy& b, const glm::vec3& pos, const glm::quat& rot);
     void RemoveBodyFromWorld(BodyProxy& b);
     void SyncStatic(ColliderProxy& p);
     void WriteBack();

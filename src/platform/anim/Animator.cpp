@@ -34,7 +34,8 @@ void RunAnimators() {
     // Animators enabled by an event handler join next frame.
     const std::size_t n = s.animators.size();
     for (std::size_t i = 0; i < n && i < s.animators.size(); ++i) {
-        if (Animator* a = s.animators[i].Get()) a->Advance(dt);
+        Animator* a = s.animators[i].Get();
+        if (a && a->isActiveAndEnabled()) a->Advance(dt);
     }
     std::erase_if(s.animators, [](const Ref<Animator>& r) { return !r; });
 }
@@ -145,26 +146,24 @@ void Animator::Bind() {
     hasRest_ = true;
 }
 
-void Animator::OnCreate() { Bind(); }
-
-void Animator::OnEnable() {
+void Animator::OnCreate() {
+    Bind();
+    // Listed for life: pooled copies switch on and off often, and staying in
+    // the list keeps that free of list work (the phase skips inactive ones).
     EnsureSystem();
     Sys().animators.push_back(Ref<Animator>(this));
+}
+
+void Animator::OnEnable() {
     if (!controller_) return;
     // A pooled copy coming back starts over from its default state.
     StartState(controller_->FindState(controller_->defaultState), 0.0f);
     fadeLength_ = 0.0f;
 }
 
-void Animator::OnDisable() {
-    for (Ref<Animator>& r : Sys().animators) {
-        if (r.Get() == this) r.Reset();
-    }
-}
-
 std::size_t Animator::ActiveCount() {
     std::size_t n = 0;
-    for (const Ref<Animator>& r : Sys().animators) n += r ? 1 : 0;
+    for (const Ref<Animator>& r : Sys().animators) n += (r && r->isActiveAndEnabled()) ? 1 : 0;
     return n;
 }
 

@@ -61,9 +61,8 @@ public:
 
     void OnCreate() override;
     void OnEnable() override;
-    void OnDisable() override;
 
-    // Animators currently registered with the animation phase (tests, tools).
+    // Animators the animation phase currently steps (tests, tools).
     static std::size_t ActiveCount();
 
 private:

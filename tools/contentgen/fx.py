@@ -155,19 +155,21 @@ def arrow(name, head, shaft, length=1.1, width=1.0, r=0.6, trail_c=None):
 
 def tevrin():
     out = [
-        arrow("Tevrin_skill_oneFx", T2, T1, 1.2, 1.2, 0.6),
-        arrow("Tevrin_skill_twoFx", T3, T1, 1.0, 1.0, 0.6),
-        arrow("Tevrin_skill_threeFx", T2, T3, 1.3, 1.5, 0.7, trail_c=T3),
+        arrow("Tevrin_skill_oneFx", T2, T1, 1.5, 1.5, 0.6),
+        arrow("Tevrin_skill_twoFx", T3, T1, 1.3, 1.25, 0.6),
+        arrow("Tevrin_skill_threeFx", T2, T3, 1.6, 1.8, 0.7, trail_c=T3),
     ]
     # charge: light gathering at the bow, until the arrows leave (it never ends itself)
     out.append(visual("Tevrin_skill_oneFx_x", [
-        glow("charge_core", SPH, T2, scale=0.35, alpha=0.95),
-        glow("charge_halo", SPH, T1, scale=0.8, alpha=0.35),
-        glow("charge_ring", TORUS, T3, scale=0.9, alpha=0.7, ring=0.05),
-        emitter("charge_in", color=fade(T1, 0.0), color_end=T2, rate=70, life=[0.3, 0.4], speed=[-3.5, -2.5],
-                size=0.14, size_end=0.04, shape="sphere", radius=1.1, duration=1, loop=True),
+        glow("charge_core", SPH, T2, scale=0.5, alpha=0.9),
+        glow("charge_halo", SPH, T1, scale=1.3, alpha=0.35),
+        glow("charge_ring", TORUS, T3, scale=1.5, alpha=0.7, ring=0.05),
+        glow("charge_ring2", TORUS, T1, rot=(90, 0, 0), scale=1.2, alpha=0.5, ring=0.05),
+        emitter("charge_in", color=fade(T1, 0.0), color_end=T2, rate=90, life=[0.35, 0.45], speed=[-4.5, -3.5],
+                size=0.2, size_end=0.05, shape="sphere", radius=1.6, duration=1, loop=True),
     ], [anim(0.6, [grow("charge_halo", 0, 0.6, 0.3, 1.0, "sine", [[0.6, 0.6, "sine"]]),
-                   {"path": "charge_ring", "rotation": [[0, [0, 0, 0]], [0.6, [360, 180, 0]]]}], loop=True)]))
+                   {"path": "charge_ring", "rotation": [[0, [0, 0, 0]], [0.6, [360, 180, 0]]]},
+                   {"path": "charge_ring2", "rotation": [[0, [90, 0, 0]], [0.6, [90, 360, 0]]]}], loop=True)]))
     out.append(hit_effect("Tevrin_skill_behitFx", T2, T1))
     return out
 
@@ -393,8 +395,8 @@ def shared():
                         [[0.5, [0.01, 1.0, 0.01], "in"]])])]))
     # footstep dust
     out.append(visual("Fx_roleMove", [
-        puff("step_dust", rgb("d9cfb8", 0.55), n=6, speed=(0.4, 1.2), life=(0.3, 0.5), size=(0.25, 0.6),
-             radius=0.2),
+        puff("step_dust", rgb("d9cfb8", 0.6), n=8, speed=(0.5, 1.4), life=(0.3, 0.5), size=(0.35, 0.8),
+             radius=0.25),
     ]))
     # level up: a pillar of light, a ring, rising sparks
     out.append(visual("Fx_roleUp", [

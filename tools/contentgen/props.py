@@ -13,10 +13,10 @@ def pickup(name, item_children, color, radius=0.7):
     """Root on "props" with a trigger sphere the fighters' rays find; the item
     floats and turns above a glowing pad."""
     kids = [
-        glow("pad", RING, color, (0, 0.05, 0), scale=1.3, alpha=0.8, ring=0.14),
-        glow("pad_fill", CYL, color, (0, 0.03, 0), scale=[1.1, 0.01, 1.1], alpha=0.18),
-        node("item", (0, 0.9, 0), None, None, None, item_children),
-        glow("beam", CYL, color, (0, 0.8, 0), scale=[0.5, 1.6, 0.5], alpha=0.12),
+        glow("pad", RING, color, (0, 0.05, 0), scale=1.3, alpha=0.55, ring=0.12),
+        glow("pad_fill", CYL, color, (0, 0.03, 0), scale=[1.1, 0.01, 1.1], alpha=0.1),
+        node("item", (0, 0.9, 0), None, 1.4, None, item_children),
+        glow("beam", CYL, color, (0, 0.8, 0), scale=[0.5, 1.6, 0.5], alpha=0.08),
         emitter("motes", (0, 0.2, 0), color=color, color_end=fade(color), rate=8, life=[0.8, 1.2],
                 speed=[0.4, 0.8], size=0.1, size_end=0.0, shape="cone", angle=10, radius=0.4, duration=1,
                 loop=True, rot=(-90, 0, 0)),
@@ -146,9 +146,9 @@ def write_all():
     write("Prefabs_Props", node("PropsPick_None_0"))
     # the orbiting knife of the knife ring and the shield (no collider: the ring
     # finds fighters by an overlap query)
-    k = knife("knife", rgb("e8eef5"), rgb("9fe8ff"), 1.6)
+    k = knife("knife", rgb("e8eef5"), rgb("9fe8ff"), 2.2)
     write("Prefabs_Props", node("Props_FlyKnify", None, None, None, None, [
-        k, glow("knife_glow", SPH, rgb("9fe8ff"), (0, 0, 0.3), scale=[0.25, 0.12, 0.9], alpha=0.35),
+        k, glow("knife_glow", SPH, rgb("5fd0ff"), (0, 0, 0.45), scale=[0.3, 0.14, 1.2], alpha=0.25),
         emitter("knife_trail", (0, 0, 0.2), color=rgb("bff1ff"), color_end=fade(rgb("9fe8ff")), rate=40,
                 life=[0.15, 0.3], speed=[0.05, 0.2], size=0.16, size_end=0.0, radius=0.1, duration=1, loop=True),
     ]))

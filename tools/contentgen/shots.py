@@ -172,6 +172,26 @@ def shots():
     s["moment_Ombrel3"] = moment("Map_03", "Ombrel_skin01", "atk_3_2", 0.15, [
         ("Ombrel_skill_threeFx_3", (0, 0.6, 0), 0.15, 0)],
         [("Garrak_skin03", [2.0, 0, -2.5], "behit_fly", 0.15, "Ombrel_skill_behitFx")], yaw=0)
+    # prop moment: a knife ring around one fighter, shield knives on another, pickups about
+    objs = [{"template": "Map_02"},
+            {"template": "Kalto_skin01", "position": [0, 0, -6], "state": "move", "time": 0.2},
+            {"template": "Garrak_skin01", "position": [-3, 0, -2], "rotation": [0, 150, 0], "state": "idle", "time": 0.2}]
+    for i in range(6):
+        a = 360.0 * i / 6 + 20
+        objs.append({"template": "Props_FlyKnify", "position": [math.sin(math.radians(a)) * 1.6, 1.0,
+                                                                 -6 + math.cos(math.radians(a)) * 1.6],
+                     "rotation": [0, a + 90, 0]})
+    for i in range(4):
+        a = 360.0 * i / 4 + 45 + 150
+        objs.append({"template": "Props_FlyKnify", "position": [-3 + math.sin(math.radians(a)) * 1.0, 1.0,
+                                                                 -2 + math.cos(math.radians(a)) * 1.0],
+                     "rotation": [-90, a, 0]})
+    for i, (t, x, z) in enumerate((("PropsPick_Hp_1", 2.5, -3), ("PropsPick_Exp_5", -1.5, -8.5),
+                                   ("PropsPick_Gold_7", 3, -8), ("PropsPick_SpAdd_3", 1.5, 0.5))):
+        objs.append({"template": t, "position": [x, 0, z]})
+    objs.append({"template": "Fx_roleMove", "position": [0.3, 0.1, -6.5], "age": 0.15})
+    objs.append({"template": "Fx_useSkill", "position": [-3, 0, -2], "age": 0.2})
+    s["moment_props"] = {"frames": 60, "width": 540, "height": 960, "camera": battle_cam(0, -4.5), "objects": objs}
     return s
 
 

@@ -40,6 +40,15 @@ std::mt19937_64& Rng() {
     return rng;
 }
 
+// A member of a stored section, or null: stored text is ours, but a damaged or
+// hand-edited row must still not crash a call.
+const rt::Json& Member(const rt::Json& o, const char* key) {
+    static const rt::Json kNull;
+    if (!o.is_object()) return kNull;
+    auto it = o.find(key);
+    return it == o.end() ? kNull : *it;
+}
+
 int64_t Int(const rt::Json& o, std::string_view key, int64_t fallback = 0) {
     auto v = ParseIntegralAmount(Trim(rt::MemberText(o, key)));
     return v ? *v : fallback;
@@ -146,7 +155,7 @@ void AddCount(rt::Json& obj, const std::string& key, int64_t by) {
 }
 
 bool Owns(const rt::Json& user, int themeId) {
-    const rt::Json& owned = user["get_themes"];
+    const rt::Json& owned = Member(user, "get_themes");
     if (!owned.is_array()) return false;
     for (const auto& v : owned)
         if (ParseInt(rt::TextForm(v)) == themeId) return true;
@@ -183,8 +192,8 @@ void CountEvent(Ctx& c, const std::string& event, int64_t by) {
 void RefreshOwnedKinds(Ctx& c) {
     const rt::Json& user = c.a.Get(kUser);
     int64_t heroes = 0, skins = 0;
-    if (user["get_themes"].is_array()) {
-        for (const auto& v : user["get_themes"]) {
+    if (Member(user, "get_themes").is_array()) {
+        for (const auto& v : Member(user, "get_themes")) {
             auto id = ParseInt(rt::TextForm(v));
             const ThemeRow* t = id ? c.cfg.Theme(static_cast<int>(*id)) : nullptr;
             if (!t) continue;
@@ -503,7 +512,7 @@ void DailyReset(Ctx& c) {
 }
 
 int64_t VideoCounter(Ctx& c, const char* key) {
-    const rt::Json& detail = c.a.Get(kVideo)["detail"];
+    const rt::Json& detail = Member(c.a.Get(kVideo), "detail");
     return detail.is_object() && detail.contains(key) ? Int(detail, key) : 0;
 }
 
@@ -651,7 +660,7 @@ void ThemeBuy(Ctx& c) {
         Entry own{t->itemsCode, t->requireNum};
         if (!(*price == own)) Fail(kMalformed, "价格不符");
         if (own.code >= 11000 && own.code < 13000) {
-            const rt::Json& items = c.a.Get(kUser)["items"];
+            const rt::Json& items = Member(c.a.Get(kUser), "items");
             std::string key = std::to_string(own.code - 11000);
             int64_t have = items.is_object() && items.contains(key) ? Int(items, key) : 0;
             if (have < own.amount) Fail(kShort, t->name + "碎片不足");
@@ -715,10 +724,11 @@ void MallBuy(Ctx& c) {
     if (!row) Fail(kState, "商品不存在");
     const rt::Json& mall = c.a.Get(kMall);
     bool offered = id == 1 || id == 2 || id == 3 || row->mallId == 3;
-    if (!offered && mall["suipian_products"].is_array())
-        for (const auto& v : mall["suipian_products"]) offered = offered || ParseInt(rt::TextForm(v)) == id;
+    const rt::Json& offer = Member(mall, "suipian_products");
+    if (!offered && offer.is_array())
+        for (const auto& v : offer) offered = offered || ParseInt(rt::TextForm(v)) == id;
     if (!offered) Fail(kState, "商品不在货架上");
-    const rt::Json& buyed = mall["buyed"];
+    const rt::Json& buyed = Member(mall, "buyed");
     std::string key = std::to_string(id);
     int64_t bought = buyed.is_object() && buyed.contains(key) ? Int(buyed, key) : 0;
     if (bought >= row->limit) Fail(kLimit, "今日购买次数已用完");

@@ -2,6 +2,7 @@
 // path collapsing, size caps and malformed input.
 
 #include "ServerTestSupport.h"
+#include <random>
 
 using namespace srvtest;
 
@@ -251,4 +252,23 @@ TEST_F(ServerBasePath, PathsLiveUnderTheConfiguredPrefix) {
     EXPECT_TRUE(buy.Ok()) << buy.text;
     Answer outside = Send("/mall/buy", EncodedQuery(t, WithT({{"id", "3"}, {"consume_entities", "2000:20"}, {"channel", "money"}})));
     EXPECT_EQ(outside.status, 404);
+}
+
+TEST_F(ServerProtocol, RandomBodiesAlwaysGetAJsonRefusal) {
+    std::string token = TokenFor("random");
+    std::mt19937 rng(12345);
+    const char* paths[] = {"/user/login", "/config/table", "/game/play", "/theme/buy", "/client/set", "/mall/buy",
+                           "/box/open", "/sign/sign", "/lottery/lottery", "//fission/drop", "/user/auth"};
+    const std::string alphabet = "abc=&%_r+/\"\\{}:,0123456789\x01\xff\xe4";
+    for (int i = 0; i < 300; ++i) {
+        std::string body = i % 2 ? "token=" + token + "&" : "";
+        int n = static_cast<int>(rng() % 60);
+        for (int k = 0; k < n; ++k) body += alphabet[rng() % alphabet.size()];
+        if (i % 3 == 0) body += "&_r=abcd" + srv::Base64Encode(body.substr(0, rng() % (body.size() + 1)));
+        const char* path = paths[static_cast<size_t>(i) % (sizeof paths / sizeof *paths)];
+        Answer r = Raw(path, "", body);
+        ASSERT_TRUE(r.json.is_object()) << path << " " << body;
+        EXPECT_TRUE(r.json.contains("code"));
+    }
+    EXPECT_TRUE(Plain("client/get", token, {}).Ok());
 }

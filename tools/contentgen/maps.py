@@ -40,7 +40,7 @@ def wall_segment(name, pos, length, height, thick, color, cap, yaw=0, crenel=Tru
     kids = [mesh(name + "_body", BOX, color, (0, height / 2, 0), scale=[length, height, thick]),
             mesh(name + "_cap", BOX, cap, (0, height + 0.08, 0), scale=[length + 0.1, 0.16, thick + 0.14])]
     if crenel:
-        n = int(length / 1.6)
+        n = int(length / 2.2)
         for i in range(n):
             x = -length / 2 + (i + 0.5) * length / n
             kids.append(mesh("%s_mer_%d" % (name, i), BOX, cap, (x, height + 0.36, 0), scale=[0.7, 0.4, thick + 0.1]))
@@ -135,14 +135,14 @@ def grass_patch(name, pos, w, d, color, seed, tall=0.9):
     alpha-blended so all of it can fade."""
     rnd = random.Random(seed)
     kids = []
-    n = int(w * d * 5)
+    n = int(w * d * 3)
     for i in range(n):
         x, z = rnd.uniform(-w / 2 + 0.15, w / 2 - 0.15), rnd.uniform(-d / 2 + 0.15, d / 2 - 0.15)
         h = tall * rnd.uniform(0.7, 1.3)
         c = scale_rgb(color, rnd.uniform(0.8, 1.25))
         kids.append(mesh("%s_tuft_%d" % (name, i), CONE, c, (x, h / 2, z),
                          (rnd.uniform(-14, 14), rnd.uniform(0, 90), rnd.uniform(-14, 14)),
-                         scale=[0.3, h, 0.3], segments=5, blend="alpha", shadows=False))
+                         scale=[0.38, h, 0.38], segments=5, blend="alpha", shadows=False))
     base = scale_rgb(color, 0.7)
     comps = [mesh("_", BOX, base, scale=[w, 0.05, d], blend="alpha")["components"][0],
              box_collider((w, 2.0, d), (0, 1.0, 0), trigger=True),

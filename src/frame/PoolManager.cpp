@@ -1,5 +1,6 @@
 #include "frame/PoolManager.h"
 
+#include "battle/MapManager.h"
 #include "frame/ResourcesManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
@@ -37,10 +38,8 @@ void PoolManager::RemoveFirstBehaviour(rt::SceneObject& obj) {
 }
 
 rt::Transform* PoolManager::BattleRoot() {
-    // The battle root is the object "MapParent"; created at the origin on first use.
-    static rt::Ref<rt::SceneObject> root;
-    if (!root) root = rt::FindObject("MapParent");
-    if (!root) root = rt::CreateObject("MapParent");
+    MapManager* map = MapManager::Instance();
+    rt::SceneObject* root = map ? map->MapParent() : nullptr;
     return root ? &root->transform() : nullptr;
 }
 

@@ -42,7 +42,7 @@ public:
     // The game's own components count as behaviour scripts; the runtime's
     // kinds (renderers, colliders, bodies, animators, players) do not.
     static bool IsBehaviourScript(const rt::Component& c);
-    // The root under which fetched copies are placed.
+    // The root under which fetched copies are placed (the map's battle root).
     static rt::Transform* BattleRoot();
 
 private:

@@ -522,7 +522,28 @@ Package* Packages::Require(const std::string& name) {
     return AddPackage(name + "/" + name);
 }
 
-void Packages::RemoveAll() { All().clear(); }
+namespace {
+unsigned g_generation = 1;
+}
+
+unsigned Packages::Generation() { return g_generation; }
+
+void Packages::RemoveAll() {
+    All().clear();
+    ++g_generation;
+}
+
+PackageImage* ImageRef::Get() {
+    if (url_.empty()) return nullptr;
+    if (!resolved_ || generation_ != Packages::Generation()) {
+        image_ = Packages::ResolveImage(url_);
+        generation_ = Packages::Generation();
+        resolved_ = true;
+    } else if (image_ && !image_->loadTried) {
+        Packages::EnsureLoaded(*image_, url_);
+    }
+    return image_;
+}
 
 std::string Packages::URL(const std::string& package, const std::string& resource) {
     return "ui://" + package + "/" + resource;
@@ -575,17 +596,20 @@ PackageImage* Packages::ResolveImage(const std::string& url) {
         LogOnce("res:" + url, Cat("UI资源缺失-->>>", url));
         return nullptr;
     }
-    Canvas2D* canvas = GetCanvas();
-    if (canvas && !img->loadTried) {
-        img->loadTried = true;
-        img->id = canvas->LoadImage(img->path);
-        if (img->id) {
-            img->size = canvas->ImageSize(img->id);
-        } else {
-            LogOnce("resload:" + url, Cat("UI资源无法读取-->>>", url, " 文件:", img->path));
-        }
-    }
+    EnsureLoaded(*img, url);
     return img;
+}
+
+void Packages::EnsureLoaded(PackageImage& img, const std::string& url) {
+    Canvas2D* canvas = GetCanvas();
+    if (!canvas || img.loadTried) return;
+    img.loadTried = true;
+    img.id = canvas->LoadImage(img.path);
+    if (img.id) {
+        img.size = canvas->ImageSize(img.id);
+    } else {
+        LogOnce("resload:" + url, Cat("UI资源无法读取-->>>", url, " 文件:", img.path));
+    }
 }
 
 bool Packages::LogOnce(const std::string& key, const std::string& line) {

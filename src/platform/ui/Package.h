@@ -84,10 +84,34 @@ public:
 
     // Logs `line` only the first time this key is seen (missing URLs, children).
     static bool LogOnce(const std::string& key, const std::string& line);
+    // Changes whenever packages are removed (resolved images are stale then).
+    static unsigned Generation();
+    // Loads the image through the canvas if it has not been (a canvas installed late).
+    static void EnsureLoaded(PackageImage& img, const std::string& url);
     static void ForgetLogged();
 
 private:
     static std::map<std::string, std::unique_ptr<Package>>& All();
+};
+
+// A widget's handle on the image behind its URL: resolved once per URL (and
+// again after packages are reloaded), so drawing a frame looks nothing up.
+class ImageRef {
+public:
+    const std::string& url() const { return url_; }
+    void setUrl(const std::string& url) {
+        if (url == url_) return;
+        url_ = url;
+        resolved_ = false;
+    }
+    // nullptr for an empty or unknown URL (logged once by the package layer).
+    PackageImage* Get();
+
+private:
+    std::string url_;
+    PackageImage* image_ = nullptr;
+    unsigned generation_ = 0;
+    bool resolved_ = false;
 };
 
 // Colours in packages: "#rrggbb" or "#rrggbbaa".

@@ -87,8 +87,6 @@ void Label::DrawSelf(Canvas2D& canvas, float alpha) {
 
 // ---- images -----------------------------------------------------------------
 
-void Image::setIcon(const std::string& url) { url_ = url; }
-
 void Image::setFillAmount(float f) { fillAmount_ = std::clamp(f, 0.0f, 1.0f); }
 
 namespace {
@@ -128,9 +126,9 @@ void Image::DrawSelf(Canvas2D& canvas, float alpha) {
     if (fillMethod != FillMethod::None && fillAmount_ <= 0.0f) return;
     Color tint = color_;
     tint.a *= alpha;
-    PackageImage* img = url_.empty() ? nullptr : Packages::ResolveImage(url_);
+    PackageImage* img = image_.Get();
     ImageId id = img ? img->id : 0;
-    if (!url_.empty() && !id) return;  // missing resource: nothing (logged once)
+    if (!image_.url().empty() && !id) return;  // missing resource: nothing (logged once)
     float w = width(), h = height();
     float f = fillAmount_;
     switch (fillMethod) {
@@ -191,15 +189,13 @@ void Image::DrawSelf(Canvas2D& canvas, float alpha) {
     }
 }
 
-ImageId Loader::image() const {
-    if (url_.empty()) return 0;
-    PackageImage* img = Packages::ResolveImage(url_);
+ImageId Loader::image() {
+    PackageImage* img = image_.Get();
     return img ? img->id : 0;
 }
 
 void Loader::DrawSelf(Canvas2D& canvas, float alpha) {
-    if (url_.empty()) return;
-    PackageImage* img = Packages::ResolveImage(url_);
+    PackageImage* img = image_.Get();
     if (!img || !img->id) return;
     Color tint = color_;
     tint.a *= alpha;

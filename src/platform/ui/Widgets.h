@@ -3,6 +3,7 @@
 // text inputs.
 
 #include "platform/core/Object.h"
+#include "platform/ui/Package.h"
 #include "platform/ui/Widget.h"
 
 #include <string>
@@ -53,8 +54,8 @@ enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 class Image : public Widget {
 public:
     const char* KindName() const override { return "Image"; }
-    std::string icon() const override { return url_; }
-    void setIcon(const std::string& url) override;
+    std::string icon() const override { return image_.url(); }
+    void setIcon(const std::string& url) override { image_.setUrl(url); }
     Color color() const override { return color_; }
     void setColor(const Color& c) override { color_ = c; }
 
@@ -71,7 +72,7 @@ protected:
     void DrawSelf(Canvas2D& canvas, float alpha) override;
 
 private:
-    std::string url_;
+    ImageRef image_;
     Color color_{};
     float fillAmount_ = 1.0f;
 };
@@ -81,22 +82,22 @@ private:
 class Loader : public Widget {
 public:
     const char* KindName() const override { return "Loader"; }
-    std::string icon() const override { return url_; }
-    void setIcon(const std::string& url) override { url_ = url; }
-    const std::string& url() const { return url_; }
-    void setUrl(const std::string& url) { url_ = url; }
+    std::string icon() const override { return image_.url(); }
+    void setIcon(const std::string& url) override { image_.setUrl(url); }
+    const std::string& url() const { return image_.url(); }
+    void setUrl(const std::string& url) { image_.setUrl(url); }
     Color color() const override { return color_; }
     void setColor(const Color& c) override { color_ = c; }
     // Keep the image's aspect ratio inside the box (true) or stretch it.
     bool keepAspect = true;
     // The image the URL resolves to now (0: none).
-    ImageId image() const;
+    ImageId image();
 
 protected:
     void DrawSelf(Canvas2D& canvas, float alpha) override;
 
 private:
-    std::string url_;
+    ImageRef image_;
     Color color_{};
 };
 

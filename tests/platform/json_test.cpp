@@ -43,7 +43,7 @@ TEST(JsonTextForm, NestedTextParsesAgainWithItsMemberOrder) {
 }
 
 TEST(JsonParse, TextThatIsNotAnObjectIsAnErrorForTheCaller) {
-    const char* bad[] = {"[1,2]", "12", "\"s\"", "{", "{\"a\":}", "", "nul"};
+    const char* bad[] = {"[1,2]", "12", "\"s\"", "{", "{\"a\":}", "", "nul", "{\"n\":1e999}"};
     for (const char* text : bad) {
         std::string error;
         EXPECT_FALSE(rt::ParseJsonObject(text, &error)) << text;

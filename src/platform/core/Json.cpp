@@ -47,7 +47,8 @@ std::string MemberText(const Json& object, std::string_view key) {
 std::optional<Json> ParseJson(std::string_view text, std::string* error) {
     try {
         return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Malformed text, and also numbers too large for a double ("1e999").
         if (error) *error = e.what();
         return std::nullopt;
     }

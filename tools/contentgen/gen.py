@@ -28,6 +28,13 @@ def main():
         by_folder.setdefault(folder, []).append(name)
     for folder in sorted(by_folder):
         print(f"{folder}: {len(by_folder[folder])}")
+    import verify
+    problems = verify.verify()
+    for p in problems:
+        print("PROBLEM:", p)
+    if problems:
+        raise SystemExit(1)
+    print("content ok")
 
 
 if __name__ == "__main__":

@@ -341,6 +341,27 @@ bool GameConfig::Build(rt::Json doc, rt::Json appSetting, std::string* error) {
         }
     }
 
+    // Every drop group a mission, box, product or wheel slot names must exist,
+    // or its reward would silently be nothing.
+    {
+        std::set<std::string> groups;
+        for (const auto& r : rewardOrder_) groups.insert(r.group);
+        auto check = [&](const std::string& list, const std::string& where) {
+            size_t start = 0;
+            while (start <= list.size()) {
+                size_t comma = list.find(',', start);
+                if (comma == std::string::npos) comma = list.size();
+                std::string g = Trim(std::string_view(list).substr(start, comma - start));
+                if (!g.empty() && !groups.count(g)) ck.Fail(where + " 引用了不存在的奖励组 " + g);
+                start = comma + 1;
+            }
+        };
+        for (const auto& m : missions_) check(m.dropIds, "mission " + std::to_string(m.id));
+        for (const auto& [id, b] : boxes_) check(b.dropIds, "box " + std::to_string(id));
+        for (const auto& m : mall_) check(m.dropIds, "mall_product " + std::to_string(m.id));
+        for (const auto& l : lottery_) check(l.rewardIds, "lottery " + std::to_string(l.id));
+    }
+
     for (const char* key : {"GameEndTime", "MatckTime", "FailCountDown", "RankList", "LotteryMoney"})
         if (!appSetting.contains(key)) ck.Fail(std::string("app_setting 缺少 ") + key);
     if (appSetting.contains("LotteryMoney") && !ParseEntry(rt::MemberText(appSetting, "LotteryMoney")))

@@ -60,6 +60,7 @@ TEST(ServerConfig, DocumentsThePhoneCannotLoadAreRefused) {
         {"non-integral price", [](rt::Json& d) { d["theme"][1]["require_num"] = "5x"; }},
         {"bad reward entry", [](rt::Json& d) { d["box"][0]["reward_entities"] = "1000"; }},
         {"missing sign-in row", [](rt::Json& d) { d["rewards"].erase(0); }},
+        {"unknown drop group", [](rt::Json& d) { d["box"][0]["drop_ids"] = "drop_a,no_such_group"; }},
     };
     for (const auto& c : cases) {
         rt::Json d = base;

@@ -1,5 +1,6 @@
 #include "app/PlatformSetup.h"
 
+#include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Display.h"
@@ -30,6 +31,8 @@ int StartPlatform(rt::Engine& engine, const AppOptions& opt, Platform& platform)
     }
     rt::DisplayOptions d;
     d.headless = opt.headless;
+    // Headless runs get the null audio device too: players keep their state, silently.
+    rt::AudioDevice::SetMode(opt.headless ? rt::AudioDevice::Mode::Null : rt::AudioDevice::Mode::Auto);
     d.width = opt.windowWidth;
     d.height = opt.windowHeight;
     // Counted runs (tests, screenshots) do not wait for the screen's refresh.

@@ -188,6 +188,22 @@ TEST_F(PhysicsBody, BodyWithARaisedCentreRestsOnItsBaseAndTurnsAboutItsMiddle) {
     EXPECT_NEAR(middle.z, 0.0f, 0.01f);
 }
 
+TEST_F(PhysicsBody, ExtraSolidColliderUnderABodyDoesNotPushIt) {
+    rt::Rigidbody* rb = Crate("holder", {0, 5, 0});
+    rb->setUseGravity(false);
+    rt::SceneObject* child = engine->CreateObject("shield", &rb->transform());
+    child->transform().setLocalPosition({0, 0.3f, 0});  // overlapping the body's own box
+    child->AddComponent<rt::SphereCollider>()->setRadius(0.6f);
+    Steps(30);
+    EXPECT_NEAR(rb->transform().position().y, 5.0f, 1e-4f);
+    EXPECT_EQ(rb->velocity(), glm::vec3(0.0f));
+    // Still there for queries, and part of the body.
+    auto hit = Physics::Raycast({0, 5.3f, -5}, {0, 0, 1}, 10, Layers::Bit(0));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->name(), "shield");
+    EXPECT_EQ(hit->rigidbody(), rb);
+}
+
 TEST_F(PhysicsBody, DeactivatedBodyComesBackAtRest) {
     rt::Rigidbody* rb = Crate("pooled", {0, 10, 0});
     rb->setUseGravity(false);

@@ -451,7 +451,9 @@ void World::SyncBody(BodyProxy& b) {
 
 void World::SyncStatic(ColliderProxy& p) {
     Collider* c = p.collider;
-    const bool want = !c->isTrigger() && p.body == nullptr && c->isActiveAndEnabled();
+    // Further solid colliders under a body would push the body itself: they
+    // are found by queries and contacts but stay out of the simulation.
+    const bool want = !c->isTrigger() && p.body == nullptr && c->isActiveAndEnabled() && !c->attachedRigidbody();
     if (!want) {
         if (p.staticObject) dynamics_->removeCollisionObject(p.staticObject.get());
         p.staticObject.reset();

@@ -26,15 +26,24 @@ std::string NetAccount::MakeDeviceCode(std::int64_t unixSeconds) {
     return "nimb_" + std::to_string(unixSeconds) + random;
 }
 
+namespace {
+// The device code is the account's login: the log keeps its readable head
+// ("nimb_" and the seconds) and hides the random part.
+std::string ShownCode(const std::string& code) {
+    if (code.size() <= 15) return code;
+    return code.substr(0, 15) + std::string(code.size() - 15, '*');
+}
+}  // namespace
+
 void NetAccount::InitLoginParams() {
     rt::KeyValueStore& store = rt::KeyValueStore::Default();
     std::string code = store.GetString(kDeviceCodeKey);
     if (code.empty()) {
         code = MakeDeviceCode(Tool::NowUnixSeconds());
         store.SetString(kDeviceCodeKey, code);
-        rt::LogInfo(rt::Cat("生成测试账号。。。。。。。新用户", code));
+        rt::LogInfo(rt::Cat("生成测试账号。。。。。。。新用户", ShownCode(code)));
     } else {
-        rt::LogInfo(rt::Cat("生成测试账号。。。。。。。老用户", code));
+        rt::LogInfo(rt::Cat("生成测试账号。。。。。。。老用户", ShownCode(code)));
     }
     Code = code;
 }

@@ -105,7 +105,8 @@ void NetManager::PostRequest(const std::string& path, const std::string& query, 
             NetManager* me = self.Get();
             if (!me) return;  // the manager went away with its scene
             if (r.Failed()) {
-                rt::LogError(rt::Cat("Http请求失败-->>>", path, " ", r.error, " 回复-->>>", NetCodec::RedactSecrets(r.body)));
+                rt::LogError(rt::Cat("Http请求失败-->>>", path, " ", NetCodec::RedactSecrets(r.error), " 回复-->>>",
+                                    NetCodec::RedactSecrets(r.body)));
                 if (errorcb) {
                     auto table = Tool::AnalayJsonString(r.body);
                     rt::LogInfo(rt::Cat("Error! Http request error...", table ? table->Text("message") : std::string()));
@@ -166,7 +167,8 @@ void NetManager::LoadNimb_Pos(const std::string& path, const std::string& query,
         [self, completecb = std::move(completecb), errorcb = std::move(errorcb)](const rt::HttpResponse& r) {
             if (!self.Get()) return;
             if (r.Failed()) {
-                rt::LogError(rt::Cat("登陆请求失败-->>>", r.error, " 回复-->>>", NetCodec::RedactSecrets(r.body)));
+                rt::LogError(rt::Cat("登陆请求失败-->>>", NetCodec::RedactSecrets(r.error), " 回复-->>>",
+                                    NetCodec::RedactSecrets(r.body)));
                 Invoke(errorcb, "");
                 return;
             }

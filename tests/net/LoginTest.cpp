@@ -49,6 +49,8 @@ TEST_F(Login, DeviceCodeIsMadeOnceFromASecureSourceAndReused) {
     EXPECT_EQ(random.size(), 16u);
     EXPECT_EQ(random.find_first_not_of("0123456789"), std::string::npos);
     EXPECT_TRUE(log.Contains("新用户"));
+    // The random part is the account's secret: the log never shows it.
+    EXPECT_EQ(log.Count(random), 0);
     EXPECT_NE(NetAccount::MakeDeviceCode(kNow), NetAccount::MakeDeviceCode(kNow));
 
     NetAccount::CurAccount().ResetForTests();

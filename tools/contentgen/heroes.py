@@ -2,7 +2,7 @@
 
 import copy
 
-from lib import node, mesh, rgb, scale_rgb, capsule_collider, rigidbody, glow, emitter, write, fade
+from lib import node, mesh, rgb, scale_rgb, capsule_collider, rigidbody, glow, emitter, particles, write, fade
 from rig import Body, build_humanoid, box, ball, cyl, cone, capsule, CUBE, SPHERE, CYL, CONE, JOINTS
 from clips import Rest, clip, common_states, add
 
@@ -58,7 +58,8 @@ def kalto_extras(p, skin):
     e["spine"] = [
         box("breastplate", p["armor"], (0.54, 0.3, 0.06), (0, 0.36, 0.16)),
         box("emblem", p["trim"], (0.12, 0.12, 0.03), (0, 0.38, 0.2), rot=(0, 0, 45)),
-        box("cape", p["cape"], (0.5, 0.72, 0.04), (0, 0.18, -0.2), rot=(-10, 0, 0)),
+        # hangs from the shoulders: the pivot is its top edge
+        box("cape", p["cape"], (0.5, 0.72, 0.04), (0, 0.54, -0.19), rot=(-10, 0, 0), center=(0, -0.36, 0)),
     ]
     for side, sx in (("L", -1), ("R", 1)):
         e["shoulder_" + side] = [
@@ -161,8 +162,8 @@ TEVRIN_SKINS = {
     "Tevrin_skin01": dict(cloth=rgb("3f7d3a"), cloth2=rgb("6b4a2b"), armor=rgb("8a6a3f"), trim=rgb("c9a227"),
                           boots=rgb("4a3320"), skin=rgb("efc7a1"), hood=rgb("2f5e2c"), bow=rgb("8b5a2b"),
                           string=rgb("f2f0e6"), glow=rgb("b8ff6a"), feather=rgb("e94f37")),
-    "Tevrin_skin02": dict(cloth=rgb("2c2340"), cloth2=rgb("171320"), armor=rgb("4d3f73"), trim=rgb("9b7bd8"),
-                          boots=rgb("120f18"), skin=rgb("d9b394"), hood=rgb("1e1830"), bow=rgb("33264f"),
+    "Tevrin_skin02": dict(cloth=rgb("3b2f5a"), cloth2=rgb("221c30"), armor=rgb("5d4f88"), trim=rgb("9b7bd8"),
+                          boots=rgb("16121e"), skin=rgb("d9b394"), hood=rgb("2a2244"), bow=rgb("4a3870"),
                           string=rgb("c9b6ff"), glow=rgb("b48cff"), feather=rgb("6a4fc7")),
     "Tevrin_skin03": dict(cloth=rgb("f3f1e8"), cloth2=rgb("c8b27a"), armor=rgb("e8c964"), trim=rgb("4fd1e8"),
                           boots=rgb("8c7a4a"), skin=rgb("f5d6bb"), hood=rgb("e9e4d2"), bow=rgb("e0b84c"),
@@ -183,7 +184,7 @@ def tevrin_extras(p, skin):
         box("mask", p["cloth2"], (0.26, 0.08, 0.05), (0, 0.1, 0.14)),
     ]
     e["spine"] = [
-        box("cloak", p["hood"], (0.46, 0.62, 0.04), (0, 0.12, -0.16), rot=(-8, 0, 0)),
+        box("cloak", p["hood"], (0.46, 0.62, 0.04), (0, 0.43, -0.16), rot=(-8, 0, 0), center=(0, -0.31, 0)),
         box("strap", p["cloth2"], (0.06, 0.6, 0.28), (0, 0.32, 0), rot=(0, 0, 35)),
         # quiver on the back with fletchings showing over the right shoulder
         node("quiver", (0.1, 0.4, -0.2), (0, 0, -25), None, None, [
@@ -460,11 +461,14 @@ def garrak_extras(p, skin):
         box("hammer_face_L", p["armor"], (0.06, 0.26, 0.26), (-0.27, 0, 1.05)),
         box("hammer_face_R", p["armor"], (0.06, 0.26, 0.26), (0.27, 0, 1.05)),
         node("weapon_fx", (0, 0, 1.05), None, None, [{"type": "Garrak_WeaponFx"}], [
-            node("weapon_glow", None, None, None, [], [
+            # the glow object carries its own emitter (the event plays it with its children)
+            node("weapon_glow", None, None, None, [
+                particles(color=p["glow"], color_end=fade(p["glow"]), rate=60, life=[0.3, 0.6], speed=[1.0, 2.0],
+                          size=0.16, size_end=0.02, radius=0.3, duration=1.0, loop=True, gravity=1.5)], [
                 glow("glow_core", SPHERE, p["glow"], scale=0.7, alpha=0.45),
-                emitter("glow_sparks", color=p["glow"], color_end=scale_rgb(p["glow"], 0.4)[:3] + [0],
-                        rate=60, life=0.5, speed=1.5, size=0.14, size_end=0.02, radius=0.3, duration=1.0,
-                        loop=True, gravity=-1.0),
+                emitter("glow_flare", color=scale_rgb(p["glow"], 1.2), color_end=fade(p["glow"]), rate=20,
+                        life=[0.2, 0.35], speed=[0.1, 0.3], size=0.5, size_end=0.1, radius=0.1, duration=1.0,
+                        loop=True),
             ], active=False),
         ]),
     ])
@@ -665,10 +669,12 @@ def ombrel_points():
 
 HEROES = {
     "Kalto": dict(body=KALTO_BODY, rest=KALTO_REST, skins=KALTO_SKINS, extras=kalto_extras, attacks=kalto_attacks,
-                  points=kalto_points, scale=1.0, style=dict(stride=38, arm_swing=26, walk_len=0.6)),
+                  points=kalto_points, scale=1.0, style=dict(stride=38, arm_swing=26, walk_len=0.6),
+                  cloth={"cape": ([-10, 0, 0], [-45, 0, 0])}),
     "Tevrin": dict(body=TEVRIN_BODY, rest=TEVRIN_REST, skins=TEVRIN_SKINS, extras=tevrin_extras,
                    attacks=tevrin_attacks, points=tevrin_points, scale=1.0,
-                   style=dict(stride=36, arm_swing=20, walk_len=0.64)),
+                   style=dict(stride=36, arm_swing=20, walk_len=0.64),
+                   cloth={"cloak": ([-8, 0, 0], [-40, 0, 0])}),
     "Misola": dict(body=MISOLA_BODY, rest=MISOLA_REST, skins=MISOLA_SKINS, extras=misola_extras,
                    attacks=misola_attacks, points=misola_points, scale=1.0,
                    style=dict(stride=24, arm_swing=14, walk_len=0.64, bob=0.03)),
@@ -677,7 +683,8 @@ HEROES = {
                    style=dict(stride=30, arm_swing=18, walk_len=0.7, bob=0.06, walk_lean=6)),
     "Ombrel": dict(body=OMBREL_BODY, rest=OMBREL_REST, skins=OMBREL_SKINS, extras=ombrel_extras,
                    attacks=ombrel_attacks, points=ombrel_points, scale=1.0,
-                   style=dict(stride=40, arm_swing=30, walk_len=0.56, walk_lean=12)),
+                   style=dict(stride=40, arm_swing=30, walk_len=0.56, walk_lean=12),
+                   cloth={"scarf_tail": ([-60, 15, 0], [-85, 5, 0])}),
 }
 
 
@@ -691,6 +698,17 @@ def hero_template(hero, skin):
     style["model"] = model_name
     states = common_states(rest, paths, style)
     states.update(h["attacks"](rest, paths))
+    # cloth that trails: capes, cloaks and scarves flutter in the run and sway at rest
+    for part, (still, flying) in h.get("cloth", {}).items():
+        if part not in paths:
+            continue
+        wl = states["move"]["length"]
+        states["move"]["tracks"].append({"path": paths[part], "rotation": [
+            [0, flying], [wl / 2, [flying[0] - 12, flying[1], flying[2]], "sine"], [wl, flying, "sine"]]})
+        states["idle"]["tracks"].append({"path": paths[part], "rotation": [
+            [0, still], [0.8, [still[0] - 4, still[1], still[2]], "sine"], [1.6, still, "sine"]]})
+        for st in ("atk_1", "behit_fly"):
+            states[st]["tracks"].append({"path": paths[part], "rotation": [[0, still], [0.2, flying, "out"]]})
     # states this hero never enters still exist, holding the idle stance
     for s in STATES:
         if s not in states:

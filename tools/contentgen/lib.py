@@ -92,7 +92,7 @@ def renderer(prim, mat, size=None, center=None, rotation=None, **extra):
 
 
 def mesh(name, prim, color, pos=(0, 0, 0), rot=(0, 0, 0), scale=1.0, children=None, shadows=True,
-         layer=None, active=None, extra=None, ring=None, segments=None, **matargs):
+         layer=None, active=None, extra=None, ring=None, segments=None, center=None, **matargs):
     """One object showing one primitive; `scale` shapes the mesh only (via "size")."""
     if not shadows:
         matargs["shadows"] = False
@@ -101,7 +101,7 @@ def mesh(name, prim, color, pos=(0, 0, 0), rot=(0, 0, 0), scale=1.0, children=No
         kw["radius"] = ring
     if segments is not None:
         kw["segments"] = segments
-    comps = [renderer(prim, material(color, **matargs), size=scale, **kw)]
+    comps = [renderer(prim, material(color, **matargs), size=scale, center=center, **kw)]
     if extra:
         comps += extra
     return node(name, pos, rot, None, comps, children, layer=layer, active=active)

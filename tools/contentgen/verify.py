@@ -195,8 +195,7 @@ def verify():
                 fx = find_deep(t, lambda n: bool(comps(n, "Garrak_WeaponFx")))
                 if not w or not w.get("children"):
                     problems.append(row["prefab"] + ": Garrak_Weapon with a first child")
-                if not fx or not fx.get("children") or not find_deep(fx["children"][0],
-                                                                      lambda n: bool(comps(n, "ParticleEmitter"))):
+                if not fx or not fx.get("children") or not comps(fx["children"][0], "ParticleEmitter"):
                     problems.append(row["prefab"] + ": Garrak_WeaponFx first child needs particles")
             if h == "Ombrel" and not child(t, "ombrel"):
                 problems.append(row["prefab"] + ": no child ombrel")

@@ -133,6 +133,26 @@ TEST_F(PhysicsTrigger, HandlerThatDestroysTheOtherSideIsSafe) {
     EXPECT_EQ(rt::FindObject("bit0"), nullptr);
 }
 
+TEST_F(PhysicsTrigger, EffectPutAwayOnItsFirstHitIsNeverReportedToTheOthers) {
+    // An effect that strikes one fighter and returns to the pool at once.
+    class PutAway : public rt::Component {
+    public:
+        void OnTriggerEnter(rt::Collider*) override { object().SetActive(false); }
+    };
+    auto* fx = Effect("fx", {0, 0, 0}, 1.0f);
+    Record(&fx->object());
+    fx->object().AddComponent<PutAway>();
+    Record(&Capsule("first", {0.5f, 0, 0}, 0.5f, 2, L("Role"))->object());
+    Record(&Capsule("second", {-0.5f, 0, 0}, 0.5f, 2, L("Role"))->object());
+    Steps(2);
+    // The effect heard of "first" and put itself away before either fighter
+    // was told: neither hears an enter, so neither hears an exit.
+    EXPECT_EQ(*log, (Log{"enter fx first"}));
+    fx->object().SetActive(true);
+    Steps(1);
+    EXPECT_EQ(*log, (Log{"enter fx first", "enter fx first"}));
+}
+
 TEST_F(PhysicsTrigger, ReportsRepeatIdenticallyAcrossRuns) {
     auto run = [this] {
         std::vector<rt::SphereCollider*> fx;

@@ -192,10 +192,22 @@ void World::AddCollider(Collider* c) {
 void World::RemoveCollider(Collider* c, bool notify) {
     ColliderProxy* p = c->proxy_;
     if (!p) return;
-    std::vector<std::pair<Collider*, Collider*>> gone;
+    struct Gone {
+        Collider* a;
+        Collider* b;
+        bool tellA, tellB;
+    };
+    std::vector<Gone> gone;
     for (auto it = triggerPairs_.begin(); it != triggerPairs_.end();) {
         if (it->second.a == p || it->second.b == p) {
-            gone.emplace_back(it->second.a->collider, it->second.b->collider);
+            // A side that has not been told of the enter yet (this step's
+            // reports are still running) is not told of the exit either.
+            bool tellA = true, tellB = true;
+            if (auto told = announcing_.find(it->first); told != announcing_.end()) {
+                tellA = told->second.first;
+                tellB = told->second.second;
+            }
+            gone.push_back({it->second.a->collider, it->second.b->collider, tellA, tellB});
             it = triggerPairs_.erase(it);
         } else {
             ++it;
@@ -216,9 +228,9 @@ void World::RemoveCollider(Collider* c, bool notify) {
     c->proxy_ = nullptr;
     colliders_.erase(c->creationIndex());
     if (!notify) return;
-    for (auto& [a, b] : gone) {
-        DeliverTo(a, [other = b](Component* comp) { comp->OnTriggerExit(other); });
-        DeliverTo(b, [other = a](Component* comp) { comp->OnTriggerExit(other); });
+    for (const Gone& g : gone) {
+        if (g.tellA) DeliverTo(g.a, [other = g.b](Component* comp) { comp->OnTriggerExit(other); });
+        if (g.tellB) DeliverTo(g.b, [other = g.a](Component* comp) { comp->OnTriggerExit(other); });
     }
 }
 
@@ -669,15 +681,19 @@ void World::Step() {
         DeliverTo(a, [other = b](Component* comp) { comp->OnTriggerExit(other); });
         DeliverTo(b, [other = a](Component* comp) { comp->OnTriggerExit(other); });
     }
+    for (const PairKey& key : enters) announcing_[key] = {false, false};
     for (const PairKey& key : enters) {
         auto it = triggerPairs_.find(key);
         if (it == triggerPairs_.end()) continue;
         Collider* a = it->second.a->collider;
         Collider* b = it->second.b->collider;
+        announcing_[key].first = true;
         DeliverTo(a, [other = b](Component* comp) { comp->OnTriggerEnter(other); });
         if (!triggerPairs_.count(key)) continue;
+        announcing_[key].second = true;
         DeliverTo(b, [other = a](Component* comp) { comp->OnTriggerEnter(other); });
     }
+    announcing_.clear();
     std::vector<std::pair<PairKey, Collision>> reports;
     for (const Contact& c : collisions) {
         Collision forA, forB;

@@ -151,6 +151,8 @@ private:
     std::uint64_t nextBodyIndex_ = 1;
 
     std::map<PairKey, Pair> triggerPairs_;
+    // Enter reports of the running step: which side of each pair has been told.
+    std::map<PairKey, std::pair<bool, bool>> announcing_;
     std::map<PairKey, Contact> touching_;
 
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};

@@ -33,6 +33,9 @@ public:
             return;
         }
         sqlite3_busy_timeout(db_, 100);
+        // A connection learns that the file is in WAL mode only once it reads
+        // it; until then a checkpoint call does nothing.
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         thread_ = std::thread([this] { Run(); });
     }
     ~Checkpointer() {

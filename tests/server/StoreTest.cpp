@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <thread>
 
 using namespace srvtest;
 
@@ -64,5 +65,27 @@ TEST(ServerStore, ATransactionDroppedWithoutCommitChangesNothing) {
     EXPECT_EQ(tx->FindAccountByCode(evil), other);
     EXPECT_EQ(tx->FindAccountByCode("kept"), id);
     tx->Commit();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ServerStore, TheLogIsCopiedIntoTheDatabaseWhileRunning) {
+    std::string dir = TempDir();
+    std::string path = dir + "/c.db";
+    auto store = srv::OpenSqliteStore({path, "normal"});
+    auto before = std::filesystem::file_size(path);
+    for (int i = 0; i < 50; ++i) {
+        auto tx = store->Begin();
+        tx->CreateAccount("acc-" + std::to_string(i) + std::string(200, 'x'), i);
+        tx->Commit();
+    }
+    // The background checkpoint runs a few times a second; without it the
+    // database file would stay as it was and the log would grow for ever.
+    bool grew = false;
+    for (int i = 0; i < 300 && !grew; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        grew = std::filesystem::file_size(path) > before;
+    }
+    EXPECT_TRUE(grew);
+    store.reset();
     std::filesystem::remove_all(dir);
 }

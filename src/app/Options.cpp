@@ -45,6 +45,8 @@ const char* UsageText() {
            "  --screenshot FILE   write the last frame of --frames N as a PNG (needs a window)\n"
            "  --input FILE        scripted touch and key events (see platform/render/InputScript.h)\n"
            "  --scene NAME        start in content/scenes/NAME.json instead of Boot\n"
+           "  --quick-match       developer aid: log in and start a match on the account's stage at once\n"
+           "  --stage N           with --quick-match: play stage N instead of the account's\n"
            "  --help              this text\n";
 }
 
@@ -92,6 +94,13 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
             const char* v = value(a.c_str());
             if (!v) return false;
             (a == "--screenshot" ? out.screenshot : a == "--input" ? out.inputScript : out.scene) = v;
+        } else if (a == "--quick-match") {
+            out.quickMatch = true;
+        } else if (a == "--stage") {
+            const char* v = value("--stage");
+            if (!v) return false;
+            if (!ParseInt(v, n) || n < 0) return error = "--stage needs a whole number of zero or more", false;
+            out.stage = static_cast<int>(n);
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else {

@@ -22,6 +22,8 @@ struct AppOptions {
     std::string screenshot;   // PNG of the last of --frames N frames
     std::string inputScript;  // scripted touch and key events
     std::string scene;        // first scene instead of "Boot" (test scenes)
+    bool quickMatch = false;  // start a match as soon as the login is in (developer aid)
+    int stage = -1;           // --stage N: the stage --quick-match plays (-1: the account's)
 };
 
 // Parses argv. On a bad or unknown flag returns false with the reason in `error`.

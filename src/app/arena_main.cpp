@@ -4,6 +4,7 @@
 #include "app/Components.h"
 #include "app/Options.h"
 #include "app/PlatformSetup.h"
+#include "battle/QuickMatch.h"
 #include "platform/core/Engine.h"
 #include "platform/core/KeyValueStore.h"
 #include "platform/core/Log.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
             rt::LogError("the boot scene could not be loaded; see the lines above");
             return 1;
         }
+        if (opt.quickMatch) StartQuickMatch(opt.stage);
         // Counted runs (--frames N) are for tests and tools: as fast as the machine goes.
         RunFrames(engine, opt, platform);
         exitCode = engine.exitCode();

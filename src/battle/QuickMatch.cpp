@@ -5,6 +5,7 @@
 #include "frame/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "ui/UIManager.h"
 
 void QuickMatch::OnCreate() {
     object().SetPersistent();
@@ -19,7 +20,11 @@ void QuickMatch::OnDestroy() {
 }
 
 rt::Routine QuickMatch::Run() {
-    co_await rt::WaitUntil([this] { return mPrefabs && mLogin; });
+    // Everything the lobby waits for, and the main scene (camera, light) active.
+    co_await rt::WaitUntil([this] {
+        GameManager* gm = GameManager::Instance();
+        return mPrefabs && mLogin && gm && gm->mSceneLoadIsOk && gm->mAsyncOp && gm->mAsyncOp->isDone();
+    });
     rt::LogInfo("快速开始-->>>布置对局");
     MapManager::Instance()->ClearMap();
     co_await rt::NextFrame();
@@ -28,10 +33,14 @@ rt::Routine QuickMatch::Run() {
     co_await rt::WaitUntil([] { return MapManager::Instance()->MMainRoleSp() != nullptr; });
     co_await rt::NextFrame();
     rt::LogInfo(rt::Cat("快速开始-->>>对局开始, 角色数-->>>", RoleManager::Instance()->MBirthtRoleIdAndDataList().size()));
+    // The battle page goes up as the match view would open it; it starts the match.
+    UIManager::Instance()->ShowViewUI(UIViewType::UIGameInView, nullptr);
+    co_await rt::NextFrame();
     EventManager::GameRun(GameStatType::RunGame);
 }
 
-void StartQuickMatch() {
+void StartQuickMatch(int stage) {
+    RoleManager::Instance()->mStageOverride = stage;
     rt::SceneObject* o = rt::CreateObject("QuickMatch");
     o->AddComponent<QuickMatch>();
 }

@@ -22,5 +22,5 @@ private:
     bool mLogin = false;
 };
 
-// Creates the object that runs the quick match.
-void StartQuickMatch();
+// Creates the object that runs the quick match; stage -1 plays the account's stage.
+void StartQuickMatch(int stage = -1);

@@ -351,7 +351,8 @@ void RoleBase::RegisterTouch() {
     mTouchIds[0] = stage.onTouchBegin().Add([self](const rt::ui::StageTouch& t) {
         if (!self) return;
         auto& st = rt::ui::Stage::Get();
-        self->onTouchBeginFun(t.screen, st.isTouchOnUI() && st.touchTarget() != nullptr);
+        rt::ui::Widget* target = st.touchTarget();
+        self->onTouchBeginFun(t.screen, st.isTouchOnUI() && target != nullptr, target ? target->name() : "");
     });
     mTouchIds[1] = stage.onTouchMove().Add([self](const rt::ui::StageTouch& t) {
         if (self) self->onTouchMoveFun(t.screen);
@@ -376,10 +377,10 @@ glm::vec3 GameScreen(const glm::vec2& p) {
 }
 }  // namespace
 
-void RoleBase::onTouchBeginFun(const glm::vec2& screenPixels, bool onInterface) {
+void RoleBase::onTouchBeginFun(const glm::vec2& screenPixels, bool onInterface, const std::string& touched) {
     if (!GameRuns()) return;
     mTouchPos = GameScreen(screenPixels);
-    rt::LogDebug(rt::Cat("玩家点击--》》》", onInterface, "aa"));
+    rt::LogDebug(rt::Cat("玩家点击--》》》", onInterface, "aa", touched));
     if (!onInterface) {
         Mouse_DownFun();
         rt::LogDebug(rt::Cat("Mouse_DownFun2222", mMouseIsDown));
@@ -567,7 +568,11 @@ bool RoleBase::Move_ForwardRay(const glm::vec3& forward, rt::LayerMask mask, Rol
     auto hitR = rt::Physics::Raycast(right, forward, length, mask, rt::QueryTriggers::Ignore);
     F_Ray_bo_L = hitL.has_value();
     F_Ray_bo_R = hitR.has_value();
-    if (!hitL && !hitR) return true;
+    if (!hitL && !hitR) {
+        mSliding = false;
+        mLastBumped.Reset();
+        return true;
+    }
     const rt::RaycastHit& hit = hitL ? *hitL : *hitR;
     if (Ray_PickUp_Props(hit)) return true;
     switch (state) {
@@ -656,6 +661,10 @@ bool RoleBase::RoleColliderOther(rt::Collider* collider) {
     d.y = 0.0f;
     mColliderDir = Unit(d);
     other->Role_BeAtkFun(mRoleID, RoleKing(), 0, 0.0f, mColliderDir);
+    if (mLastBumped.Get() != other) {
+        rt::LogInfo(rt::Cat("碰撞角色--》》》", mRoleID, "-->>>", other->mRoleID));
+        mLastBumped = other;
+    }
     if (mIsMainRole) {
         if (CameraManager* cam = CameraManager::Instance()) cam->Shock(false);
     } else {
@@ -670,6 +679,8 @@ void RoleBase::Move_OtherRay(const glm::vec3& normal, const glm::vec3& dir) {
     S_Angle = glm::dot(Unit(dir), v);
     if (S_Angle <= 0.0f) v = -v;
     auto side = rt::Physics::Raycast(MRay_S()->position(), v, S_Ray_dist, mRoleMoveRayLayer, rt::QueryTriggers::Ignore);
+    if (mIsMainRole && mRoleIsMove && !mSliding) rt::LogInfo(rt::Cat("沿墙滑行--》》》", mRoleID));
+    mSliding = true;
     if (!side) {
         mRoleMoveDir = v;
         return;

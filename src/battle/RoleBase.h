@@ -108,7 +108,7 @@ public:
     virtual void RoleRotateFun();
     // The touch position the handlers read (game screen convention, y up).
     glm::vec3 mTouchPos{0.0f};
-    void onTouchBeginFun(const glm::vec2& screenPixels, bool onInterface);
+    void onTouchBeginFun(const glm::vec2& screenPixels, bool onInterface, const std::string& touched = "");
     void onTouchMoveFun(const glm::vec2& screenPixels);
     void onTouchEndFun(const glm::vec2& screenPixels);
 
@@ -287,5 +287,8 @@ private:
     rt::Ref<rt::Rigidbody> mCurRig;
     rt::Ref<rt::Collider> mCurColl;
     int mTouchIds[3] = {0, 0, 0};
+    // Contact notes for the log: one line when a bump or a slide starts.
+    rt::Ref<RoleBase> mLastBumped;
+    bool mSliding = false;
     bool mCreated = false;
 };

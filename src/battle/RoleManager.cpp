@@ -20,7 +20,7 @@ int ToInt(const std::string& text) { return static_cast<int>(std::strtol(text.c_
 void RoleManager::InitMissionConfig() {
     const AccountData& account = NetAccount::CurAccount().CurAccountData;
     DataManager* data = Data();
-    int stage = ToInt(account.GetUser(Account_UserType::stage));
+    int stage = mStageOverride >= 0 ? mStageOverride : ToInt(account.GetUser(Account_UserType::stage));
     if (auto m = data->GetMissionConfig(stage)) mMissionConfig = *m;
     int level = ToInt(account.GetUser(Account_UserType::level));
     if (auto row = data->GetPlayerLevelConfig(level)) {

@@ -51,6 +51,8 @@ public:
     const PlayerLevelConfig& MPlayerLevelConfig() const { return mPlayerLevelConfig; }
     const AiNameConfig& MainRoleNameConfig() const { return mMainRoleNameConfig; }
 
+    // Developer aid (--quick-match --stage N): play that stage instead of the account's; -1: the account's.
+    int mStageOverride = -1;
     int mRoleIdIndex = 0;
     AiNameConfig mMainRoleNameConfig{"我", "skin", "headIcon_0"};
     std::string mMainRoleId;

@@ -6,6 +6,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/World.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 

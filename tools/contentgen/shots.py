@@ -3,7 +3,7 @@
 
     xvfb-run -a python3 tools/contentgen/shots.py OUT_DIR [name ...]
 
-Needs tools/contentgen/build_tools.sh to have built build/content/contentgen/preview."""
+Needs the content-preview target built in build/content (or PREVIEW=path)."""
 
 import json
 import os
@@ -11,7 +11,7 @@ import subprocess
 import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-PREVIEW = os.environ.get("PREVIEW", os.path.join(ROOT, "build", "content", "contentgen", "preview"))
+PREVIEW = os.environ.get("PREVIEW", os.path.join(ROOT, "build", "content", "tools", "contentgen", "content-preview"))
 HEROES = ["Kalto", "Tevrin", "Misola", "Garrak", "Ombrel"]
 
 # the battle camera: target + (0, 14, -10), pitch 52, field of view 40

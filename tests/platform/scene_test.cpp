@@ -178,6 +178,10 @@ TEST_F(SceneTest, FixedStepsCatchUpAndCarryTheRemainder) {
     EXPECT_EQ(s->steps, 3);
     engine->Step(5.0f);  // a stall is cut to the longest frame the game accepts
     EXPECT_LE(s->steps, 3 + 17);
+    // Frames of 0.02f (just under 0.02) make exactly one step each.
+    const int before = s->steps;
+    for (int i = 0; i < 500; ++i) engine->Step(0.02f);
+    EXPECT_NEAR(s->steps - before, 500, 1);
 }
 
 TEST_F(SceneTest, InputPushedBetweenFramesIsSeenByTheNextFrameOnly) {

@@ -86,8 +86,11 @@ void Engine::RunPhase(Phase phase) {
 
 void Engine::RunFixedSteps(float dt) {
     constexpr double kStep = 0.02;
+    // A microsecond of slack: frames given as 0.02f (a hair under 0.02) must
+    // still make one step each, however their rounding errors add up.
+    constexpr double kSlack = 1e-6;
     fixedAccumulator_ += dt;
-    while (fixedAccumulator_ + 1e-9 >= kStep) {
+    while (fixedAccumulator_ + kSlack >= kStep) {
         fixedAccumulator_ -= kStep;
         const std::size_t n = components_.size();
         for (std::size_t i = 0; i < n; ++i) {

@@ -564,8 +564,8 @@ bool RoleBase::Move_ForwardRay(const glm::vec3& forward, rt::LayerMask mask, Rol
     const glm::vec3 left = MRay_F_L()->position();
     const glm::vec3 right = MRay_F_R()->position();
     F_Ray_Dir = forward;
-    auto hitL = rt::Physics::Raycast(left, forward, length, mask, rt::QueryTriggers::Ignore);
-    auto hitR = rt::Physics::Raycast(right, forward, length, mask, rt::QueryTriggers::Ignore);
+    auto hitL = rt::Physics::Raycast(left, forward, length, mask);
+    auto hitR = rt::Physics::Raycast(right, forward, length, mask);
     F_Ray_bo_L = hitL.has_value();
     F_Ray_bo_R = hitR.has_value();
     if (!hitL && !hitR) {
@@ -678,7 +678,7 @@ void RoleBase::Move_OtherRay(const glm::vec3& normal, const glm::vec3& dir) {
     glm::vec3 v = Unit(normal + dir);
     S_Angle = glm::dot(Unit(dir), v);
     if (S_Angle <= 0.0f) v = -v;
-    auto side = rt::Physics::Raycast(MRay_S()->position(), v, S_Ray_dist, mRoleMoveRayLayer, rt::QueryTriggers::Ignore);
+    auto side = rt::Physics::Raycast(MRay_S()->position(), v, S_Ray_dist, mRoleMoveRayLayer);
     if (mIsMainRole && mRoleIsMove && !mSliding) rt::LogInfo(rt::Cat("沿墙滑行--》》》", mRoleID));
     mSliding = true;
     if (!side) {

@@ -56,11 +56,16 @@ public:
 private:
     void Run() {
         std::unique_lock<std::mutex> lock(mutex_);
+        bool busy = false;
         while (!stop_) {
-            wake_.wait_for(lock, std::chrono::milliseconds(200));
+            // Under load, go again at once: the writer's own checkpoint then
+            // finds almost nothing left to copy.
+            wake_.wait_for(lock, std::chrono::milliseconds(busy ? 5 : 200));
             if (stop_) break;
             lock.unlock();
-            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            int logFrames = 0, copied = 0;
+            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+            busy = logFrames > 256;
             lock.lock();
         }
     }
@@ -97,10 +102,13 @@ public:
         Exec(options.synchronous == "full" ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
         Exec("PRAGMA foreign_keys=ON");
         // Checkpoints (copying the log into the database, with its fsyncs) run
-        // on a connection of their own in the background, so no call waits for
-        // the disk; see Checkpointer.
-        Exec("PRAGMA wal_autocheckpoint=0");
-        Exec("PRAGMA journal_size_limit=67108864");
+        // on a connection of their own in the background, so calls rarely wait
+        // for the disk; see Checkpointer. Under constant load the log never
+        // drains completely, though, and only a drained log starts over, so
+        // the writer itself checkpoints once the log passes ~32 MB: by then
+        // the background has copied nearly all of it and little is left to do.
+        Exec("PRAGMA wal_autocheckpoint=8000");
+
         Exec(R"(CREATE TABLE IF NOT EXISTS accounts(
                 user_id INTEGER PRIMARY KEY,
                 code TEXT NOT NULL UNIQUE,

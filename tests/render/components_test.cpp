@@ -190,6 +190,26 @@ TEST_F(RenderComponents, DrawListSplitsOpaqueAndBlendedAndSkipsInactive) {
     EXPECT_TRUE(list.opaque.empty());
 }
 
+TEST_F(RenderComponents, ObjectsOutOfViewAreCulledButStillCastShadowsIntoIt) {
+    MakeCamera({0, 10, -10}, {45, 0, 0});
+    Make(R"({"name":"Light","rotation":[60,30,0],"components":[{"type":"DirectionalLight","shadowDistance":20}]})");
+    Make(R"({"name":"InView","components":[{"type":"MeshRenderer","mesh":"box"}]})");
+    // Just behind the camera's near plane, but inside the shadowed square.
+    Make(R"({"name":"Behind","position":[0,0,-8],"components":[{"type":"MeshRenderer","mesh":"sphere"}]})");
+    Make(R"({"name":"FarAway","position":[500,0,500],"components":[{"type":"MeshRenderer","mesh":"box"}]})");
+    Make(R"({"name":"BigButFar","position":[0,0,60],"scale":[200,1,200],"components":[{"type":"MeshRenderer","mesh":"box"}]})");
+    rt::render::DrawList list;
+    rt::render::BuildDrawList(list, 540, 960, 2048);
+    int visible = 0, shadowOnly = 0;
+    for (const auto& it : list.opaque) {
+        if (it.visible) ++visible;
+        else if (it.castShadows) ++shadowOnly;
+    }
+    EXPECT_EQ(list.opaque.size(), 3u);  // the far box is dropped
+    EXPECT_EQ(visible, 2);               // the scaled box reaches into view through its size
+    EXPECT_EQ(shadowOnly, 1);
+}
+
 TEST_F(RenderComponents, ShadowBoxCoversWhatTheCameraLooksAt) {
     MakeCamera({0, 10, -10}, {45, 0, 0});
     Make(R"({"name":"Light","rotation":[60,30,0],"components":[{"type":"DirectionalLight","shadowDistance":20}]})");

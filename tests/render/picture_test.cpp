@@ -162,6 +162,14 @@ TEST_F(Picture3D, TestSceneScreenshotShowsLitShadowedObjectsAndText) {
             if (Luma(pic.At(x, y)) > 0.9f) ++bright;
     EXPECT_GT(bright, 800);
     EXPECT_LT(bright, 540 * 60 / 2);
+    // The model shown inside the interface (top right box), and not in the world.
+    int magenta = 0;
+    for (int y = 96; y < 246; ++y)
+        for (int x = 420; x < 530; ++x) {
+            const glm::vec3 c = pic.At(x, y);
+            if (c.x > 0.5f && c.z > 0.35f && c.y < 0.35f) ++magenta;
+        }
+    EXPECT_GT(magenta, 300);
     const glm::vec3 sky = pic.Around({270, 200}, 4);
     EXPECT_GT(sky.z, sky.x);
 }

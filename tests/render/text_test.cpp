@@ -1,4 +1,10 @@
+#include "platform/core/Engine.h"
+#include "platform/core/Layers.h"
+#include "platform/core/SceneObject.h"
 #include "platform/render/Canvas.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Render.h"
+#include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +125,43 @@ TEST_F(Text, BrokenUtf8ShowsReplacementsInsteadOfFailing) {
     std::vector<std::uint32_t> cps;
     rt::render::DecodeUtf8(std::string("a\xe4\xbd\xa0\xff\xe4\xbd") + "b", cps);
     EXPECT_EQ(cps, (std::vector<std::uint32_t>{'a', 0x4F60, 0xFFFD, 0xFFFD, 0xFFFD, 'b'}));
+}
+
+TEST(Canvas, HostedObjectsKeepTheirPlaceInTheOrderAndLeaveTheWorld) {
+    testing_support::TempDir dir;
+    rt::Engine engine;
+    rt::RegisterRenderComponents();
+    auto* camObj = engine.CreateObject("cam");
+    camObj->transform().setPosition({0, 0, -10});
+    camObj->AddComponent<rt::Camera>();
+    auto* model = engine.CreateObject("hero");
+    model->AddComponent<rt::MeshRenderer>()->SetMesh(rt::Meshes::Find("box"));
+    auto* ui = engine.CreateObject("uiModel");
+    ui->setLayer(rt::Layers::NameToLayer("UI"));
+    ui->AddComponent<rt::MeshRenderer>()->SetMesh(rt::Meshes::Find("box"));
+    engine.Run(1, 1.0f / 60.0f);
+    rt::render::DrawList list;
+    rt::render::BuildDrawList(list, 540, 960, 2048);
+    EXPECT_EQ(list.opaque.size(), 1u);  // the main camera leaves the "UI" layer out
+    CanvasBatcher c(true);
+    c.BeginFrame(540, 960);
+    c.FillRect({0, 0, 10, 10}, {1, 1, 1, 1});
+    glm::mat3 move(1.0f);
+    move[2] = glm::vec3(100, 50, 1);
+    c.PushTransform(move);
+    c.DrawObject(*model, glm::mat4(1.0f));
+    c.PopTransform();
+    c.FillRect({0, 0, 10, 10}, {1, 1, 1, 1});
+    ASSERT_EQ(c.commands().size(), 3u);
+    EXPECT_EQ(c.commands()[1].model, 0);
+    ASSERT_EQ(c.models().size(), 1u);
+    EXPECT_FLOAT_EQ(c.models()[0].toPixels[3].x, 100.0f);  // the 2D transform applies
+    EXPECT_FLOAT_EQ(c.models()[0].toPixels[3].y, 50.0f);
+    rt::render::BuildDrawList(list, 540, 960, 2048);
+    EXPECT_TRUE(list.opaque.empty());  // shown in the interface, so not in the world
+    engine.Run(4, 1.0f / 60.0f);
+    rt::render::BuildDrawList(list, 540, 960, 2048);
+    EXPECT_EQ(list.opaque.size(), 1u);  // no longer hosted: back in the world
 }
 
 TEST(Canvas, ClipsTransformsAndBatchesByImage) {

@@ -7,6 +7,7 @@
 // during a frame are drawn above the 3D scene in call order.
 
 #include <glm/mat3x3.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
@@ -14,6 +15,8 @@
 #include <string>
 
 namespace rt {
+
+class SceneObject;
 
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
@@ -77,6 +80,17 @@ public:
     // takes (wrapWidth 0: no wrapping).
     virtual void DrawText(const std::string& utf8, const Rect& box, const TextStyle& style) = 0;
     virtual glm::vec2 MeasureText(const std::string& utf8, const TextStyle& style, float wrapWidth) = 0;
+
+    // A 3D object tree (the mesh renderers of `root` and its active descendants,
+    // whatever their layer) drawn at this point of the 2D order: a model hosted
+    // in the interface. `model` maps the root's local space into the current 2D
+    // space: x, y in canvas units (y down), z depth (larger is farther, within
+    // +-10000). Lit from the viewer's upper left, no shadows, clipped like other
+    // drawing. The main camera does not draw objects hosted this way.
+    virtual void DrawObject(SceneObject& root, const glm::mat4& model) {
+        (void)root;
+        (void)model;
+    }
 };
 
 // The canvas of the running game (null until a renderer or the null renderer installs one).

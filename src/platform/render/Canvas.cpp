@@ -1,6 +1,8 @@
 #include "platform/render/Canvas.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 
 #include <stb_image.h>
 
@@ -143,6 +145,7 @@ void CanvasBatcher::BeginFrame(int w, int h) {
     screenH_ = h;
     vertices_.clear();
     commands_.clear();
+    models_.clear();
     transforms_.assign(1, glm::mat3(1.0f));
     clips_.assign(1, Clip{});
 }
@@ -257,6 +260,69 @@ ImageId CanvasBatcher::CreateImage(int width, int height, const std::uint8_t* rg
 glm::vec2 CanvasBatcher::ImageSize(ImageId image) const {
     const Image* img = images_.Get(image);
     return img ? glm::vec2(static_cast<float>(img->width), static_cast<float>(img->height)) : glm::vec2(0.0f);
+}
+
+// ---- hosted 3D objects --------------------------------------------------------------------
+
+namespace {
+struct Hosted {
+    Ref<SceneObject> root;
+    long long frame;
+};
+std::vector<Hosted>& HostedList() {
+    static std::vector<Hosted> v;
+    return v;
+}
+}  // namespace
+
+void NoteHosted(SceneObject& root) {
+    auto& v = HostedList();
+    for (Hosted& h : v) {
+        if (h.root.Get() == &root) {
+            h.frame = Time::frameCount();
+            return;
+        }
+    }
+    v.push_back({Ref<SceneObject>(&root), Time::frameCount()});
+}
+
+bool IsHosted(const SceneObject& object) {
+    const auto& v = HostedList();
+    if (v.empty()) return false;
+    for (const SceneObject* o = &object; o; o = o->transform().parent() ? &o->transform().parent()->object() : nullptr)
+        for (const Hosted& h : v)
+            if (h.root.Get() == o) return true;
+    return false;
+}
+
+void ForgetOldHosted(long long frame) {
+    // A model the interface stopped showing goes back to the world after a frame.
+    std::erase_if(HostedList(), [frame](const Hosted& h) { return !h.root || h.frame + 2 < frame; });
+}
+
+void CanvasBatcher::DrawObject(SceneObject& root, const glm::mat4& model) {
+    NoteHosted(root);
+    if (ClippedAway()) return;
+    const glm::mat3& t = transforms_.back();
+    // The 2D transform, lifted to act on x and y of 3D points.
+    glm::mat4 lift(1.0f);
+    lift[0] = glm::vec4(t[0].x, t[0].y, 0, 0);
+    lift[1] = glm::vec4(t[1].x, t[1].y, 0, 0);
+    lift[3] = glm::vec4(t[2].x, t[2].y, 0, 1);
+    models_.push_back({Ref<SceneObject>(&root), lift * model});
+    const Clip& c = clips_.back();
+    DrawCmd cmd;
+    cmd.image = -1;
+    cmd.model = static_cast<int>(models_.size() - 1);
+    cmd.clipped = c.on;
+    if (c.on) {
+        cmd.clipX = static_cast<int>(std::floor(c.x0));
+        cmd.clipY = static_cast<int>(std::floor(c.y0));
+        cmd.clipW = static_cast<int>(std::ceil(c.x1)) - cmd.clipX;
+        cmd.clipH = static_cast<int>(std::ceil(c.y1)) - cmd.clipY;
+    }
+    cmd.first = static_cast<int>(vertices_.size());
+    commands_.push_back(cmd);
 }
 
 // ---- text ---------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 // Internal to the runtime: game code only sees rt::Canvas2D.
 
 #include "platform/core/Canvas2D.h"
+#include "platform/core/Object.h"
 
 #include <glm/mat3x3.hpp>
 
@@ -99,7 +100,8 @@ private:
 };
 
 struct DrawCmd {
-    ImageId image = 0;
+    ImageId image = 0;  // -1: a hosted 3D object (models[model])
+    int model = -1;
     bool clipped = false;
     int clipX = 0, clipY = 0, clipW = 0, clipH = 0;  // pixels, origin top-left
     int first = 0;
@@ -131,7 +133,13 @@ public:
     glm::vec2 ImageSize(ImageId image) const override;
     void DrawText(const std::string& utf8, const Rect& box, const TextStyle& style) override;
     glm::vec2 MeasureText(const std::string& utf8, const TextStyle& style, float wrapWidth) override;
+    void DrawObject(SceneObject& root, const glm::mat4& model) override;
 
+    struct HostedModel {
+        Ref<SceneObject> root;
+        glm::mat4 toPixels;  // root's local space to window pixels
+    };
+    const std::vector<HostedModel>& models() const { return models_; }
     const std::vector<Vertex2D>& vertices() const { return vertices_; }
     const std::vector<DrawCmd>& commands() const { return commands_; }
     ImageStore& images() { return images_; }
@@ -162,10 +170,16 @@ private:
     std::vector<Clip> clips_;
     std::vector<Vertex2D> vertices_;
     std::vector<DrawCmd> commands_;
+    std::vector<HostedModel> models_;
     std::vector<std::uint32_t> codepoints_;
     std::vector<LaidGlyph> glyphs_;
     int screenW_ = 0, screenH_ = 0;
 };
+
+// Objects drawn inside the interface lately; the main camera leaves them out.
+void NoteHosted(SceneObject& root);
+bool IsHosted(const SceneObject& object);
+void ForgetOldHosted(long long frame);
 
 // UTF-8 to code points; invalid bytes become U+FFFD.
 void DecodeUtf8(const std::string& utf8, std::vector<std::uint32_t>& out);

@@ -1,5 +1,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SceneObject.h"
@@ -210,15 +211,15 @@ bool MeshRenderer::Load(const Json& props, std::string& error) {
             ok = v.is_string();
             if (ok) material_.setTexture(v.get<std::string>());
         } else if (k == "textureOffset") {
-            glm::vec2 o;
+            glm::vec2 o(0.0f);
             ok = ReadVec2(v, o);
             material_.setMainTextureOffset(o);
         } else if (k == "textureScale") {
-            glm::vec2 s;
+            glm::vec2 s(1.0f);
             ok = ReadVec2(v, s);
             material_.setMainTextureScale(s);
         } else if (k == "blend") {
-            BlendMode b;
+            BlendMode b = BlendMode::Opaque;
             ok = ReadBlend(v, b);
             material_.setBlend(b);
         } else if (k == "unlit") {
@@ -283,7 +284,19 @@ Camera* g_mainCamera = nullptr;
 }
 
 Camera::Camera(const Camera& other)
-    : CloneableComponent<Camera>(other), fov_(other.fov_), near_(other.near_), far_(other.far_), clear_(other.clear_) {}
+    : CloneableComponent<Camera>(other),
+      fov_(other.fov_),
+      near_(other.near_),
+      far_(other.far_),
+      clear_(other.clear_),
+      mask_(other.mask_),
+      maskSet_(other.maskSet_) {}
+
+std::uint32_t Camera::cullingMask() const {
+    if (maskSet_) return mask_;
+    const int ui = Layers::NameToLayer("UI");
+    return ui >= 0 ? ~Layers::Bit(ui) : Layers::kAll;
+}
 
 Camera::~Camera() {
     RenderLists::Remove(this);
@@ -291,7 +304,7 @@ Camera::~Camera() {
 }
 
 bool Camera::Load(const Json& props, std::string& error) {
-    if (!CheckMembers(props, {"fieldOfView", "near", "far", "clearColor", "enabled"}, error)) return false;
+    if (!CheckMembers(props, {"fieldOfView", "near", "far", "clearColor", "cullingMask", "enabled"}, error)) return false;
     for (auto it = props.begin(); it != props.end(); ++it) {
         const std::string& k = it.key();
         bool ok = true;
@@ -299,6 +312,18 @@ bool Camera::Load(const Json& props, std::string& error) {
         else if (k == "near") ok = ReadFloat(it.value(), near_) && near_ > 0.0f;
         else if (k == "far") ok = ReadFloat(it.value(), far_);
         else if (k == "clearColor") ok = ReadColor(it.value(), clear_);
+        else if (k == "cullingMask") {
+            // Layer names the camera draws.
+            ok = it.value().is_array();
+            std::uint32_t m = 0;
+            for (std::size_t i = 0; ok && i < it.value().size(); ++i) {
+                const Json& n = it.value()[i];
+                const int layer = n.is_string() ? Layers::NameToLayer(n.get<std::string>()) : -1;
+                ok = layer >= 0;
+                m |= Layers::Bit(layer);
+            }
+            if (ok) setCullingMask(m);
+        }
         else if (k == "enabled") {
             bool b = true;
             ok = ReadBool(it.value(), b);
@@ -472,7 +497,49 @@ void ScreenText::OnLateUpdate() {
     canvas->DrawText(text, box, style);
 }
 
+// ---- ScreenModel ---------------------------------------------------------------------------
+
+bool ScreenModel::Load(const Json& props, std::string& error) {
+    if (!CheckMembers(props, {"box", "scale", "rotation", "spin", "background", "enabled"}, error)) return false;
+    for (auto it = props.begin(); it != props.end(); ++it) {
+        const std::string& k = it.key();
+        const Json& v = it.value();
+        bool ok = true;
+        if (k == "box") {
+            ok = v.is_array() && v.size() == 4;
+            float f[4] = {0, 0, 0, 0};
+            for (std::size_t i = 0; ok && i < 4; ++i) ok = ReadFloat(v[i], f[i]);
+            box = {f[0], f[1], f[2], f[3]};
+        } else if (k == "scale") ok = ReadFloat(v, scale) && scale > 0.0f;
+        else if (k == "rotation") ok = ReadVec3(v, rotation);
+        else if (k == "spin") ok = ReadFloat(v, spin);
+        else if (k == "background") ok = ReadColor(v, background);
+        else if (k == "enabled") {
+            bool b = true;
+            ok = ReadBool(v, b);
+            setEnabled(b);
+        }
+        if (!ok) return error = "bad value for \"" + k + "\"", false;
+    }
+    return true;
+}
+
+void ScreenModel::OnLateUpdate() {
+    Canvas2D* canvas = GetCanvas();
+    if (!canvas) return;
+    angle_ += spin * Time::deltaTime();
+    if (background.a > 0.0f) canvas->FillRect(box, background);
+    canvas->PushClip(box);
+    // Model space is y up; the canvas is y down.
+    const glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(box.x + box.w * 0.5f, box.y + box.h * 0.5f, 5000.0f)) *
+                        glm::scale(glm::mat4(1.0f), glm::vec3(scale, -scale, scale)) *
+                        glm::mat4_cast(EulerToQuat(rotation + glm::vec3(0, angle_, 0)));
+    canvas->DrawObject(object(), m);
+    canvas->PopClip();
+}
+
 void RegisterRenderComponents() {
+    ComponentRegistry::Register<ScreenModel>(ScreenModel::kTypeName);
     ComponentRegistry::Register<ScreenText>(ScreenText::kTypeName);
     ComponentRegistry::Register<MeshRenderer>(MeshRenderer::kTypeName);
     ComponentRegistry::Register<Camera>(Camera::kTypeName);

@@ -1,6 +1,9 @@
 #include "platform/render/DrawList.h"
 
+#include "platform/core/Engine.h"
+#include "platform/core/Layers.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/Canvas.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -26,6 +29,25 @@ glm::mat3 NormalMatrix(const glm::mat4& m) {
     if (std::abs(det) < 1e-12f) return a;
     return glm::transpose(glm::inverse(a));
 }
+
+// The six planes of a view-projection (GL clip space), normalised, pointing inwards.
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const glm::mat4& m) {
+        auto row = [&](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+        const glm::vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        const glm::vec4 p[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+        for (int i = 0; i < 6; ++i) {
+            const float l = glm::length(glm::vec3(p[i]));
+            planes[i] = l > 0.0f ? p[i] / l : p[i];
+        }
+    }
+    bool Touches(const glm::vec3& c, float r) const {
+        for (const glm::vec4& p : planes)
+            if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
 
 void FitShadow(DrawList& out, const DirectionalLight& light, const Camera& cam, int mapSize) {
     const Transform& ct = cam.transform();
@@ -106,21 +128,35 @@ void BuildDrawList(DrawList& out, int width, int height, int shadowMapSize) {
         out.lightColor = glm::vec3(0.0f);
     }
 
+    ForgetOldHosted(Time::frameCount());
+    const LayerMask mask = cam->cullingMask();
+    const Frustum view(out.viewProj);
+    const Frustum shadowBox(out.shadows ? out.lightViewProj : glm::mat4(1.0f));
     for (MeshRenderer* r : MeshRenderer::All()) {
         if (!r->drawable() || !r->HasObject() || !r->object().activeInHierarchy()) continue;
+        if (!(mask & Layers::Bit(r->object().layer())) || IsHosted(r->object())) continue;
         const Material& m = r->material();
         if (m.color().a <= 0.0f && m.blend() != BlendMode::Opaque) continue;
         DrawItem item;
         item.mesh = &r->mesh();
         item.material = &m;
         item.model = r->transform().localToWorld() * r->meshMatrix();
+        glm::vec3 centre;
+        float radius = 0.0f;
+        r->mesh()->BoundingSphere(centre, radius);
+        const glm::vec3 worldCentre = glm::vec3(item.model * glm::vec4(centre, 1.0f));
+        const float scale = std::max({glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])),
+                                      glm::length(glm::vec3(item.model[2]))});
+        item.visible = view.Touches(worldCentre, radius * scale);
+        item.castShadows = out.shadows && r->castShadows() && m.blend() == BlendMode::Opaque &&
+                           shadowBox.Touches(worldCentre, radius * scale);
+        if (!item.visible && !item.castShadows) continue;
         item.normalMatrix = NormalMatrix(item.model);
-        item.castShadows = r->castShadows() && m.blend() == BlendMode::Opaque;
         item.receiveShadows = r->receiveShadows();
         if (m.blend() == BlendMode::Opaque) {
             item.distance = 0.0f;
             out.opaque.push_back(item);
-        } else {
+        } else if (item.visible) {
             item.distance = glm::length(glm::vec3(item.model[3]) - out.cameraPos);
             out.blended.push_back(item);
         }

@@ -19,7 +19,8 @@ struct DrawItem {
     glm::mat4 model;
     glm::mat3 normalMatrix;
     float distance;  // from the camera, for sorting blended items
-    bool castShadows;
+    bool visible;    // inside the camera's view (else it is only here to cast a shadow)
+    bool castShadows;  // and inside the shadow map's box
     bool receiveShadows;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/core/SceneObject.h"
 
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
@@ -292,6 +293,68 @@ struct GLRenderer::Impl {
         return tex;
     }
 
+    // A 3D object inside the interface: the lit shader with an orthographic
+    // pixel projection, a fixed light from the viewer's upper left, no shadows.
+    int DrawModel(const CanvasBatcher::HostedModel& hm, int w, int h) {
+        SceneObject* root = hm.root.Get();
+        if (!root || !root->activeInHierarchy()) return 0;
+        std::vector<MeshRenderer*> renderers;
+        root->GetComponentsInChildren(renderers);
+        glm::mat4 proj(1.0f);
+        proj[0] = glm::vec4(2.0f / static_cast<float>(w), 0, 0, 0);
+        proj[1] = glm::vec4(0, -2.0f / static_cast<float>(h), 0, 0);
+        proj[2] = glm::vec4(0, 0, 1.0f / 10000.0f, 0);
+        proj[3] = glm::vec4(-1, 1, 0, 1);
+        const glm::mat4 fromWorld = hm.toPixels * root->transform().worldToLocal();
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_CULL_FACE);  // the host may mirror the model (y down)
+        glUseProgram(lit.id);
+        Program& p = lit;
+        glUniformMatrix4fv(p.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(proj));
+        const glm::vec3 toLight = glm::normalize(glm::vec3(-0.4f, -0.6f, -0.7f));
+        glUniform3fv(p.U("uToLight"), 1, glm::value_ptr(toLight));
+        glUniform3f(p.U("uLightColor"), 0.8f, 0.8f, 0.8f);
+        glUniform3f(p.U("uAmbient"), 0.45f, 0.45f, 0.5f);
+        glUniform1f(p.U("uShadowStrength"), 0.0f);
+        glUniform1f(p.U("uReceive"), 0.0f);
+        glActiveTexture(GL_TEXTURE0);
+        int calls = 0;
+        for (MeshRenderer* r : renderers) {
+            if (!r->drawable()) continue;
+            const Material& m = r->material();
+            GLuint tex = Texture(m.texture());
+            if (!tex) continue;
+            GpuMesh* g = Upload(r->mesh());
+            if (!g->count) continue;
+            const glm::mat4 model = fromWorld * r->transform().localToWorld() * r->meshMatrix();
+            glm::mat3 nm(model);
+            if (std::abs(glm::determinant(nm)) > 1e-12f) nm = glm::transpose(glm::inverse(nm));
+            if (m.blend() == BlendMode::Opaque) glDisable(GL_BLEND);
+            else glEnable(GL_BLEND);
+            glBindTexture(GL_TEXTURE_2D, tex);
+            glUniformMatrix4fv(p.U("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+            glUniformMatrix3fv(p.U("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
+            const Color& c = m.color();
+            const Color& e = m.emission();
+            glUniform4f(p.U("uColor"), c.r, c.g, c.b, m.blend() == BlendMode::Opaque ? 1.0f : c.a);
+            glUniform3f(p.U("uEmission"), e.r, e.g, e.b);
+            const glm::vec2 sc = m.mainTextureScale(), o = m.mainTextureOffset();
+            glUniform4f(p.U("uUV"), sc.x, sc.y, o.x, o.y);
+            glUniform1f(p.U("uUnlit"), m.unlit() ? 1.0f : 0.0f);
+            glBindVertexArray(g->vao);
+            glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+            ++calls;
+        }
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glUseProgram(ui.id);
+        glBindVertexArray(uiVao);
+        return calls;
+    }
+
     void UploadImage(Image& img) {
         if (img.rgba.empty()) return;
         if (!img.gpuTexture) {
@@ -443,6 +506,7 @@ void GLRenderer::DrawScene(const DrawList& list, int w, int h) {
                 uEmission = p.U("uEmission"), uUV = p.U("uUV"), uReceive = p.U("uReceive"), uUnlit = p.U("uUnlit");
 
     auto draw = [&](const DrawItem& it) {
+        if (!it.visible) return;
         const Material& m = *it.material;
         GLuint tex = im.Texture(m.texture());
         if (!tex) return;
@@ -524,15 +588,20 @@ void GLRenderer::DrawCanvas(CanvasBatcher& canvas, int w, int h) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts.data());
     glActiveTexture(GL_TEXTURE0);
     for (const DrawCmd& c : cmds) {
-        if (c.count == 0) continue;
-        const Image* img = canvas.images().Get(c.image);
-        if (!img || !img->gpuTexture) continue;
+        if (c.count == 0 && c.model < 0) continue;
+        const Image* img = c.model < 0 ? canvas.images().Get(c.image) : nullptr;
+        if (c.model < 0 && (!img || !img->gpuTexture)) continue;
         if (c.clipped) {
             if (c.clipW <= 0 || c.clipH <= 0) continue;
             glEnable(GL_SCISSOR_TEST);
             glScissor(c.clipX, h - (c.clipY + c.clipH), c.clipW, c.clipH);
         } else {
             glDisable(GL_SCISSOR_TEST);
+        }
+        if (c.model >= 0) {
+            drawCalls_ += im.DrawModel(canvas.models()[static_cast<std::size_t>(c.model)], w, h);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            continue;
         }
         glBindTexture(GL_TEXTURE_2D, img->gpuTexture);
         glDrawArrays(GL_TRIANGLES, c.first, c.count);

@@ -51,6 +51,18 @@ glm::vec3 Mesh::boundsMax() const {
     return m;
 }
 
+void Mesh::BoundingSphere(glm::vec3& centre, float& radius) const {
+    if (boundsVersion_ != version) {
+        boundsCentre_ = (boundsMin() + boundsMax()) * 0.5f;
+        float r2 = 0.0f;
+        for (const auto& p : positions) r2 = std::max(r2, glm::dot(p - boundsCentre_, p - boundsCentre_));
+        boundsRadius_ = std::sqrt(r2);
+        boundsVersion_ = version;
+    }
+    centre = boundsCentre_;
+    radius = boundsRadius_;
+}
+
 namespace {
 
 constexpr float kPi = glm::pi<float>();

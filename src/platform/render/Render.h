@@ -41,7 +41,14 @@ struct Mesh {
     void ComputeNormals();
     glm::vec3 boundsMin() const;
     glm::vec3 boundsMax() const;
+    // A sphere around every vertex (cached until the version changes).
+    void BoundingSphere(glm::vec3& centre, float& radius) const;
     std::uint64_t version = 1;
+
+private:
+    mutable std::uint64_t boundsVersion_ = 0;
+    mutable glm::vec3 boundsCentre_{0.0f};
+    mutable float boundsRadius_ = 0.0f;
 };
 
 struct PrimitiveParams {
@@ -177,6 +184,9 @@ public:
     void setClipPlanes(float nearDist, float farDist);
     const Color& clearColor() const { return clear_; }
     void setClearColor(const Color& c) { clear_ = c; }
+    // Layers the camera draws: by default every layer but "UI" (models shown in the interface).
+    std::uint32_t cullingMask() const;
+    void setCullingMask(std::uint32_t mask) { mask_ = mask; maskSet_ = true; }
 
     // The camera the scene is drawn with: the one set by SetMain while it is
     // enabled, else the first enabled camera; nullptr when there is none.
@@ -195,6 +205,8 @@ private:
     float near_ = 0.1f;
     float far_ = 200.0f;
     Color clear_{0.45f, 0.62f, 0.8f, 1.0f};
+    std::uint32_t mask_ = 0xffffffffu;
+    bool maskSet_ = false;
     int listIndex_ = -1;
     friend struct RenderLists;
 };
@@ -332,7 +344,27 @@ public:
     Color background{0, 0, 0, 0};
 };
 
-// Registers MeshRenderer, Camera, DirectionalLight, ParticleEmitter and ScreenText.
+// Shows its own object tree inside the 2D layer, centred in a screen box: a
+// model preview as the interface hosts one (test scenes; the UI toolkit's
+// graphs host models through Canvas2D::DrawObject the same way).
+class ScreenModel : public CloneableComponent<ScreenModel> {
+public:
+    static constexpr const char* kTypeName = "ScreenModel";
+    std::string TypeName() const override { return kTypeName; }
+    bool Load(const Json& props, std::string& error) override;
+    void OnLateUpdate() override;
+
+    Rect box{0, 0, 100, 100};
+    float scale = 40.0f;           // pixels per world unit
+    glm::vec3 rotation{0.0f};      // Euler degrees, turning the model in the box
+    float spin = 0.0f;             // degrees per second about y
+    Color background{0, 0, 0, 0};
+
+private:
+    float angle_ = 0.0f;
+};
+
+// Registers MeshRenderer, Camera, DirectionalLight, ParticleEmitter, ScreenText and ScreenModel.
 void RegisterRenderComponents();
 
 }  // namespace rt

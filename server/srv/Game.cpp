@@ -369,7 +369,7 @@ void Pay(Ctx& c, const Entry& price, const char* shortCode = kShort) {
 bool TakePending(Ctx& c, const char* kind, int64_t code, int64_t amount) {
     for (const auto& g : c.tx.ListPending(c.a.UserId(), kind, c.now)) {
         if (g.code == code && g.amount == amount) {
-            c.tx.DeletePending(g.id);
+            c.tx.DeletePending(g);
             return true;
         }
     }
@@ -900,7 +900,7 @@ void FissionDrop(Ctx& c) {
         match = e && e->code == *ParseInt(row->rewardItem) && e->amount == *ParseIntegralAmount(row->rewardNum);
     }
     if (!match || Trim(c.p.Get("drop_ids")) != row->rewardIds) Fail(kMalformed, "奖品与服务器不一致");
-    c.tx.DeletePending(prizes.front().id);
+    c.tx.DeletePending(prizes.front());
     rt::Json rewards = rt::Json::object();
     std::string entries = row->rewardItem.empty() ? "" : row->rewardItem + ":" + row->rewardNum;
     GrantEntries(c, entries, row->rewardIds, rewards, BoxMode::OpenWhenFull, 0);

@@ -76,7 +76,7 @@ private:
     bool stop_ = false;
 };
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 class Db {
 public:
@@ -130,11 +130,11 @@ public:
                 user_id INTEGER PRIMARY KEY REFERENCES accounts(user_id), play_id TEXT NOT NULL,
                 mission INTEGER NOT NULL, started_at INTEGER NOT NULL, state INTEGER NOT NULL,
                 win INTEGER NOT NULL DEFAULT -1))");
+        // Clustered by owner: a call touches one page of it, not a table and an index.
         Exec(R"(CREATE TABLE IF NOT EXISTS pending(
-                id INTEGER PRIMARY KEY AUTOINCREMENT, user_id INTEGER NOT NULL REFERENCES accounts(user_id),
-                kind TEXT NOT NULL, ref TEXT NOT NULL, code INTEGER NOT NULL, amount INTEGER NOT NULL,
-                expires_at INTEGER NOT NULL))");
-        Exec("CREATE INDEX IF NOT EXISTS pending_user ON pending(user_id, kind)");
+                user_id INTEGER NOT NULL REFERENCES accounts(user_id), kind TEXT NOT NULL, id INTEGER NOT NULL,
+                ref TEXT NOT NULL, code INTEGER NOT NULL, amount INTEGER NOT NULL, expires_at INTEGER NOT NULL,
+                PRIMARY KEY(user_id, kind, id)) WITHOUT ROWID)");
         Exec(R"(CREATE TABLE IF NOT EXISTS sdk_users(
                 sdk_id INTEGER PRIMARY KEY AUTOINCREMENT, openid TEXT NOT NULL UNIQUE, created_at INTEGER NOT NULL))");
         Exec(R"(CREATE TABLE IF NOT EXISTS sdk_events(
@@ -148,10 +148,53 @@ public:
                 version = sqlite3_column_int(st, 0);
             sqlite3_finalize(st);
             if (version > kSchemaVersion) throw std::runtime_error("database " + options.path + " was made by a newer server");
-            if (version < kSchemaVersion) Exec("PRAGMA user_version=1");
+            if (version < kSchemaVersion) Upgrade();
         }
         checkpointer_ = std::make_unique<Checkpointer>(options.path);
     }
+    // Brings files of the earlier layouts forward, in one transaction.
+    void Upgrade() {
+        Exec("BEGIN IMMEDIATE");
+        try {
+            // Plays were once kept per play; only the latest per account matters.
+            if (ColumnKeyPosition("plays", "user_id") != 1) {
+                Exec("DROP TABLE plays");
+                Exec(R"(CREATE TABLE plays(
+                        user_id INTEGER PRIMARY KEY REFERENCES accounts(user_id), play_id TEXT NOT NULL,
+                        mission INTEGER NOT NULL, started_at INTEGER NOT NULL, state INTEGER NOT NULL,
+                        win INTEGER NOT NULL DEFAULT -1))");
+            }
+            // Pending grants were once a rowid table with an index.
+            if (ColumnKeyPosition("pending", "id") == 1) {
+                Exec(R"(CREATE TABLE pending_new(
+                        user_id INTEGER NOT NULL REFERENCES accounts(user_id), kind TEXT NOT NULL, id INTEGER NOT NULL,
+                        ref TEXT NOT NULL, code INTEGER NOT NULL, amount INTEGER NOT NULL, expires_at INTEGER NOT NULL,
+                        PRIMARY KEY(user_id, kind, id)) WITHOUT ROWID)");
+                Exec("INSERT INTO pending_new SELECT user_id, kind, id, ref, code, amount, expires_at FROM pending");
+                Exec("DROP TABLE pending");
+                Exec("ALTER TABLE pending_new RENAME TO pending");
+            }
+            Exec("PRAGMA user_version=2");
+            Exec("COMMIT");
+        } catch (...) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+
+    // Position of `column` in the primary key of `table` (0: not in it).
+    int ColumnKeyPosition(const char* table, const char* column) {
+        sqlite3_stmt* st = nullptr;
+        int pk = 0;
+        if (sqlite3_prepare_v2(db_, "SELECT pk FROM pragma_table_info(?1) WHERE name=?2", -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 2, column, -1, SQLITE_STATIC);
+            if (sqlite3_step(st) == SQLITE_ROW) pk = sqlite3_column_int(st, 0);
+        }
+        sqlite3_finalize(st);
+        return pk;
+    }
+
     ~Db() {
         checkpointer_.reset();
         for (auto& [sql, st] : cache_) sqlite3_finalize(st);
@@ -347,11 +390,22 @@ public:
     }
 
     int64_t AddPending(const PendingGrant& g) override {
-        Stmt s(db_, "INSERT INTO pending(user_id, kind, ref, code, amount, expires_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
-        s.Bind(1, g.userId).Bind(2, g.kind).Bind(3, g.ref).Bind(4, g.code).Bind(5, g.amount).Bind(6, g.expiresAt).Run();
-        return sqlite3_last_insert_rowid(db_.Handle());
+        int64_t id = 1;
+        {
+            Stmt s(db_, "SELECT COALESCE(MAX(id), 0) + 1 FROM pending WHERE user_id=?1 AND kind=?2");
+            s.Bind(1, g.userId).Bind(2, g.kind);
+            if (s.Row()) id = s.Int(0);
+        }
+        Stmt s(db_, "INSERT INTO pending(user_id, kind, id, ref, code, amount, expires_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+        s.Bind(1, g.userId).Bind(2, g.kind).Bind(3, id).Bind(4, g.ref).Bind(5, g.code).Bind(6, g.amount).Bind(7, g.expiresAt).Run();
+        return id;
     }
     std::vector<PendingGrant> ListPending(int64_t userId, const std::string& kind, int64_t now) override {
+        {
+            // Lapsed grants go as soon as anyone looks at them.
+            Stmt s(db_, "DELETE FROM pending WHERE user_id=?1 AND kind=?2 AND expires_at<=?3");
+            s.Bind(1, userId).Bind(2, kind).Bind(3, now).Run();
+        }
         Stmt s(db_,
                "SELECT id, ref, code, amount, expires_at FROM pending WHERE user_id=?1 AND kind=?2 AND expires_at>?3 "
                "ORDER BY id");
@@ -370,9 +424,9 @@ public:
         }
         return out;
     }
-    void DeletePending(int64_t id) override {
-        Stmt s(db_, "DELETE FROM pending WHERE id=?1");
-        s.Bind(1, id).Run();
+    void DeletePending(const PendingGrant& g) override {
+        Stmt s(db_, "DELETE FROM pending WHERE user_id=?1 AND kind=?2 AND id=?3");
+        s.Bind(1, g.userId).Bind(2, g.kind).Bind(3, g.id).Run();
     }
     void DeletePendingKind(int64_t userId, const std::string& kind) override {
         Stmt s(db_, "DELETE FROM pending WHERE user_id=?1 AND kind=?2");

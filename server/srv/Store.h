@@ -83,7 +83,7 @@ public:
     virtual int64_t AddPending(const PendingGrant& grant) = 0;
     // Live grants of one kind, oldest first.
     virtual std::vector<PendingGrant> ListPending(int64_t userId, const std::string& kind, int64_t now) = 0;
-    virtual void DeletePending(int64_t id) = 0;
+    virtual void DeletePending(const PendingGrant& grant) = 0;
     virtual void DeletePendingKind(int64_t userId, const std::string& kind) = 0;
     virtual void DeletePendingRef(int64_t userId, const std::string& kind, const std::string& ref) = 0;
 

@@ -89,3 +89,43 @@ TEST(ServerStore, TheLogIsCopiedIntoTheDatabaseWhileRunning) {
     store.reset();
     std::filesystem::remove_all(dir);
 }
+
+TEST(ServerStore, EarlierLayoutsAreBroughtForward) {
+    std::string dir = TempDir();
+    std::string path = dir + "/old.db";
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &h), SQLITE_OK);
+    const char* old = R"(
+        CREATE TABLE accounts(user_id INTEGER PRIMARY KEY, code TEXT NOT NULL UNIQUE, created_at INTEGER NOT NULL,
+            nickname TEXT NOT NULL DEFAULT '', avatar TEXT NOT NULL DEFAULT '', score INTEGER NOT NULL DEFAULT 0,
+            s_user TEXT NOT NULL DEFAULT '{}', s_user_base TEXT NOT NULL DEFAULT '{}', s_user_invite TEXT NOT NULL DEFAULT '{}',
+            s_user_sign TEXT NOT NULL DEFAULT '{}', s_user_lottery TEXT NOT NULL DEFAULT '{}', s_user_share TEXT NOT NULL DEFAULT '{}',
+            s_user_video TEXT NOT NULL DEFAULT '{}', s_user_mall TEXT NOT NULL DEFAULT '{}',
+            s_user_achievement TEXT NOT NULL DEFAULT '{}', s_user_client TEXT NOT NULL DEFAULT '[]');
+        CREATE TABLE plays(play_id TEXT PRIMARY KEY, user_id INTEGER NOT NULL, mission INTEGER NOT NULL,
+            started_at INTEGER NOT NULL, state INTEGER NOT NULL, win INTEGER NOT NULL DEFAULT -1);
+        CREATE TABLE pending(id INTEGER PRIMARY KEY AUTOINCREMENT, user_id INTEGER NOT NULL, kind TEXT NOT NULL,
+            ref TEXT NOT NULL, code INTEGER NOT NULL, amount INTEGER NOT NULL, expires_at INTEGER NOT NULL);
+        INSERT INTO accounts(user_id, code, created_at) VALUES(10001, 'old', 1);
+        INSERT INTO plays VALUES('p1', 10001, 1, 1, 0, -1);
+        INSERT INTO pending(user_id, kind, ref, code, amount, expires_at) VALUES(10001, 'credit', '', 1000, 40, 99999999999);
+        PRAGMA user_version=1;)";
+    ASSERT_EQ(sqlite3_exec(h, old, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(h);
+
+    auto store = srv::OpenSqliteStore({path, "normal"});
+    auto tx = store->Begin();
+    auto kept = tx->ListPending(10001, "credit", 100);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].amount, 40);
+    srv::PlayRecord p;
+    p.playId = "p2";
+    p.userId = 10001;
+    p.mission = 2;
+    tx->StartPlay(p);
+    EXPECT_EQ(tx->CurrentPlay(10001)->playId, "p2");
+    tx->AddPending(kept[0]);
+    EXPECT_EQ(tx->ListPending(10001, "credit", 100).size(), 2u);
+    tx->Commit();
+    std::filesystem::remove_all(dir);
+}

@@ -2,6 +2,7 @@
 
 #include "data/DataManager.h"
 #include "data/Tool.h"
+#include "net/Helper.h"
 #include "net/NetAccount.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Controller.h"
@@ -187,6 +188,13 @@ bool UIViewBase::RewardVideoAdWatched(const std::string& text) {
         if (UIManager* m = UIManager::Instance()) m->ShowText(toast);
     }
     return r == RewardAdResult::Watched;
+}
+
+void UIViewBase::ShowRewardVideoAd() {
+    if (!HasObject()) return;
+    if (!HasMessage("ShowRewardVideoAdCallBack"))
+        OnMessage("ShowRewardVideoAdCallBack", [this](const std::string& text) { ShowRewardVideoAdCallBack(text); });
+    Helper::ShowRewardVideoAd(object().name(), "ShowRewardVideoAdCallBack");
 }
 
 // ---- lookups ----------------------------------------------------------------------

@@ -58,6 +58,12 @@ public:
 
     // Applies the rewarded-video result check, toasting its words; true when watched.
     bool RewardVideoAdWatched(const std::string& text);
+    // Asks the native proxy for a rewarded video; the answer comes back to
+    // ShowRewardVideoAdCallBack on this view's object.
+    void ShowRewardVideoAd();
+    // The proxy's answer. Views that offer a video override it: apply
+    // RewardVideoAdWatched(text), then grant their reward.
+    virtual void ShowRewardVideoAdCallBack(const std::string& text) { (void)text; }
 
     // A named child of `parent` as kind T. A missing (or differently typed)
     // child writes one line naming package, view and child, and answers nullptr.

@@ -6,6 +6,7 @@
 #include "platform/ui/Widgets.h"
 #include "ui/UIEmptyView.h"
 #include "ui/UILoadView.h"
+#include "ui/UIPopUpAdView.h"
 #include "ui/UIViewTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -26,8 +27,12 @@ public:
         UIViewBase::OnHide(c);
         hides.push_back(c ? c->SortingOrder : -1);
     }
+    void ShowRewardVideoAdCallBack(const std::string& text) override {
+        if (RewardVideoAdWatched(text)) ++rewards;
+    }
     std::vector<int> opens, hides;
     std::string data;
+    int rewards = 0;
 };
 
 class UIManagerTest : public UIViewTest {
@@ -198,6 +203,24 @@ TEST_F(UIManagerTest, DialogScaleInFollowsTheRemoteSetting) {
     EXPECT_LT(center->scale().x, 1.0f);
     Frames(10, 0.02f);
     EXPECT_EQ(center->scale(), glm::vec2(1, 1));
+}
+
+TEST_F(UIManagerTest, RewardVideoAnswerComesBackToTheViewThatAsked) {
+    UIManager* m = MakeManager();
+    Frames(1);
+    m->OpenPopView(UIViewType::UISignView);
+    ProbeView* v = Probe(m->mCurPop);
+    // Without a native proxy the desktop answers "watched" at once.
+    v->ShowRewardVideoAd();
+    v->ShowRewardVideoAd();
+    EXPECT_EQ(v->rewards, 2);
+    // A refused answer toasts instead.
+    rt::SendMessage(v->object().name(), "ShowRewardVideoAdCallBack", R"({"shown":false,"reward":true})");
+    EXPECT_EQ(v->rewards, 2);
+    ASSERT_TRUE(m->mUIPopUpAdView);
+    auto* notice = dynamic_cast<UIPopUpAdView*>(m->mUIPopUpAdView.Get());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->mShowStr, "暂未观看完广告1");
 }
 
 // ---- shared rules -------------------------------------------------------------------

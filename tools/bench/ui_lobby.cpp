@@ -3,6 +3,11 @@
 // (text laid out with FreeType) and through a canvas that does nothing (the
 // toolkit's own share). Also counts heap allocations of a list scroll frame.
 
+// The counting operator new below trips GCC 12's allocation-pairing check, and
+// -O3 string building its known false "restrict" warning.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#pragma GCC diagnostic ignored "-Wrestrict"
+
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
@@ -168,7 +173,9 @@ void BM_LobbyFrame_Batcher(benchmark::State& state) {
     Lobby lobby;
     rt::render::CanvasBatcher canvas(true);
     rt::SetCanvas(&canvas);
-    for (int i = 0; i < 60; ++i) {  // warm the glyph cache and image loads
+    // Warm up over a whole scroll of the list: glyph cache, image loads, and
+    // each item's text capacity; from then on a frame should allocate nothing.
+    for (int i = 0; i < 1200; ++i) {
         canvas.BeginFrame(720, 1280);
         Stage::Get().Draw(canvas);
         ScrollStep(lobby.list);
@@ -193,7 +200,7 @@ void BM_LobbyFrame_ToolkitOnly(benchmark::State& state) {
     Lobby lobby;
     NoCanvas canvas;
     rt::SetCanvas(&canvas);
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 1200; ++i) {
         Stage::Get().Draw(canvas);
         ScrollStep(lobby.list);
     }

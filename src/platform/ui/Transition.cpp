@@ -1,6 +1,7 @@
 #include "platform/ui/Transition.h"
 
 #include "platform/core/Log.h"
+#include "platform/ui/Package.h"
 #include "platform/ui/Stage.h"
 #include "platform/ui/Widget.h"
 
@@ -62,7 +63,8 @@ void Transition::Bind() {
         Widget* w = owner;
         if (!it.target.empty() && owner) w = owner->GetChild(it.target);
         if (!w) {
-            LogWarn(Cat("UI动效缺少目标-->>>", name_, " 目标:", it.target));
+            Packages::LogOnce(Cat("ttarget:", owner ? owner->name() : "", "/", name_, "/", it.target),
+                              Cat("UI动效缺少目标-->>>组件:", owner ? owner->name() : "", " 动效:", name_, " 目标:", it.target));
         }
         bound_[i].widget = w;
     }

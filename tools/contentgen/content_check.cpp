@@ -22,6 +22,7 @@
 #include "platform/render/Render.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -346,8 +347,10 @@ int main(int argc, char** argv) {
     // From here every error or warning the runtime logs is a problem of the content.
     rt::LogCapture capture;
     std::size_t loaded = 0, files = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    for (const char* f : kFolders) loaded += rt::Templates::LoadFolder(f).size();
+    double loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     for (const char* f : kFolders) {
-        loaded += rt::Templates::LoadFolder(f).size();
         std::filesystem::path dir = std::filesystem::path(rt::Paths::Content()) / "templates" / f;
         for (const auto& e : std::filesystem::directory_iterator(dir))
             if (e.path().extension() == ".json") ++files;
@@ -371,6 +374,6 @@ int main(int argc, char** argv) {
     for (const auto& line : capture.Lines())
         if (line.level == rt::LogLevel::Error || line.level == rt::LogLevel::Warn) Problem("log: " + line.text);
     for (const auto& p : problems) std::printf("PROBLEM: %s\n", p.c_str());
-    std::printf("%zu templates, %zu problems\n", loaded, problems.size());
+    std::printf("%zu templates (read and parsed in %.0f ms), %zu problems\n", loaded, loadMs, problems.size());
     return problems.empty() ? 0 : 1;
 }

@@ -1,6 +1,10 @@
 """The five heroes: bodies, weapons, skins, clips and attachment sets."""
 
 import copy
+import json
+import os
+
+from lib import ROOT
 
 from lib import node, mesh, rgb, scale_rgb, capsule_collider, rigidbody, glow, emitter, particles, write, fade
 from rig import Body, build_humanoid, box, ball, cyl, cone, capsule, CUBE, SPHERE, CYL, CONE, JOINTS
@@ -719,8 +723,12 @@ def hero_template(hero, skin):
     shadow = mesh("shadow", CYL, [0, 0, 0, 0.35], (0, 0.015, 0), scale=[1.0, 0.01, 1.0], shadows=False,
                   unlit=True, receive=False)
     s = h["scale"]
+    # the clips are the hero's, shared by all its skins through one controller file
+    controller = _CONTROLLERS.setdefault(hero, ordered)
+    if json.dumps(controller, sort_keys=True) != json.dumps(ordered, sort_keys=True):
+        raise SystemExit(f"{skin}: its clips differ from the other {hero} skins'; they must share one controller")
     comps = [
-        {"type": "Animator", "defaultState": "idle", "states": ordered},
+        {"type": "Animator", "controller": hero, "defaultState": "idle"},
         rigidbody(mass=70, kinematic=False, gravity=False, freeze_rotation=True),
         capsule_collider(0.45, 1.8, (0, 0.95, 0)),
     ]
@@ -743,8 +751,17 @@ def role_point(hero):
     return node(hero + "_rolePoint", None, None, None, None, kids)
 
 
+_CONTROLLERS = {}
+ANIMATIONS = os.path.join(ROOT, "content", "animations")
+
+
 def write_heroes():
     for hero, h in HEROES.items():
         for skin in h["skins"]:
             write("Prefabs_Role", hero_template(hero, skin))
         write("Prefabs_Role", role_point(hero))
+    os.makedirs(ANIMATIONS, exist_ok=True)
+    for hero, states in _CONTROLLERS.items():
+        with open(os.path.join(ANIMATIONS, hero + ".json"), "w", encoding="utf-8") as f:
+            json.dump({"defaultState": "idle", "states": states}, f, ensure_ascii=False, separators=(",", ":"))
+            f.write("\n")

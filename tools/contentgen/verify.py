@@ -177,7 +177,11 @@ def verify():
             if not an or not comps(t, "Rigidbody") or not (comps(t, "CapsuleCollider") or comps(t, "BoxCollider")):
                 problems.append(row["prefab"] + ": root needs Animator, Rigidbody and a collider")
                 continue
-            states = an[0]["states"]
+            states = an[0].get("states", {})
+            if "controller" in an[0]:
+                with open(os.path.join(ROOT, "content", "animations", an[0]["controller"] + ".json"),
+                          encoding="utf-8") as fh:
+                    states = dict(json.load(fh)["states"], **states)
             for s in STATES:
                 if s not in states:
                     problems.append(f"{row['prefab']}: no state {s}")

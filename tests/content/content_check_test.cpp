@@ -358,6 +358,28 @@ TEST_F(ContentCheck, HeroTemplatesCarryEveryStateAndTheirEventsInOrder) {
     EXPECT_TRUE(problems.empty()) << Join(problems);
 }
 
+TEST_F(ContentCheck, EveryAnimatorFindsTheChildrenItAnimates) {
+    std::vector<std::string> problems;
+    for (const auto& [name, t] : res->AllPrefabsDic) {
+        Walk(t->root, name, [&](const rt::TemplateNode& n, const std::string& path) {
+            const rt::Json* animJson = Component(n, "Animator");
+            if (!animJson) return;
+            std::string error;
+            auto c = rt::ComponentRegistry::Create(*animJson, error);
+            auto* anim = dynamic_cast<rt::Animator*>(c.get());
+            if (!anim || !anim->controller()) {
+                problems.push_back(path + ": Animator does not load: " + error);
+                return;
+            }
+            for (const auto& ch : anim->controller()->channels) {
+                if (!ch.path.empty() && !Path(n, ch.path)) problems.push_back(path + ": no child " + ch.path + " to animate");
+            }
+            if (anim->controller()->states.empty()) problems.push_back(path + ": Animator has no states");
+        });
+    }
+    EXPECT_TRUE(problems.empty()) << Join(problems);
+}
+
 TEST_F(ContentCheck, MisolasClipsLeaveTimeForHerSkills) {
     // Projectiles leave only between skill two's start and end events, one per
     // delay; skill three's timer runs from the centre event while the clip plays on.

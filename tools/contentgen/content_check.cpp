@@ -191,7 +191,8 @@ void CheckDocumentNames() {
         int type = row["type"].get<int>();
         const rt::Template* t = Need(prefab, "Prefabs_Props");
         if (!t || type == 0) continue;
-        std::string suffix = "_" + std::to_string(type);
+        std::string suffix = "_";
+        suffix += std::to_string(type);
         if (prefab.size() < suffix.size() || prefab.compare(prefab.size() - suffix.size(), suffix.size(), suffix) != 0)
             Problem(prefab + " does not end in " + suffix);
         if (t->root.layer != propsLayer || !(HasKind(t->root, "SphereCollider") || HasKind(t->root, "BoxCollider")))

@@ -292,8 +292,14 @@ def map_02():
             crate("crate_6", (12.0, 0, 4.5), rgb("9c6b3f"), rgb("503420"), size=1.0),
         ]),
         node("decor", None, None, None, None, [
-            # an oasis channel across the north
+            # an oasis channel across the north: shallow, fighters wade through it
             water("oasis", (0, 0.03, 4.0), 6, 2.2, tiles=1),
+            node("oasis_banks", (0, 0, 4.0), None, None, None, [
+                mesh("bank_n", BOX, rgb("a8875a"), (0, 0.04, 1.25), scale=[6.4, 0.08, 0.3]),
+                mesh("bank_s", BOX, rgb("a8875a"), (0, 0.04, -1.25), scale=[6.4, 0.08, 0.3]),
+            ] + [mesh("bank_stone_%d" % i, BOX, rgb("b49c78"), (x, 0.1, z), (0, 23 * i, 0), scale=[0.45, 0.18, 0.35])
+                 for i, (x, z) in enumerate(((-2.4, 1.3), (-0.6, 1.35), (1.7, 1.3), (-1.5, -1.3), (0.8, -1.35),
+                                             (2.6, -1.3)))]),
             grass_patch("reeds_0", (-4.5, 0, 4.0), 3, 2.2, rgb("7f9a3a"), 31, tall=0.9),
             grass_patch("reeds_1", (4.5, 0, 4.0), 3, 2.2, rgb("7f9a3a"), 32, tall=0.9),
             grass_patch("brush_0", (-10.5, 0, -11.0), 4, 3, rgb("9a8a3a"), 33),

@@ -31,6 +31,7 @@ const char* UsageText() {
     return "usage: arena [options]\n"
            "  --headless          no window, no GPU, no audio device\n"
            "  --frames N          run N frames, then exit 0\n"
+           "  --frame-time S      game seconds per frame of a --frames run (default 1/60)\n"
            "  --seed N            seed of the game's random source (reproducible runs)\n"
            "  --data-dir DIR      where the player's data lives (default $XDG_DATA_HOME/arena)\n"
            "  --log-level LEVEL   debug, info, warn, error or off (default info)\n"
@@ -68,6 +69,13 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
             if (!v) return false;
             if (!ParseInt(v, n) || n < 0) return error = "--frames needs a whole number of frames", false;
             out.frames = static_cast<int>(n);
+        } else if (a == "--frame-time") {
+            const char* v = value("--frame-time");
+            if (!v) return false;
+            char* end = nullptr;
+            double t = std::strtod(v, &end);
+            if (*end != '\0' || !(t > 0.0) || t > 0.333) return error = "--frame-time needs seconds between 0 and 0.333", false;
+            out.frameTime = static_cast<float>(t);
         } else if (a == "--seed") {
             const char* v = value("--seed");
             if (!v) return false;

@@ -50,7 +50,7 @@ int StartPlatform(rt::Engine& engine, const AppOptions& opt, Platform& platform)
 
 void RunFrames(rt::Engine& engine, const AppOptions& opt, Platform& platform) {
     if (opt.frames >= 0) {
-        engine.Run(opt.frames, 1.0f / 60.0f);
+        engine.Run(opt.frames, opt.frameTime);
     } else {
         platform.display->RunRealtime(engine);
     }

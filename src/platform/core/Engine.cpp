@@ -142,6 +142,7 @@ SceneObject* Engine::CreateObject(const std::string& name, Transform* parent) {
         raw->transform_.parent_ = parent;
         parent->children_.push_back(&raw->transform_);
         raw->scene_ = parent->object().scene_;
+        raw->activeInHierarchy_ = parent->object().activeInHierarchy_;
     } else {
         raw->scene_ = active_.get();
         active_->roots_.push_back(raw);
@@ -150,6 +151,15 @@ SceneObject* Engine::CreateObject(const std::string& name, Transform* parent) {
 }
 
 void Engine::RunCreate(SceneObject* root) {
+    // Builders write active flags and poses directly; bring the caches up to date.
+    root->RefreshActiveTree();
+    std::vector<Transform*> poses{&root->transform_};
+    while (!poses.empty()) {
+        Transform* t = poses.back();
+        poses.pop_back();
+        t->worldDirty_ = true;
+        for (Transform* c : t->children_) poses.push_back(c);
+    }
     std::vector<SceneObject*> order;
     std::vector<SceneObject*> stack{root};
     while (!stack.empty()) {

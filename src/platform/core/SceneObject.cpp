@@ -60,31 +60,50 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
 
 // ---- Transform ----------------------------------------------------------
 
-glm::mat4 Transform::localToWorld() const {
+void Transform::UpdateWorld() const {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                   glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorld() * m : m;
+    if (parent_) {
+        world_ = parent_->localToWorld() * m;
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+    } else {
+        world_ = m;
+        worldRotation_ = localRotation_;
+    }
+    worldDirty_ = false;
+}
+
+glm::mat4 Transform::localToWorld() const {
+    if (worldDirty_) UpdateWorld();
+    return world_;
 }
 
 glm::mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
 glm::vec3 Transform::position() const {
     if (!parent_) return localPosition_;
-    return glm::vec3(parent_->localToWorld() * glm::vec4(localPosition_, 1.0f));
+    if (worldDirty_) UpdateWorld();
+    return glm::vec3(world_[3]);
 }
 
 void Transform::setPosition(const glm::vec3& world) {
     if (!parent_) {
         localPosition_ = world;
-        return;
+    } else {
+        localPosition_ = glm::vec3(parent_->worldToLocal() * glm::vec4(world, 1.0f));
     }
-    localPosition_ = glm::vec3(parent_->worldToLocal() * glm::vec4(world, 1.0f));
+    MarkDirty();
 }
 
-glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+glm::quat Transform::rotation() const {
+    if (!parent_) return localRotation_;
+    if (worldDirty_) UpdateWorld();
+    return worldRotation_;
+}
 
 void Transform::setRotation(const glm::quat& world) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+    MarkDirty();
 }
 
 glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
@@ -199,6 +218,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
         roots.erase(std::remove(roots.begin(), roots.end(), object_), roots.end());
     }
     parent_ = newParent;
+    MarkDirty();
     Engine* engine = Engine::Current();
     if (newParent) {
         newParent->children_.push_back(this);
@@ -213,9 +233,10 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
         setPosition(wp);
         setRotation(wr);
         glm::vec3 ps = newParent ? newParent->lossyScale() : glm::vec3(1.0f);
-        localScale_ = glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                                ps.z != 0 ? ws.z / ps.z : ws.z);
+        setLocalScale(glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                                ps.z != 0 ? ws.z / ps.z : ws.z));
     }
+    object_->RefreshActiveTree();
     object_->NotifyActivation(wasActive);
 }
 
@@ -225,17 +246,17 @@ SceneObject::SceneObject(std::string name) : name_(std::move(name)), transform_(
 
 SceneObject::~SceneObject() { components_.clear(); }
 
-bool SceneObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent()) {
-        if (!t->object().active_) return false;
-    }
-    return true;
+void SceneObject::RefreshActiveTree() {
+    const Transform* p = transform_.parent();
+    activeInHierarchy_ = active_ && (!p || p->object().activeInHierarchy_);
+    for (Transform* c : transform_.children_) c->object().RefreshActiveTree();
 }
 
 void SceneObject::SetActive(bool on) {
     if (active_ == on) return;
     const bool wasActive = activeInHierarchy();
     active_ = on;
+    RefreshActiveTree();
     NotifyActivation(wasActive);
 }
 

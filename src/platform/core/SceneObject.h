@@ -39,11 +39,20 @@ public:
     const glm::vec3& localPosition() const { return localPosition_; }
     const glm::quat& localRotation() const { return localRotation_; }
     const glm::vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-    void setLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
-    void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void setLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        MarkDirty();
+    }
+    void setLocalRotation(const glm::quat& q) {
+        localRotation_ = glm::normalize(q);
+        MarkDirty();
+    }
+    void setLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        MarkDirty();
+    }
     glm::vec3 localEulerAngles() const { return QuatToEuler(localRotation_); }
-    void setLocalEulerAngles(const glm::vec3& deg) { localRotation_ = EulerToQuat(deg); }
+    void setLocalEulerAngles(const glm::vec3& deg) { setLocalRotation(EulerToQuat(deg)); }
 
     // World pose.
     glm::vec3 position() const;
@@ -83,12 +92,25 @@ public:
     void SetSiblingIndex(int index);
     bool IsChildOf(const Transform* ancestor) const;
 
+    // The world pose is cached; every change of a local pose or of the
+    // hierarchy marks the subtree stale (a stale node's descendants are stale too).
+    void MarkDirty() const {
+        if (worldDirty_) return;
+        worldDirty_ = true;
+        for (Transform* c : children_) c->MarkDirty();
+    }
+
 private:
     friend class SceneObject;
     friend class Engine;
 
+    void UpdateWorld() const;
+
     SceneObject* object_;
     Transform* parent_ = nullptr;
+    mutable bool worldDirty_ = true;
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     std::vector<Transform*> children_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -109,7 +131,8 @@ public:
     const Transform& transform() const { return transform_; }
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    // Kept up to date by SetActive and SetParent, so this is a field read.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool on);
 
     int layer() const { return layer_; }
@@ -187,11 +210,14 @@ private:
     friend class Scene;
 
     void NotifyActivation(bool wasActive);
+    // Recomputes the cached hierarchy flag of this object and its descendants.
+    void RefreshActiveTree();
 
     std::string name_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     bool active_ = true;
+    bool activeInHierarchy_ = true;
     bool persistent_ = false;
     bool destroyPending_ = false;
     int layer_ = 0;

@@ -5,6 +5,7 @@
 // missing name at once, so one run shows the whole gap.
 
 #include "app/Components.h"
+#include "frame/PoolManager.h"
 #include "frame/ResourcesManager.h"
 #include "frame/SoundType.h"
 #include "platform/anim/Animator.h"
@@ -505,6 +506,19 @@ TEST_F(ContentCheck, NoTemplateSitsOnTheUILayer) {
         Walk(t->root, name, [&](const rt::TemplateNode& n, const std::string& path) {
             if (n.layer == ui) problems.push_back(path);
         });
+    }
+    EXPECT_TRUE(problems.empty()) << Join(problems);
+}
+
+TEST_F(ContentCheck, TemplateRootsCarryNoGameBehaviour) {
+    // The pool strips the first game component from a copy's root on every fetch.
+    std::vector<std::string> problems;
+    for (const auto& [name, t] : res->AllPrefabsDic) {
+        for (const auto& cj : t->root.components) {
+            std::string error;
+            auto c = rt::ComponentRegistry::Create(cj, error);
+            if (c && PoolManager::IsBehaviourScript(*c)) problems.push_back(name + ": " + cj.value("type", std::string()));
+        }
     }
     EXPECT_TRUE(problems.empty()) << Join(problems);
 }

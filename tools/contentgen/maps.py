@@ -13,7 +13,8 @@ import random
 from lib import node, rgb, mesh, glow, emitter, write, box_collider, sphere_collider, rigidbody, fade, scale_rgb
 import textures
 
-BOX, SPH, CYL, CONE, RING, PLANE, TORUS = "box", "sphere", "cylinder", "cone", "ring", "plane", "torus"
+BOX, SPH, CYL, CONE, RING, PLANE, TORUS, CAPSULE = ("box", "sphere", "cylinder", "cone", "ring", "plane",
+                                                   "torus", "capsule")
 TEX = "templates/textures/"
 
 
@@ -208,6 +209,43 @@ def torch(name, pos, flame, post):
     ])
 
 
+def flowers(name, pos, seed, colors, n=7, spread=0.9):
+    rnd = random.Random(seed)
+    kids = []
+    for i in range(n):
+        x, z = rnd.uniform(-spread, spread), rnd.uniform(-spread, spread)
+        c = colors[i % len(colors)]
+        kids.append(mesh("%s_%d" % (name, i), SPH, c, (x, 0.12, z), scale=[0.16, 0.1, 0.16], shadows=False,
+                         emission=scale_rgb(c, 0.15)))
+    kids.append(mesh(name + "_leaves", CYL, rgb("3f7f34"), (0, 0.03, 0), scale=[spread * 2.2, 0.04, spread * 2.2],
+                     segments=7, shadows=False))
+    return node(name, pos, None, None, None, kids)
+
+
+def dirt(name, pos, r, color, rz=None, yaw=0):
+    """A worn patch of ground (decal-like, no collider)."""
+    return mesh(name, CYL, color, (pos[0], 0.012, pos[2]), (0, yaw, 0), scale=[r * 2, 0.01, (rz or r) * 2],
+                segments=10, blend="alpha", shadows=False)
+
+
+def cactus(name, pos, s, seed):
+    rnd = random.Random(seed)
+    g = rgb("4f8a3a")
+    kids = [mesh(name + "_trunk", CAPSULE, g, (0, s * 0.9, 0), scale=[s * 0.4, s * 0.9, s * 0.4], segments=8)]
+    for i, side in enumerate((-1, 1)):
+        h = s * rnd.uniform(0.7, 1.1)
+        kids.append(mesh("%s_arm_%d" % (name, i), CAPSULE, g, (side * s * 0.38, h, 0), (0, 0, side * -90),
+                         scale=[s * 0.26, s * 0.2, s * 0.26], segments=8))
+        kids.append(mesh("%s_tip_%d" % (name, i), CAPSULE, g, (side * s * 0.52, h + s * 0.25, 0),
+                         scale=[s * 0.24, s * 0.25, s * 0.24], segments=8))
+    return node(name, pos, (0, rnd.uniform(0, 90), 0), None, None, kids)
+
+
+def lava_crack(name, pos, length, yaw):
+    return glow(name, BOX, rgb("ff6a1a"), (pos[0], 0.015, pos[2]), (0, yaw, 0), scale=[0.14, 0.01, length],
+                alpha=0.85)
+
+
 def props_points(points):
     return node("RoleProps", None, None, None, None,
                 [node("prop_%d" % i, (x, 0, z)) for i, (x, z) in enumerate(points)])
@@ -252,6 +290,13 @@ def map_01():
             grass_patch("grass_2", (-2.0, 0, -11.5), 5, 2, rgb("4f9a3a"), 9),
             grass_patch("grass_3", (-11.5, 0, 11.0), 3, 3, rgb("4f9a3a"), 10),
             glow_plane("rune_center", (0, 0, 0.5), 2.2, rgb("ff4dff")),
+            dirt("worn_center", (0, 0, 0.5), 3.6, rgb("8a7a55", 0.55)),
+            dirt("worn_path", (0, 0, -6.0), 1.2, rgb("8a7a55", 0.45), rz=5.0),
+            dirt("worn_west", (-9.0, 0, 3.0), 1.8, rgb("8a7a55", 0.35), rz=1.2, yaw=30),
+            dirt("worn_east", (9.5, 0, -8.0), 1.6, rgb("8a7a55", 0.35), rz=1.1, yaw=-20),
+        ] + [flowers("flowers_%d" % i, p, 70 + i, [rgb("ffd84a"), rgb("ff7ab0"), rgb("ffffff")])
+             for i, p in enumerate(((-12.5, 0, -3.5), (12.8, 0, 9.5), (-6.0, 0, 12.8), (5.0, 0, -12.8), (11.5, 0, -12.0),
+                                    (-13.0, 0, 13.0)))] + [
             torch("torch_0", (-13.5, 0, -13.5), rgb("ffb347"), rgb("4a3a2a")),
             torch("torch_1", (13.5, 0, -13.5), rgb("ffb347"), rgb("4a3a2a")),
         ] + [tree("tree_%d" % i, p, s, rgb("3f7a3a"), rgb("6b4a2b"), i) for i, (p, s) in enumerate([
@@ -304,6 +349,13 @@ def map_02():
             grass_patch("reeds_1", (4.5, 0, 4.0), 3, 2.2, rgb("7f9a3a"), 32, tall=0.9),
             grass_patch("brush_0", (-10.5, 0, -11.0), 4, 3, rgb("9a8a3a"), 33),
             grass_patch("brush_1", (10.5, 0, -11.5), 4, 3, rgb("9a8a3a"), 34),
+            cactus("cactus_0", (-12.8, 0, 2.0), 0.9, 1),
+            cactus("cactus_1", (12.8, 0, -9.5), 1.0, 2),
+            cactus("cactus_2", (-6.5, 0, -12.8), 0.8, 3),
+            cactus("cactus_3", (7.0, 0, 12.8), 0.9, 4),
+            dirt("dune_0", (-5.0, 0, -9.0), 2.4, rgb("c9a06a", 0.5), rz=1.4, yaw=20),
+            dirt("dune_1", (6.0, 0, -3.0), 2.0, rgb("c9a06a", 0.45), rz=1.2, yaw=-35),
+            dirt("dune_2", (-8.5, 0, 8.0), 1.8, rgb("c9a06a", 0.45), rz=1.1, yaw=60),
             glow_plane("sigil_0", (-11.5, 0, 11.5), 1.4, rgb("ff4dff")),
             glow_plane("sigil_1", (11.5, 0, 11.5), 1.4, rgb("ff4dff")),
             glow_plane("sigil_2", (0, 0, -12.0), 1.6, rgb("ff4dff")),
@@ -360,6 +412,10 @@ def map_03():
         ]),
         node("decor", None, None, None, None, [
             glow_plane("forge_rune", (0, 0, 0), 2.6, rgb("ff4dff")),
+        ] + [lava_crack("crack_%d" % i, p, l, y) for i, (p, l, y) in enumerate((
+            ((-3.5, 0, -3.5), 2.6, 40), ((4.0, 0, -4.5), 2.2, -25), ((-7.0, 0, 3.5), 1.8, 80), ((7.5, 0, 2.0), 2.4, 100),
+            ((-2.0, 0, 8.0), 2.0, 15), ((3.0, 0, 7.0), 1.6, -60), ((-10.0, 0, -6.0), 2.2, 130),
+            ((10.0, 0, -7.0), 2.0, 50)))] + [
             glow_plane("forge_rune_w", (-10.5, 0, 3.0), 1.3, rgb("ff4dff")),
             glow_plane("forge_rune_e", (10.5, 0, 3.0), 1.3, rgb("ff4dff")),
             grass_patch("ash_0", (-4.0, 0, -12.0), 4, 2, rgb("6a4a3a"), 61, tall=0.8),

@@ -58,6 +58,14 @@ def shots():
                          "state": st, "time": t})
         s["atk_" + h] = {"frames": 90, "width": 1200, "height": 640, "camera": front_cam(0, 1.2, 0, 13, 40, 180, 14),
                          "objects": objs}
+    # the same attacks from the battle camera, one hero a row
+    objs = []
+    for r, (h, lst) in enumerate(attacks.items()):
+        for i, (st, t) in enumerate(lst):
+            objs.append({"template": h + "_skin01", "position": [(i - 1.5) * 2.4, 0, (2 - r) * 3.0],
+                         "rotation": [0, 30, 0], "state": st, "time": t})
+    s["atk_battle"] = {"frames": 90, "width": 720, "height": 1280,
+                       "camera": {"position": [0, 20, -14.5], "rotation": [52, 0, 0], "fov": 40}, "objects": objs}
     # reactions and the walk
     for h in HEROES:
         objs = []

@@ -96,7 +96,7 @@ def kalto_extras(p, skin):
     return e
 
 
-KALTO_BODY = Body(torso=(0.54, 0.54, 0.32), shoulder_w=0.36, hip_h=0.9, thigh=0.43, shin=0.41, arm_r=0.075,
+KALTO_BODY = Body(head_scale=1.25, torso=(0.54, 0.54, 0.32), shoulder_w=0.36, hip_h=0.9, thigh=0.43, shin=0.41, arm_r=0.075,
                   leg_r=0.095)
 KALTO_REST = {"shoulder_R": [-30, 0, 12], "elbow_R": [-40, 0, 0], "shoulder_L": [0, 0, -10],
               "elbow_L": [-15, 0, 0]}
@@ -174,7 +174,7 @@ TEVRIN_SKINS = {
                           string=rgb("aef6ff"), glow=rgb("7ff3ff"), feather=rgb("4fd1e8")),
 }
 
-TEVRIN_BODY = Body(torso=(0.42, 0.5, 0.25), shoulder_w=0.27, hip_h=1.0, thigh=0.49, shin=0.46, arm_r=0.058,
+TEVRIN_BODY = Body(head_scale=1.25, torso=(0.42, 0.5, 0.25), shoulder_w=0.27, hip_h=1.0, thigh=0.49, shin=0.46, arm_r=0.058,
                    leg_r=0.075, upper_arm=0.32, fore_arm=0.3, head_r=0.155, hip_w=0.1, pelvis=(0.3, 0.16, 0.22))
 TEVRIN_REST = {"shoulder_L": [-35, 0, -12], "elbow_L": [-45, 0, 0], "shoulder_R": [5, 0, 8],
                "elbow_R": [-20, 0, 0]}
@@ -292,7 +292,7 @@ MISOLA_SKINS = {
                           staff=rgb("2c3a40"), glow=rgb("8fffe0"), robe=rgb("20606a")),
 }
 
-MISOLA_BODY = Body(torso=(0.36, 0.44, 0.23), shoulder_w=0.23, hip_h=0.92, thigh=0.44, shin=0.42, arm_r=0.05,
+MISOLA_BODY = Body(head_scale=1.25, torso=(0.36, 0.44, 0.23), shoulder_w=0.23, hip_h=0.92, thigh=0.44, shin=0.42, arm_r=0.05,
                    leg_r=0.07, upper_arm=0.28, fore_arm=0.26, head_r=0.165, hip_w=0.09, waist=0.7,
                    pelvis=(0.28, 0.16, 0.2), hand_r=0.06)
 MISOLA_REST = {"shoulder_R": [-25, 0, 14], "elbow_R": [-50, 0, 0], "shoulder_L": [-10, 0, -16],
@@ -411,7 +411,7 @@ GARRAK_SKINS = {
                           head=rgb("bfe6ff"), glow=rgb("8fe9ff")),
 }
 
-GARRAK_BODY = Body(torso=(0.78, 0.56, 0.46), shoulder_w=0.5, hip_h=0.8, thigh=0.38, shin=0.36, arm_r=0.11,
+GARRAK_BODY = Body(head_scale=1.15, torso=(0.78, 0.56, 0.46), shoulder_w=0.5, hip_h=0.8, thigh=0.38, shin=0.36, arm_r=0.11,
                    leg_r=0.12, upper_arm=0.34, fore_arm=0.32, head_r=0.16, hip_w=0.16, waist=0.85,
                    pelvis=(0.5, 0.2, 0.36), hand_r=0.12, foot=(0.18, 0.1, 0.3), neck=0.0)
 GARRAK_REST = {"spine": [12, 0, 0], "head": [-10, 0, 0], "shoulder_R": [-30, 0, 18], "elbow_R": [-50, 0, 0],
@@ -559,7 +559,7 @@ OMBREL_SKINS = {
                           glow=rgb("8fc3ff")),
 }
 
-OMBREL_BODY = Body(torso=(0.4, 0.46, 0.24), shoulder_w=0.25, hip_h=0.9, thigh=0.44, shin=0.42, arm_r=0.055,
+OMBREL_BODY = Body(head_scale=1.25, torso=(0.4, 0.46, 0.24), shoulder_w=0.25, hip_h=0.9, thigh=0.44, shin=0.42, arm_r=0.055,
                    leg_r=0.07, upper_arm=0.29, fore_arm=0.27, head_r=0.15, hip_w=0.1, pelvis=(0.28, 0.15, 0.2))
 OMBREL_REST = {"spine": [18, 0, 0], "head": [-14, 0, 0], "shoulder_R": [-40, 0, 25], "elbow_R": [-60, 0, 0],
                "shoulder_L": [-40, 0, -25], "elbow_L": [-60, 0, 0], "hip_L": [-15, 0, -4], "knee_L": [25, 0, 0],

@@ -112,7 +112,7 @@ def build_humanoid(b, pal, model_name="model", extras=None):
                    + extras.get("hip_" + side, []) + [knee])
         return hip
 
-    head = node("head", (0, th + b.neck, 0), None, None, None,
+    head = node("head", (0, th + b.neck, 0), None, getattr(b, "head_scale", 1.0), None,
                 [ball("face", pal["skin"], b.head_r * 2, (0, b.head_r, 0)),
                  # eyes: two dark dots on +z so the facing reads from above
                  ball("eye_L", pal.get("eye", [0.08, 0.08, 0.1, 1]), b.head_r * 0.28,

@@ -88,6 +88,44 @@ def walk(n):
         yield from walk(c)
 
 
+def _rot_y(v, yaw):
+    import math
+    y = math.radians(yaw)
+    x, h, z = v
+    return (x * math.cos(y) + z * math.sin(y), h, -x * math.sin(y) + z * math.cos(y))
+
+
+def point_clearance(m, t, margin=0.9):
+    """Spawn and prop points must keep `margin` metres from every blocking collider."""
+    boxes, pts, out = [], [], []
+
+    def rec(n, pos, yaw, layer):
+        p = n.get("position", [0, 0, 0])
+        wp = _rot_y(p, yaw)
+        wp = (pos[0] + wp[0], pos[1] + wp[1], pos[2] + wp[2])
+        wy = yaw + n.get("rotation", [0, 0, 0])[1]
+        layer = n.get("layer", layer)
+        for c in n.get("components", []):
+            if c["type"] == "BoxCollider" and not c.get("isTrigger") and layer in (
+                    "wall_not", "wall_obstacle", "obstacle_move"):
+                ce = _rot_y(c.get("center", [0, 0, 0]), wy)
+                boxes.append((n["name"], (wp[0] + ce[0], wp[2] + ce[2]), c["size"], wy))
+        for ch in n.get("children", []):
+            if n["name"] in ("AiRole", "RoleProps"):
+                cp = _rot_y(ch.get("position", [0, 0, 0]), wy)
+                pts.append((n["name"] + "/" + ch["name"], (wp[0] + cp[0], wp[2] + cp[2])))
+            rec(ch, wp, wy, layer)
+        if n["name"] == "mainRole":
+            pts.append(("mainRole", (wp[0], wp[2])))
+    rec(t, (0, 0, 0), 0, None)
+    for name, (px, pz) in pts:
+        for bn, (cx, cz), size, yw in boxes:
+            lx, _, lz = _rot_y((px - cx, 0, pz - cz), -yw)
+            if abs(lx) < size[0] / 2 + margin and abs(lz) < size[2] / 2 + margin:
+                out.append(f"{m}: {name} is within {margin} m of {bn}")
+    return out
+
+
 def verify():
     problems = []
     T = load_all()
@@ -139,6 +177,7 @@ def verify():
         if not child(t, "RoleProps"):
             problems.append(m + ": no RoleProps")
         layers = {x.get("layer") for x in walk(t)}
+        problems += point_clearance(m, t)
         for layer in ("wall_not", "wall_obstacle", "obstacle_move"):
             if layer not in layers:
                 problems.append(f"{m}: nothing on {layer}")

@@ -102,6 +102,18 @@ TEST_F(UiKitTest, TransitionOfADestroyedTreeStopsTicking) {
     EXPECT_FALSE(done);
 }
 
+TEST_F(UiKitTest, TransitionSurvivesItsTargetBeingRemoved) {
+    AddPackage(kAnim);
+    auto root = Packages::CreateObject("anim", "Main");
+    auto* main = static_cast<Panel*>(root.get());
+    bool done = false;
+    main->GetTransition("open")->Play([&] { done = true; });
+    Frames(2, 0.05f);
+    main->RemoveChild(main->GetChild("tip"));  // destroyed here
+    Frames(30, 0.05f);
+    EXPECT_TRUE(done) << "the timeline still ends";
+}
+
 const char* kList = R"({
   "name": "lst",
   "components": {

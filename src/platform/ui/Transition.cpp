@@ -137,18 +137,19 @@ void Transition::ApplyAt(float t, bool finishing) {
     for (std::size_t i = 0; i < items_.size() && i < bound_.size(); ++i) {
         const TransitionItem& it = items_[i];
         Bound& b = bound_[i];
-        if (!b.widget || b.done) continue;
+        Widget* w = b.widget.Get();
+        if (!w || b.done) continue;
         if (t < it.time && !finishing) continue;
         if (!b.started) {
             b.started = true;
             if (it.hasFrom) {
                 std::copy(std::begin(it.from), std::end(it.from), b.start);
             } else {
-                Read(it, b.widget, b.start);
+                Read(it, w, b.start);
             }
         }
         if (it.duration <= 0.0f) {
-            Write(it, b.widget, it.to);
+            Write(it, w, it.to);
             b.done = true;
             continue;
         }
@@ -156,7 +157,7 @@ void Transition::ApplyAt(float t, bool finishing) {
         if (finishing || t >= it.time + it.duration) k = 1.0f;
         float v[4];
         for (int c = 0; c < 4; ++c) v[c] = b.start[c] + (it.to[c] - b.start[c]) * k;
-        Write(it, b.widget, v);
+        Write(it, w, v);
         if (k >= 1.0f) b.done = true;
     }
 }

@@ -69,7 +69,7 @@ public:
 
 private:
     struct Bound {
-        Widget* widget = nullptr;
+        rt::Ref<Widget> widget;  // a child removed while playing reads empty
         float start[4] = {0, 0, 0, 0};
         bool started = false;
         bool done = false;

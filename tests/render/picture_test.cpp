@@ -80,8 +80,11 @@ TEST_F(Picture3D, TestSceneScreenshotShowsLitShadowedObjectsAndText) {
     if (std::string(ARENA_XVFB_RUN).empty()) GTEST_SKIP() << "xvfb-run is not installed (make deps)";
     TempDir data;
     const std::string png = data.path() + "/shot.png";
-    RunResult r = RunCommand(std::string(ARENA_XVFB_RUN) + " -a " +
-                      Arena(data, "--scene RenderTest --window 540x960 --frames 20 --screenshot " + png));
+    // Under the sanitizers, the GL driver and the desktop bus SDL talks to keep a
+    // few allocations until exit that are not ours; leak checking of our own code is
+    // left to the headless runs and the unit tests.
+    RunResult r = RunCommand("ASAN_OPTIONS=detect_leaks=0 " + std::string(ARENA_XVFB_RUN) + " -a " +
+                             Arena(data, "--scene RenderTest --window 540x960 --frames 20 --screenshot " + png));
     ASSERT_EQ(r.code, 0) << r.output;
     Picture pic;
     ASSERT_TRUE(LoadPng(png, pic)) << r.output;

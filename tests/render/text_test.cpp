@@ -103,6 +103,34 @@ TEST_F(Text, AlignmentPlacesLinesInTheBox) {
     EXPECT_LT(topB, 200.0f);
 }
 
+TEST_F(Text, ABoxSizedByMeasureHoldsItsTextAtAnyScale) {
+    rt::TextStyle s;
+    s.size = 20;
+    s.wrap = true;
+    const std::string label = "竞技场 Arena 金币不足，请前往商城";
+    const glm::vec2 m = canvas.MeasureText(label, s, 0);
+    const float lineH = canvas.MeasureText("竞\n竞", s, 0).y - canvas.MeasureText("竞", s, 0).y;
+    for (float k : {1.0f, 0.62f, 1.37f, 2.5f}) {
+        SCOPED_TRACE(k);
+        canvas.BeginFrame(540, 960);
+        glm::mat3 scale(1.0f);
+        scale[0][0] = scale[1][1] = k;
+        canvas.PushTransform(scale);
+        canvas.DrawText(label, {0, 0, m.x, m.y}, s);
+        canvas.PopTransform();
+        auto q = Quads();
+        ASSERT_FALSE(q.empty());
+        float lowestTop = 1e9f, highestTop = -1e9f, right = 0;
+        for (const auto& b : q) {
+            lowestTop = std::min(lowestTop, b.y0);
+            highestTop = std::max(highestTop, b.y0);
+            right = std::max(right, b.x1);
+        }
+        EXPECT_LT(highestTop - lowestTop, 0.8f * lineH * k);  // one line: tops differ by glyph shape only
+        EXPECT_NEAR(right, m.x * k, 3.0f * k);
+    }
+}
+
 TEST_F(Text, GlyphsShareOneAtlasBatchAndOutlinesDrawUnderneath) {
     rt::TextStyle s;
     s.size = 18;

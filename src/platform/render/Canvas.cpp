@@ -396,7 +396,7 @@ glm::vec2 CanvasBatcher::Layout(const std::string& utf8, int px, float lineSpaci
             // A wrapped line does not start with the space it was broken at.
             continue;
         }
-        glyphs_.push_back({&g, x, 0.0f});
+        glyphs_.push_back({&g, cp == '\t' ? ' ' : cp, x, 0.0f});
         x += g.advance;
         if (!space) lineWidth = x;
     }
@@ -438,30 +438,36 @@ glm::vec2 CanvasBatcher::MeasureText(const std::string& utf8, const TextStyle& s
 
 void CanvasBatcher::DrawText(const std::string& utf8, const Rect& box, const TextStyle& style) {
     if (utf8.empty() || ClippedAway() || style.color.a <= 0.0f) return;
-    // Rasterise at the size the text has on screen, so scaled UI stays sharp.
+    // Layout happens at the nominal size, exactly as MeasureText does, so a box
+    // sized from a measurement always holds its text; the glyphs are rasterised
+    // at the size the text has on screen, so scaled interfaces stay sharp.
     const glm::mat3& m = transforms_.back();
     const float scale = std::max(1e-3f, std::sqrt(std::abs(glm::determinant(glm::mat2(m)))));
-    const int px = std::clamp(static_cast<int>(std::lround(style.size * scale)), 1, 512);
-    const float toLocal = style.size / static_cast<float>(px);  // raster pixels -> box units
-    const float boxW = box.w / toLocal;
-    glm::vec2 size = Layout(utf8, px, style.lineSpacing, style.wrap ? boxW : 0.0f, style.align, box.w > 0 ? boxW : 0.0f);
+    const int layoutPx = std::clamp(static_cast<int>(std::lround(style.size)), 1, 512);
+    const int rasterPx = std::clamp(static_cast<int>(std::lround(style.size * scale)), 1, 512);
+    const float k = style.size / static_cast<float>(layoutPx);     // layout pixels -> box units
+    const float unit = style.size / static_cast<float>(rasterPx);  // bitmap pixels -> box units
+    const float boxW = box.w / k;
+    glm::vec2 size = Layout(utf8, layoutPx, style.lineSpacing, style.wrap ? boxW : 0.0f, style.align, box.w > 0 ? boxW : 0.0f);
     float top = 0.0f;
-    const float boxH = box.h / toLocal;
+    const float boxH = box.h / k;
     if (style.valign == TextVAlign::Middle) top = std::round((boxH - size.y) * 0.5f);
     else if (style.valign == TextVAlign::Bottom) top = boxH - size.y;
-
+    if (rasterPx != layoutPx) {
+        for (LaidGlyph& lg : glyphs_) lg.glyph = &font_.Glyph(lg.codepoint, rasterPx);
+    }
     auto emit = [&](float ox, float oy, const Color& c) {
         for (const LaidGlyph& lg : glyphs_) {
             const GlyphInfo& g = *lg.glyph;
             if (!g.page) continue;
-            const float x0 = lg.x + g.bearingX + ox, y0 = top + lg.y - g.bearingY + oy;
-            Quad(g.page, {box.x + x0 * toLocal, box.y + y0 * toLocal},
-                 {box.x + (x0 + static_cast<float>(g.width)) * toLocal, box.y + (y0 + static_cast<float>(g.height)) * toLocal},
+            const float x0 = box.x + lg.x * k + g.bearingX * unit + ox;
+            const float y0 = box.y + (top + lg.y) * k - g.bearingY * unit + oy;
+            Quad(g.page, {x0, y0}, {x0 + static_cast<float>(g.width) * unit, y0 + static_cast<float>(g.height) * unit},
                  g.uv0, g.uv1, c);
         }
     };
     if (style.outline > 0.0f && style.outlineColor.a > 0.0f) {
-        const float o = style.outline * scale;
+        const float o = style.outline;
         const float d = o * 0.7071f;
         const glm::vec2 offs[8] = {{o, 0}, {-o, 0}, {0, o}, {0, -o}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
         for (const auto& off : offs) emit(off.x, off.y, style.outlineColor);

@@ -153,6 +153,7 @@ private:
     };
     struct LaidGlyph {
         const GlyphInfo* glyph;
+        std::uint32_t codepoint;
         float x, y;  // pen position: x, baseline y (y down), in raster pixels
     };
     // Lays text out at `pixelSize` into glyphs_ and returns the size in raster pixels.

@@ -141,8 +141,14 @@ bool InputScript::LoadFile(const std::string& path, std::string& error) {
     return Parse(text, path, error);
 }
 
+InputScript::~InputScript() {
+    if (engine_ && Engine::Current() == engine_) engine_->RemoveSystem(system_);
+}
+
 void InputScript::Attach(Engine& engine) {
-    engine.AddSystem(Phase::Input, [this] { Push(Time::frameCount()); });
+    if (engine_) return;
+    engine_ = &engine;
+    system_ = engine.AddSystem(Phase::Input, [this] { Push(Time::frameCount()); });
 }
 
 void InputScript::Push(long long frame) {

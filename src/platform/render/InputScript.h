@@ -39,6 +39,11 @@ struct ScriptedEvent {
 
 class InputScript {
 public:
+    InputScript() = default;
+    ~InputScript();
+    InputScript(const InputScript&) = delete;
+    InputScript& operator=(const InputScript&) = delete;
+
     // Parses the text form; false with "<name> line N: reason" in `error`.
     bool Parse(const std::string& text, const std::string& name, std::string& error);
     bool LoadFile(const std::string& path, std::string& error);
@@ -54,6 +59,8 @@ public:
 private:
     std::vector<ScriptedEvent> events_;  // by frame, in file order within a frame
     std::size_t next_ = 0;
+    Engine* engine_ = nullptr;
+    int system_ = 0;
 };
 
 }  // namespace rt

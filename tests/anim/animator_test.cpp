@@ -313,6 +313,26 @@ TEST_F(AnimatorContentTest, InlineStatesAddToTheControllerAndMissingControllersF
     EXPECT_FALSE(rt::ComponentRegistry::Create(*rt::ParseJson(R"({"type":"Animator","controller":"../x"})"), error));
 }
 
+TEST(AnimatorInline, CopiesOfATemplateShareItsControllerAndChangedPropertiesAreReadAfresh) {
+    rt::ClearAnimControllerCache();
+    rt::Json props = *rt::ParseJson(R"({"type":"Animator","states":{"idle":{"length":1},"atk_1":{"length":0.5}}})");
+    std::string error;
+    auto a = rt::ComponentRegistry::Create(props, error);
+    auto b = rt::ComponentRegistry::Create(props, error);
+    ASSERT_TRUE(a && b) << error;
+    auto* animA = static_cast<rt::Animator*>(a.get());
+    EXPECT_EQ(animA->controller(), static_cast<rt::Animator*>(b.get())->controller());
+    // Same place, other content (a template reloaded where another one lived).
+    props["states"]["atk_1"]["length"] = 0.75;
+    auto c = rt::ComponentRegistry::Create(props, error);
+    ASSERT_TRUE(c) << error;
+    auto* animC = static_cast<rt::Animator*>(c.get());
+    EXPECT_NE(animC->controller(), animA->controller());
+    ASSERT_TRUE(animC->HasState("atk_1"));
+    EXPECT_FLOAT_EQ(animC->controller()->states[1].length, 0.75f);
+    rt::ClearAnimControllerCache();
+}
+
 TEST(AnimatorEngines, ASecondEngineGetsItsOwnAnimationPhase) {
     for (int round = 0; round < 2; ++round) {
         rt::Engine engine;

@@ -153,6 +153,63 @@ void BM_AnimatorStepHero(benchmark::State& state) {
 }
 BENCHMARK(BM_AnimatorStepHero)->Unit(benchmark::kMicrosecond);
 
+// A fresh copy of a hero skin (the pool's first fetch, or a lobby model).
+void BM_InstantiateHero(benchmark::State& state) {
+    rt::SetLogLevel(rt::LogLevel::Off);
+    rt::SetLogToStderr(false);
+    rt::AudioDevice::SetMode(rt::AudioDevice::Mode::Null);
+    rt::Engine engine;
+    RegisterKinds();
+    rt::Templates::Clear();
+    ResourcesManager::Instance()->LoadAllNow();
+    const rt::Template* t = ResourcesManager::Instance()->GetPrefabs("Kalto_skin01");
+    if (!t) {
+        state.SkipWithError("no Kalto_skin01");
+        return;
+    }
+    for (auto _ : state) {
+        rt::SceneObject* hero = engine.Instantiate(*t);
+        benchmark::DoNotOptimize(hero);
+        state.PauseTiming();
+        engine.Destroy(hero);
+        engine.Step(1.0f / 60.0f);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_InstantiateHero)->Unit(benchmark::kMicrosecond);
+
+// Reading a hero's animator from its template (part of every fresh copy).
+void BM_AnimatorLoadHero(benchmark::State& state) {
+    rt::SetLogLevel(rt::LogLevel::Off);
+    rt::SetLogToStderr(false);
+    rt::AudioDevice::SetMode(rt::AudioDevice::Mode::Null);
+    rt::Engine engine;
+    RegisterKinds();
+    rt::Templates::Clear();
+    ResourcesManager::Instance()->LoadAllNow();
+    const rt::Template* t = ResourcesManager::Instance()->GetPrefabs("Kalto_skin01");
+    const rt::Json* props = nullptr;
+    if (t) {
+        for (const auto& c : t->root.components) {
+            if (c.value("type", "") == "Animator") props = &c;
+        }
+    }
+    if (!props) {
+        state.SkipWithError("no animator on Kalto_skin01");
+        return;
+    }
+    std::string error;
+    if (!rt::ComponentRegistry::Create(*props, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        auto c = rt::ComponentRegistry::Create(*props, error);
+        benchmark::DoNotOptimize(c);
+    }
+}
+BENCHMARK(BM_AnimatorLoadHero)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

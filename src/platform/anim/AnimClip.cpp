@@ -250,6 +250,14 @@ namespace {
 struct ControllerCache {
     std::map<std::string, Json> json;
     std::map<std::string, std::shared_ptr<const AnimController>> parsed;
+    // Keyed by where a template keeps its animator's properties; the kept copy
+    // guards against another template's properties at a reused address.
+    struct Inline {
+        Json props;
+        std::string base;
+        std::shared_ptr<const AnimController> controller;
+    };
+    std::map<const Json*, Inline> inlined;
 };
 ControllerCache& Cache() {
     static ControllerCache c;
@@ -295,9 +303,39 @@ std::shared_ptr<const AnimController> LoadAnimController(const std::string& name
     return c;
 }
 
+std::shared_ptr<const AnimController> LoadInlineController(const Json& props, const std::string& base, std::string& error) {
+    auto& cache = Cache();
+    auto hit = cache.inlined.find(&props);
+    if (hit != cache.inlined.end() && hit->second.base == base && hit->second.props == props) return hit->second.controller;
+    if (props.contains("states") && !props["states"].is_object()) {
+        error = "states must be an object of state name to clip";
+        return nullptr;
+    }
+    auto c = std::make_shared<AnimController>();
+    if (base.empty()) {
+        if (!ParseAnimController(props, *c, error)) return nullptr;
+    } else {
+        const Json* file = AnimControllerJson(base, error);
+        if (!file) return nullptr;
+        Json merged = Json::object();
+        merged["states"] = file->contains("states") && (*file)["states"].is_object() ? (*file)["states"] : Json::object();
+        if (file->contains("defaultState")) merged["defaultState"] = (*file)["defaultState"];
+        if (props.contains("states")) {
+            for (const auto& [name, clip] : props["states"].items()) merged["states"][name] = clip;
+        }
+        if (props.contains("defaultState")) merged["defaultState"] = props["defaultState"];
+        if (!ParseAnimController(merged, *c, error)) return nullptr;
+    }
+    // A bounded table: templates are few, but tests and tools build many in code.
+    if (cache.inlined.size() >= 512) cache.inlined.clear();
+    cache.inlined[&props] = {props, base, c};
+    return c;
+}
+
 void ClearAnimControllerCache() {
     Cache().json.clear();
     Cache().parsed.clear();
+    Cache().inlined.clear();
 }
 
 }  // namespace rt

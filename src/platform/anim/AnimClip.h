@@ -71,6 +71,10 @@ bool ParseAnimController(const Json& json, AnimController& out, std::string& err
 std::shared_ptr<const AnimController> LoadAnimController(const std::string& name, std::string& error);
 // Raw JSON of a controller file (cached), for merging inline states.
 const Json* AnimControllerJson(const std::string& name, std::string& error);
+// The controller of an animator's own "states" (on top of controller file
+// `base` when not empty). Parsed once per template: every copy of the same
+// template shares it.
+std::shared_ptr<const AnimController> LoadInlineController(const Json& props, const std::string& base, std::string& error);
 void ClearAnimControllerCache();
 
 }  // namespace rt

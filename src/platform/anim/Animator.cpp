@@ -81,22 +81,8 @@ bool Animator::Load(const Json& props, std::string& error) {
         if (!controller_) return false;
     } else {
         // Inline states (or an overridden default) make this animator's own controller.
-        Json merged = Json::object();
-        merged["states"] = Json::object();
-        if (!controllerName.empty()) {
-            const Json* base = AnimControllerJson(controllerName, error);
-            if (!base) return false;
-            if (base->contains("states") && (*base)["states"].is_object()) merged["states"] = (*base)["states"];
-            if (base->contains("defaultState")) merged["defaultState"] = (*base)["defaultState"];
-        }
-        if (inlineStates) {
-            if (!props["states"].is_object()) return error = "states must be an object of state name to clip", false;
-            for (const auto& [name, clip] : props["states"].items()) merged["states"][name] = clip;
-        }
-        if (props.contains("defaultState")) merged["defaultState"] = props["defaultState"];
-        auto c = std::make_shared<AnimController>();
-        if (!ParseAnimController(merged, *c, error)) return false;
-        controller_ = std::move(c);
+        controller_ = LoadInlineController(props, controllerName, error);
+        if (!controller_) return false;
     }
     if (props.contains("speed")) {
         if (!props["speed"].is_number()) return error = "speed must be a number", false;

@@ -21,7 +21,9 @@
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 
+#include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -36,11 +38,14 @@ struct Collision;
 
 using MessageHandler = std::function<void(const std::string& text)>;
 
+// Which per-frame hooks a component kind overrides; the frame loop calls only those.
+enum ComponentHooks : std::uint8_t { kHookUpdate = 1, kHookLateUpdate = 2, kHookFixedStep = 4, kHookAll = 7 };
+
 class Component : public Object {
 public:
     Component() = default;
     // A copy shares no identity, owner, routines or handlers with the original.
-    Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+    Component(const Component& other) : Object(other), enabled_(other.enabled_), hooks_(other.hooks_) {}
     Component& operator=(const Component&) = delete;
     ~Component() override;
 
@@ -87,6 +92,18 @@ public:
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
 
+    // The hooks kind T overrides (a kind that inherits a hook from a base
+    // between it and Component counts as overriding it).
+    template <typename T>
+    static constexpr std::uint8_t HooksOf() {
+        std::uint8_t h = 0;
+        if (!std::is_same_v<decltype(&T::OnUpdate), void (Component::*)()>) h |= kHookUpdate;
+        if (!std::is_same_v<decltype(&T::OnLateUpdate), void (Component::*)()>) h |= kHookLateUpdate;
+        if (!std::is_same_v<decltype(&T::OnFixedStep), void (Component::*)()>) h |= kHookFixedStep;
+        return h;
+    }
+    void SetHooks(std::uint8_t hooks) { hooks_ = hooks; }
+
 private:
     friend class SceneObject;
     friend class Engine;
@@ -97,6 +114,7 @@ private:
     bool created_ = false;
     bool enabledNotified_ = false;  // OnEnable sent and OnDisable not yet
     bool destroyPending_ = false;
+    std::uint8_t hooks_ = kHookAll;  // set by AddComponent<T> and the registry
     std::vector<std::pair<std::string, MessageHandler>> messages_;
 };
 

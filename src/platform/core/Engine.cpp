@@ -18,6 +18,9 @@ namespace {
 constexpr int kMaxTemplateDepth = 16;
 }
 
+// The frame loop's own test of Component::isActiveAndEnabled, inlined.
+#define ARENA_LIVE(c) ((c)->enabled_ && !(c)->destroyPending_ && (c)->object_ && (c)->object_->activeInHierarchy_)
+
 Engine::Engine() : active_(std::make_unique<Scene>("Untitled")) {
     if (current_) LogWarn("a second engine was created; the newest one is current");
     current_ = this;
@@ -92,41 +95,52 @@ void Engine::RunFixedSteps(float dt) {
     fixedAccumulator_ += dt;
     while (fixedAccumulator_ + kSlack >= kStep) {
         fixedAccumulator_ -= kStep;
-        const std::size_t n = components_.size();
+        const std::size_t n = fixedSteps_.size();
         for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c->started_ && c->isActiveAndEnabled()) c->OnFixedStep();
+            Component* c = fixedSteps_[i];
+            if (c->started_ && ARENA_LIVE(c)) c->OnFixedStep();
         }
         RunPhase(Phase::FixedStep);
     }
 }
 
 void Engine::RunUpdates() {
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c->started_ && c->created_ && c->isActiveAndEnabled()) {
+    // Components added while this runs start on the next frame.
+    const std::size_t pending = startPending_.size();
+    bool startedAny = false;
+    for (std::size_t i = 0; i < pending; ++i) {
+        Component* c = startPending_[i];
+        if (!c->started_ && c->created_ && ARENA_LIVE(c)) {
             c->started_ = true;
+            startedAny = true;
             c->OnStart();
         }
     }
+    if (startedAny) std::erase_if(startPending_, [](Component* c) { return c->started_; });
+    const std::size_t n = updates_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->OnUpdate();
+        Component* c = updates_[i];
+        if (c->started_ && ARENA_LIVE(c)) c->OnUpdate();
     }
 }
 
 void Engine::RunLateUpdates() {
-    const std::size_t n = components_.size();
+    const std::size_t n = lateUpdates_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->OnLateUpdate();
+        Component* c = lateUpdates_[i];
+        if (c->started_ && ARENA_LIVE(c)) c->OnLateUpdate();
     }
 }
 
 // ---- objects --------------------------------------------------------------
 
-void Engine::RegisterComponent(Component* c) { components_.push_back(c); }
+void Engine::RegisterComponent(Component* c) {
+    components_.push_back(c);
+    if (c->hooks_ & kHookUpdate) updates_.push_back(c);
+    if (c->hooks_ & kHookLateUpdate) lateUpdates_.push_back(c);
+    if (c->hooks_ & kHookFixedStep) fixedSteps_.push_back(c);
+    startPending_.push_back(c);
+}
 
 void Engine::SetObjectScene(SceneObject* o, Scene* scene) {
     o->scene_ = scene;
@@ -347,7 +361,12 @@ void Engine::FlushDestroyed() {
             }
         }
         // Drop the doomed from the update list before they are freed.
-        std::erase_if(components_, [](Component* c) { return c->destroyPending_; });
+        auto doomed = [](Component* c) { return c->destroyPending_; };
+        std::erase_if(components_, doomed);
+        std::erase_if(updates_, doomed);
+        std::erase_if(lateUpdates_, doomed);
+        std::erase_if(fixedSteps_, doomed);
+        std::erase_if(startPending_, doomed);
         // Routines of the doomed were cancelled above; free their frames now.
         CompactRoutines();
         for (Component* c : comps) {
@@ -379,6 +398,10 @@ void Engine::DestroyAll() {
     slots_.clear();
     slotRoutines_.clear();
     components_.clear();
+    updates_.clear();
+    lateUpdates_.clear();
+    fixedSteps_.clear();
+    startPending_.clear();
     objects_.clear();
     tearingDown_ = false;
 }

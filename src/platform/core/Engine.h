@@ -185,6 +185,8 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;  // creation order
+    // Per-hook lists (creation order) and the components yet to start.
+    std::vector<Component*> updates_, lateUpdates_, fixedSteps_, startPending_;
     std::vector<SceneObject*> pendingObjects_;
     std::vector<Component*> pendingComponents_;
     bool componentsDirty_ = false;

@@ -149,6 +149,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        raw->SetHooks(Component::HooksOf<T>());
         AddComponent(std::move(c));
         return raw;
     }

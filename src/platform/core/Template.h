@@ -11,6 +11,7 @@
 // its name, active flag, layer and pose. Every member but "name" is optional.
 // Component kinds are made by ComponentRegistry from "type".
 
+#include "platform/core/Component.h"
 #include "platform/core/Json.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -24,7 +25,6 @@
 
 namespace rt {
 
-class Component;
 
 struct TemplateNode {
     std::string name;
@@ -55,7 +55,11 @@ public:
     static void Register(const std::string& typeName, Factory factory);
     template <typename T>
     static void Register(const std::string& typeName) {
-        Register(typeName, [] { return std::unique_ptr<Component>(new T()); });
+        Register(typeName, [] {
+            auto c = std::unique_ptr<Component>(new T());
+            c->SetHooks(Component::HooksOf<T>());
+            return c;
+        });
     }
     static bool Has(const std::string& typeName);
     // A new component of the kind, configured from `props`; nullptr (with the

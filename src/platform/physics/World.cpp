@@ -399,8 +399,10 @@ void World::BuildBody(BodyProxy& b) {
     info.m_restitution = restitution;
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setUserPointer(b.main);
-    // Bodies never sleep: game code sets velocities every step and expects them to act.
-    b.body->setActivationState(DISABLE_DEACTIVATION);
+    // Dynamic bodies at rest may sleep (resting crates cost nothing); whatever
+    // game code does to a body wakes it (SyncBody). Kinematic bodies stay awake
+    // so that, moved by game code, they still push and wake what they touch.
+    if (kinematic) b.body->setActivationState(DISABLE_DEACTIVATION);
     b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     if (kinematic) {
         b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -442,6 +444,7 @@ void World::SyncBody(BodyProxy& b) {
         body->setWorldTransform(xf);
         body->setInterpolationWorldTransform(xf);
         b.motion->setWorldTransform(xf);
+        body->activate(true);
     }
     body->setGravity(rb->useGravity_ ? ToBt(gravity_) : btVector3(0, 0, 0));
     body->setDamping(1.0f - std::exp(-std::max(rb->drag_, 0.0f)), 1.0f - std::exp(-std::max(rb->angularDrag_, 0.0f)));
@@ -451,6 +454,7 @@ void World::SyncBody(BodyProxy& b) {
                             rb->freezeRotation_.z ? 0.0f : 1.0f);
     body->setLinearFactor(ToBt(linear));
     body->setAngularFactor(ToBt(angular));
+    if (rb->velocitySet_ || rb->angularSet_ || rb->pendingDv_ != glm::vec3(0.0f)) body->activate(true);
     if (rb->velocitySet_) body->setLinearVelocity(ToBt(rb->velocity_ * linear));
     if (rb->angularSet_) body->setAngularVelocity(ToBt(rb->angularVelocity_ * angular));
     if (rb->pendingDv_ != glm::vec3(0.0f)) {

@@ -314,6 +314,7 @@ TEST_F(AnimatorContentTest, InlineStatesAddToTheControllerAndMissingControllersF
 }
 
 TEST(AnimatorInline, CopiesOfATemplateShareItsControllerAndChangedPropertiesAreReadAfresh) {
+    rt::RegisterAnimComponents();
     rt::ClearAnimControllerCache();
     rt::Json props = *rt::ParseJson(R"({"type":"Animator","states":{"idle":{"length":1},"atk_1":{"length":0.5}}})");
     std::string error;

@@ -74,18 +74,30 @@ bool LoadPng(const std::string& path, Picture& out) {
 
 float Luma(glm::vec3 c) { return 0.3f * c.x + 0.59f * c.y + 0.11f * c.z; }
 
-class Picture3D : public EngineTest {};
+class Picture3D : public EngineTest {
+protected:
+    // `env`: variables for the game, e.g. the GL flavour.
+    void CheckTestScene(const std::string& env);
+};
 
-TEST_F(Picture3D, TestSceneScreenshotShowsLitShadowedObjectsAndText) {
+TEST_F(Picture3D, TestSceneScreenshotShowsLitShadowedObjectsAndText) { CheckTestScene(""); }
+
+// Phones have OpenGL ES 3.0: the same renderer and shaders on an ES context.
+TEST_F(Picture3D, TheSamePictureOnAnOpenGLESContext) { CheckTestScene("ARENA_GL=es "); }
+
+void Picture3D::CheckTestScene(const std::string& env) {
     if (std::string(ARENA_XVFB_RUN).empty()) GTEST_SKIP() << "xvfb-run is not installed (make deps)";
     TempDir data;
     const std::string png = data.path() + "/shot.png";
     // Under the sanitizers, the GL driver and the desktop bus SDL talks to keep a
     // few allocations until exit that are not ours; leak checking of our own code is
     // left to the headless runs and the unit tests.
-    RunResult r = RunCommand("ASAN_OPTIONS=detect_leaks=0 " + std::string(ARENA_XVFB_RUN) + " -a " +
-                             Arena(data, "--scene RenderTest --window 540x960 --frames 20 --screenshot " + png));
+    RunResult r = RunCommand(env + "ASAN_OPTIONS=detect_leaks=0 " + std::string(ARENA_XVFB_RUN) + " -a " +
+                             Arena(data, "--log-level info --scene RenderTest --window 540x960 --frames 20 --screenshot " + png));
     ASSERT_EQ(r.code, 0) << r.output;
+    if (!env.empty()) {
+        EXPECT_NE(r.output.find("OpenGL ES"), std::string::npos) << r.output;
+    }
     Picture pic;
     ASSERT_TRUE(LoadPng(png, pic)) << r.output;
     ASSERT_EQ(pic.w, 540);

@@ -14,6 +14,7 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace rt {
@@ -105,9 +106,13 @@ public:
                         "). Run with --headless, or under a virtual display: xvfb-run -a arena ...");
             return false;
         }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        // ARENA_GL=es asks for an OpenGL ES 3.0 context, as phones have: the same
+        // renderer and shaders run on it, which keeps them inside the shared subset.
+        const char* api = std::getenv("ARENA_GL");
+        gles_ = api && std::string(api) == "es";
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles_ ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles_ ? 0 : 3);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -122,14 +127,15 @@ public:
         }
         gl_ = SDL_GL_CreateContext(window_);
         if (!gl_) {
-            error = Cat("cannot create an OpenGL 3.3 core context (", SDL_GetError(), "); try --headless");
+            error = Cat("cannot create an ", gles_ ? "OpenGL ES 3.0" : "OpenGL 3.3 core", " context (", SDL_GetError(),
+                        "); try --headless");
             return false;
         }
         SDL_GL_MakeCurrent(window_, gl_);
         // Counted runs (tests, screenshots) go as fast as they can.
         SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
         renderer_ = std::make_unique<render::GLRenderer>();
-        if (!renderer_->Init(false, error)) return false;
+        if (!renderer_->Init(gles_, error)) return false;
         std::string fontError;
         if (!canvas_.InitFont(fontError)) LogError(fontError);
         UpdateSize();
@@ -266,6 +272,7 @@ private:
     render::CanvasBatcher canvas_;
     render::DrawList list_;
     bool mouseDown_ = false;
+    bool gles_ = false;
     std::array<SDL_FingerID, 10> fingers_{};  // finger id + 1, 0: free
     Clock::time_point frameStart_{};
 };

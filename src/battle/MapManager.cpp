@@ -5,6 +5,7 @@
 #include "data/DataManager.h"
 #include "frame/PoolManager.h"
 #include "heroes/CameraManager.h"
+#include "heroes/Decorations.h"
 #include "heroes/Heroes.h"
 #include "net/NetAccount.h"
 #include "platform/core/Log.h"
@@ -290,5 +291,5 @@ void MapManager::Obstacle_moveBeHitFly(rt::SceneObject* obj, const glm::vec3& di
     glm::vec3 v(unit.x * force, force * 0.3f, unit.z * force);
     obj->setLayer(0);
     if (auto* body = obj->GetComponent<rt::Rigidbody>()) body->AddForce(v, rt::ForceMode::Acceleration);
-    // Breakable obstacles shatter from the push with their own decoration code.
+    if (auto* shatter = obj->GetComponent<ShatterOnCollision>()) shatter->OnCollisionEnterFun(obj->transform().position(), force);
 }

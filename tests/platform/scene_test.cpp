@@ -199,3 +199,27 @@ TEST_F(SceneTest, InputPushedBetweenFramesIsSeenByTheNextFrameOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneTest, SystemsRunInTheirPhaseOfTheFrame) {
+    struct Marker : rt::Component {
+        void OnUpdate() override { g_events->push_back("component update"); }
+        void OnLateUpdate() override { g_events->push_back("component late"); }
+    };
+    rt::CreateObject("m")->AddComponent<Marker>();
+    const std::pair<rt::Phase, const char*> phases[] = {
+        {rt::Phase::EndOfFrame, "end"},  {rt::Phase::Render, "render"},   {rt::Phase::Http, "http"},
+        {rt::Phase::LateUpdate, "late"}, {rt::Phase::Animation, "anim"}, {rt::Phase::Update, "update"},
+        {rt::Phase::FixedStep, "fixed"}, {rt::Phase::Input, "input"}};
+    for (const auto& [phase, name] : phases) {
+        std::string n = name;
+        engine->AddSystem(phase, [n] { g_events->push_back(n); });
+    }
+    events.clear();
+    engine->Step(0.021f);
+    EXPECT_EQ(events, (std::vector<std::string>{"input", "fixed", "component update", "update", "anim",
+                                                "component late", "late", "http", "render", "end"}));
+}
+
+}  // namespace

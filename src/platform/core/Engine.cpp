@@ -50,10 +50,12 @@ void Engine::Step(float dt) {
     if (Input::QuitRequested()) RequestQuit(0);
     RunFixedSteps(dt);
     RunUpdates();
+    RunPhase(Phase::Update);
     StepSceneLoads();
     ResumeRoutines(false);
     RunPhase(Phase::Animation);
     RunLateUpdates();
+    RunPhase(Phase::LateUpdate);
     RunPhase(Phase::Http);
     RunPhase(Phase::Render);
     ResumeRoutines(true);

@@ -3,9 +3,10 @@
 //
 // Frame order (one thread):
 //   input -> physics steps (fixed 0.02 s, catch-up; OnFixedStep, then the
-//   physics systems and their notifications) -> OnStart/OnUpdate -> routines ->
-//   animation -> OnLateUpdate -> HTTP completions -> render -> end-of-frame
-//   routines -> deferred destruction.
+//   physics systems and their notifications) -> OnStart/OnUpdate, then Update
+//   systems -> scene loads -> routines -> animation -> OnLateUpdate, then
+//   LateUpdate systems -> HTTP completions -> render -> end-of-frame routines
+//   -> deferred destruction.
 //
 // One engine exists at a time; the free functions below act on it.
 

@@ -263,25 +263,28 @@ void SceneObject::SetActive(bool on) {
 void SceneObject::NotifyActivation(bool wasActive) {
     const bool now = activeInHierarchy();
     if (now == wasActive) return;
-    // Walk the subtree; a child that is itself inactive did not change.
-    std::vector<SceneObject*> stack{this};
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        if (o != this && !o->active_) continue;
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            Component* c = o->components_[i].get();
-            if (!c->created_ || c->destroyPending_) continue;
-            if (now && c->enabled_ && !c->enabledNotified_) {
-                c->enabledNotified_ = true;
-                c->OnEnable();
-            } else if (!now && c->enabledNotified_) {
-                c->enabledNotified_ = false;
-                c->OnDisable();
-                c->StopAllRoutines();
-            }
+    NotifySubtree(now);
+}
+
+void SceneObject::NotifySubtree(bool now) {
+    // Recursive rather than with a work list: pooled copies go on and off
+    // many times a second, and this path must not allocate.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (!c->created_ || c->destroyPending_) continue;
+        if (now && c->enabled_ && !c->enabledNotified_) {
+            c->enabledNotified_ = true;
+            c->OnEnable();
+        } else if (!now && c->enabledNotified_) {
+            c->enabledNotified_ = false;
+            c->OnDisable();
+            c->StopAllRoutines();
         }
-        for (Transform* t : o->transform_.children_) stack.push_back(&t->object());
+    }
+    // A child that is itself inactive did not change.
+    for (std::size_t i = 0; i < transform_.children_.size(); ++i) {
+        SceneObject& child = transform_.children_[i]->object();
+        if (child.active_) child.NotifySubtree(now);
     }
 }
 

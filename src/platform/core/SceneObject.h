@@ -211,6 +211,7 @@ private:
     friend class Scene;
 
     void NotifyActivation(bool wasActive);
+    void NotifySubtree(bool nowActive);
     // Recomputes the cached hierarchy flag of this object and its descendants.
     void RefreshActiveTree();
 

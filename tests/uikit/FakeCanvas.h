@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/SceneObject.h"
+
 namespace uikit_test {
 
 struct DrawCall {
@@ -72,6 +74,14 @@ public:
         int n = 0;
         for (const auto& c : calls) n += c.kind == kind;
         return n;
+    }
+    void DrawObject(rt::SceneObject& root, const glm::mat4& model) override {
+        DrawCall c;
+        c.kind = "object";
+        c.text = root.name();
+        glm::vec3 at = stack_.back() * glm::vec3(model[3].x, model[3].y, 1.0f);
+        c.rect = {at.x, at.y, 0, 0};
+        calls.push_back(c);
     }
     void Clear() { calls.clear(); }
 

@@ -234,3 +234,36 @@ TEST_F(StageTest, TextInputTakesTypedTextWhileFocused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StageTest, AHostedObjectIsDrawnInsideItsGraphClippedAndOnlyWhileActive) {
+    auto* host = static_cast<Graph*>(root->AddChild(std::make_unique<Graph>()));
+    host->shape = GraphShape::Empty;
+    host->setXY(100, 200);
+    host->setSize(300, 400);
+    rt::SceneObject* hero = rt::CreateObject("RoleParent");
+    hero->transform().setLocalPosition({150, -200, -100});
+    host->SetNativeObject(hero);
+
+    uikit_test::FakeCanvas canvas;
+    stage().Draw(canvas);
+    ASSERT_EQ(canvas.Count("object"), 1);
+    const uikit_test::DrawCall* drawn = nullptr;
+    for (const auto& c : canvas.calls) {
+        if (c.kind == "object") drawn = &c;
+    }
+    EXPECT_EQ(drawn->text, "RoleParent");
+    // Its local y is up, the interface's down: (150, -200) inside the graph is (150, 200) below its corner.
+    const float s = stage().contentScale();
+    EXPECT_NEAR(drawn->rect.x, (100 + 150) * s, 1e-3f);
+    EXPECT_NEAR(drawn->rect.y, (200 + 200) * s, 1e-3f);
+    EXPECT_TRUE(canvas.clipRects.empty()) << "the clip is popped again";
+
+    hero->SetActive(false);
+    canvas.Clear();
+    stage().Draw(canvas);
+    EXPECT_EQ(canvas.Count("object"), 0);
+}
+
+}  // namespace

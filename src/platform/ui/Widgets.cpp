@@ -1,5 +1,8 @@
 #include "platform/ui/Widgets.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Controller.h"
@@ -214,15 +217,26 @@ void Graph::SetNativeObject(rt::SceneObject* object, bool stencil) {
 }
 
 void Graph::DrawSelf(Canvas2D& canvas, float alpha) {
-    if (shape == GraphShape::Empty) return;
     Color c = color_;
     c.a *= alpha;
-    if (c.a <= 0) return;
-    if (shape == GraphShape::Rect) {
-        canvas.FillRect({0, 0, width(), height()}, c);
-    } else {
-        canvas.FillEllipse({0, 0, width(), height()}, c);
+    if (shape != GraphShape::Empty && c.a > 0) {
+        if (shape == GraphShape::Rect) {
+            canvas.FillRect({0, 0, width(), height()}, c);
+        } else {
+            canvas.FillEllipse({0, 0, width(), height()}, c);
+        }
     }
+    rt::SceneObject* o = native_.Get();
+    if (!o || !o->activeInHierarchy()) return;
+    // The hosted object keeps its local pose in interface units, y up as in
+    // the 3D world; the interface's y runs down, hence the flip.
+    const rt::Transform& t = o->transform();
+    const glm::mat4 model = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, -1.0f, 1.0f)) *
+                            glm::translate(glm::mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+                            glm::scale(glm::mat4(1.0f), t.localScale());
+    if (stencil_) canvas.PushClip({0, 0, width(), height()});
+    canvas.DrawObject(*o, model);
+    if (stencil_) canvas.PopClip();
 }
 
 // ---- button -----------------------------------------------------------------

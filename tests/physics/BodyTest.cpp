@@ -234,7 +234,7 @@ TEST_F(PhysicsBody, GameCodeMovingABodyCarriesItOverAndKeepsItsVelocity) {
 }
 
 TEST_F(PhysicsBody, PushedCrateFliesUpAndOffAndIsNotPushedAgain) {
-    // The map's push: force = 4000 x step distance, vertical part 0.3 of it,
+    // The map's push: force = 4000 x step distance, with a vertical share of 0.3,
     // the crate moves to layer 0 and takes the vector once as an acceleration.
     Floor();
     const rt::LayerMask fighterRays = Layers::Mask({"wall_not", "Role", "wall_obstacle", "props", "roguelike",

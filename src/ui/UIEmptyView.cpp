@@ -13,7 +13,10 @@ void UIEmptyView::OnOpen(const UIViewClass* viewClass) {
     auto label = std::make_unique<rt::ui::Label>();
     label->setName("name");
     label->setSize(root->width(), 80);
-    label->setXY(0, root->height() * 0.4f);
+    // The battle page stands over the arena: keep its stand-in out of the middle.
+    const bool battle = mViewType == UIViewType::UIGameInView;
+    const float top = battle ? 40.0f : root->height() * 0.4f;
+    label->setXY(0, top);
     label->mutableStyle().size = 40;
     label->mutableStyle().align = rt::TextAlign::Center;
     label->mutableStyle().valign = rt::TextVAlign::Middle;
@@ -24,7 +27,7 @@ void UIEmptyView::OnOpen(const UIViewClass* viewClass) {
     auto btn = std::make_unique<rt::ui::Button>();
     btn->setName("CloseBtn");
     btn->setSize(300, 90);
-    btn->setXY((root->width() - 300) * 0.5f, root->height() * 0.4f + 120);
+    btn->setXY((root->width() - 300) * 0.5f, top + 120);
     auto bg = std::make_unique<rt::ui::Graph>();
     bg->setSize(300, 90);
     bg->setColor(rt::Color::FromHex(0x3a7bd5ff));

@@ -219,6 +219,46 @@ TEST_F(PhysicsBody, DeactivatedBodyComesBackAtRest) {
     EXPECT_NEAR(rb->transform().position().z, 30.0f, 1e-5f);
 }
 
+// A copy switched off keeps its physics records for reuse; what changed while
+// it was away (its place, its size, or a collider coming back without its
+// body) is what the world sees once it is back.
+TEST_F(PhysicsBody, PooledCrateChangedWhileAwayComesBackAsItNowIs) {
+    Floor();
+    rt::Rigidbody* rb = Crate("pooled", {0, 3, 0});
+    auto* box = rb->object().GetComponent<rt::BoxCollider>();
+    Steps(100);
+    EXPECT_NEAR(Y(rb), 0.5f, 0.05f);
+    rb->object().SetActive(false);
+    EXPECT_FALSE(Physics::Raycast({0, 0.5f, -5}, {0, 0, 1}, 10));
+    box->setSize({2, 2, 2});
+    rb->transform().setPosition({20, 4, 0});
+    Steps(3);
+    rb->object().SetActive(true);
+    // Found at once with its new size and place, before any step.
+    auto hit = Physics::Raycast({20, 4.9f, -5}, {0, 0, 1}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->rigidbody(), rb);
+    EXPECT_FALSE(Physics::Raycast({0, 0.5f, -5}, {0, 0, 1}, 10));
+    // It falls from where it was put and rests on its new, larger box.
+    Steps(100);
+    EXPECT_NEAR(rb->transform().position().x, 20.0f, 0.05f);
+    EXPECT_NEAR(Y(rb), 1.0f, 0.05f);
+
+    // The collider comes back alone: found where it was put, and still, until
+    // its body is switched on again and takes it up once more.
+    rb->object().SetActive(false);
+    rb->setEnabled(false);
+    rb->transform().setPosition({-20, 4, 0});
+    rb->object().SetActive(true);
+    Steps(20);
+    EXPECT_NEAR(Y(rb), 4.0f, 1e-5f);
+    EXPECT_TRUE(Physics::Raycast({-20, 4.9f, -5}, {0, 0, 1}, 10));
+    rb->setEnabled(true);
+    Steps(100);
+    EXPECT_NEAR(rb->transform().position().x, -20.0f, 0.05f);
+    EXPECT_NEAR(Y(rb), 1.0f, 0.05f);
+}
+
 TEST_F(PhysicsBody, GameCodeMovingABodyCarriesItOverAndKeepsItsVelocity) {
     rt::Rigidbody* rb = Crate("runner", {0, 10, 0});
     rb->setUseGravity(false);

@@ -73,13 +73,13 @@ const std::string& Collider::name() const {
     return HasObject() ? object().name() : none;
 }
 
-glm::vec3 Collider::boundsMin() const { return proxy_ ? proxy_->shape.aabbMin : glm::vec3(0.0f); }
-glm::vec3 Collider::boundsMax() const { return proxy_ ? proxy_->shape.aabbMax : glm::vec3(0.0f); }
+glm::vec3 Collider::boundsMin() const { return proxy_ && !proxy_->parked ? proxy_->shape.aabbMin : glm::vec3(0.0f); }
+glm::vec3 Collider::boundsMax() const { return proxy_ && !proxy_->parked ? proxy_->shape.aabbMax : glm::vec3(0.0f); }
 
 void Collider::OnEnable() { physics::World::Get().AddCollider(this); }
 
 void Collider::OnDisable() {
-    if (auto* w = physics::World::Existing()) w->RemoveCollider(this, true);
+    if (auto* w = physics::World::Existing()) w->DisableCollider(this);
 }
 
 bool Collider::Load(const Json& props, std::string& error) {

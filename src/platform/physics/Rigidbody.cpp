@@ -81,7 +81,7 @@ void Rigidbody::AddForce(const glm::vec3& v, ForceMode mode) {
 void Rigidbody::OnEnable() { physics::World::Get().AddBody(this); }
 
 void Rigidbody::OnDisable() {
-    if (auto* w = physics::World::Existing()) w->RemoveBody(this);
+    if (auto* w = physics::World::Existing()) w->DisableBody(this);
     // A pooled copy comes back at rest, not with the motion it was put away with.
     velocity_ = angularVelocity_ = pendingDv_ = glm::vec3(0.0f);
     velocitySet_ = angularSet_ = false;

@@ -45,6 +45,7 @@ std::unique_ptr<World>& Slot() {
 }
 
 bool Usable(const ColliderProxy& p, LayerMask mask, bool triggers) {
+    if (p.parked) return false;
     const Collider* c = p.collider;
     if (!(mask & Layers::Bit(c->object().layer()))) return false;
     if (!triggers && c->isTrigger()) return false;
@@ -71,7 +72,10 @@ void DeliverTo(Collider* self, Fn&& fn) {
 struct Collect : btDbvt::ICollide {
     using btDbvt::ICollide::Process;
     std::vector<ColliderProxy*>* out = nullptr;
-    void Process(const btDbvtNode* n) override { out->push_back(static_cast<ColliderProxy*>(n->data)); }
+    void Process(const btDbvtNode* n) override {
+        auto* p = static_cast<ColliderProxy*>(n->data);
+        if (!p->parked) out->push_back(p);
+    }
 };
 
 struct SphereQuery : btDbvt::ICollide {
@@ -166,7 +170,7 @@ World::~World() {
         if (b->rb) b->rb->proxy_.ptr = nullptr;
     }
     for (auto& [i, p] : colliders_) {
-        if (p->staticObject) dynamics_->removeCollisionObject(p->staticObject.get());
+        DetachStatic(*p);
         p->staticObject.reset();
         if (p->leaf) tree_.remove(p->leaf);
         p->collider->proxy_ = nullptr;
@@ -178,7 +182,15 @@ World::~World() {
 // ---- colliders -----------------------------------------------------------------
 
 void World::AddCollider(Collider* c) {
-    if (c->proxy_) return;
+    if (ColliderProxy* p = c->proxy_) {
+        if (!p->parked) return;
+        // Back from the pool: the same proxy, Bullet shape and objects. The
+        // shape is only rebuilt in the step if its dimensions changed.
+        p->parked = false;
+        --parkedColliders_;
+        RefreshPose(*p, true);
+        return;
+    }
     auto owned = std::make_unique<ColliderProxy>();
     ColliderProxy* p = owned.get();
     p->collider = c;
@@ -189,17 +201,9 @@ void World::AddCollider(Collider* c) {
     if (Rigidbody* rb = c->object().GetComponent<Rigidbody>(); rb && rb->proxy_) rb->proxy_->dirty = true;
 }
 
-void World::RemoveCollider(Collider* c, bool notify) {
-    ColliderProxy* p = c->proxy_;
-    if (!p) return;
-    struct Gone {
-        Collider* a;
-        Collider* b;
-        bool tellA, tellB;
-    };
-    std::vector<Gone> gone;
+void World::Unlink(ColliderProxy& p, std::vector<Gone>& gone) {
     for (auto it = triggerPairs_.begin(); it != triggerPairs_.end();) {
-        if (it->second.a == p || it->second.b == p) {
+        if (it->second.a == &p || it->second.b == &p) {
             // A side that has not been told of the enter yet (this step's
             // reports are still running) is not told of the exit either.
             bool tellA = true, tellB = true;
@@ -214,28 +218,67 @@ void World::RemoveCollider(Collider* c, bool notify) {
         }
     }
     for (auto it = touching_.begin(); it != touching_.end();) {
-        it = (it->second.a == p || it->second.b == p) ? touching_.erase(it) : std::next(it);
+        it = (it->second.a == &p || it->second.b == &p) ? touching_.erase(it) : std::next(it);
     }
-    if (p->leaf) tree_.remove(p->leaf);
-    p->leaf = nullptr;
-    if (p->staticObject) dynamics_->removeCollisionObject(p->staticObject.get());
-    p->staticObject.reset();
-    if (BodyProxy* b = p->body) {
-        RemoveBodyFromWorld(*b);
-        b->main = nullptr;
-        b->dirty = true;
-    }
-    c->proxy_ = nullptr;
-    colliders_.erase(c->creationIndex());
-    if (!notify) return;
+    if (p.leaf) tree_.remove(p.leaf);
+    p.leaf = nullptr;
+    DetachStatic(p);
+}
+
+void World::ReportExits(const std::vector<Gone>& gone) {
     for (const Gone& g : gone) {
         if (g.tellA) DeliverTo(g.a, [other = g.b](Component* comp) { comp->OnTriggerExit(other); });
         if (g.tellB) DeliverTo(g.b, [other = g.a](Component* comp) { comp->OnTriggerExit(other); });
     }
 }
 
+void World::DisableCollider(Collider* c) {
+    ColliderProxy* p = c->proxy_;
+    if (!p || p->parked) return;
+    std::vector<Gone> gone;
+    Unlink(*p, gone);
+    if (BodyProxy* b = p->body) {
+        if (b->rb->isActiveAndEnabled()) {
+            // The body stays on without this shape: it is rebuilt in the step.
+            RemoveBodyFromWorld(*b);
+            b->main = nullptr;
+            b->dirty = true;
+            p->body = nullptr;
+        } else {
+            // Both go off together (a pooled copy): the body keeps its shape.
+            DetachBody(*b);
+        }
+    }
+    p->parked = true;
+    ++parkedColliders_;
+    ReportExits(gone);
+}
+
+void World::RemoveCollider(Collider* c, bool notify) {
+    ColliderProxy* p = c->proxy_;
+    if (!p) return;
+    std::vector<Gone> gone;
+    Unlink(*p, gone);
+    p->staticObject.reset();
+    if (BodyProxy* b = p->body) {
+        RemoveBodyFromWorld(*b);
+        b->main = nullptr;
+        b->dirty = true;
+    }
+    if (p->parked) --parkedColliders_;
+    c->proxy_ = nullptr;
+    colliders_.erase(c->creationIndex());
+    if (notify) ReportExits(gone);
+}
+
+void World::DetachStatic(ColliderProxy& p) {
+    if (p.staticObject && p.staticInWorld) dynamics_->removeCollisionObject(p.staticObject.get());
+    p.staticInWorld = false;
+}
+
 void World::ColliderChanged(Collider* c) {
-    if (ColliderProxy* p = c->proxy_) RefreshPose(*p, true);
+    // A parked collider takes its new shape when it is switched on again.
+    if (ColliderProxy* p = c->proxy_; p && !p->parked) RefreshPose(*p, true);
 }
 
 bool World::RefreshPose(ColliderProxy& p, bool force) {
@@ -307,7 +350,7 @@ void World::UpdateLeaf(ColliderProxy& p) {
 
 void World::RebuildBulletShape(ColliderProxy& p) {
     // Whatever uses the old shape lets go of it first.
-    if (p.staticObject) dynamics_->removeCollisionObject(p.staticObject.get());
+    DetachStatic(p);
     p.staticObject.reset();
     if (p.body) {
         RemoveBodyFromWorld(*p.body);
@@ -343,7 +386,11 @@ void World::RebuildBulletShape(ColliderProxy& p) {
 // ---- bodies --------------------------------------------------------------------
 
 void World::AddBody(Rigidbody* rb) {
-    if (rb->proxy_) return;
+    if (BodyProxy* b = rb->proxy_.ptr) {
+        // Back from the pool: the step puts the kept Bullet body back in.
+        b->parked = false;
+        return;
+    }
     auto b = std::make_unique<BodyProxy>();
     b->rb = rb;
     b->index = nextBodyIndex_++;
@@ -360,10 +407,64 @@ void World::RemoveBody(Rigidbody* rb) {
     bodies_.erase(b->index);
 }
 
+void World::DisableBody(Rigidbody* rb) {
+    BodyProxy* b = rb->proxy_.ptr;
+    if (!b || b->parked) return;
+    if (ColliderProxy* m = b->main; m && !m->parked && m->collider->isActiveAndEnabled()) {
+        // Its collider stays on and becomes scenery: the body lets go of it.
+        RemoveBodyFromWorld(*b);
+        m->body = nullptr;
+        b->main = nullptr;
+        b->dirty = true;
+    } else {
+        DetachBody(*b);
+    }
+    b->preStepVelocity = glm::vec3(0.0f);
+    b->parked = true;
+}
+
 void World::RemoveBodyFromWorld(BodyProxy& b) {
-    if (b.body) dynamics_->removeRigidBody(b.body.get());
+    DetachBody(b);
     b.body.reset();
     b.motion.reset();
+}
+
+void World::DetachBody(BodyProxy& b) {
+    if (b.body && b.inWorld) dynamics_->removeRigidBody(b.body.get());
+    b.inWorld = false;
+}
+
+void World::AttachBody(BodyProxy& b) {
+    // A kept body comes back as a new one would be built: at the object's
+    // pose, awake, with the (reset) velocity of the component.
+    Rigidbody* rb = b.rb;
+    btRigidBody* body = b.body.get();
+    const Transform& t = rb->transform();
+    const btTransform xf = BodyPose(b, t.position(), t.rotation());
+    body->setWorldTransform(xf);
+    body->setInterpolationWorldTransform(xf);
+    b.motion->setWorldTransform(xf);
+    body->clearForces();
+    if (b.builtKinematic) {
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        rb->velocity_ = glm::vec3(0.0f);
+        rb->angularVelocity_ = glm::vec3(0.0f);
+        body->forceActivationState(DISABLE_DEACTIVATION);
+        dynamics_->addRigidBody(body, kGroupKinematic, kGroupDynamic);
+    } else {
+        body->setLinearVelocity(ToBt(rb->velocity_));
+        body->setAngularVelocity(ToBt(rb->angularVelocity_));
+        body->setInterpolationLinearVelocity(ToBt(rb->velocity_));
+        body->setInterpolationAngularVelocity(ToBt(rb->angularVelocity_));
+        body->forceActivationState(ACTIVE_TAG);
+        body->setDeactivationTime(0);
+        dynamics_->addRigidBody(body, kGroupDynamic, btBroadphaseProxy::AllFilter);
+    }
+    b.inWorld = true;
+    b.written = true;
+    b.writtenPos = t.position();
+    b.writtenRot = t.rotation();
 }
 
 btTransform World::BodyPose(const BodyProxy& b, const glm::vec3& pos, const glm::quat& rot) {
@@ -414,6 +515,7 @@ void World::BuildBody(BodyProxy& b) {
         b.body->setLinearVelocity(ToBt(rb->velocity_));
         b.body->setAngularVelocity(ToBt(rb->angularVelocity_));
     }
+    b.inWorld = true;
     b.builtKinematic = kinematic;
     b.builtMass = rb->mass_;
     b.dirty = false;
@@ -469,9 +571,10 @@ void World::SyncStatic(ColliderProxy& p) {
     Collider* c = p.collider;
     // Further solid colliders under a body would push the body itself: they
     // are found by queries and contacts but stay out of the simulation.
+    if (p.parked) return;  // already out of the simulation; its object is kept
     const bool want = !c->isTrigger() && p.body == nullptr && c->isActiveAndEnabled() && !c->attachedRigidbody();
     if (!want) {
-        if (p.staticObject) dynamics_->removeCollisionObject(p.staticObject.get());
+        DetachStatic(p);
         p.staticObject.reset();
         return;
     }
@@ -485,8 +588,16 @@ void World::SyncStatic(ColliderProxy& p) {
         p.staticObject->setFriction(c->friction());
         p.staticObject->setRestitution(c->bounciness());
         dynamics_->addCollisionObject(p.staticObject.get(), kGroupStatic, kGroupDynamic);
+        p.staticInWorld = true;
         p.staticPosed = true;
         return;
+    }
+    if (!p.staticInWorld) {
+        // Back from the pool.
+        p.staticObject->setWorldTransform(xf);
+        dynamics_->addCollisionObject(p.staticObject.get(), kGroupStatic, kGroupDynamic);
+        p.staticInWorld = true;
+        p.staticPosed = true;
     }
     p.staticObject->setFriction(c->friction());
     p.staticObject->setRestitution(c->bounciness());
@@ -501,14 +612,22 @@ void World::SyncStatic(ColliderProxy& p) {
 
 void World::SyncTransforms() {
     for (auto& [i, p] : colliders_) {
-        if (p->collider->isActiveAndEnabled()) RefreshPose(*p, false);
+        if (!p->parked && p->collider->isActiveAndEnabled()) RefreshPose(*p, false);
     }
 }
 
 void World::SyncIn() {
     for (auto& [i, pp] : colliders_) {
         ColliderProxy& p = *pp;
-        if (!p.collider->isActiveAndEnabled()) continue;
+        if (p.parked || !p.collider->isActiveAndEnabled()) continue;
+        if (BodyProxy* b = p.body; b && b->parked) {
+            // Switched on again without its body: it lets go of the body,
+            // which takes a shape anew if it comes back.
+            RemoveBodyFromWorld(*b);
+            b->main = nullptr;
+            b->dirty = true;
+            p.body = nullptr;
+        }
         RefreshPose(p, false);
         const WorldShape& s = p.shape;
         glm::vec4 key(0.0f);
@@ -532,11 +651,11 @@ void World::SyncIn() {
     for (auto& [i, bp] : bodies_) {
         BodyProxy& b = *bp;
         Rigidbody* rb = b.rb;
-        if (!rb->isActiveAndEnabled()) continue;
+        if (b.parked || !rb->isActiveAndEnabled()) continue;
         ColliderProxy* main = nullptr;
         for (const auto& comp : rb->object().components()) {
             auto* c = dynamic_cast<Collider*>(comp.get());
-            if (c && c->proxy_ && !c->isTrigger() && c->isActiveAndEnabled()) {
+            if (c && c->proxy_ && !c->proxy_->parked && !c->isTrigger() && c->isActiveAndEnabled()) {
                 main = c->proxy_;
                 break;
             }
@@ -547,13 +666,17 @@ void World::SyncIn() {
             b.main = main;
             if (main) {
                 main->body = &b;
-                if (main->staticObject) dynamics_->removeCollisionObject(main->staticObject.get());
+                DetachStatic(*main);
                 main->staticObject.reset();
             }
             b.dirty = true;
         }
         if (b.builtKinematic != rb->kinematic_ || b.builtMass != rb->mass_) b.dirty = true;
-        if (b.dirty || !b.body) BuildBody(b);
+        if (b.dirty || !b.body) {
+            BuildBody(b);
+        } else if (!b.inWorld) {
+            AttachBody(b);
+        }
         SyncBody(b);
     }
     for (auto& [i, p] : colliders_) SyncStatic(*p);
@@ -563,7 +686,7 @@ void World::SyncIn() {
 void World::WriteBack() {
     for (auto& [i, bp] : bodies_) {
         BodyProxy& b = *bp;
-        if (!b.body || b.builtKinematic || !b.rb->isActiveAndEnabled()) continue;
+        if (!b.body || !b.inWorld || b.builtKinematic || b.parked || !b.rb->isActiveAndEnabled()) continue;
         Rigidbody* rb = b.rb;
         Transform& t = rb->transform();
         const btTransform& xf = b.body->getWorldTransform();
@@ -628,14 +751,14 @@ void World::FindTriggers(std::map<PairKey, Pair>& out) {
     for (auto& [i, pp] : colliders_) {
         ColliderProxy& t = *pp;
         Collider* tc = t.collider;
-        if (!tc->isTrigger() || !t.leaf || !tc->isActiveAndEnabled()) continue;
+        if (t.parked || !tc->isTrigger() || !t.leaf || !tc->isActiveAndEnabled()) continue;
         Rigidbody* trb = tc->attachedRigidbody();
         candidates.clear();
         tree_.collideTV(tree_.m_root, t.leaf->volume, collect);
         for (ColliderProxy* o : candidates) {
             if (o == &t) continue;
             Collider* oc = o->collider;
-            if (&oc->object() == &tc->object() || !oc->isActiveAndEnabled()) continue;
+            if (o->parked || &oc->object() == &tc->object() || !oc->isActiveAndEnabled()) continue;
             Rigidbody* orb = oc->attachedRigidbody();
             if (!trb && !orb) continue;  // two static colliders never report
             if (trb && trb == orb) continue;
@@ -705,7 +828,7 @@ void World::Step() {
         Rigidbody* rbB = c.b->collider->attachedRigidbody();
         // The velocities the bodies met with, before the step resolved the contact.
         auto impact = [](Rigidbody* rb) {
-            return rb && rb->proxy_ ? rb->proxy_->preStepVelocity : glm::vec3(0.0f);
+            return rb && rb->proxy_ && !rb->proxy_->parked ? rb->proxy_->preStepVelocity : glm::vec3(0.0f);
         };
         const glm::vec3 va = impact(ra);
         const glm::vec3 vb = impact(rbB);

@@ -48,6 +48,11 @@ struct ColliderProxy {
     int shapeKeyKind = -1;
     bool btShapeDirty = true;
     bool staticPosed = false;  // the static object has the current pose
+    bool staticInWorld = false;
+    // Switched off: out of the tree, the simulation and every pair, but kept
+    // (with its Bullet shape and objects) so switching it on again, as pooled
+    // copies do many times a second, reuses it instead of allocating.
+    bool parked = false;
 };
 
 struct BodyProxy {
@@ -58,6 +63,8 @@ struct BodyProxy {
     std::unique_ptr<btEmptyShape> empty;
     ColliderProxy* main = nullptr;
     bool dirty = true;
+    bool inWorld = false;  // the Bullet body is in the simulation
+    bool parked = false;   // switched off; kept for reuse, as a collider's proxy
     bool builtKinematic = false;
     float builtMass = 0.0f;
     bool written = false;
@@ -79,11 +86,16 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
+    // Adds the collider, or switches its parked proxy on again.
     void AddCollider(Collider* c);
-    // notify: report exits of its trigger contacts now.
+    // Switched off: reports the exits of its trigger contacts now and parks
+    // the proxy until the collider is enabled again or destroyed.
+    void DisableCollider(Collider* c);
+    // Destroyed: frees the proxy. notify: report exits of its trigger contacts now.
     void RemoveCollider(Collider* c, bool notify);
     void ColliderChanged(Collider* c);
     void AddBody(Rigidbody* rb);
+    void DisableBody(Rigidbody* rb);
     void RemoveBody(Rigidbody* rb);
 
     void Step();
@@ -99,7 +111,8 @@ public:
     glm::vec3 gravity() const { return gravity_; }
     void setGravity(const glm::vec3& g) { gravity_ = g; }
 
-    std::size_t colliderCount() const { return colliders_.size(); }
+    // Enabled colliders (parked ones are not counted).
+    std::size_t colliderCount() const { return colliders_.size() - parkedColliders_; }
 
 private:
     using PairKey = std::pair<std::uint64_t, std::uint64_t>;
@@ -123,6 +136,18 @@ private:
     void BuildBody(BodyProxy& b);
     static btTransform BodyPose(const BodyProxy& b, const glm::vec3& pos, const glm::quat& rot);
     void RemoveBodyFromWorld(BodyProxy& b);
+    void AttachBody(BodyProxy& b);
+    void DetachBody(BodyProxy& b);
+    void DetachStatic(ColliderProxy& p);
+    // Drops the collider from the tree, the simulation and every pair; the
+    // exits to report are returned in `gone`.
+    struct Gone {
+        Collider* a;
+        Collider* b;
+        bool tellA, tellB;
+    };
+    void Unlink(ColliderProxy& p, std::vector<Gone>& gone);
+    static void ReportExits(const std::vector<Gone>& gone);
     void SyncStatic(ColliderProxy& p);
     void WriteBack();
     void FindCollisions(std::map<PairKey, Contact>& out);
@@ -149,6 +174,7 @@ private:
     std::map<std::uint64_t, std::unique_ptr<ColliderProxy>> colliders_;  // by creation index
     std::map<std::uint64_t, std::unique_ptr<BodyProxy>> bodies_;
     std::uint64_t nextBodyIndex_ = 1;
+    std::size_t parkedColliders_ = 0;
 
     std::map<PairKey, Pair> triggerPairs_;
     // Enter reports of the running step: which side of each pair has been told.

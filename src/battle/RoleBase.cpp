@@ -72,20 +72,15 @@ rt::Collider* RoleBase::MCurColl() {
     return mCurColl.Get();
 }
 
-rt::Transform* RoleBase::MRay_F_L() {
-    rt::Transform* t = mRolePoint_Parent ? mRolePoint_Parent->transform().Find("Ray_F_L") : nullptr;
+rt::Transform* RoleBase::RayPoint(const char* name) {
+    // Without its attachment set the fighter probes from its own origin.
+    rt::Transform* t = mRolePoint_Parent ? mRolePoint_Parent->transform().Find(name) : nullptr;
     return t ? t : &transform();
 }
 
-rt::Transform* RoleBase::MRay_F_R() {
-    rt::Transform* t = mRolePoint_Parent ? mRolePoint_Parent->transform().Find("Ray_F_R") : nullptr;
-    return t ? t : &transform();
-}
-
-rt::Transform* RoleBase::MRay_S() {
-    rt::Transform* t = mRolePoint_Parent ? mRolePoint_Parent->transform().Find("Ray_S") : nullptr;
-    return t ? t : &transform();
-}
+rt::Transform* RoleBase::MRay_F_L() { return RayPoint("Ray_F_L"); }
+rt::Transform* RoleBase::MRay_F_R() { return RayPoint("Ray_F_R"); }
+rt::Transform* RoleBase::MRay_S() { return RayPoint("Ray_S"); }
 
 // ---- life cycle ---------------------------------------------------------------
 
@@ -614,25 +609,24 @@ void RoleBase::Ray_Idle_Move(const rt::RaycastHit& hit, const glm::vec3& forward
 
 void RoleBase::Ray_BeHit_BehitFly(const rt::RaycastHit& hit, const glm::vec3& forward) {
     if (RoleColliderOther(hit.collider)) return;
-    MapManager* map = MapManager::Instance();
-    if (hit.object().layer() == map->RayLayer_obstacle_move()) {
-        map->Obstacle_moveBeHitFly(&hit.object(), hit.point - transform().position(), RoleMoveNumber);
-        return;
-    }
+    if (PushObstacle(hit)) return;
     Ray_BeHit_Dir = Unit(Reflect(forward, hit.normal));
     mRoleMoveDir = Ray_BeHit_Dir;
     transform().setRotation(rt::LookRotation(-Ray_BeHit_Dir));
     if (!mIsMainRole) MAiDefendMoveDir(Ray_BeHit_Dir);
 }
 
+bool RoleBase::PushObstacle(const rt::RaycastHit& hit) {
+    MapManager* map = MapManager::Instance();
+    if (hit.object().layer() != map->RayLayer_obstacle_move()) return false;
+    map->Obstacle_moveBeHitFly(&hit.object(), hit.point - transform().position(), RoleMoveNumber);
+    return true;
+}
+
 bool RoleBase::Ray_atk_1(const rt::RaycastHit& hit, const glm::vec3& forward) {
     (void)forward;
     if (RoleColliderOther(hit.collider)) return true;
-    MapManager* map = MapManager::Instance();
-    if (hit.object().layer() == map->RayLayer_obstacle_move()) {
-        map->Obstacle_moveBeHitFly(&hit.object(), hit.point - transform().position(), RoleMoveNumber);
-        return true;
-    }
+    if (PushObstacle(hit)) return true;
     mRoleMoveDir = glm::vec3(0.0f);
     if (!mIsMainRole) MAiDefendMoveDir(glm::vec3(0.0f));
     return false;
@@ -642,11 +636,7 @@ bool RoleBase::Ray_atk_2(const rt::RaycastHit& hit, const glm::vec3& forward) { 
 
 bool RoleBase::Ray_atk_3(const rt::RaycastHit& hit, const glm::vec3& forward) {
     if (RoleColliderOther(hit.collider)) return true;
-    MapManager* map = MapManager::Instance();
-    if (hit.object().layer() == map->RayLayer_obstacle_move()) {
-        map->Obstacle_moveBeHitFly(&hit.object(), hit.point - transform().position(), RoleMoveNumber);
-        return true;
-    }
+    if (PushObstacle(hit)) return true;
     rt::LogInfo(rt::Cat("Ray_atk_3-->>", hit.object().layer()));
     mRoleMoveDir = Reflect(forward, hit.normal);
     if (!mIsMainRole) MAiDefendMoveDir(mRoleMoveDir);

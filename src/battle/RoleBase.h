@@ -279,6 +279,9 @@ protected:
     rt::Ref<rt::SceneObject> mPropsPoint_Parent;
 
 private:
+    rt::Transform* RayPoint(const char* name);
+    // Pushes a movable obstacle the ray hit; false when it hit something else.
+    bool PushObstacle(const rt::RaycastHit& hit);
     rt::Routine HideSkillReadyAfter(float seconds);
     void RegisterTouch();
     void UnregisterTouch();

@@ -13,17 +13,6 @@
 #include "platform/core/Log.h"
 #include "ui/UIManager.h"
 
-namespace {
-// Managers answer Instance() with a pointer or a reference; both read the same here.
-template <typename T>
-T* AsPtr(T* p) {
-    return p;
-}
-template <typename T>
-T* AsPtr(T& r) {
-    return &r;
-}
-}  // namespace
 
 void GameManager::OnCreate() {
     StoreInstance(this);
@@ -37,17 +26,17 @@ void GameManager::OnStart() {
     rt::LogInfo("启动-->>>1 InitEvent");
     InitEvent();
     rt::LogInfo("启动-->>>2 PoolManager.InitPool");
-    AsPtr(PoolManager::Instance())->InitPool();
+    PoolManager::Instance()->InitPool();
     rt::LogInfo("启动-->>>3 ResourcesManager.InitRes");
-    AsPtr(ResourcesManager::Instance())->InitRes();
+    ResourcesManager::Instance()->InitRes();
     rt::LogInfo("启动-->>>4 DataManager.InitData");
-    AsPtr(DataManager::Instance())->InitData();
+    DataManager::Instance()->InitData();
     rt::LogInfo("启动-->>>5 MapManager.InitMap");
-    AsPtr(MapManager::Instance())->InitMap();
+    MapManager::Instance()->InitMap();
     rt::LogInfo("启动-->>>6 RoleManager.InitRole");
-    AsPtr(RoleManager::Instance())->InitRole();
+    RoleManager::Instance()->InitRole();
     rt::LogInfo("启动-->>>7 TesselSDK.InitSDK");
-    AsPtr(TesselSDK::Instance())->InitSDK();
+    TesselSDK::Instance()->InitSDK();
     rt::LogInfo("启动-->>>8 Helper.InitSDK");
     Helper::InitSDK();
     rt::LogInfo("启动-->>>9 LoadTessel");
@@ -68,11 +57,10 @@ void GameManager::LoadTessel() { Helper::Login("GameManager", "LoadTessel_Ok"); 
 
 void GameManager::LoadTessel_Ok(const std::string& _openId) {
     rt::LogInfo(rt::Cat("原生登录回调-->>>LoadTessel_Ok"));
-    AsPtr(NetManager::Instance())->LoadNimb(_openId);
+    NetManager::Instance()->LoadNimb(_openId);
     // The answer arrives frames later; by then this object may be gone.
     rt::Ref<GameManager> self(this);
-    AsPtr(TesselSDK::Instance())
-        ->NET_reqLogin(
+    TesselSDK::Instance()->NET_reqLogin(
             [self](const std::string& t) {
                 if (self) self->NET_reqLoginCompletecb(t);
             },
@@ -122,6 +110,6 @@ void GameManager::AllOkFun() {
     if (!(mPrefabsLoadIsOk && mLoginServerIsOk && mSceneLoadIsOk)) return;
     rt::LogInfo("全部准备完成-->>>打开大厅");
     if (mAsyncOp) mAsyncOp->allowSceneActivation = true;
-    AsPtr(SoundManager::Instance())->SetSound();
-    AsPtr(UIManager::Instance())->ShowViewUI(UIViewType::UIMainView, nullptr);
+    SoundManager::Instance()->SetSound();
+    UIManager::Instance()->ShowViewUI(UIViewType::UIMainView, nullptr);
 }

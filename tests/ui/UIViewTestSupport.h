@@ -14,6 +14,7 @@
 #include "platform/ui/Stage.h"
 #include "platform/ui/UIPanel.h"
 #include "support/TestEngine.h"
+#include "uikit/UiKitTestSupport.h"
 #include "ui/UIManager.h"
 
 #include <algorithm>
@@ -22,32 +23,20 @@
 
 namespace ui_test {
 
-class UIViewTest : public testing_support::EngineTest {
+// The toolkit fixture (screen, stage, packages, input reset around each test)
+// plus the game's event bus and account snapshot.
+class UIViewTest : public uikit_test::UiKitTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        savedW_ = rt::Screen::width;
-        savedH_ = rt::Screen::height;
-        rt::Screen::width = 720;
-        rt::Screen::height = 1280;
-        rt::Input::Reset();
-        rt::ui::Stage::Get().Reset();
-        rt::ui::Packages::RemoveAll();
-        rt::ui::Packages::ForgetLogged();
+        UiKitTest::SetUp();
         EventManager::ResetForTests();
         NetAccount::CurAccount().ResetForTests();
         RegisterUIComponents();
     }
     void TearDown() override {
-        rt::ui::Stage::Get().Reset();
-        rt::ui::Packages::RemoveAll();
-        rt::ui::Packages::ForgetLogged();
         EventManager::ResetForTests();
         NetAccount::CurAccount().ResetForTests();
-        rt::Input::Reset();
-        rt::Screen::width = savedW_;
-        rt::Screen::height = savedH_;
-        EngineTest::TearDown();
+        UiKitTest::TearDown();
     }
 
     // The manager object as the boot scene has it (templates for `views` only, when given).
@@ -84,21 +73,12 @@ protected:
         return o->AddComponent<GameManager>();
     }
 
-    void Tap(float x, float y) {
-        rt::Input::PushTouch({rt::TouchPhase::Down, 0, {x, y}});
-        Frames(1);
-        rt::Input::PushTouch({rt::TouchPhase::Up, 0, {x, y}});
-        Frames(1);
-    }
     // Taps the middle of a widget.
     void TapWidget(const rt::ui::Widget* w) {
         rt::Rect r = w->GlobalRect();
         float s = rt::ui::Stage::Get().contentScale();
         Tap((r.x + r.w * 0.5f) * s, (r.y + r.h * 0.5f) * s);
     }
-
-private:
-    int savedW_ = 0, savedH_ = 0;
 };
 
 }  // namespace ui_test

@@ -18,8 +18,10 @@ namespace {
 constexpr int kMaxTemplateDepth = 16;
 }
 
-// The frame loop's own test of Component::isActiveAndEnabled, inlined.
-#define ARENA_LIVE(c) ((c)->enabled_ && !(c)->destroyPending_ && (c)->object_ && (c)->object_->activeInHierarchy_)
+// Component::isActiveAndEnabled, inlined for the per-frame passes.
+inline bool Engine::Live(const Component* c) {
+    return c->enabled_ && !c->destroyPending_ && c->object_ && c->object_->activeInHierarchy_;
+}
 
 Engine::Engine() : active_(std::make_unique<Scene>("Untitled")) {
     if (current_) LogWarn("a second engine was created; the newest one is current");
@@ -100,7 +102,7 @@ void Engine::RunFixedSteps(float dt) {
         const std::size_t n = fixedSteps_.size();
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = fixedSteps_[i];
-            if (c->started_ && ARENA_LIVE(c)) c->OnFixedStep();
+            if (c->started_ && Live(c)) c->OnFixedStep();
         }
         RunPhase(Phase::FixedStep);
     }
@@ -112,7 +114,7 @@ void Engine::RunUpdates() {
     bool startedAny = false;
     for (std::size_t i = 0; i < pending; ++i) {
         Component* c = startPending_[i];
-        if (!c->started_ && c->created_ && ARENA_LIVE(c)) {
+        if (!c->started_ && c->created_ && Live(c)) {
             c->started_ = true;
             startedAny = true;
             c->OnStart();
@@ -122,7 +124,7 @@ void Engine::RunUpdates() {
     const std::size_t n = updates_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = updates_[i];
-        if (c->started_ && ARENA_LIVE(c)) c->OnUpdate();
+        if (c->started_ && Live(c)) c->OnUpdate();
     }
 }
 
@@ -130,7 +132,7 @@ void Engine::RunLateUpdates() {
     const std::size_t n = lateUpdates_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = lateUpdates_[i];
-        if (c->started_ && ARENA_LIVE(c)) c->OnLateUpdate();
+        if (c->started_ && Live(c)) c->OnLateUpdate();
     }
 }
 
@@ -248,9 +250,6 @@ SceneObject* Engine::Instantiate(const Template& t, Transform* parent) {
     std::vector<SceneObject*> created;
     SceneObject* root = BuildNode(t.root, parent, created, 0);
     if (!root) return nullptr;
-    if (!parent) {
-        // Pose of a root copy is the template's own.
-    }
     RunCreate(root);
     return root;
 }

@@ -167,6 +167,7 @@ private:
         SystemFn fn;
     };
 
+    static bool Live(const Component* c);
     void RunPhase(Phase phase);
     void RunFixedSteps(float dt);
     void RunUpdates();

@@ -2,6 +2,11 @@
 // Every call's rules. The HTTP layer decodes the request and hands the
 // parameters here; each call runs in one storage transaction and either
 // commits completely or changes nothing.
+//
+// Game.cpp holds the dispatch, the login and the platform service's calls,
+// and the one place where refusals and errors become answers; the shared
+// rules and the call handlers by family live in the files listed in
+// GameRules.h (internal to the server).
 
 #include "srv/Codec.h"
 #include "srv/GameConfig.h"

@@ -1,0 +1,192 @@
+// The reward calls: collecting what the server opened on the grant ledger, boxes,
+// the daily sign-in, achievements, the lottery wheel and level rewards.
+
+#include "srv/GameRules.h"
+
+#include <algorithm>
+
+namespace srv::rules {
+
+namespace {
+
+void FissionVd(Ctx& c) {
+    auto code = ParseInt(Trim(c.p.Get("reward_item")));
+    if (!code) Fail(kMalformed, "参数错误：reward_item");
+    int64_t num = ParamAmount(c, "reward_num");
+    const std::string& channel = c.p.Get("channel");
+    bool video = channel == "video";
+    if (!video && !channel.empty()) Fail(kMalformed, "参数错误：channel");
+    bool found = false;
+    for (const auto& g : c.tx.ListPending(c.a.UserId(), "collect", c.now)) {
+        if (g.code == *code && ((!video && g.amount == num) || (video && g.amount * 2 == num))) {
+            c.tx.DeletePendingRef(c.a.UserId(), "collect", g.ref);
+            found = true;
+            break;
+        }
+    }
+    if (!found && video) found = TakePending(c, "double", *code, num);
+    if (!found) Fail(kState, "没有可以领取的奖励");
+    rt::Json rewards = rt::Json::object();
+    Grant(c, *code, num, rewards, BoxMode::OpenWhenFull, 0);
+    if (video) BumpVideo(c, "reward");
+}
+
+void BoxOpen(Ctx& c) {
+    int64_t id = ParamInt(c, "id");
+    int64_t index = ParamInt(c, "index");
+    const BoxRow* row = c.cfg.Box(static_cast<int>(id));
+    if (!row) Fail(kState, "宝箱不存在");
+    if (index == -1) {
+        if (!TakePending(c, "discard", id, 1)) Fail(kState, "宝箱不存在");
+    } else {
+        if (index < 0 || index > 3) Fail(kMalformed, "参数错误：index");
+        rt::Json& box = BoxSlots(c);
+        const rt::Json& slot = box[static_cast<size_t>(index)];
+        if (!slot.is_array() || slot.size() < 2 || ParseInt(rt::TextForm(slot[0])) != id) Fail(kState, "宝箱不存在");
+        int64_t since = ParseInt(rt::TextForm(slot[1])).value_or(c.now);
+        if (c.now < since + row->openTime) {
+            // Early opening after a rewarded video, which only the phone can judge: capped.
+            if (VideoCounter(c, "box") >= c.set.boxVideoPerDay) Fail(kLimit, "今日看视频开箱次数已用完");
+            BumpVideo(c, "box");
+        }
+        box[static_cast<size_t>(index)] = rt::Json::array();
+    }
+    rt::Json rewards = rt::Json::object();
+    GrantEntries(c, row->rewardEntities, row->dropIds, rewards, BoxMode::OpenWhenFull, 0);
+    CountEvent(c, "boxes", 1);
+    c.a.Send(kUser);
+    c.answer["rewards"] = std::move(rewards);
+}
+
+void SignSign(Ctx& c) {
+    const rt::Json& sign = c.a.Get(kSign);
+    int64_t last = Int(sign, "sign_time");
+    if (last > 0 && DayIndex(c.set, last) == DayIndex(c.set, c.now)) Fail(kLimit, "今日已签到");
+    int64_t days = std::max<int64_t>(0, Int(sign, "sign_days"));
+    int rowId = static_cast<int>((days < 7 ? 101 : 108) + days % 7);
+    const RewardRow* row = c.cfg.Reward(rowId);
+    if (!row) Fail(kServerError, "签到配置错误");
+    auto item = ParseInt(Trim(c.p.Get("reward_item")));
+    auto num = ParseIntegralAmount(Trim(c.p.Get("reward_num")));
+    if (!item || !num || *item != row->item || *num != row->num) Fail(kMalformed, "签到奖励与服务器不一致，请重新打开签到");
+    rt::Json rewards = rt::Json::object();
+    Grant(c, row->item, row->num, rewards, BoxMode::OpenWhenFull, 0);
+    rt::Json& s = c.a.Mut(kSign);
+    s["sign_days"] = days + 1;
+    s["sign_time"] = c.now;
+    if (c.cfg.AppSettingText("SignIsCheck") == "1" && (row->item == 1000 || row->item == 2000))
+        OpenPending(c, "double", "", row->item, row->num, c.set.doubleExpirySeconds);
+    CountEvent(c, "signs", 1);
+    c.a.Send(kUser);
+    c.answer["rewards"] = std::move(rewards);
+}
+
+void AchievementGetRewards(Ctx& c) {
+    int64_t type = ParamInt(c, "type");
+    auto levels = c.cfg.AchievementKind(static_cast<int>(type));
+    if (levels.empty()) Fail(kState, "成就不存在");
+    const rt::Json& ach = c.a.Get(kAch);
+    std::string key = std::to_string(type);
+    rt::Json entry = ach.is_object() && ach.contains(key) && ach[key].is_object()
+                         ? ach[key]
+                         : rt::Json{{"user_id", c.a.UserId()}, {"type", type}, {"level", 0}, {"progress", 0}};
+    int64_t claimed = Int(entry, "level");
+    int64_t progress = Int(entry, "progress");
+    if (claimed >= static_cast<int64_t>(levels.size())) Fail(kLimit, "成就奖励已全部领取");
+    const AchievementRow* next = levels[static_cast<size_t>(claimed)];
+    if (progress < next->requireNum) Fail(kState, "成就尚未达成");
+    rt::Json rewards = rt::Json::object();
+    Grant(c, next->rewards, next->amount, rewards, BoxMode::OpenWhenFull, 0);
+    entry["level"] = claimed + 1;
+    rt::Json& out = c.a.Mut(kAch);
+    if (!out.is_object()) out = rt::Json::object();
+    out[key] = std::move(entry);
+    c.a.Send(kUser);
+}
+
+void Lottery(Ctx& c) {
+    auto price = ParseEntry(c.p.Get("consume_entities"));
+    if (!price) Fail(kLotteryRefusal, "抽奖价格不符");
+    rt::Json& lottery = c.a.Mut(kLottery);
+    if (*price == Entry{1000, 0}) {
+        if (VideoCounter(c, "lottry") >= c.cfg.LotteryVideoTimes()) Fail(kLotteryRefusal, "今日次数已用完");
+        BumpVideo(c, "lottry");
+        lottery["video_times"] = Int(lottery, "video_times") + 1;
+        lottery["day_video_times"] = Int(lottery, "day_video_times") + 1;
+    } else {
+        auto ours = ParseEntry(c.cfg.AppSettingText("LotteryMoney"));
+        if (!ours || !(*price == *ours)) Fail(kLotteryRefusal, "抽奖价格不符");
+        Pay(c, *ours, kLotteryRefusal);
+        lottery["diamond_times"] = Int(lottery, "diamond_times") + 1;
+        lottery["day_diamond_times"] = Int(lottery, "day_diamond_times") + 1;
+    }
+    int64_t total = 0;
+    for (const auto& r : c.cfg.LotteryRows()) total += r.weight;
+    int64_t pick = static_cast<int64_t>(Rng()() % static_cast<uint64_t>(total));
+    int chosen = 1;
+    for (const auto& r : c.cfg.LotteryRows()) {
+        if (pick < r.weight) {
+            chosen = r.id;
+            break;
+        }
+        pick -= r.weight;
+    }
+    c.tx.DeletePendingKind(c.a.UserId(), "prize");
+    OpenPending(c, "prize", "", chosen, 1, 24 * 3600);
+    CountEvent(c, "lotteries", 1);
+    c.a.Send(kUser);
+    c.a.Send(kVideo);
+    c.answer["lottery_id"] = chosen;
+}
+
+void FissionDrop(Ctx& c) {
+    auto prizes = c.tx.ListPending(c.a.UserId(), "prize", c.now);
+    if (prizes.empty()) Fail(kState, "没有可以领取的奖品");
+    const LotteryRow* row = c.cfg.Lottery(static_cast<int>(prizes.front().code));
+    if (!row) Fail(kState, "没有可以领取的奖品");
+    std::string theirs = Trim(c.p.Get("reward_entities"));
+    bool match;
+    if (row->rewardItem.empty()) {
+        match = theirs.empty();
+    } else {
+        auto e = ParseEntry(theirs);
+        match = e && e->code == *ParseInt(row->rewardItem) && e->amount == *ParseIntegralAmount(row->rewardNum);
+    }
+    if (!match || Trim(c.p.Get("drop_ids")) != row->rewardIds) Fail(kMalformed, "奖品与服务器不一致");
+    c.tx.DeletePending(prizes.front());
+    rt::Json rewards = rt::Json::object();
+    std::string entries = row->rewardItem.empty() ? "" : row->rewardItem + ":" + row->rewardNum;
+    GrantEntries(c, entries, row->rewardIds, rewards, BoxMode::OpenWhenFull, 0);
+    c.a.Send(kUser);
+    c.answer["rewards"] = std::move(rewards);
+}
+
+void LevelReward(Ctx& c) {
+    const rt::Json& user = c.a.Get(kUser);
+    int64_t level = std::max<int64_t>(1, Int(user, "level", 1));
+    const LevelRow* row = c.cfg.Level(static_cast<int>(level));
+    if (!row) Fail(kServerError, "等级配置错误");
+    if (Int(user, "level_rewarded", 1) != level) {
+        Entry e = *ParseEntry(row->reward);
+        rt::Json rewards = rt::Json::object();
+        Grant(c, e.code, e.amount, rewards, BoxMode::OpenWhenFull, 0);
+        c.a.Mut(kUser)["level_rewarded"] = level;
+        OpenPending(c, "double", "", e.code, e.amount, c.set.doubleExpirySeconds);
+    }
+    c.a.Send(kUser);
+    c.answer["rewards"] = row->reward;
+}
+
+}  // namespace
+
+void AddRewardCalls(CallTable& table) {
+    table["fission/vd"] = FissionVd;
+    table["box/open"] = BoxOpen;
+    table["sign/sign"] = SignSign;
+    table["achievement/getRewards"] = AchievementGetRewards;
+    table["lottery/lottery"] = Lottery;
+    table["fission/drop"] = FissionDrop;
+    table["fission/levelreward"] = LevelReward;
+}
+
+}  // namespace srv::rules

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Display.h"
 #include "platform/render/InputScript.h"
+#include "ui/ViewScriptTargets.h"
 
 #include <cstdio>
 
@@ -28,6 +29,7 @@ int StartPlatform(rt::Engine& engine, const AppOptions& opt, Platform& platform)
         platform.script = std::make_unique<rt::InputScript>();
         std::string error;
         if (!platform.script->LoadFile(opt.inputScript, error)) return Fail(2, error);
+        platform.script->SetTargets(ViewScriptTargets());
     }
     rt::DisplayOptions d;
     d.headless = opt.headless;
@@ -56,7 +58,13 @@ void RunFrames(rt::Engine& engine, const AppOptions& opt, Platform& platform) {
     }
 }
 
-int FinishPlatform(const AppOptions& opt, const Platform& platform) {
+int FinishPlatform(int exitCode, const AppOptions& opt, const Platform& platform) {
+    // The log may be quiet (--log-level off): a failed script still says why.
+    if (platform.script && !platform.script->failure().empty()) {
+        std::fprintf(stderr, "arena: %s\n", platform.script->failure().c_str());
+        return 2;
+    }
+    if (exitCode != 0) return exitCode;
     if (!opt.screenshot.empty() && platform.display && !platform.display->screenshotWritten())
         return Fail(1, "the screenshot " + opt.screenshot + " was not written (the run ended before frame " +
                            std::to_string(opt.frames) + ", or the file could not be written)");

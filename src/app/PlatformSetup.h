@@ -27,5 +27,7 @@ int StartPlatform(rt::Engine& engine, const AppOptions& options, Platform& platf
 // Runs the game: N frames as fast as they go with --frames N, else in real time until quit.
 void RunFrames(rt::Engine& engine, const AppOptions& options, Platform& platform);
 
-// The exit code after the run: 1 when an asked-for screenshot was not written.
-int FinishPlatform(const AppOptions& options, const Platform& platform);
+// The exit code after a run that ended with the engine's `exitCode`: 2 when
+// the input script failed (its reason printed), 1 when an asked-for
+// screenshot was not written.
+int FinishPlatform(int exitCode, const AppOptions& options, const Platform& platform);

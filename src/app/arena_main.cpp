@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
         // Counted runs (--frames N) are for tests and tools: as fast as the machine goes.
         RunFrames(engine, opt, platform);
         exitCode = engine.exitCode();
-        if (exitCode == 0) exitCode = FinishPlatform(opt, platform);
+        exitCode = FinishPlatform(exitCode, opt, platform);
     }
     backend.Stop();
     rt::KeyValueStore::SetDefault(nullptr);

@@ -9,3 +9,14 @@ for args in "--bogus" "--frames" "--frames x" "--log-level loud"; do
     grep -q "usage: arena" "${TMPDIR:-/tmp}/arena-flags.txt" || { echo "no usage for: $args"; exit 1; }
 done
 echo "bad flags refused"
+
+# A script waiting for a view that never opens ends the run with 2, naming it.
+script="${TMPDIR:-/tmp}/arena-wait-$$.txt"
+data=$(mktemp -d)
+trap 'rm -rf "$data" "$script"' EXIT
+printf '# no lobby button exists in a bare run\n5 wait UIResultView 1\n' >"$script"
+"$arena" --headless --frames 600 --input "$script" --data-dir "$data" --log-level off 2>"$data/err.txt"
+code=$?
+if [ "$code" -ne 2 ]; then echo "a timed-out wait exited $code, wanted 2"; exit 1; fi
+grep -q "line 2: wait UIResultView: the view did not open within 1 s" "$data/err.txt" || { echo "the wait failure names no view:"; cat "$data/err.txt"; exit 1; }
+echo "timed-out wait refused"

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,16 @@ TEST(InputScriptParse, MalformedLinesNameTheLine) {
         {"3 drag 0 0 10 10 0\n", "s.txt line 1: drag needs a frame count"},
         {"3 quit now\n", "s.txt line 1: quit takes nothing"},
         {"3 text   \n", "s.txt line 1: text needs the text"},
+        {"+0 down 1 2\n", "s.txt line 1: \"+0\" on the first line gives frame 0"},
+        {"3 down 1 2\n+x up 1 2\n", "s.txt line 2: \"+x\" is not +N"},
+        {"3 down 1 2\n+-2 up 1 2\n", "s.txt line 2: \"+-2\" is not +N"},
+        {"3 tap UIPauseView\n", "s.txt line 1: tap needs <View>/<child>"},
+        {"3 tap /HomeBtn\n", "s.txt line 1: tap needs <View>/<child>"},
+        {"3 tap UIPauseView/a//b\n", "s.txt line 1: tap needs <View>/<child>"},
+        {"3 tap UIPauseView/ x\n", "s.txt line 1: tap needs <View>/<child>"},
+        {"3 wait\n", "s.txt line 1: wait needs <View> [seconds]"},
+        {"3 wait UIMatchView 0\n", "s.txt line 1: bad wait time \"0\""},
+        {"3 wait UIMatchView soon\n", "s.txt line 1: bad wait time \"soon\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -64,6 +76,30 @@ TEST(InputScriptParse, ReadsEveryEventKindInFrameOrder) {
     EXPECT_EQ(ev[5].touch.phase, rt::TouchPhase::Up);
     EXPECT_EQ(ev[6].kind, rt::ScriptedEvent::Kind::Quit);
     EXPECT_EQ(s.lastFrame(), 9);
+}
+
+TEST(InputScriptParse, PlusNCountsFromThePreviousLinesFirstFrame) {
+    rt::InputScript s;
+    std::string error;
+    ASSERT_TRUE(s.Parse("+5 drag 0 0 10 10 20\n"   // 5..25
+                        "+3 key Space\n"           // 8, 9: from the drag's first frame
+                        "+0 tap UIPauseView/PauseCenter/HomeBtn\n"  // 8 down, 9 up
+                        "40 wait UIMatchView 2.5\n"
+                        "+1 quit\n",
+                        "s", error))
+        << error;
+    std::vector<std::pair<long long, rt::ScriptedEvent::Kind>> got;
+    for (const auto& e : s.events()) {
+        if (e.kind != rt::ScriptedEvent::Kind::Touch) got.emplace_back(e.frame, e.kind);
+    }
+    using K = rt::ScriptedEvent::Kind;
+    EXPECT_EQ(got, (std::vector<std::pair<long long, K>>{
+                       {8, K::Key}, {8, K::Tap}, {9, K::Key}, {9, K::TapUp}, {40, K::Wait}, {41, K::Quit}}));
+    EXPECT_EQ(s.events().front().frame, 5);
+    const auto wait = std::find_if(s.events().begin(), s.events().end(), [](const auto& e) { return e.kind == K::Wait; });
+    EXPECT_EQ(wait->text, "UIMatchView");
+    EXPECT_DOUBLE_EQ(wait->timeout, 2.5);
+    EXPECT_EQ(wait->line, 4);
 }
 
 TEST(InputScriptParse, DragIsDownMovesAndUp) {
@@ -112,6 +148,119 @@ TEST_F(InputScriptRun, EventsArriveInTheirFrameThroughInput) {
     EXPECT_TRUE(engine->quitRequested());
     EXPECT_EQ(engine->exitCode(), 0);
     EXPECT_EQ(rt::Time::frameCount(), 6);
+}
+
+// A script run against views a test opens and closes by name.
+class ScriptTargetsRun : public EngineTest {
+protected:
+    void Load(const std::string& text) {
+        std::string error;
+        ASSERT_TRUE(s.Parse(text, "j.txt", error)) << error;
+        rt::ScriptTargets targets;
+        targets.isOpen = [this](const std::string& v) { return open.count(v) != 0; };
+        targets.locate = [this](const std::string& v, const std::string& path, glm::vec2& c, std::string& why) {
+            if (!open.count(v)) {
+                why = "the view is not open";
+                return false;
+            }
+            if (path != "Box/Btn") {
+                why = "no child \"" + path + "\"";
+                return false;
+            }
+            c = {300, 400};
+            return true;
+        };
+        s.SetTargets(std::move(targets));
+        s.Attach(*engine);
+        engine->AddSystem(rt::Phase::Animation, [this] {
+            for (const auto& t : rt::Input::Touches()) touches.push_back({rt::Time::frameCount(), t.phase, t.position});
+            if (rt::Input::KeyPressed("A")) keyFrames.push_back(rt::Time::frameCount());
+        });
+    }
+    struct Seen {
+        long long frame;
+        rt::TouchPhase phase;
+        glm::vec2 pos;
+    };
+    rt::InputScript s;
+    std::set<std::string> open;
+    std::vector<Seen> touches;
+    std::vector<long long> keyFrames;
+};
+
+TEST_F(ScriptTargetsRun, WaitHoldsTheScriptAndLaterLinesKeepTheirDistance) {
+    Load("2 key A\n3 wait UIMatchView\n+0 key A\n+4 tap UIMatchView/Box/Btn\n");
+    Frames(10);
+    EXPECT_EQ(keyFrames, std::vector<long long>({2})) << "nothing after the wait while the view is closed";
+    EXPECT_EQ(s.heldFrames(), 7);
+    open.insert("UIMatchView");
+    Frames(10);  // the view is seen open in frame 11
+    EXPECT_EQ(keyFrames, std::vector<long long>({2, 11}));
+    ASSERT_EQ(touches.size(), 2u);
+    EXPECT_EQ(touches[0].frame, 15);
+    EXPECT_EQ(touches[0].phase, rt::TouchPhase::Down);
+    EXPECT_EQ(touches[0].pos, glm::vec2(300, 400));
+    EXPECT_EQ(touches[1].frame, 16);
+    EXPECT_EQ(touches[1].phase, rt::TouchPhase::Up);
+    EXPECT_EQ(touches[1].pos, glm::vec2(300, 400));
+    EXPECT_FALSE(engine->quitRequested());
+    EXPECT_TRUE(s.failure().empty());
+}
+
+TEST_F(ScriptTargetsRun, AViewAlreadyOpenDoesNotHold) {
+    open.insert("UIGameInView");
+    Load("2 wait UIGameInView 1\n+1 key A\n");
+    Frames(5);
+    EXPECT_EQ(keyFrames, std::vector<long long>({3}));
+    EXPECT_EQ(s.heldFrames(), 0);
+}
+
+struct FailureCase {
+    const char* script;
+    const char* opened;
+    const char* failure;
+};
+
+class ScriptFailures : public ScriptTargetsRun, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ScriptFailures, EndTheRunWithCode2NamingTheLine) {
+    const FailureCase& c = GetParam();
+    if (*c.opened) open.insert(c.opened);
+    Load(c.script);
+    rt::LogCapture cap;
+    Frames(120);
+    EXPECT_TRUE(engine->quitRequested());
+    EXPECT_EQ(engine->exitCode(), 2);
+    EXPECT_EQ(s.failure(), c.failure);
+    EXPECT_EQ(cap.Count(c.failure), 1);
+    for (const auto& t : touches) EXPECT_NE(t.frame, 3) << "a failed tap touches nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InputScript, ScriptFailures,
+    testing::Values(
+        FailureCase{"1 wait UIResultView 0.5\n", "", "j.txt line 1: wait UIResultView: the view did not open within 0.5 s"},
+        FailureCase{"1 down 5 5\n3 tap UIPauseView/Box/Btn\n", "", "j.txt line 2: tap UIPauseView/Box/Btn: the view is not open"},
+        FailureCase{"3 tap UIPauseView/Box/Gone\n", "UIPauseView", "j.txt line 1: tap UIPauseView/Box/Gone: no child \"Box/Gone\""}));
+
+TEST_F(ScriptTargetsRun, WaitTimesOutInGameSeconds) {
+    Load("1 wait UIResultView 1\n");
+    Frames(59);  // 59/60 s
+    EXPECT_FALSE(engine->quitRequested());
+    Frames(2);
+    EXPECT_TRUE(engine->quitRequested());
+    EXPECT_EQ(engine->exitCode(), 2);
+}
+
+TEST(InputScriptNoGame, TapAndWaitWithoutTargetsFail) {
+    for (const char* text : {"1 tap A/b\n", "1 wait A\n"}) {
+        rt::InputScript s;
+        std::string error;
+        ASSERT_TRUE(s.Parse(text, "n", error));
+        rt::LogCapture cap;
+        s.Push(1);
+        EXPECT_NE(s.failure().find("the game offers no views"), std::string::npos) << s.failure();
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/core/Paths.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -20,12 +21,18 @@ bool ToNumber(const std::string& s, double& out) {
     return *end == '\0' && std::isfinite(out);
 }
 
-bool ToFrame(const std::string& s, long long& out) {
-    if (s.empty()) return false;
+bool ToCount(const std::string& s, long long& out) {
+    if (s.empty() || s[0] < '0' || s[0] > '9') return false;
     char* end = nullptr;
+    errno = 0;
     out = std::strtoll(s.c_str(), &end, 10);
-    return *end == '\0' && out >= 1;
+    return *end == '\0' && errno == 0;
 }
+
+bool ToFrame(const std::string& s, long long& out) { return ToCount(s, out) && out >= 1; }
+
+// Frames further than this (about three years at 60 frames a second) are a typo.
+constexpr long long kMaxFrame = 1LL << 32;
 
 bool ToId(const std::string& s, int& out) {
     double d = 0;
@@ -41,6 +48,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
     std::istringstream in(text);
     std::string line;
     int lineNo = 0;
+    long long previous = 0;  // the frame of the previous line, for +N
     auto fail = [&](const std::string& why) {
         error = Cat(name, " line ", lineNo, ": ", why);
         return false;
@@ -55,7 +63,16 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
         for (std::string t; ls >> t;) w.push_back(t);
         if (w.empty()) continue;
         ScriptedEvent e;
-        if (!ToFrame(w[0], e.frame)) return fail("\"" + w[0] + "\" is not a frame number (1 or more)");
+        e.line = lineNo;
+        if (w[0][0] == '+') {
+            long long n = 0;
+            if (!ToCount(w[0].substr(1), n) || n > kMaxFrame) return fail("\"" + w[0] + "\" is not +N (N frames after the previous line)");
+            e.frame = previous + n;
+            if (e.frame < 1) return fail("\"" + w[0] + "\" on the first line gives frame 0; frames count from 1");
+        } else if (!ToFrame(w[0], e.frame) || e.frame > kMaxFrame) {
+            return fail("\"" + w[0] + "\" is not a frame number (1 or more) or +N");
+        }
+        previous = e.frame;
         if (w.size() < 2) return fail("an event is missing after the frame number");
         const std::string& verb = w[1];
         if (verb == "down" || verb == "move" || verb == "up") {
@@ -122,13 +139,35 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
             if (w.size() != 2) return fail("quit takes nothing after it");
             e.kind = ScriptedEvent::Kind::Quit;
             out.push_back(e);
+        } else if (verb == "tap") {
+            const std::size_t slash = w.size() == 3 ? w[2].find('/') : std::string::npos;
+            if (slash == std::string::npos || slash == 0 || w[2].back() == '/' || w[2].find("//") != std::string::npos)
+                return fail("tap needs <View>/<child>[/<child>...]");
+            e.kind = ScriptedEvent::Kind::Tap;
+            e.text = w[2];
+            out.push_back(e);
+            e.kind = ScriptedEvent::Kind::TapUp;
+            e.frame += 1;
+            out.push_back(e);
+        } else if (verb == "wait") {
+            if (w.size() < 3 || w.size() > 4) return fail("wait needs <View> [seconds]");
+            e.kind = ScriptedEvent::Kind::Wait;
+            e.text = w[2];
+            e.timeout = kDefaultWaitSeconds;
+            if (w.size() == 4 && (!ToNumber(w[3], e.timeout) || e.timeout <= 0))
+                return fail("bad wait time \"" + w[3] + "\" (seconds, more than 0)");
+            out.push_back(e);
         } else {
-            return fail("unknown event \"" + verb + "\" (down, move, up, drag, key, text, quit)");
+            return fail("unknown event \"" + verb + "\" (down, move, up, drag, key, text, quit, tap, wait)");
         }
     }
     std::stable_sort(out.begin(), out.end(), [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
     events_ = std::move(out);
     next_ = 0;
+    name_ = name;
+    offset_ = 0;
+    waitStarted_ = -1.0;
+    failure_.clear();
     return true;
 }
 
@@ -153,15 +192,60 @@ void InputScript::Attach(Engine& engine) {
 
 void InputScript::Push(long long frame) {
     // Events of frames already gone by (a frame skipped by the caller) still arrive, late rather than never.
-    while (next_ < events_.size() && events_[next_].frame <= frame) {
-        const ScriptedEvent& e = events_[next_++];
-        switch (e.kind) {
-            case ScriptedEvent::Kind::Touch: Input::PushTouch(e.touch); break;
-            case ScriptedEvent::Kind::Key: Input::PushKey(e.key); break;
-            case ScriptedEvent::Kind::Text: Input::PushText(e.text); break;
-            case ScriptedEvent::Kind::Quit: Input::RequestQuit(); break;
+    while (failure_.empty() && next_ < events_.size() && events_[next_].frame + offset_ <= frame) {
+        const ScriptedEvent& e = events_[next_];
+        const bool wasHolding = waitStarted_ >= 0;
+        const bool done = Run(e);
+        // While a wait holds, and in the frame it is met, the script's clock stands at the wait's frame.
+        if ((!done || wasHolding) && failure_.empty()) offset_ = frame - e.frame;
+        if (!done) return;
+        ++next_;
+    }
+}
+
+bool InputScript::Run(const ScriptedEvent& e) {
+    switch (e.kind) {
+        case ScriptedEvent::Kind::Touch: Input::PushTouch(e.touch); break;
+        case ScriptedEvent::Kind::Key: Input::PushKey(e.key); break;
+        case ScriptedEvent::Kind::Text: Input::PushText(e.text); break;
+        case ScriptedEvent::Kind::Quit: Input::RequestQuit(); break;
+        case ScriptedEvent::Kind::Tap: {
+            const std::size_t slash = e.text.find('/');
+            const std::string view = e.text.substr(0, slash);
+            std::string why = "the game offers no views to tap";
+            if (!targets_.locate || !targets_.locate(view, e.text.substr(slash + 1), tapAt_, why)) {
+                Fail(e, "tap " + e.text + ": " + why);
+                return false;
+            }
+            Input::PushTouch({TouchPhase::Down, 0, tapAt_});
+            break;
+        }
+        case ScriptedEvent::Kind::TapUp: Input::PushTouch({TouchPhase::Up, 0, tapAt_}); break;
+        case ScriptedEvent::Kind::Wait: {
+            if (!targets_.isOpen) {
+                Fail(e, "wait " + e.text + ": the game offers no views to wait for");
+                return false;
+            }
+            if (targets_.isOpen(e.text)) {
+                waitStarted_ = -1.0;
+                break;
+            }
+            if (waitStarted_ < 0) waitStarted_ = Time::time();
+            if (Time::time() - waitStarted_ >= e.timeout) {
+                std::ostringstream s;
+                s << "wait " << e.text << ": the view did not open within " << e.timeout << " s";
+                Fail(e, s.str());
+            }
+            return false;
         }
     }
+    return true;
+}
+
+void InputScript::Fail(const ScriptedEvent& e, const std::string& why) {
+    failure_ = Cat(name_, " line ", e.line, ": ", why);
+    LogError(failure_);
+    if (engine_) engine_->RequestQuit(2);
 }
 
 }  // namespace rt

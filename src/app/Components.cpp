@@ -2,6 +2,8 @@
 
 #include "battle/BattleComponents.h"
 #include "frame/FrameComponents.h"
+#include "heroes/Heroes.h"
+#include "store/StoreComponents.h"
 #include "ui/UIComponents.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
@@ -12,7 +14,9 @@ void RegisterAllComponents() {
     rt::RegisterPhysicsComponents();
     RegisterFrameComponents();
     RegisterBattleComponents();
+    RegisterHeroes();
     RegisterUIComponents();
+    RegisterStoreComponents();
     rt::RegisterAnimComponents();
     rt::RegisterAudioComponents();
     rt::RegisterRenderComponents();

@@ -4,7 +4,7 @@
 #include "app/Components.h"
 #include "app/Options.h"
 #include "app/PlatformSetup.h"
-#include "battle/QuickMatch.h"
+#include "app/QuickMatch.h"
 #include "platform/core/Engine.h"
 #include "platform/core/KeyValueStore.h"
 #include "platform/core/Log.h"

@@ -1,12 +1,11 @@
 #include "battle/MapManager.h"
 
+#include "battle/CameraManager.h"
+#include "battle/Decorations.h"
 #include "battle/RoleBase.h"
 #include "battle/RoleManager.h"
 #include "data/DataManager.h"
 #include "frame/PoolManager.h"
-#include "heroes/CameraManager.h"
-#include "heroes/Decorations.h"
-#include "heroes/Heroes.h"
 #include "net/NetAccount.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -45,6 +44,16 @@ bool ParseFloat(const std::string& s, float& out) {
 }
 
 }  // namespace
+
+void MapManager::OnCreate() {
+    StoreInstance(this);
+    // Created on first use, so a cleared map gets a fresh root with its next copy.
+    rt::Ref<MapManager> self(this);
+    PoolManager::SetBattleRoot([self]() -> rt::Transform* {
+        rt::SceneObject* root = self ? self->MapParent() : nullptr;
+        return root ? &root->transform() : nullptr;
+    });
+}
 
 void MapManager::InitMap() {
     mRayLayer_wall_not = rt::Layers::NameToLayer("wall_not");
@@ -176,7 +185,7 @@ std::shared_ptr<BirthRoleData> MapManager::SetRoleScript(rt::SceneObject* obj, i
     if (RoleBase* old = obj->GetComponent<RoleBase>()) {
         rt::Destroy(old);
     }
-    RoleBase* fighter = AddHeroFighter(*obj, roleType);
+    RoleBase* fighter = RoleBase::AddHero(*obj, roleType);
     if (!fighter) return nullptr;
     auto rec = RoleManager::Instance()->SeBirthtRoleIdAndData(obj, roleType, playerName,
                                                              static_cast<RoleKingType>(roleType), icon_pck, icon_res,

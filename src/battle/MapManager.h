@@ -21,7 +21,8 @@ class MapManager : public rt::Component, public ManagerInstance<MapManager> {
 public:
     static constexpr const char* kTypeName = "MapManager";
     std::string TypeName() const override { return kTypeName; }
-    void OnCreate() override { StoreInstance(this); }
+    // Stores the instance and hands the battle root to the pool.
+    void OnCreate() override;
 
     // Resolves the collision layer numbers (start-up).
     void InitMap();

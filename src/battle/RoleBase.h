@@ -8,6 +8,22 @@
 // Touch positions are kept in the game's screen convention: pixels with the
 // origin at the bottom-left and y up, so a drag up the screen walks the hero
 // away from the camera (+z).
+//
+// One class, spread over files by concern; each section below names its file:
+//   RoleBase.cpp             life cycle and states: creation, set-up, the step,
+//                            the state entry rule, game-flow events, teardown,
+//                            the hero registry
+//   RoleBase_Touch.cpp       touch and charging
+//   RoleBase_Move.cpp        rays and movement (probes, walls, bumps, footsteps)
+//   RoleBase_Indicators.cpp  aiming arrow, skill-ready effect, field of view
+//   RoleBase_Combat.cpp      taking hits and the hit reactions
+//                            (shared rules: battle/HitRules.h, free functions)
+//   RoleBase_Growth.cpp      experience, levels, talents, roguelike choices
+//   RoleBase_Props.cpp       picking up and holding props
+//   RoleBase_Skills.cpp      skills glue: skill objects, animation-event hooks
+// The opponents' decision machine is its own class, RoleAi (battle/RoleAi.h),
+// acting only through the entry points a finger uses. Hero classes and their
+// skills live in heroes/<Hero>/ and reach the battle through RegisterHero.
 
 #include "battle/RoleStateType.h"
 #include "data/ConfigRecords.h"
@@ -38,13 +54,27 @@ public:
     RoleBase();
     ~RoleBase() override;
 
-    // ---- runtime hooks ----
+    // ---- hero registry (RoleBase.cpp) ----
+    // heroes/ registers a maker per hero type at start-up (RegisterHeroes);
+    // battle code makes fighters by type and never names a hero class.
+    using HeroMaker = RoleBase* (*)(rt::SceneObject& obj);
+    // A null maker removes the entry.
+    static void RegisterHero(RoleKingType king, HeroMaker maker);
+    template <typename T>
+    static void RegisterHero(RoleKingType king) {
+        RegisterHero(king, [](rt::SceneObject& obj) -> RoleBase* { return obj.AddComponent<T>(); });
+    }
+    // Adds the fighter class registered for hero type `roleType`; nullptr
+    // (logged) for a type nobody registered.
+    static RoleBase* AddHero(rt::SceneObject& obj, int roleType);
+
+    // ---- runtime hooks (RoleBase.cpp) ----
     void OnCreate() override;   // creation step
     void OnStart() override;    // first-enable step
     void OnUpdate() override;   // per-frame step
     void OnDestroy() override;  // destruction step
 
-    // ---- scene links (looked up on first use) ----
+    // ---- scene links, looked up on first use (RoleBase.cpp) ----
     rt::SceneObject* MCurObj() { return &object(); }
     rt::Transform* MCurTrans() { return &transform(); }
     rt::Animator* MCurAni();
@@ -56,7 +86,7 @@ public:
     rt::Transform* MRay_F_R();
     rt::Transform* MRay_S();
 
-    // ---- properties ----
+    // ---- properties (RoleBase.cpp; experience and talents: RoleBase_Growth.cpp) ----
     virtual RoleKingType RoleKing() const = 0;
     bool MIsMainRole() const { return mIsMainRole; }
     const std::string& MRoleID() const { return mRoleID; }
@@ -88,17 +118,17 @@ public:
     bool MIsEnterSkillAtk() const { return mIsEnterSkillAtk; }
     void MIsEnterSkillAtk(bool v);
 
-    // ---- set-up ----
+    // ---- set-up (RoleBase.cpp) ----
     virtual void SetRoleMoveSpAdd_Acc();
     virtual void SetRoleBase();
     virtual void SetRoleConfig(bool _IsMain, const std::string& _id);
     void SetAiConfig();
 
-    // ---- the step ----
+    // ---- the step (RoleBase.cpp) ----
     virtual void OnUpdateFun();
     void GameIn_HPMoveFun();
 
-    // ---- touch and movement ----
+    // ---- touch (RoleBase_Touch.cpp) and movement (RoleBase_Move.cpp) ----
     virtual bool Mouse_JupdeBo() { return false; }
     virtual void Mouse_DownFun();
     virtual void Mouse_UpFun();
@@ -112,7 +142,7 @@ public:
     void onTouchMoveFun(const glm::vec2& screenPixels);
     void onTouchEndFun(const glm::vec2& screenPixels);
 
-    // ---- hit reactions (combat; base versions hold the state) ----
+    // ---- hit reactions; base versions hold the state (RoleBase_Combat.cpp) ----
     virtual void Set_BeHit_Fly(const glm::vec3& dir);
     virtual void RoleBeHit_FlyFun() {}
     virtual void behit_idleEndEvent() { MRoleType(RoleStateType::idle); }
@@ -122,7 +152,7 @@ public:
     virtual void Role_BeAtkFun(const std::string& atkId, RoleKingType atkKing, int skillType, float atk,
                                const glm::vec3& dir);
 
-    // ---- rays ----
+    // ---- rays (RoleBase_Move.cpp; the prop pick-up: RoleBase_Props.cpp) ----
     bool Move_ForwardRay(bool flag);
     bool Move_ForwardRay(const glm::vec3& forward, rt::LayerMask mask, RoleStateType state, float length);
     virtual void Ray_Idle_Move(const rt::RaycastHit& hit, const glm::vec3& forward);
@@ -135,7 +165,7 @@ public:
     virtual void Move_OtherRay(const glm::vec3& normal, const glm::vec3& dir);
     virtual bool RoleColliderOther(rt::Collider* collider);
 
-    // ---- states ----
+    // ---- states (RoleBase.cpp) ----
     virtual void SetRoleType();
     virtual void RoleType_idleFun();
     virtual void RoleType_moveFun() {}
@@ -153,7 +183,8 @@ public:
     virtual void RoleType_atk_3_1Fun() {}
     virtual void RoleType_atk_3_2Fun() {}
 
-    // ---- skills and charging ----
+    // ---- skills (RoleBase_Skills.cpp), charging (RoleBase_Touch.cpp),
+    //      indicators and field of view (RoleBase_Indicators.cpp) ----
     virtual void InitRoleAllSkill() {}
     virtual void SkillTouchStayTimeFun();
     void InitSkillTouchStayTime();
@@ -180,7 +211,8 @@ public:
     void SetCameraFieldOfView();
     void SetSetCameraFieldOfViewSkill3();
 
-    // ---- props, growth, talents (their rules arrive with their features) ----
+    // ---- props (RoleBase_Props.cpp), growth and talents (RoleBase_Growth.cpp),
+    //      the opponents' hooks (RoleAi) ----
     virtual void InitRoleProp() {}
     virtual void SetNewProp(const glm::vec3& pos, const std::string& name) {
         (void)pos;
@@ -193,7 +225,7 @@ public:
     virtual void SetAiJupdeInit() {}
     virtual void AiMoushFun() {}
 
-    // ---- game flow ----
+    // ---- game flow (RoleBase.cpp) ----
     virtual void AddEvent();
     virtual void RemoveEvent();
     virtual void RunGameFun(EventArg obj);
@@ -241,7 +273,7 @@ public:
     float deltaTime = 0.0167f;
     float RoleMoveNumber = 0;
 
-    // ---- rays ----
+    // ---- rays (RoleBase_Move.cpp; the prop pick-up: RoleBase_Props.cpp) ----
     glm::vec3 F_Ray_Dir{0.0f}, Ray_BeHit_Dir{0.0f}, mColliderDir{0.0f};
     bool F_Ray_bo_L = false, F_Ray_bo_R = false;
     float S_Ray_dist = 1.5f, S_Angle = 0;

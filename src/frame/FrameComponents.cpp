@@ -1,7 +1,6 @@
 #include "frame/FrameComponents.h"
 
 #include "frame/CeShi.h"
-#include "frame/GameController.h"
 #include "frame/GameManager.h"
 #include "frame/PoolManager.h"
 #include "frame/ResourcesManager.h"
@@ -15,7 +14,5 @@ void RegisterFrameComponents() {
     rt::ComponentRegistry::Register<PoolManager>(PoolManager::kTypeName);
     rt::ComponentRegistry::Register<ResourcesManager>(ResourcesManager::kTypeName);
     rt::ComponentRegistry::Register<SoundManager>(SoundManager::kTypeName);
-    rt::ComponentRegistry::Register<GameController>(GameController::kTypeName);
-    rt::ComponentRegistry::Register<CanvasManager>(CanvasManager::kTypeName);
     rt::ComponentRegistry::Register<CeShi>(CeShi::kTypeName);
 }

@@ -8,11 +8,17 @@
 #include "frame/ResourcesManager.h"
 #include "frame/SoundManager.h"
 #include "net/Helper.h"
+#include "net/NetAccount.h"
 #include "net/NetManager.h"
 #include "net/TesselSDK.h"
 #include "platform/core/Log.h"
 #include "ui/UIManager.h"
 
+// The boot object is the one file of the game folders that reaches upward
+// (battle, net, data, interface): start-up brings every manager up in one
+// fixed order, and that order has to be written in one place. Everything else
+// in frame/ knows only the runtime; the link of frame to the folders above it
+// exists for this file alone (src/frame/CMakeLists.txt).
 
 void GameManager::OnCreate() {
     StoreInstance(this);
@@ -110,6 +116,7 @@ void GameManager::AllOkFun() {
     if (!(mPrefabsLoadIsOk && mLoginServerIsOk && mSceneLoadIsOk)) return;
     rt::LogInfo("全部准备完成-->>>打开大厅");
     if (mAsyncOp) mAsyncOp->allowSceneActivation = true;
-    SoundManager::Instance()->SetSound();
+    SoundManager::Instance()->SetSound(
+        [](const std::string& key) { return NetAccount::CurAccount().CurAccountData.GetUser_Client(key); });
     UIManager::Instance()->ShowViewUI(UIViewType::UIMainView, nullptr);
 }

@@ -1,6 +1,5 @@
 #include "frame/PoolManager.h"
 
-#include "battle/MapManager.h"
 #include "frame/ResourcesManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
@@ -14,7 +13,12 @@
 
 namespace {
 const glm::vec3 kParkedPosition(0.0f, -100.0f, 0.0f);
+
+PoolManager::BattleRootSource& RootSource() {
+    static PoolManager::BattleRootSource source;
+    return source;
 }
+}  // namespace
 
 void PoolManager::OnCreate() {
     StoreInstance(this);
@@ -37,11 +41,9 @@ void PoolManager::RemoveFirstBehaviour(rt::SceneObject& obj) {
     }
 }
 
-rt::Transform* PoolManager::BattleRoot() {
-    MapManager* map = MapManager::Instance();
-    rt::SceneObject* root = map ? map->MapParent() : nullptr;
-    return root ? &root->transform() : nullptr;
-}
+void PoolManager::SetBattleRoot(BattleRootSource source) { RootSource() = std::move(source); }
+
+rt::Transform* PoolManager::BattleRoot() { return RootSource() ? RootSource()() : nullptr; }
 
 rt::SceneObject* PoolManager::GetPrefrabs(const std::string& name, bool isActive) {
     rt::SceneObject* copy = nullptr;
@@ -69,7 +71,8 @@ rt::SceneObject* PoolManager::GetPrefrabs(const std::string& name, bool isActive
     // Named after the template so that it goes back to the same list.
     if (copy->name() != name) copy->setName(name);
     copy->SetActive(isActive);
-    if (rt::Transform* root = BattleRoot()) copy->transform().SetParent(root, true);
+    // Out from under the pool's (persistent) object in any case.
+    copy->transform().SetParent(BattleRoot(), true);
     RemoveFirstBehaviour(*copy);
     return copy;
 }

@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,7 +43,12 @@ public:
     // The game's own components count as behaviour scripts; the runtime's
     // kinds (renderers, colliders, bodies, animators, players) do not.
     static bool IsBehaviourScript(const rt::Component& c);
-    // The root under which fetched copies are placed (the map's battle root).
+    // The root under which fetched copies are placed. The battle's map hands
+    // its root in (SetBattleRoot) when it is created; the pool never asks for
+    // it. With no root, or a source that answers none, copies go to the top
+    // of the scene.
+    using BattleRootSource = std::function<rt::Transform*()>;
+    static void SetBattleRoot(BattleRootSource source);
     static rt::Transform* BattleRoot();
 
 private:

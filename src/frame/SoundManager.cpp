@@ -1,17 +1,15 @@
 #include "frame/SoundManager.h"
 
 #include "frame/ResourcesManager.h"
-#include "net/NetAccount.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 
-void SoundManager::SetSound() {
-    const AccountData& account = NetAccount::CurAccount().CurAccountData;
+void SoundManager::SetSound(const ClientSettingReader& clientSetting) {
     // Stored "0" is on, anything else off; a missing key reads "0".
-    MmusicIsUse(account.GetUser_Client(musicIsUseStr) == "0" ? 1 : 0);
-    soundIsUse = account.GetUser_Client(soundIsUseStr) == "0" ? 1 : 0;
-    shakeIsUse = account.GetUser_Client(shakeIsUseStr) == "0" ? 1 : 0;
+    MmusicIsUse(clientSetting(musicIsUseStr) == "0" ? 1 : 0);
+    soundIsUse = clientSetting(soundIsUseStr) == "0" ? 1 : 0;
+    shakeIsUse = clientSetting(shakeIsUseStr) == "0" ? 1 : 0;
 }
 
 void SoundManager::MmusicIsUse(int value) {

@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -32,8 +33,11 @@ public:
 
     static constexpr float kMusicVolume = 0.2f;
 
-    // Reads the three switches from the current account.
-    void SetSound();
+    // Reads the three switches through `clientSetting` (the account's client
+    // settings: key to stored text, "0" for a key never stored). The boot
+    // object hands the current account in; the frame knows no account.
+    using ClientSettingReader = std::function<std::string(const std::string& key)>;
+    void SetSound(const ClientSettingReader& clientSetting);
     void PlayBG();
     void StopBG();
     // Only when `isPlay` (hero skills pass "is the player's hero").

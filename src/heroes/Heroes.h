@@ -1,11 +1,13 @@
 #pragma once
-// Makes a hero copy a fighter: adds the fighter class of the hero type.
+// The heroes' entry into the battle: RegisterHeroes() hands the fighter
+// class of every hero to RoleBase's hero registry and registers the
+// component kinds the hero models carry (Garrak's markers). The game calls it
+// once at start-up, next to the other component registrations; battle code
+// then makes fighters by hero type and never names a hero class.
+//
+// Layout of this folder: one folder per hero, holding its fighter class
+// (`<Hero>/RoleBase_<Hero>.h/.cpp`) and one file pair per skill class
+// (`<Hero>/<Hero>_skill_one.h/.cpp`, `_two`, `_three`, and any effect class
+// of its own), created by the hero's InitRoleAllSkill.
 
-#include "battle/RoleBase.h"
-
-namespace rt {
-class SceneObject;
-}
-
-// Adds RoleBase_<hero> for hero type 0..4; nullptr (logged) for any other type.
-RoleBase* AddHeroFighter(rt::SceneObject& obj, int roleType);
+void RegisterHeroes();

@@ -2,11 +2,18 @@
 
 #include "platform/core/Template.h"
 #include "platform/ui/UIPanel.h"
+#include "ui/UILoadView.h"
 #include "ui/UIManager.h"
+#include "ui/UIPauseView.h"
+#include "ui/UIPopUpAdView.h"
 #include "ui/UIShowcase.h"
 
 void RegisterUIComponents() {
     rt::ui::RegisterComponents();
     rt::ComponentRegistry::Register<UIManager>(UIManager::kTypeName);
     rt::ComponentRegistry::Register<UIShowcase>(UIShowcase::kTypeName);
+    // One line per view; a view that is not listed opens as a stand-in.
+    UIManager::RegisterView<UILoadView>(UIViewType::UILoadView);
+    UIManager::RegisterView<UIPauseView>(UIViewType::UIPauseView);
+    UIManager::RegisterView<UIPopUpAdView>(UIViewType::UIPopUpAdView);
 }

@@ -5,9 +5,9 @@
 #include "platform/core/SceneObject.h"
 #include "platform/ui/UIPanel.h"
 #include "ui/UIEmptyView.h"
-#include "ui/UILoadView.h"
-#include "ui/UIPauseView.h"
-#include "ui/UIPopUpAdView.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 constexpr const char* kViewNames[kUIViewTypeCount] = {
@@ -17,24 +17,16 @@ constexpr const char* kViewNames[kUIViewTypeCount] = {
     "UIUserDataView", "UIUserHeadView", "UIUserNickView", "UIUserDuanWeiView",
 };
 
-bool IsPopType(UIViewType t) {
-    switch (t) {
-        case UIViewType::UIResultFailView:
-        case UIViewType::UIPauseView:
-        case UIViewType::UIMallBoxView:
-        case UIViewType::UIBoxGetView:
-        case UIViewType::UIBoxFullView:
-        case UIViewType::UIRankView:
-        case UIViewType::UISignView:
-        case UIViewType::UIChenJiusView:
-        case UIViewType::UILotteryView:
-        case UIViewType::UIUserDataView:
-        case UIViewType::UIUserHeadView:
-        case UIViewType::UIUserNickView:
-        case UIViewType::UIUserDuanWeiView: return true;
-        default: return false;
-    }
-}
+// Views that open as dialogs over the page rather than as a page.
+constexpr UIViewType kPopTypes[] = {
+    UIViewType::UIResultFailView, UIViewType::UIPauseView,    UIViewType::UIMallBoxView,
+    UIViewType::UIBoxGetView,     UIViewType::UIBoxFullView,  UIViewType::UIRankView,
+    UIViewType::UISignView,       UIViewType::UIChenJiusView, UIViewType::UILotteryView,
+    UIViewType::UIUserDataView,   UIViewType::UIUserHeadView, UIViewType::UIUserNickView,
+    UIViewType::UIUserDuanWeiView,
+};
+
+bool IsPopType(UIViewType t) { return std::find(std::begin(kPopTypes), std::end(kPopTypes), t) != std::end(kPopTypes); }
 }  // namespace
 
 bool IsValidViewType(UIViewType type) {
@@ -49,7 +41,13 @@ std::map<UIViewType, UIManager::ViewFactory>& UIManager::Factories() {
     return f;
 }
 
-void UIManager::RegisterView(UIViewType type, ViewFactory factory) { Factories()[type] = std::move(factory); }
+void UIManager::RegisterView(UIViewType type, ViewFactory factory) {
+    if (factory) {
+        Factories()[type] = std::move(factory);
+    } else {
+        Factories().erase(type);
+    }
+}
 
 bool UIManager::HasRegisteredView(UIViewType type) { return Factories().count(type) != 0; }
 
@@ -105,21 +103,14 @@ UIViewBase* UIManager::SetUIViewBase(UIViewType type, rt::SceneObject* object) {
     }
     UIViewBase* view = nullptr;
     auto f = Factories().find(type);
-    if (f != Factories().end() && f->second) {
+    if (f != Factories().end()) {
         view = f->second(*object);
     } else {
-        switch (type) {
-            case UIViewType::UILoadView: view = object->AddComponent<UILoadView>(); break;
-            case UIViewType::UIPauseView: view = object->AddComponent<UIPauseView>(); break;
-            case UIViewType::UIPopUpAdView: view = object->AddComponent<UIPopUpAdView>(); break;
-            default: {
-                auto* empty = object->AddComponent<UIEmptyView>();
-                empty->mViewType = type;
-                empty->mIsPop = IsPopType(type);
-                view = empty;
-                break;
-            }
-        }
+        // Not built yet: a stand-in page or dialog that names itself.
+        auto* empty = object->AddComponent<UIEmptyView>();
+        empty->mViewType = type;
+        empty->mIsPop = IsPopType(type);
+        view = empty;
     }
     if (view) view->mViewName = EnumName(type);
     return view;

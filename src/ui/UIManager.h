@@ -37,8 +37,10 @@ public:
     void ClosePopView(UIViewType type, const UIViewClass* viewClass = nullptr);
     void ShowText(const std::string& text);
 
-    // View kinds by type. The views of later screens register theirs here;
-    // a type with none opens an empty page (or dialog) that logs its name.
+    // View kinds by type, registered where the interface's component kinds
+    // register (RegisterUIComponents; the store's views with the store's). A
+    // type with none opens a stand-in page (or dialog) that names itself. A
+    // null factory removes the entry.
     using ViewFactory = std::function<UIViewBase*(rt::SceneObject& object)>;
     static void RegisterView(UIViewType type, ViewFactory factory);
     template <typename T>

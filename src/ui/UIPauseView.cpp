@@ -4,18 +4,6 @@
 #include "frame/EventManager.h"
 #include "ui/UIManager.h"
 
-namespace {
-// The battle map is cleared through the map manager once it offers ClearMap.
-template <typename M>
-void ClearBattleMap(M* map) {
-    if constexpr (requires { map->ClearMap(); }) {
-        if (map) map->ClearMap();
-    } else {
-        (void)map;
-    }
-}
-}  // namespace
-
 void UIPauseView::OnOpen(const UIViewClass* viewClass) {
     UIViewBase::OnOpen(viewClass);
     InitViewFun();
@@ -34,7 +22,7 @@ void UIPauseView::InitViewFun() {
 void UIPauseView::PC_HomeBtnFun() {
     UIManager* m = UIManager::Instance();
     m->ShowViewUI(UIViewType::UIMainView, nullptr);
-    ClearBattleMap(MapManager::Instance());
+    MapManager::Instance()->ClearMap();
     m->ClosePopView(UIViewType::UIPauseView);
 }
 

@@ -1,6 +1,6 @@
 #include "battle/MapManager.h"
 #include "frame/TickManager.h"
-#include "heroes/Decorations.h"
+#include "battle/Decorations.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
 #include "support/TestEngine.h"

@@ -18,6 +18,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         EventManager::ResetForTests();
+        RegisterHeroes();
         MapManager::Instance()->InitMap();
         EventManager::GameRun(GameStatType::RunGame);
     }
@@ -31,7 +32,7 @@ protected:
         o->AddComponent<rt::CapsuleCollider>();
         auto* body = o->AddComponent<rt::Rigidbody>();
         body->setUseGravity(false);
-        RoleBase* f = AddHeroFighter(*o, 0);
+        RoleBase* f = RoleBase::AddHero(*o, 0);
         f->mIsMainRole = main;
         f->mRoleIsEnd = false;
         f->mRoleMoveSp = 8;

@@ -1,5 +1,5 @@
 #include "battle/MapManager.h"
-#include "heroes/CameraManager.h"
+#include "battle/CameraManager.h"
 #include "platform/physics/Physics.h"
 #include "support/TestEngine.h"
 

@@ -288,7 +288,7 @@ protected:
     }
     void Account(const std::string& client) {
         NetAccount::CurAccount().CurAccountData = AccountData(R"({"user_client":)" + client + "}");
-        sound->SetSound();
+        sound->SetSound([](const std::string& key) { return NetAccount::CurAccount().CurAccountData.GetUser_Client(key); });
     }
     SoundManager* sound = nullptr;
 };

@@ -6,6 +6,7 @@
 // without allocating ("allocs/cycle").
 
 #include "battle/BattleComponents.h"
+#include "heroes/Heroes.h"
 #include "frame/FrameComponents.h"
 #include "frame/PoolManager.h"
 #include "frame/ResourcesManager.h"
@@ -32,6 +33,7 @@ void RegisterKinds() {
     rt::RegisterPhysicsComponents();
     RegisterFrameComponents();
     RegisterBattleComponents();
+    RegisterHeroes();
     RegisterUIComponents();
     rt::RegisterAnimComponents();
     rt::RegisterAudioComponents();

@@ -1,5 +1,6 @@
 #pragma once
-// The fighter class of hero Garrak.
+// The fighter class of hero Garrak. Its skills live next to it, one class per
+// file pair: Garrak_skill_one.h/.cpp, Garrak_skill_two.h/.cpp, Garrak_skill_three.h/.cpp.
 
 #include "battle/RoleBase.h"
 

@@ -1,5 +1,6 @@
 #pragma once
-// The fighter class of hero Kalto.
+// The fighter class of hero Kalto. Its skills live next to it, one class per
+// file pair: Kalto_skill_one.h/.cpp, Kalto_skill_two.h/.cpp, Kalto_skill_three.h/.cpp.
 
 #include "battle/RoleBase.h"
 

@@ -1,5 +1,6 @@
 #pragma once
-// The fighter class of hero Misola.
+// The fighter class of hero Misola. Its skills live next to it, one class per
+// file pair: Misola_skill_one.h/.cpp, Misola_skill_two.h/.cpp, Misola_skill_three.h/.cpp.
 
 #include "battle/RoleBase.h"
 

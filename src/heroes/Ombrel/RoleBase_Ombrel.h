@@ -1,5 +1,6 @@
 #pragma once
-// The fighter class of hero Ombrel.
+// The fighter class of hero Ombrel. Its skills live next to it, one class per
+// file pair: Ombrel_skill_one.h/.cpp, Ombrel_skill_two.h/.cpp, Ombrel_skill_three.h/.cpp.
 
 #include "battle/RoleBase.h"
 

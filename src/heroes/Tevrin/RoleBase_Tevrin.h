@@ -1,5 +1,6 @@
 #pragma once
-// The fighter class of hero Tevrin.
+// The fighter class of hero Tevrin. Its skills live next to it, one class per
+// file pair: Tevrin_skill_one.h/.cpp, Tevrin_skill_two.h/.cpp, Tevrin_skill_three.h/.cpp.
 
 #include "battle/RoleBase.h"
 

@@ -1,4 +1,4 @@
-#include "battle/QuickMatch.h"
+#include "app/QuickMatch.h"
 
 #include "battle/MapManager.h"
 #include "battle/RoleManager.h"

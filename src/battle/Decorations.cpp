@@ -1,7 +1,6 @@
-#include "heroes/Decorations.h"
+#include "battle/Decorations.h"
 
 #include "battle/MapManager.h"
-#include "heroes/Garrak/GarrakMarkers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
@@ -159,6 +158,4 @@ void RegisterDecorationComponents() {
     rt::ComponentRegistry::Register<Map_WaterPlane>(Map_WaterPlane::kTypeName);
     rt::ComponentRegistry::Register<ShatterOnCollision>(ShatterOnCollision::kTypeName);
     rt::ComponentRegistry::Register<RenderImage>(RenderImage::kTypeName);
-    rt::ComponentRegistry::Register<Garrak_Weapon>(Garrak_Weapon::kTypeName);
-    rt::ComponentRegistry::Register<Garrak_WeaponFx>(Garrak_WeaponFx::kTypeName);
 }

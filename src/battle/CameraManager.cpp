@@ -1,4 +1,4 @@
-#include "heroes/CameraManager.h"
+#include "battle/CameraManager.h"
 
 #include "data/AccountData.h"
 #include "frame/SoundManager.h"

@@ -1,6 +1,6 @@
-#include "frame/GameController.h"
+#include "battle/GameController.h"
 
-#include "heroes/CameraManager.h"
+#include "battle/CameraManager.h"
 #include "platform/core/Engine.h"
 
 rt::Ref<GameController> GameController::_instance;

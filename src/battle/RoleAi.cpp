@@ -1,0 +1,3 @@
+#include "battle/RoleAi.h"
+
+#include "battle/RoleBase.h"

@@ -1,0 +1,187 @@
+#include "battle/RoleBase.h"
+
+#include "battle/CameraManager.h"
+#include "battle/MapManager.h"
+#include "battle/RoleBase_Detail.h"
+#include "frame/SoundManager.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
+
+// Rays and movement: walking and turning, the forward and side probes and
+// what each state does with what they hit (other fighters, crates, walls),
+// and the footstep effect.
+
+using namespace rolebase_detail;
+
+// ---- movement -----------------------------------------------------------------------
+
+void RoleBase::RoleMoveVelocityFun() {
+    if (!mRoleIsMove) return;
+    RoleMoveNumber = deltaTime * (mRoleMoveSp * mRoleMoveSpAdd + mRoleMoveSpAcc);
+    mCurPos = glm::vec3(mRoleMoveDir.x * RoleMoveNumber * 50.0f, 0.0f, mRoleMoveDir.z * RoleMoveNumber * 50.0f);
+    if (rt::Rigidbody* rig = MCurRig()) {
+        if (rig->isKinematic()) rig->setKinematic(false);
+        rig->setVelocity(mCurPos);
+    }
+}
+
+void RoleBase::RoleMoveFun() {
+    if (!mRoleIsMove) return;
+    RoleMoveNumber = deltaTime * (mRoleMoveSp * mRoleMoveSpAdd + mRoleMoveSpAcc);
+    mCurPos = mRoleMoveDir * RoleMoveNumber;
+    transform().setPosition(transform().position() + mCurPos);
+}
+
+void RoleBase::RoleRotateFun() {
+    if (!mRoleIsRotate) return;
+    if (glm::length(mRoleRotateDir) <= 0.0f) return;
+    transform().setRotation(rt::LookRotation(mRoleRotateDir, glm::vec3(0, 1, 0)));
+}
+
+void RoleBase::MRoleRotateDir(const glm::vec3& d) {
+    mRoleRotateDir = d;
+    const bool was = mRoleIsRotate;
+    mRoleIsRotate = true;
+    RoleRotateFun();
+    mRoleIsRotate = was;
+}
+
+void RoleBase::MAiDefendMoveDir(const glm::vec3& d) {
+    if (mIsMainRole) return;
+    mRoleMoveDir = d;
+    MRoleRotateDir(d);
+}
+
+// ---- rays ----------------------------------------------------------------------------
+
+bool RoleBase::Move_ForwardRay(bool /*flag*/) {
+    return Move_ForwardRay(transform().forward(), mRoleMoveRayLayer, mRoleType, 2.5f);
+}
+
+bool RoleBase::Move_ForwardRay(const glm::vec3& forward, rt::LayerMask mask, RoleStateType state, float length) {
+    const glm::vec3 left = MRay_F_L()->position();
+    const glm::vec3 right = MRay_F_R()->position();
+    F_Ray_Dir = forward;
+    auto hitL = rt::Physics::Raycast(left, forward, length, mask);
+    auto hitR = rt::Physics::Raycast(right, forward, length, mask);
+    F_Ray_bo_L = hitL.has_value();
+    F_Ray_bo_R = hitR.has_value();
+    if (!hitL && !hitR) {
+        mSliding = false;
+        mLastBumped.Reset();
+        return true;
+    }
+    const rt::RaycastHit& hit = hitL ? *hitL : *hitR;
+    if (Ray_PickUp_Props(hit)) return true;
+    switch (state) {
+        case RoleStateType::idle:
+        case RoleStateType::move: Ray_Idle_Move(hit, forward); return true;
+        case RoleStateType::beHit:
+        case RoleStateType::behit_fly: Ray_BeHit_BehitFly(hit, forward); return true;
+        case RoleStateType::atk_1:
+        case RoleStateType::atk_1_1:
+        case RoleStateType::atk_1_2: return Ray_atk_1(hit, forward);
+        case RoleStateType::atk_2:
+        case RoleStateType::atk_2_1:
+        case RoleStateType::atk_2_2: return Ray_atk_2(hit, forward);
+        case RoleStateType::atk_3:
+        case RoleStateType::atk_3_1:
+        case RoleStateType::atk_3_2: return Ray_atk_3(hit, forward);
+        default: return true;
+    }
+}
+
+void RoleBase::Ray_Idle_Move(const rt::RaycastHit& hit, const glm::vec3& forward) {
+    (void)forward;
+    if (RoleColliderOther(hit.collider)) return;
+    if (hit.object().layer() == MapManager::Instance()->RayLayer_obstacle_move()) return;
+    if (!mIsMainRole && AiMoveForwardJupde(hit)) return;
+    Move_OtherRay(hit.normal, F_Ray_Dir);
+}
+
+void RoleBase::Ray_BeHit_BehitFly(const rt::RaycastHit& hit, const glm::vec3& forward) {
+    if (RoleColliderOther(hit.collider)) return;
+    if (PushObstacle(hit)) return;
+    Ray_BeHit_Dir = Unit(Reflect(forward, hit.normal));
+    mRoleMoveDir = Ray_BeHit_Dir;
+    transform().setRotation(rt::LookRotation(-Ray_BeHit_Dir));
+    if (!mIsMainRole) MAiDefendMoveDir(Ray_BeHit_Dir);
+}
+
+bool RoleBase::PushObstacle(const rt::RaycastHit& hit) {
+    MapManager* map = MapManager::Instance();
+    if (hit.object().layer() != map->RayLayer_obstacle_move()) return false;
+    map->Obstacle_moveBeHitFly(&hit.object(), hit.point - transform().position(), RoleMoveNumber);
+    return true;
+}
+
+bool RoleBase::Ray_atk_1(const rt::RaycastHit& hit, const glm::vec3& forward) {
+    (void)forward;
+    if (RoleColliderOther(hit.collider)) return true;
+    if (PushObstacle(hit)) return true;
+    mRoleMoveDir = glm::vec3(0.0f);
+    if (!mIsMainRole) MAiDefendMoveDir(glm::vec3(0.0f));
+    return false;
+}
+
+bool RoleBase::Ray_atk_2(const rt::RaycastHit& hit, const glm::vec3& forward) { return Ray_atk_1(hit, forward); }
+
+bool RoleBase::Ray_atk_3(const rt::RaycastHit& hit, const glm::vec3& forward) {
+    if (RoleColliderOther(hit.collider)) return true;
+    if (PushObstacle(hit)) return true;
+    rt::LogInfo(rt::Cat("Ray_atk_3-->>", hit.object().layer()));
+    mRoleMoveDir = Reflect(forward, hit.normal);
+    if (!mIsMainRole) MAiDefendMoveDir(mRoleMoveDir);
+    return true;
+}
+
+bool RoleBase::RoleColliderOther(rt::Collider* collider) {
+    if (!collider || collider->object().layer() != MapManager::Instance()->RayLayer_role()) return false;
+    RoleBase* other = collider->object().GetComponent<RoleBase>();
+    if (!other || other == this) return false;
+    glm::vec3 d = other->transform().position() - transform().position();
+    d.y = 0.0f;
+    mColliderDir = Unit(d);
+    other->Role_BeAtkFun(mRoleID, RoleKing(), 0, 0.0f, mColliderDir);
+    if (mLastBumped.Get() != other) {
+        rt::LogInfo(rt::Cat("碰撞角色--》》》", mRoleID, "-->>>", other->mRoleID));
+        mLastBumped = other;
+    }
+    if (mIsMainRole) {
+        if (CameraManager* cam = CameraManager::Instance()) cam->Shock(false);
+    } else {
+        SetAiJupdeInit();
+        MAiDefendMoveDir(-transform().forward());
+    }
+    return true;
+}
+
+void RoleBase::Move_OtherRay(const glm::vec3& normal, const glm::vec3& dir) {
+    glm::vec3 v = Unit(normal + dir);
+    S_Angle = glm::dot(Unit(dir), v);
+    if (S_Angle <= 0.0f) v = -v;
+    auto side = rt::Physics::Raycast(MRay_S()->position(), v, S_Ray_dist, mRoleMoveRayLayer);
+    if (mIsMainRole && mRoleIsMove && !mSliding) rt::LogInfo(rt::Cat("沿墙滑行--》》》", mRoleID));
+    mSliding = true;
+    if (!side) {
+        mRoleMoveDir = v;
+        return;
+    }
+    if (mIsMainRole) {
+        mRoleMoveDir = glm::vec3(0.0f);
+        return;
+    }
+    glm::vec3 w = v + side->normal;
+    w.y = 0.0f;
+    mRoleMoveDir = Unit(w);
+    MAiDefendMoveDir(mRoleMoveDir);
+    SetAiJupdeInit();
+}
+
+void RoleBase::RoleMove_ShowFx() {
+    if (!mRoleIsMove) return;
+    MapManager::Instance()->CreatFx(transform().position(), "Fx_roleMove", 0.5f);
+    if (mIsMainRole) {
+        if (SoundManager* s = SoundManager::Instance()) s->PlaySound("run", true);
+    }
+}

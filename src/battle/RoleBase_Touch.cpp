@@ -1,0 +1,178 @@
+#include "battle/RoleBase.h"
+
+#include "battle/CameraManager.h"
+#include "battle/RoleBase_Detail.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Stage.h"
+
+// Touch and charging: the player's screen-wide touches (press, drag beyond
+// the dead zone to walk, release to choose a skill by the charge held) and
+// the charge itself.
+
+using namespace rolebase_detail;
+
+// ---- touch ------------------------------------------------------------------------
+
+void RoleBase::RegisterTouch() {
+    UnregisterTouch();
+    rt::Ref<RoleBase> self(this);
+    auto& stage = rt::ui::Stage::Get();
+    mTouchIds[0] = stage.onTouchBegin().Add([self](const rt::ui::StageTouch& t) {
+        if (!self) return;
+        auto& st = rt::ui::Stage::Get();
+        rt::ui::Widget* target = st.touchTarget();
+        self->onTouchBeginFun(t.screen, st.isTouchOnUI() && target != nullptr, target ? target->name() : "");
+    });
+    mTouchIds[1] = stage.onTouchMove().Add([self](const rt::ui::StageTouch& t) {
+        if (self) self->onTouchMoveFun(t.screen);
+    });
+    mTouchIds[2] = stage.onTouchEnd().Add([self](const rt::ui::StageTouch& t) {
+        if (self) self->onTouchEndFun(t.screen);
+    });
+}
+
+void RoleBase::UnregisterTouch() {
+    auto& stage = rt::ui::Stage::Get();
+    if (mTouchIds[0]) stage.onTouchBegin().Remove(mTouchIds[0]);
+    if (mTouchIds[1]) stage.onTouchMove().Remove(mTouchIds[1]);
+    if (mTouchIds[2]) stage.onTouchEnd().Remove(mTouchIds[2]);
+    mTouchIds[0] = mTouchIds[1] = mTouchIds[2] = 0;
+}
+
+void RoleBase::onTouchBeginFun(const glm::vec2& screenPixels, bool onInterface, const std::string& touched) {
+    if (!GameRuns()) return;
+    mTouchPos = GameScreen(screenPixels);
+    rt::LogDebug(rt::Cat("玩家点击--》》》", onInterface, "aa", touched));
+    if (!onInterface) {
+        Mouse_DownFun();
+        rt::LogDebug(rt::Cat("Mouse_DownFun2222", mMouseIsDown));
+    }
+}
+
+void RoleBase::onTouchMoveFun(const glm::vec2& screenPixels) {
+    if (!GameRuns()) return;
+    mTouchPos = GameScreen(screenPixels);
+    Mouse_MoveFun();
+}
+
+void RoleBase::onTouchEndFun(const glm::vec2& screenPixels) {
+    if (!GameRuns()) return;
+    mTouchPos = GameScreen(screenPixels);
+    Mouse_UpFun();
+}
+
+void RoleBase::Mouse_DownFun() {
+    mMouseDownPos = mTouchPos;
+    mSkillTouchStayTime = 0;
+    mMouseIsDown = true;
+    mCameraFOV_IsUser = true;
+    mSkillRoleTouchStayTimeSp = mRoleSkill_oneTimeSp;
+    mGameEventObj.mVect = glm::vec3(0.0f);
+    mGameEventObj.mTouchPos = mMouseDownPos;
+    mGameEventObj.mIsTouch = true;
+    EventManager::GameEventRun(GameEventType::GameIn_touch, &mGameEventObj);
+    if (mRoleType != RoleStateType::idle && mRoleType != RoleStateType::move) return;
+    ShowRoleDownJianTou(mSkillConfig_one._skill_yuanName, true, 5, 10, 0);
+    MRoleType(RoleStateType::idle);
+    mRoleIsRotate = true;
+    mRoleIsMove = false;
+}
+
+void RoleBase::Mouse_MoveFun() {
+    if (!mMouseIsDown) return;
+    mMouseMovePos = mTouchPos;
+    mMouseNormalDir = Unit(mMouseMovePos - mMouseDownPos);
+    mGameEventObj.mVect = mMouseNormalDir;
+    if (mRoleType == RoleStateType::idle || mRoleType == RoleStateType::move) {
+        mRoleRotateDir = glm::vec3(mMouseNormalDir.x, 0.0f, mMouseNormalDir.y);
+        RoleRotateFun();
+        mRoleMoveDir = mRoleRotateDir;
+        mMouseDist = glm::length(mMouseMovePos - mMouseDownPos);
+        if (mMouseDist <= mMouseJupdeMinDist) {
+            if (mRoleIsMove) {
+                mRoleIsMove = false;
+                MRoleType(RoleStateType::idle);
+            }
+            mGameEventObj.mVect = glm::vec3(0.0f);
+        } else if (!mRoleIsMove) {
+            mRoleIsMove = true;
+            MRoleType(RoleStateType::move);
+            mRoleIsRotate = true;
+        }
+    }
+    EventManager::GameEventRun(GameEventType::GameIn_touch, &mGameEventObj);
+}
+
+void RoleBase::Mouse_UpFun() {
+    if (!mMouseIsDown) return;
+    mMouseIsDown = false;
+    mGameEventObj.mVect = glm::vec3(0.0f);
+    mGameEventObj.mIsTouch = false;
+    EventManager::GameEventRun(GameEventType::GameIn_touch, &mGameEventObj);
+    ShowRoleDownJianTou("", false, 0, 10, 0);
+    mRolesKillCanUseFxIsShow = 0;
+    CloseRolesKillCanUse();
+    if (mRoleType == RoleStateType::idle || mRoleType == RoleStateType::move) {
+        mRoleIsRotate = false;
+        mRoleIsMove = false;
+        const float t = mSkillTouchStayTime;
+        mCameraFOV_IsUser = true;
+        if (t < mRoleSkill_oneTime) {
+            mUseSkillIndex = 0;
+            MRoleType(RoleStateType::idle);
+        } else {
+            // A release enters the attack state even when already in it.
+            mUseSkillIndex = t < mRoleSkill_twoTime ? 1 : (t < mRoleSkill_threeTime ? 2 : 3);
+            mRoleType = mUseSkillIndex == 1 ? RoleStateType::atk_1
+                                            : (mUseSkillIndex == 2 ? RoleStateType::atk_2 : RoleStateType::atk_3);
+            SetRoleType();
+            if (mIsMainRole) {
+                if (CameraManager* cam = CameraManager::Instance()) cam->SetCameraDelay();
+            }
+        }
+    }
+    InitSkillTouchStayTime();
+    mGameEventObj.mXuLiBar = 0;
+    EventManager::GameEventRun(GameEventType::GameIn_XuLiBar, &mGameEventObj);
+}
+
+void RoleBase::InitSkillTouchStayTime() {
+    mSkillTouchStayTime = 0;
+    mSkillRoleTouchStayTimeSp = mRoleSkill_oneTimeSp;
+}
+
+void RoleBase::SkillTouchStayTimeFun() {
+    if (mIsEnterSkillAtk) return;
+    float& c = mSkillTouchStayTime;
+    float& r = mSkillRoleTouchStayTimeSp;
+    if (r == 0.0f) {
+        ShowRoleDownJianTou("", true, mSkillConfig_three._fx_range, 10, 3);
+        return;
+    }
+    if (c < mRoleSkill_oneTime) {
+        r = mRoleSkill_oneTimeSp;
+        ShowRoleDownJianTou("", true, 5, mSkillConfig_one._skill_yuanSp, 2);
+    } else if (c < mRoleSkill_twoTime) {
+        ShowRoleDownJianTou(mSkillConfig_one._skill_yuanName, true, mSkillConfig_one._fx_range,
+                            mSkillConfig_one._skill_yuanSp, 1);
+        if (!mIsMainRole && !mAiSkill_one_Jupde) mAiSkill_one_Jupde = true;
+        r = mRoleSkill_twoTimeSp;
+        ShowRolesKillCanUse(1);
+    } else if (c < mRoleSkill_threeTime) {
+        ShowRoleDownJianTou(mSkillConfig_two._skill_yuanName, true, mSkillConfig_two._fx_range,
+                            mSkillConfig_two._skill_yuanSp, 1);
+        if (!mIsMainRole && !mAiSkill_two_Jupde) mAiSkill_two_Jupde = true;
+        r = mRoleSkill_threeTimeSp;
+        ShowRolesKillCanUse(2);
+    } else {
+        ShowRoleDownJianTou(mSkillConfig_three._skill_yuanName, true, mSkillConfig_three._fx_range,
+                            mSkillConfig_three._skill_yuanSp, 3);
+        if (!mIsMainRole && !mAiSkill_three_Jupde) mAiSkill_three_Jupde = true;
+        r = 0;
+        c = mRoleSkill_threeTime;
+        ShowRolesKillCanUse(3);
+    }
+    c = c + r * (1 + mSkillRoleTouchStayTimeSpAdd);
+    mGameEventObj.mXuLiBar = c;
+    EventManager::GameEventRun(GameEventType::GameIn_XuLiBar, &mGameEventObj);
+}

@@ -1,0 +1,3 @@
+#include "store/StoreComponents.h"
+
+void RegisterStoreComponents() {}

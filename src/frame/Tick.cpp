@@ -28,7 +28,14 @@ void Tick::onTick(int timeElapsed) {
         if (mHandler) {
             // The handler may restart or dispose this timer: read both values
             // only after it returns.
-            mHandler();
+            // A throwing handler still spends its interval, so a timer that
+            // fails every time is called once per interval, not in a growing burst.
+            try {
+                mHandler();
+            } catch (...) {
+                m_Timer -= mDelay;
+                throw;
+            }
             m_Timer -= mDelay;
             if (m_EndFlag) break;
         } else {

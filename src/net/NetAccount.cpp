@@ -2,8 +2,11 @@
 
 #include "data/Tool.h"
 #include "net/NetManager.h"
+#include "platform/core/Json.h"
+#include "platform/core/KeptFile.h"
 #include "platform/core/KeyValueStore.h"
 #include "platform/core/Log.h"
+#include "platform/core/Paths.h"
 #include "platform/http/SecureRandom.h"
 
 #include <random>
@@ -35,16 +38,49 @@ std::string ShownCode(const std::string& code) {
 }
 }  // namespace
 
+namespace {
+// The device code is the account: it is kept in its own small file beside the
+// preferences (written atomically, with a backup copy), so losing or damaging
+// the preferences never costs the player the account.
+rt::KeptFile IdentityFile() { return rt::KeptFile(rt::Paths::Join(rt::Paths::Data(), NetAccount::kIdentityFile)); }
+
+std::string ReadIdentity() {
+    auto text = IdentityFile().Read();
+    if (!text) return {};
+    auto json = rt::ParseJsonObject(*text);
+    auto it = json ? json->find(NetAccount::kDeviceCodeKey) : rt::Json().end();
+    if (!json || it == json->end() || !it->is_string()) return {};
+    return it->get<std::string>();
+}
+
+void WriteIdentity(const std::string& code) {
+    rt::Paths::EnsureDir(rt::Paths::Data());
+    rt::Json j = rt::Json::object();
+    j[NetAccount::kDeviceCodeKey] = code;
+    if (!IdentityFile().Write(rt::Dump(j))) rt::LogError(rt::Cat("账号身份文件写入失败-->>>", IdentityFile().Path()));
+}
+}  // namespace
+
 void NetAccount::InitLoginParams() {
     rt::KeyValueStore& store = rt::KeyValueStore::Default();
-    std::string code = store.GetString(kDeviceCodeKey);
-    if (code.empty()) {
+    std::string code = ReadIdentity();
+    const std::string stored = store.GetString(kDeviceCodeKey);
+    bool fresh = false;
+    if (code.empty() && !stored.empty()) {
+        // Installs from before the identity file kept the code only in the store.
+        code = stored;
+        WriteIdentity(code);
+    } else if (code.empty()) {
         code = MakeDeviceCode(Tool::NowUnixSeconds());
-        store.SetString(kDeviceCodeKey, code);
-        rt::LogInfo(rt::Cat("生成测试账号。。。。。。。新用户", ShownCode(code)));
-    } else {
-        rt::LogInfo(rt::Cat("生成测试账号。。。。。。。老用户", ShownCode(code)));
+        WriteIdentity(code);
+        fresh = true;
     }
+    if (!stored.empty() && stored != code) {
+        rt::LogWarn("偏好设置中的设备码与账号身份文件不同,以身份文件为准");
+    }
+    // The store keeps its copy under the usual key as well.
+    if (stored != code) store.SetString(kDeviceCodeKey, code);
+    rt::LogInfo(rt::Cat(fresh ? "生成测试账号。。。。。。。新用户" : "生成测试账号。。。。。。。老用户", ShownCode(code)));
     Code = code;
 }
 

@@ -35,10 +35,13 @@ public:
     std::string m_LocalConfigKey = "Nimb_LocalConfigKey";
     std::string m_LocalConfigVer = "Nimb_LocalConfigVer";
     static constexpr const char* kDeviceCodeKey = "Nimb_TestCode";
+    // The device code's own file in the data folder (and "<name>.bak").
+    static constexpr const char* kIdentityFile = "identity.json";
     NetCallback m_CheckLocalConfigCallFun;
 
-    // Reads the stored device code, or makes and stores one (the backend
-    // client does this when it is created).
+    // Reads the device code from its identity file (else its backup copy,
+    // else the store's "Nimb_TestCode" of older installs), or makes one; the
+    // backend client does this when it is created.
     void InitLoginParams();
     // "nimb_" + Unix seconds + a random part from the system's secure source.
     static std::string MakeDeviceCode(std::int64_t unixSeconds);

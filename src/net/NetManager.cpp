@@ -104,6 +104,14 @@ void NetManager::PostRequest(const std::string& path, const std::string& query, 
         [self, path, completecb = std::move(completecb), errorcb = std::move(errorcb)](const rt::HttpResponse& r) {
             NetManager* me = self.Get();
             if (!me) return;  // the manager went away with its scene
+            // Whatever the answer's handling throws, this request is over:
+            // the queue moves on once the callbacks have returned or failed.
+            struct Finish {
+                rt::Ref<NetManager> manager;
+                ~Finish() {
+                    if (NetManager* m = manager.Get()) m->FinishRequest();
+                }
+            } finish{self};
             if (r.Failed()) {
                 rt::LogError(rt::Cat("Http请求失败-->>>", path, " ", NetCodec::RedactSecrets(r.error), " 回复-->>>",
                                     NetCodec::RedactSecrets(r.body)));
@@ -115,7 +123,6 @@ void NetManager::PostRequest(const std::string& path, const std::string& query, 
             } else if (completecb) {
                 me->onHttpRequestComplete(r.body, completecb, errorcb);
             }
-            if ((me = self.Get())) me->FinishRequest();
         });
 }
 
@@ -130,7 +137,16 @@ void NetManager::onHttpRequestComplete(const std::string& text, const NetCallbac
         Invoke(errorcb, text);
         return;
     }
-    if (mNetAccount) mNetAccount->SetAccountData(text, nullptr);
+    // The merge raises the money event, so listeners of every view run inside
+    // it: guard it like the callbacks. A merge that failed part way still
+    // reports success, as the backend accepted the call.
+    if (mNetAccount) {
+        try {
+            mNetAccount->SetAccountData(text, nullptr);
+        } catch (const std::exception& e) {
+            rt::LogError(rt::Cat("回复合并异常-->>>", e.what()));
+        }
+    }
     Invoke(completecb, text);
 }
 

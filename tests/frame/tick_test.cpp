@@ -1,6 +1,9 @@
 #include "frame/Tick.h"
 #include "frame/TickManager.h"
+#include "platform/core/Log.h"
 #include "support/TestEngine.h"
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +126,49 @@ TEST_F(TickTest, TimersAddedDuringAPassWaitForTheNextPass) {
     EXPECT_EQ(addedCalls, 0);
     Feed({30});
     EXPECT_EQ(addedCalls, 1);
+}
+
+TEST_F(TickTest, AThrowingHandlerAbandonsTheRestOfThePassAndTheOthersRunNextFrame) {
+    // The pass walks from the last timer to the first: late, then failing, then early.
+    int early = 0, failing = 0, late = 0;
+    auto e = Tick::New();
+    e->setCallBack([&] { ++early; });
+    auto f = Tick::New();
+    f->setCallBack([&] {
+        if (++failing == 1) throw std::runtime_error("step failed");
+    });
+    auto l = Tick::New();
+    l->setCallBack([&] { ++late; });
+    for (auto* t : {e.get(), f.get(), l.get()}) t->start();
+
+    rt::LogCapture log;
+    EXPECT_NO_THROW(Feed({30}));
+    EXPECT_EQ(late, 1);
+    EXPECT_EQ(failing, 1);
+    EXPECT_EQ(early, 0) << "the rest of the pass is abandoned";
+    EXPECT_TRUE(log.Contains("step failed"));
+    EXPECT_EQ(f->Times(), 0) << "the failed call still spends its interval";
+
+    Feed({30});
+    EXPECT_EQ(late, 2);
+    EXPECT_EQ(failing, 2);
+    EXPECT_EQ(early, 1) << "the skipped timer carries its time to the next pass";
+    Feed({30});
+    EXPECT_EQ(early, 2);
+}
+
+TEST_F(TickTest, AThrowingHandlerDoesNotEndTheFrameLoop) {
+    auto t = Tick::New();
+    int calls = 0;
+    t->setCallBack([&] {
+        ++calls;
+        throw std::runtime_error("always fails");
+    });
+    t->start();
+    rt::LogCapture log;
+    EXPECT_NO_THROW(Frames(10, 0.03f));
+    EXPECT_GE(calls, 9) << "called once per interval, every frame";
+    EXPECT_LE(calls, 10);
 }
 
 TEST_F(TickTest, TheManagerRunsFromTheFrameLoopOnGameTime) {

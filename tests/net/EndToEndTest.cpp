@@ -6,10 +6,13 @@
 
 #include "data/DataManager.h"
 #include "net/NetTestSupport.h"
+#include "platform/core/KeyValueStore.h"
 #include "platform/core/Paths.h"
 #include "srv/Server.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 using namespace nettest;
 
@@ -91,6 +94,54 @@ TEST_F(EndToEnd, LoginFetchesTheTablesAndCallsInBothFormsAreMerged) {
     Outcome set = Call([&](Outcome& o) { Net().NET_client_set(o.Complete(), o.Error(), "musicIsUse", "1"); });
     ASSERT_EQ(set.completes.size(), 1u) << (set.errors.empty() ? "" : set.errors[0]);
     EXPECT_EQ(Snapshot().GetUser_Client("musicIsUse"), "1");
+}
+
+TEST_F(EndToEnd, DamagedOrLostPreferencesKeepTheAccount) {
+    namespace fs = std::filesystem;
+    const std::string data = rt::Paths::Data();
+    const std::string prefs = rt::Paths::Join(data, "prefs.sqlite");
+    const std::string identity = rt::Paths::Join(data, NetAccount::kIdentityFile);
+    auto garble = [](const std::string& path) {
+        std::ofstream(path, std::ios::trunc) << "garbage that no reader should take for its file, repeated: "
+                                             << std::string(200, 'x');
+    };
+    auto remove = [](const std::string& path) {
+        std::error_code ec;
+        for (const char* tail : {"", "-wal", "-shm"}) fs::remove(path + tail, ec);
+    };
+    // A new run on the same data folder: the store is opened afresh and the
+    // device code read again before the login.
+    auto logInAgain = [&]() -> std::string {
+        rt::KeyValueStore::SetDefault(nullptr);
+        NetAccount::CurAccount().ResetForTests();
+        NetAccount::CurAccount().InitLoginParams();
+        Net().LoginNumber = 1;
+        const int before = log.Count("SDK--->>登陆完成");
+        Net().LoadNimb("");
+        EXPECT_TRUE(RunUntil([&] { return log.Count("SDK--->>登陆完成") > before || log.Count("登陆失败") > 0; }));
+        return Snapshot().GetUser(Account_UserType::user_id);
+    };
+
+    const std::string account = logInAgain();
+    ASSERT_NE(account, "0");
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    };
+    const std::vector<Case> cases = {
+        {"garbage preferences", [&] { garble(prefs); }},
+        {"deleted preferences", [&] { remove(prefs); }},
+        {"deleted preferences and a garbled identity file", [&] { remove(prefs), garble(identity); }},
+        {"garbage preferences and a deleted identity file", [&] { garble(prefs), remove(identity); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt::KeyValueStore::SetDefault(nullptr);
+        c.damage();
+        EXPECT_EQ(logInAgain(), account);
+        EXPECT_TRUE(rt::KeyValueStore::Default().IsPersistent()) << "a fresh store replaces a damaged one";
+        EXPECT_EQ(log.Count("新用户"), 1) << "only the first run made a device code";
+    }
 }
 
 TEST_F(EndToEnd, ARefusalReachesTheErrorCallbackAndChangesNothing) {

@@ -1,6 +1,7 @@
 // The request queue: one call in flight, merge before the success callback,
 // and every kind of failure reported once to the error callback.
 
+#include "frame/EventManager.h"
 #include "net/NetTestSupport.h"
 
 using namespace nettest;
@@ -103,6 +104,38 @@ TEST_F(Queue, AThrowingCallbackDoesNotStopTheQueue) {
     Net().NET_client_get(next.Complete(), next.Error());
     ASSERT_TRUE(RunUntil([&] { return next.Done(); }));
     EXPECT_EQ(next.completes.size(), 1u);
+}
+
+namespace {
+// A view whose currency redraw fails.
+struct ThrowingMoneyListener : rt::Object {
+    int calls = 0;
+    void OnMoney(EventArg) {
+        ++calls;
+        throw std::runtime_error("redraw failed");
+    }
+};
+}  // namespace
+
+TEST_F(Queue, AListenerThrowingDuringTheMergeDoesNotStopTheQueue) {
+    LoggedIn();
+    ThrowingMoneyListener listener;
+    ASSERT_TRUE(EventManager::GameEventOn(GameEventType::Update_AllSceneMoney, &listener,
+                                          EventDele::Of<&ThrowingMoneyListener::OnMoney>(&listener)));
+    const std::string rich = R"({"code":"0","user":{"money":99,"equip_themes":{"1":1},"get_themes":[1]}})";
+    capture.Reply(200, rich);
+    capture.Reply(200, rich);
+    Outcome first, second;
+    Net().NET_theme_Equip(first.Complete(), first.Error(), 1);
+    Net().NET_theme_Equip(second.Complete(), second.Error(), 2);
+    ASSERT_TRUE(RunUntil([&] { return second.Done(); }));
+    EXPECT_EQ(listener.calls, 2);
+    EXPECT_EQ(first.completes.size(), 1u);
+    EXPECT_EQ(second.completes.size(), 1u);
+    EXPECT_FALSE(Net().isRunning);
+    EXPECT_EQ(NetAccount::CurAccount().CurAccountData.GetUser(Account_UserType::money), "99");
+    EventManager::GameEventOff(GameEventType::Update_AllSceneMoney, &listener,
+                               EventDele::Of<&ThrowingMoneyListener::OnMoney>(&listener));
 }
 
 TEST_F(Queue, WithoutASuccessCallbackTheAnswerIsNotMerged) {

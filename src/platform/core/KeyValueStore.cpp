@@ -1,11 +1,14 @@
 #include "platform/core/KeyValueStore.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace rt {
 
@@ -20,6 +23,24 @@ struct Stmt {
     explicit operator bool() const { return s != nullptr; }
 };
 
+// Renames a damaged store (and its write-ahead log) to "<path>.damaged-<date>";
+// answers the new name, or empty when it could not be moved.
+std::string MoveAside(const std::string& path) {
+    const LocalTime t = GetClock().Local();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    std::string aside = path + ".damaged-" + stamp;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(aside, ec); ++n) aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
+    std::filesystem::rename(path, aside, ec);
+    if (ec) return {};
+    // The log belongs to the damaged file; the shared-memory index is rebuilt.
+    std::filesystem::rename(path + "-wal", aside + "-wal", ec);
+    std::filesystem::remove(path + "-shm", ec);
+    return aside;
+}
+
 std::unique_ptr<KeyValueStore>& DefaultSlot() {
     static std::unique_ptr<KeyValueStore> store;
     return store;
@@ -33,10 +54,10 @@ KeyValueStore::~KeyValueStore() {
     if (db_) sqlite3_close(db_);
 }
 
-bool KeyValueStore::Open() {
+int KeyValueStore::TryOpen(std::string& why) {
     if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        FallBack(db_ ? sqlite3_errmsg(db_) : "cannot open");
-        return false;
+        why = db_ ? sqlite3_errmsg(db_) : "cannot open";
+        return SQLITE_CANTOPEN;
     }
     sqlite3_busy_timeout(db_, 2000);
     char* err = nullptr;
@@ -46,13 +67,29 @@ bool KeyValueStore::Open() {
                           "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
                           "SELECT count(*) FROM kv;",
                           nullptr, nullptr, &err);
-    if (rc != SQLITE_OK) {
-        std::string why = err ? err : sqlite3_errmsg(db_);
-        sqlite3_free(err);
-        FallBack(why);
-        return false;
+    if (rc != SQLITE_OK) why = err ? err : sqlite3_errmsg(db_);
+    sqlite3_free(err);
+    return rc & 0xff;  // the primary result code
+}
+
+bool KeyValueStore::Open() {
+    std::string why;
+    int rc = TryOpen(why);
+    if (rc == SQLITE_OK) return true;
+    if ((rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB) && path_ != ":memory:") {
+        // A damaged file would cost every later run its settings: keep it for
+        // whoever wants to look at it, and start a fresh one in its place.
+        sqlite3_close(db_);
+        db_ = nullptr;
+        std::string aside = MoveAside(path_);
+        if (!aside.empty()) {
+            LogWarn(Cat("key-value store ", path_, " was damaged (", why, "); moved it to ", aside,
+                        " and started a fresh one"));
+            if (TryOpen(why) == SQLITE_OK) return true;
+        }
     }
-    return true;
+    FallBack(why);
+    return false;
 }
 
 void KeyValueStore::FallBack(const std::string& why) {

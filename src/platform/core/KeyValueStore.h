@@ -1,9 +1,10 @@
 #pragma once
 // A persistent string key-value store (the game's preferences and caches),
 // kept in SQLite in the data folder. Each Set is its own transaction, so a
-// crash never leaves half a value. When the file cannot be opened (corrupt,
-// unwritable) the store says so with the path and keeps values in memory for
-// the rest of the run.
+// crash never leaves half a value. A damaged file is moved aside as
+// "<path>.damaged-<YYYYMMDD-HHMMSS>" and a fresh store started in its place;
+// when the file cannot be opened at all (unwritable folder) the store says so
+// with the path and keeps values in memory for the rest of the run.
 
 #include <map>
 #include <memory>
@@ -40,6 +41,8 @@ public:
 
 private:
     bool Open();
+    // One attempt to open the file; the primary SQLite result code.
+    int TryOpen(std::string& why);
     void FallBack(const std::string& why);
 
     std::string path_;

@@ -27,7 +27,8 @@ struct Paths {
 
 // Whole file as text; false when it cannot be read.
 bool ReadTextFile(const std::string& path, std::string& out);
-// Writes through a temporary file and a rename, so readers never see half a file.
+// Writes through a temporary file, flushed to disk, and a rename, so readers
+// never see half a file and a crash leaves the old text or the new one.
 bool WriteTextFileAtomic(const std::string& path, const std::string& text);
 
 }  // namespace rt

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include <sys/wait.h>
@@ -212,6 +213,33 @@ TEST(ConfigCheckTool, PassesTheShippedDocumentAndNamesABrokenRule) {
     EXPECT_NE(out.find("skillConfig 行 41 键 skill_rechargeSp"), std::string::npos) << out;
 
     out = RunCommand(std::string(CONFIG_CHECK_EXE) + " " + dir.path() + "/missing.json", status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << out;
+}
+
+TEST(ConfigCheckTool, NamesEveryTemplateTheContentLacksOneLineEach) {
+    testing_support::TempDir dir;
+    rt::Json doc = ShippedDocument();
+    for (auto& mission : doc["mission"]) mission["map"] = "Map_09";
+    const std::string broken = dir.path() + "/config.json";
+    ASSERT_TRUE(rt::WriteTextFileAtomic(broken, rt::Dump(doc)));
+    int status = 0;
+    std::string out = RunCommand(std::string(CONFIG_CHECK_EXE) + " " + broken, status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
+    for (const char* id : {"1", "2", "3", "4", "5", "6"}) {
+        EXPECT_NE(out.find(std::string("mission 行 ") + id + " 键 map: 内容中没有 \"Map_09\""), std::string::npos)
+            << id << "\n" << out;
+    }
+
+    // Another content folder: here one that holds no fighter models.
+    const std::string content = dir.path() + "/content";
+    std::filesystem::create_directories(content + "/templates/Prefabs_Role");
+    out = RunCommand(std::string(CONFIG_CHECK_EXE) + " " + data_test::ShippedDocumentPath() + " --content " + content,
+                     status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
+    EXPECT_NE(out.find("theme 行 101 键 prefab: 内容中没有 \"Kalto_skin01\""), std::string::npos) << out;
+    out = RunCommand(std::string(CONFIG_CHECK_EXE) + " " + data_test::ShippedDocumentPath() + " --content " +
+                         dir.path() + "/nowhere",
+                     status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << out;
 }
 

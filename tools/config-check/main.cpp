@@ -1,21 +1,27 @@
-// config-check FILE [--app-setting FILE]
-// Checks every rule the game relies on in a configuration document and prints one
+// config-check FILE [--app-setting FILE] [--content DIR]
+// Checks every rule the game relies on in a configuration document, and every
+// template and icon name it refers to against the content, and prints one
 // line per problem: table, row (its id), key and what is wrong.
 
 #include "data/ConfigFields.h"
+#include "data/ConfigNames.h"
 #include "data/ConfigRules.h"
 #include "platform/core/Json.h"
 #include "platform/core/Paths.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: config-check CONFIG.json [--app-setting APP_SETTING.json]\n"
-                 "  Checks a configuration document (and the remote settings) the game will load.\n"
+                 "usage: config-check CONFIG.json [--app-setting APP_SETTING.json] [--content DIR]\n"
+                 "  Checks a configuration document (and the remote settings) the game will load,\n"
+                 "  and every template and icon it names against the content folder (default: the\n"
+                 "  repository's content/, with the icons the build drew; $ARENA_GENERATED_DIR\n"
+                 "  names another build's).\n"
                  "  Exit status: 0 no problem, 1 problems found (one line each), 2 unreadable input.\n");
     return 2;
 }
@@ -27,11 +33,13 @@ void Print(const cfg::IssueList& issues) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string configPath, settingsPath;
+    std::string configPath, settingsPath, contentDir = rt::Paths::Content();
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--app-setting" && i + 1 < argc) {
             settingsPath = argv[++i];
+        } else if (a == "--content" && i + 1 < argc) {
+            contentDir = argv[++i];
         } else if (a == "-h" || a == "--help") {
             Usage();
             return 0;
@@ -50,6 +58,14 @@ int main(int argc, char** argv) {
     }
     cfg::IssueList issues;
     cfg::CheckDocumentText(text, issues);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(contentDir, ec)) {
+        std::fprintf(stderr, "config-check: %s is not a content folder\n", contentDir.c_str());
+        return 2;
+    }
+    if (auto doc = cfg::SafeParseObject(text)) {
+        cfg::CheckContentNames(*doc, cfg::ReadContentNames(contentDir, rt::Paths::Generated()), issues);
+    }
 
     if (!settingsPath.empty()) {
         std::string settingsText;

@@ -2,24 +2,40 @@
 
 #include "net/NetSettings.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
-bool ParseInt(const char* text, long long& out) {
-    if (!text || !*text) return false;
+// A whole decimal number in [lo, hi]: no sign unless lo is negative, no
+// spaces, nothing after it, and nothing that wraps around.
+bool ParseInt(const char* text, long long& out, long long lo, long long hi) {
+    if (!text || !*text || std::isspace(static_cast<unsigned char>(*text))) return false;
+    errno = 0;
     char* end = nullptr;
     out = std::strtoll(text, &end, 10);
-    return *end == '\0';
+    return *end == '\0' && errno != ERANGE && out >= lo && out <= hi;
+}
+
+bool ParseUnsigned(const char* text, std::uint64_t& out) {
+    if (!text || *text < '0' || *text > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long v = std::strtoull(text, &end, 10);
+    if (*end != '\0' || errno == ERANGE) return false;
+    out = v;
+    return true;
 }
 
 bool ParseWindowSize(const std::string& text, int& w, int& h) {
     const std::size_t x = text.find('x');
     if (x == std::string::npos) return false;
     long long a = 0, b = 0;
-    if (!ParseInt(text.substr(0, x).c_str(), a) || !ParseInt(text.substr(x + 1).c_str(), b)) return false;
-    if (a < 16 || b < 16 || a > 8192 || b > 8192) return false;
+    if (!ParseInt(text.substr(0, x).c_str(), a, 16, 8192) || !ParseInt(text.substr(x + 1).c_str(), b, 16, 8192))
+        return false;
     w = static_cast<int>(a);
     h = static_cast<int>(b);
     return true;
@@ -67,7 +83,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
         } else if (a == "--frames") {
             const char* v = value("--frames");
             if (!v) return false;
-            if (!ParseInt(v, n) || n < 0) return error = "--frames needs a whole number of frames", false;
+            if (!ParseInt(v, n, 0, std::numeric_limits<int>::max()))
+                return error = "--frames needs a whole number of frames from 0 to 2147483647", false;
             out.frames = static_cast<int>(n);
         } else if (a == "--frame-time") {
             const char* v = value("--frame-time");
@@ -79,8 +96,9 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
         } else if (a == "--seed") {
             const char* v = value("--seed");
             if (!v) return false;
-            if (!ParseInt(v, n)) return error = "--seed needs a whole number", false;
-            out.seed = static_cast<std::uint64_t>(n);
+            std::uint64_t seed = 0;
+            if (!ParseUnsigned(v, seed)) return error = "--seed needs a whole number from 0 to 18446744073709551615", false;
+            out.seed = seed;
         } else if (a == "--data-dir") {
             const char* v = value("--data-dir");
             if (!v) return false;
@@ -92,6 +110,10 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
         } else if (NetSettings::IsFlag(a)) {
             const char* v = value(a.c_str());
             if (!v) return false;
+            // A bad value is a usage error like any other flag's; the settings
+            // file it combines with is checked when the backend starts.
+            NetSettings probe;
+            if (!probe.ApplyFlag(a, v, error) || !probe.Validate(error)) return error = a + ": " + error, false;
             out.netFlags.emplace_back(a, v);
         } else if (a == "--window") {
             const char* v = value("--window");
@@ -107,7 +129,10 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
         } else if (a == "--stage") {
             const char* v = value("--stage");
             if (!v) return false;
-            if (!ParseInt(v, n) || n < 0) return error = "--stage needs a whole number of zero or more", false;
+            // The configuration's mission count is known only after the login,
+            // which checks the stage against it.
+            if (!ParseInt(v, n, 0, std::numeric_limits<int>::max()))
+                return error = "--stage needs a whole number of zero or more", false;
             out.stage = static_cast<int>(n);
         } else if (a == "--help" || a == "-h") {
             out.help = true;

@@ -4,6 +4,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 namespace {
@@ -103,6 +105,14 @@ bool NetSettings::Validate(std::string& error) {
     if (alphabet.size() != 36 || seen.size() != 36) {
         error = "the alphabet must hold 36 different characters";
         return false;
+    }
+    if (!caFile.empty()) {
+        std::error_code ec;
+        std::ifstream probe(caFile);
+        if (!std::filesystem::is_regular_file(caFile, ec) || !probe) {
+            error = "the certificate file " + caFile + " cannot be read";
+            return false;
+        }
     }
     return true;
 }

@@ -1,7 +1,10 @@
 #!/bin/sh
 # Unknown flags and bad values print the usage and exit 2.
 arena="$1"
-for args in "--bogus" "--frames" "--frames x" "--log-level loud"; do
+for args in "--bogus" "--frames" "--frames x" "--log-level loud" \
+    "--frames 4294967297" "--frames 3000000000" "--frames -1" "--seed -5" \
+    "--seed 18446744073709551616" "--window 16x99999" "--stage 2147483648" \
+    "--server notaurl" "--alphabet abc" "--ca-file /nonexistent/ca.pem"; do
     # shellcheck disable=SC2086
     "$arena" $args >/dev/null 2>"${TMPDIR:-/tmp}/arena-flags.txt"
     code=$?

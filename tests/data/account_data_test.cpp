@@ -74,10 +74,13 @@ TEST_F(AccountDataTest, LoginAnswerBuildsTheSnapshot) {
     EXPECT_EQ(a.GetUser_boxList(), (std::vector<std::string>{"0&13001&1600000000", "2&13002&1700000000"}));
 }
 
-TEST_F(AccountDataTest, CityDenyIsTrueOnlyForTheTextTrue) {
+// The backend may send the flag as text or as a JSON boolean (whose text form
+// is "True"): either spelling of true denies, anything else does not.
+TEST_F(AccountDataTest, CityDenyIsTrueForTrueAsTextOrBooleanInAnyCase) {
     const std::pair<const char*, bool> cases[] = {
-        {R"({"city_deny":"true"})", true}, {R"({"city_deny":true})", true}, {R"({"city_deny":"1"})", false},
-        {R"({"city_deny":"false"})", false}, {R"({})", false}};
+        {R"({"city_deny":"true"})", true},   {R"({"city_deny":true})", true},   {R"({"city_deny":"TRUE"})", true},
+        {R"({"city_deny":"1"})", false},     {R"({"city_deny":"false"})", false}, {R"({"city_deny":false})", false},
+        {R"({"city_deny":"true "})", false}, {R"({})", false}};
     for (const auto& [text, expect] : cases) EXPECT_EQ(AccountData(text).MCity_deny(), expect) << text;
 }
 

@@ -1,9 +1,16 @@
 #include "frame/EventManager.h"
 #include "frame/GameManager.h"
+#include "battle/MapManager.h"
+#include "frame/PoolManager.h"
+#include "frame/ResourcesManager.h"
 #include "frame/TickManager.h"
 #include "net/Helper.h"
+#include "net/NetManager.h"
+#include "net/TesselSDK.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "support/TestEngine.h"
+#include "ui/UIManager.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +43,7 @@ TEST_F(BootTest, TheStartUpSequenceRunsItsStepsInOrderOnFirstEnable) {
     rt::LogCapture cap;
     GameManager* gm = Boot();
     EXPECT_EQ(cap.Find("启动-->>>1"), -1) << "nothing before the first frame";
+    EXPECT_EQ(gm->mAsyncOp, nullptr);
     Frames(1);
     int at = -1;
     for (const char* step : {"1 InitEvent", "2 PoolManager", "3 ResourcesManager", "4 DataManager", "5 MapManager",
@@ -44,6 +52,27 @@ TEST_F(BootTest, TheStartUpSequenceRunsItsStepsInOrderOnFirstEnable) {
         EXPECT_GT(i, at) << step;
         at = std::max(at, i);
     }
+
+    // What each step leaves behind.
+    // 1: the boot object listens for the template load and the login.
+    EXPECT_EQ(EventManager::EventDeleDic[GameStatType::LoadPrefabs_Ok].size(), 1u);
+    EXPECT_EQ(EventManager::EventDeleDic[GameStatType::LoginServer].size(), 1u);
+    // 2: an empty pool table.
+    ASSERT_NE(PoolManager::Instance(), nullptr);
+    EXPECT_TRUE(PoolManager::Instance()->PrefabsDic.empty());
+    // 5: the collision layers are resolved by name.
+    MapManager* map = MapManager::Instance();
+    EXPECT_EQ(map->RayLayer_wall_not(), rt::Layers::NameToLayer("wall_not"));
+    EXPECT_EQ(map->RayLayer_props(), rt::Layers::NameToLayer("props"));
+    EXPECT_EQ(map->RayLayer_role(), rt::Layers::NameToLayer("Role"));
+    EXPECT_GE(map->RayLayer_role(), 0);
+    // 7: the SDK client's fixed headers.
+    EXPECT_EQ(TesselSDK::Instance()->requestHeader,
+              (std::vector<std::pair<std::string, std::string>>{{"Content-Type", "application/json"},
+                                                                {"appid", "android_brax_official"}}));
+    // 9: the platform login answered at once on the desktop and started the backend login.
+    EXPECT_LT(NetManager::Instance()->LoginNumber, 1) << "a login attempt was made";
+    // 10: the main scene loads with its activation held back.
     ASSERT_NE(gm->mAsyncOp, nullptr);
     EXPECT_FALSE(gm->mAsyncOp->allowSceneActivation);
     // The managers the sequence touched exist once each, named after their type.
@@ -51,8 +80,13 @@ TEST_F(BootTest, TheStartUpSequenceRunsItsStepsInOrderOnFirstEnable) {
                              "NetManager"}) {
         EXPECT_NE(rt::FindObject(name), nullptr) << name;
     }
-    Frames(2);
+    // 3: the templates load over the next frames and announce it.
+    EXPECT_FALSE(gm->mPrefabsLoadIsOk);
+    for (int i = 0; i < 600 && !gm->mPrefabsLoadIsOk; ++i) Frames(1);
+    EXPECT_TRUE(gm->mPrefabsLoadIsOk);
+    EXPECT_FALSE(ResourcesManager::Instance()->AllPrefabsDic.empty());
     EXPECT_EQ(cap.Count("启动-->>>1 "), 1) << "the sequence runs once";
+    EXPECT_EQ(EventManager::EventDeleDic[GameStatType::LoginServer].size(), 1u);
 }
 
 TEST_F(BootTest, TheLobbyOpensOnceOnTheLastOfTheThreeReadinessEventsInAnyOrder) {
@@ -72,6 +106,9 @@ TEST_F(BootTest, TheLobbyOpensOnceOnTheLastOfTheThreeReadinessEventsInAnyOrder) 
         }
         EXPECT_EQ(cap.Count("全部准备完成"), 1);
         EXPECT_TRUE(gm->mAsyncOp->allowSceneActivation);
+        UIManager* ui = UIManager::Instance();
+        ASSERT_TRUE(ui->mCurView);
+        EXPECT_EQ(ui->mCurView->mViewName, "UIMainView") << "the lobby is the page on show";
         rt::Destroy(&gm->object());
         Frames(1);
     } while (std::next_permutation(order.begin(), order.end()));
@@ -86,6 +123,8 @@ TEST_F(BootTest, WithoutTheLoginTheLobbyNeverOpens) {
     Frames(30);
     EXPECT_EQ(cap.Count("全部准备完成"), 0);
     EXPECT_FALSE(gm->mAsyncOp->allowSceneActivation);
+    UIManager* ui = UIManager::Instance();
+    EXPECT_FALSE(ui->mCurView && ui->mCurView->mViewName == "UIMainView");
 }
 
 TEST_F(BootTest, OnlyAWellFormedSdkLoginAnswerSetsTheUserId) {

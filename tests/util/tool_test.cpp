@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <string>
 
 namespace {
 
@@ -57,18 +60,46 @@ TEST(ToolText, TimesNumeralsAndFolding) {
     EXPECT_EQ(Tool::getIdIndex(5, 0), 5) << "a zero count must not hang";
 }
 
-TEST(ToolTime, DatesComeFromTheGamesClock) {
+// Pins the process's time zone for one test.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone) {
+        const char* old = std::getenv("TZ");
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ScopedTimeZone() {
+        if (had_) {
+            setenv("TZ", old_.c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+
+private:
+    bool had_ = false;
+    std::string old_;
+};
+
+TEST(ToolTime, DatesAreTheGamesClockInTheLocalZone) {
+    ScopedTimeZone zone("CST-8");  // eight hours east of UTC, no summer time
+    constexpr std::int64_t kMonday4am = 1773000000;  // 2026-03-08 20:00:00 UTC = 2026-03-09 04:00 at UTC+8
+    rt::SetClock(std::make_shared<rt::FixedClock>(kMonday4am));
+    EXPECT_EQ(Tool::getSystemYearMousthDate(), "2026:03:09") << "the local date, a day after UTC's";
+    EXPECT_EQ(Tool::NowUnixSeconds(), kMonday4am);
+    const rt::LocalTime local = rt::GetClock().Local();
+    EXPECT_EQ(local.hour, 4);
+    EXPECT_EQ(local.weekday, 1);
+
     rt::LocalTime when;
     when.year = 2026;
     when.month = 3;
     when.day = 9;
-    when.hour = 8;
-    const std::int64_t secs = Tool::ConvertDateTimeToLong(when);
-    rt::SetClock(std::make_shared<rt::FixedClock>(secs));
-    EXPECT_EQ(Tool::getSystemYearMousthDate(), "2026:03:09");
-    EXPECT_EQ(Tool::NowUnixSeconds(), secs);
-    rt::LocalTime back = rt::ToLocalTime(secs);
-    EXPECT_EQ(back.hour, 8);
+    when.hour = 4;
+    EXPECT_EQ(Tool::ConvertDateTimeToLong(when), kMonday4am);
     rt::SetClock(nullptr);
     EXPECT_GT(Tool::NowUnixSeconds(), 1700000000);
 }

@@ -50,7 +50,10 @@ TEST(SecureRandom, DigitsAreDigitsAndDiffer) {
 TEST(NetSettings, TheFileOverridesDefaultsAndFlagsOverrideTheFile) {
     testing_support::TempDir dir;
     std::string path = rt::Paths::Join(dir.path(), NetSettings::kFileName);
-    ASSERT_TRUE(rt::WriteTextFileAtomic(path, R"({"server":"https://game.example/api","access_key":"FileKey000001","ca_file":"/x/ca.pem"})"));
+    const std::string ca = rt::Paths::Join(dir.path(), "ca.pem");
+    ASSERT_TRUE(rt::WriteTextFileAtomic(ca, "-----BEGIN CERTIFICATE-----\n"));
+    ASSERT_TRUE(rt::WriteTextFileAtomic(
+        path, R"({"server":"https://game.example/api","access_key":"FileKey000001","ca_file":")" + ca + R"("})"));
     NetSettings s;
     std::string error;
     ASSERT_TRUE(s.LoadFile(path, error)) << error;
@@ -59,7 +62,7 @@ TEST(NetSettings, TheFileOverridesDefaultsAndFlagsOverrideTheFile) {
     ASSERT_TRUE(s.Validate(error)) << error;
     EXPECT_EQ(s.serverUrl, "https://game.example/api/");
     EXPECT_EQ(s.accessKey, "FlagKey000001");
-    EXPECT_EQ(s.caFile, "/x/ca.pem");
+    EXPECT_EQ(s.caFile, ca);
     EXPECT_EQ(s.SdkLoginBase(), "https://game.example/api/");
     EXPECT_EQ(s.SdkEventBase(), "https://events.example/");
     // A missing file is no error.
@@ -78,6 +81,7 @@ TEST(NetSettings, BadValuesAreRefused) {
         {"--access-key", "two words"},    {"--access-key", "k\r\nX: y"}, {"--alphabet", "abc"},
         {"--alphabet", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"},
         {"--alphabet", "aacdefghijklmnopqrstuvwxyz0123456789"}, {"--sdk-login-url", "game.example/"},
+        {"--ca-file", "/nonexistent/ca.pem"},
     };
     for (const auto& c : cases) {
         NetSettings s;

@@ -1,22 +1,23 @@
 #!/bin/sh
 # Unknown flags and bad values print the usage and exit 2.
 arena="$1"
+# Private files: other checkouts may run this test at the same moment.
+data=$(mktemp -d)
+script="$data/wait.txt"
+trap 'rm -rf "$data"' EXIT
 for args in "--bogus" "--frames" "--frames x" "--log-level loud" \
     "--frames 4294967297" "--frames 3000000000" "--frames -1" "--seed -5" \
     "--seed 18446744073709551616" "--window 16x99999" "--stage 2147483648" \
     "--server notaurl" "--alphabet abc" "--ca-file /nonexistent/ca.pem"; do
     # shellcheck disable=SC2086
-    "$arena" $args >/dev/null 2>"${TMPDIR:-/tmp}/arena-flags.txt"
+    "$arena" $args >/dev/null 2>"$data/flags.txt"
     code=$?
     if [ "$code" -ne 2 ]; then echo "arena $args exited $code, wanted 2"; exit 1; fi
-    grep -q "usage: arena" "${TMPDIR:-/tmp}/arena-flags.txt" || { echo "no usage for: $args"; exit 1; }
+    grep -q "usage: arena" "$data/flags.txt" || { echo "no usage for: $args"; exit 1; }
 done
 echo "bad flags refused"
 
 # A script waiting for a view that never opens ends the run with 2, naming it.
-script="${TMPDIR:-/tmp}/arena-wait-$$.txt"
-data=$(mktemp -d)
-trap 'rm -rf "$data" "$script"' EXIT
 printf '# no lobby button exists in a bare run\n5 wait UIResultView 1\n' >"$script"
 "$arena" --headless --frames 600 --input "$script" --data-dir "$data" --log-level off 2>"$data/err.txt"
 code=$?

@@ -4,13 +4,15 @@
 #include "srv/Codec.h"
 #include "srv/Game.h"
 #include "srv/GameConfig.h"
+#include "srv/HttpFront.h"
+#include "srv/Metrics.h"
 #include "srv/Store.h"
-
-#include <httplib.h>
+#include "srv/TimedStore.h"
 
 #include <atomic>
 #include <chrono>
-#include <thread>
+#include <cstdio>
+#include <filesystem>
 
 namespace srv {
 
@@ -20,70 +22,99 @@ int64_t NowSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-void Send(httplib::Response& res, const Reply& reply) {
-    res.status = reply.status;
-    res.set_content(reply.body, "application/json; charset=utf-8");
+// The answer for what never reached a handler.
+std::string RefusalBody(int status) {
+    if (status == 413 || status == 431) return R"({"code":"10003","message":"请求太大"})";
+    if (status == 404 || status == 405) return R"({"code":"10404","message":"接口不存在"})";
+    if (status >= 500) return R"({"code":"50000","message":"服务器繁忙，请稍后再试"})";
+    return R"({"code":"10003","message":"请求格式错误"})";
 }
 
-// The query text of the raw request target, exactly as sent (no decoding).
-std::string RawQuery(const httplib::Request& req) {
-    size_t q = req.target.find('?');
-    return q == std::string::npos ? std::string() : req.target.substr(q + 1);
+// The "code" member an answer starts with; every game answer is an object
+// whose first member is its code.
+std::string CodeOf(const std::string& body) {
+    static const std::string kKey = "\"code\":\"";
+    size_t k = body.find(kKey);
+    if (k == std::string::npos || k > 16) return "";
+    size_t end = body.find('"', k + kKey.size());
+    return end == std::string::npos || end - k > 32 ? "" : body.substr(k + kKey.size(), end - k - kKey.size());
 }
 
-std::string RawPath(const httplib::Request& req) {
-    size_t q = req.target.find('?');
-    return q == std::string::npos ? req.target : req.target.substr(0, q);
+std::unique_ptr<Store> OpenStore(const ServerSettings& s, int workers) {
+    if (IsPostgresAddress(s.dbPath)) return OpenPostgresStore(PostgresOptions{s.dbPath, workers});
+    return OpenSqliteStore(SqliteOptions{s.dbPath, s.synchronous});
 }
 
 }  // namespace
 
+bool IsPostgresAddress(const std::string& db) { return db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0; }
+
 struct Server::Impl {
     ServerSettings settings;
+    std::string base;
     std::shared_ptr<const GameConfig> config;
     std::unique_ptr<Store> store;
     std::unique_ptr<Game> game;
-    std::unique_ptr<httplib::Server> http;
-    std::thread thread;
+    HttpFront front;
+    Metrics metrics;
     std::atomic<bool> running{false};
     int port = -1;
 
-    void Route(const httplib::Request& req, httplib::Response& res) {
-        std::string path = CollapseSlashes(RawPath(req));
-        std::string base = CollapseSlashes(settings.basePath);
-        if (base.back() != '/') base += '/';
-        if (path.rfind(base, 0) != 0) {
-            Send(res, Refuse("10404", "接口不存在", 404));
-            return;
+    HttpAnswer Serve(const HttpRequest& req) {
+        auto start = std::chrono::steady_clock::now();
+        double storeBefore = StoreSecondsOnThisThread();
+        std::string label;
+        HttpAnswer answer = Route(req, label);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double storeSeconds = StoreSecondsOnThisThread() - storeBefore;
+        std::string code = answer.contentType.rfind("application/json", 0) == 0 ? CodeOf(answer.body) : "";
+        metrics.Record(label, answer.status, code, seconds, storeSeconds);
+        if (settings.accessLog) {
+            // The path only: the query carries the token.
+            char times[64];
+            std::snprintf(times, sizeof times, "%.2fms store %.2fms", seconds * 1000, storeSeconds * 1000);
+            rt::LogInfo(rt::Cat("access: ", req.remoteAddress, " ", req.method, " /", label, " ", answer.status,
+                                " code=", code.empty() ? "-" : code, " ", answer.body.size(), "B ", times));
         }
+        return answer;
+    }
+
+    HttpAnswer Reply(const srv::Reply& r) { return HttpAnswer{r.status, r.body}; }
+
+    HttpAnswer Route(const HttpRequest& req, std::string& label) {
+        label = "other";
+        size_t q = req.target.find('?');
+        std::string path = CollapseSlashes(q == std::string::npos ? req.target : req.target.substr(0, q));
+        if (req.method == "GET" && (path == "/health" || path == "/metrics")) {
+            label = path.substr(1);
+            if (path == "/metrics") return HttpAnswer{200, metrics.Text(front.OpenConnections()), "text/plain; version=0.0.4"};
+            try {
+                // Ready means the store answers, not only that the process lives.
+                store->Begin();
+                return HttpAnswer{200, R"({"status":"ok"})"};
+            } catch (const std::exception& e) {
+                rt::LogError(rt::Cat("server: health check failed: ", e.what()));
+                return HttpAnswer{503, R"({"status":"store unavailable"})"};
+            }
+        }
+        if (req.method != "POST" || path.rfind(base, 0) != 0) return HttpAnswer{404, RefusalBody(404)};
         path = path.substr(base.size());
         int64_t now = NowSeconds();
 
         if (game->IsSdkPath(path)) {
+            label = path;
             // The platform service knows its callers by app id only.
-            if (!ConstantTimeEquals(req.get_header_value("appid"), settings.sdkAppId)) {
-                Send(res, Refuse("10002", "应用标识错误", 403));
-                return;
-            }
-            Send(res, game->HandleSdk(path, req.body, now));
-            return;
+            if (!ConstantTimeEquals(req.Header("appid"), settings.sdkAppId)) return Reply(Refuse("10002", "应用标识错误", 403));
+            return Reply(game->HandleSdk(path, req.body, now));
         }
-        if (!game->Knows(path)) {
-            Send(res, Refuse("10404", "接口不存在", 404));
-            return;
-        }
-        if (!ConstantTimeEquals(req.get_header_value("sKey"), settings.accessKey)) {
-            Send(res, Refuse("10002", "访问密钥错误"));
-            return;
-        }
+        if (!game->Knows(path)) return Reply(Refuse("10404", "接口不存在", 404));
+        label = path;
+        if (!ConstantTimeEquals(req.Header("sKey"), settings.accessKey)) return Reply(Refuse("10002", "访问密钥错误"));
         // Parameters travel in the body; the address is only a fallback.
-        std::string text = req.body.empty() ? RawQuery(req) : req.body;
+        std::string text = req.body.empty() ? (q == std::string::npos ? "" : req.target.substr(q + 1)) : req.body;
         DecodeResult decoded = DecodeParams(text, path == "config/table");
-        if (!decoded.params) {
-            Send(res, Refuse("10003", "请求格式错误：" + decoded.error, 400));
-            return;
-        }
-        Send(res, game->Handle(path, *decoded.params, req.remote_addr, now));
+        if (!decoded.params) return Reply(Refuse("10003", "请求格式错误：" + decoded.error, 400));
+        return Reply(game->Handle(path, *decoded.params, req.remoteAddress, now));
     }
 };
 
@@ -97,79 +128,58 @@ int Server::Start(const ServerSettings& settings, std::string* error) {
     }
     Impl& m = *impl_;
     m.settings = settings;
+    m.base = CollapseSlashes(settings.basePath);
+    if (m.base.empty() || m.base.back() != '/') m.base += '/';
     std::string why;
     m.config = GameConfig::Load(settings.configDir, &why);
     if (!m.config) {
         if (error) *error = "configuration document refused: " + why;
         return -1;
     }
+    int cores = UsableCores();
+    int workers = settings.threads > 0 ? settings.threads : cores;
     try {
-        m.store = OpenSqliteStore(SqliteOptions{settings.dbPath, settings.synchronous});
+        m.store = MakeTimedStore(OpenStore(settings, workers));
     } catch (const std::exception& e) {
         if (error) *error = e.what();
         return -1;
     }
     m.game = std::make_unique<Game>(m.config, m.settings, *m.store);
 
-    if (!settings.tlsCert.empty() || !settings.tlsKey.empty()) {
-        auto ssl = std::make_unique<httplib::SSLServer>(settings.tlsCert.c_str(), settings.tlsKey.c_str());
-        if (!ssl->is_valid()) {
-            if (error) *error = "cannot load the TLS certificate or key";
-            return -1;
-        }
-        m.http = std::move(ssl);
-    } else {
-        m.http = std::make_unique<httplib::Server>();
-    }
-    httplib::Server& http = *m.http;
-    int threads = std::max(1, settings.threads);
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-    http.set_payload_max_length(settings.maxBodyBytes);
-    http.set_keep_alive_max_count(1000);
-    // Answers go out in two writes (head, body); without this each call waits
-    // out the peer's delayed acknowledgement.
-    http.set_tcp_nodelay(true);
-    http.set_read_timeout(10, 0);
-    http.set_write_timeout(10, 0);
-    http.Post(".*", [this](const httplib::Request& req, httplib::Response& res) { impl_->Route(req, res); });
-    // Every answer is a JSON object, also for what never reached a handler.
-    http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty()) return;
-        if (res.status == 413) {
-            res.set_content(R"({"code":"10003","message":"请求太大"})", "application/json; charset=utf-8");
-        } else if (res.status == 404 || res.status == 405) {
-            res.set_content(R"({"code":"10404","message":"接口不存在"})", "application/json; charset=utf-8");
-        } else {
-            res.set_content(R"({"code":"10003","message":"请求格式错误"})", "application/json; charset=utf-8");
-        }
-    });
-    http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        res.status = 500;
-        res.set_content(R"({"code":"50000","message":"服务器繁忙，请稍后再试"})", "application/json; charset=utf-8");
-    });
-
-    int port = settings.port == 0 ? http.bind_to_any_port(settings.host) : (http.bind_to_port(settings.host, settings.port) ? settings.port : -1);
+    HttpFrontOptions o;
+    o.host = settings.host;
+    o.port = settings.port;
+    o.tlsCert = settings.tlsCert;
+    o.tlsKey = settings.tlsKey;
+    o.workers = workers;
+    // One I/O thread keeps up with several workers: it only parses and copies.
+    o.ioThreads = settings.ioThreads > 0 ? settings.ioThreads : std::clamp(cores / 4, 1, 4);
+    o.maxBodyBytes = settings.maxBodyBytes;
+    o.maxHeaderBytes = settings.maxHeaderBytes;
+    o.headerTimeoutMs = settings.headerTimeoutMs;
+    o.idleTimeoutMs = settings.idleTimeoutMs;
+    o.maxConnectionsPerAddress = settings.maxConnectionsPerIp;
+    o.maxConnections = settings.maxConnections;
+    int port = m.front.Start(o, [&m](const HttpRequest& req) { return m.Serve(req); }, RefusalBody, &why);
     if (port <= 0) {
-        if (error) *error = "cannot listen on " + settings.host + ":" + std::to_string(settings.port);
-        m.http.reset();
+        if (error) *error = why;
+        m.game.reset();
+        m.store.reset();
         return -1;
     }
     m.port = port;
     m.running = true;
-    m.thread = std::thread([&http] { http.listen_after_bind(); });
-    // stop() is ignored until the accept loop runs, so wait for it here.
-    for (int i = 0; i < 5000 && !http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    rt::LogInfo(rt::Cat("server: listening on ", settings.host, ":", port, settings.tlsCert.empty() ? "" : " (TLS)",
-                        ", configuration ", m.config->Version()));
+    rt::LogInfo(rt::Cat("server: listening on ", settings.host, ":", port, settings.tlsCert.empty() ? "" : " (TLS)", ", ",
+                        workers, " workers, ", o.ioThreads, " I/O threads, store ",
+                        IsPostgresAddress(settings.dbPath) ? "postgresql" : "sqlite", ", configuration ",
+                        m.config->Version()));
     return port;
 }
 
 void Server::Stop() {
     Impl& m = *impl_;
     if (!m.running.exchange(false)) return;
-    m.http->stop();
-    if (m.thread.joinable()) m.thread.join();
-    m.http.reset();
+    m.front.Stop();
     m.game.reset();
     m.store.reset();
     m.port = -1;
@@ -178,5 +188,45 @@ void Server::Stop() {
 bool Server::Running() const { return impl_->running; }
 int Server::Port() const { return impl_->port; }
 std::string Server::ConfigVersion() const { return impl_->config ? impl_->config->Version() : std::string(); }
+std::string Server::MetricsText() const { return impl_->metrics.Text(impl_->front.OpenConnections()); }
+
+bool Server::Check(const ServerSettings& settings, std::string* report) {
+    std::string out, why;
+    auto config = GameConfig::Load(settings.configDir, &why);
+    if (!config) {
+        if (report) *report = "configuration document refused: " + why;
+        return false;
+    }
+    out += "configuration document " + settings.configDir + ": ok, version " + config->Version() + "\n";
+    if (!IsPostgresAddress(settings.dbPath) && !std::filesystem::exists(settings.dbPath)) {
+        // Checking must not leave a new file behind; starting will create it.
+        std::error_code ec;
+        auto dir = std::filesystem::absolute(settings.dbPath, ec).parent_path();
+        if (!std::filesystem::is_directory(dir, ec)) {
+            if (report) *report = out + "database " + settings.dbPath + ": its folder does not exist";
+            return false;
+        }
+        out += "database " + settings.dbPath + ": not there yet, will be created at start\n";
+    } else {
+        try {
+            auto store = OpenStore(settings, 1);
+            auto tx = store->Begin();
+            tx->TopScores(1);
+        } catch (const std::exception& e) {
+            if (report) *report = out + "database refused: " + e.what();
+            return false;
+        }
+        out += std::string("database ") + (IsPostgresAddress(settings.dbPath) ? "(postgresql)" : settings.dbPath) + ": ok\n";
+    }
+    if (!settings.tlsCert.empty()) {
+        if (!CheckTlsFiles(settings.tlsCert, settings.tlsKey)) {
+            if (report) *report = out + "cannot load the TLS certificate or key";
+            return false;
+        }
+        out += "TLS certificate and key: ok\n";
+    }
+    if (report) *report = out;
+    return true;
+}
 
 }  // namespace srv

@@ -26,14 +26,22 @@ inline constexpr const char* kDefaultSdkAppId = "android_brax_official";
 struct ServerSettings {
     std::string host = "127.0.0.1";
     int port = 0;  // 0: any free port
+    // A file path (SQLite), or a "postgresql://" connection address.
     std::string dbPath = "arena-server.db";
     std::string configDir;  // holds config.json and app_setting.json
     std::string accessKey = kDefaultAccessKey;
     std::string sdkAppId = kDefaultSdkAppId;
     std::string tlsCert, tlsKey;  // both set: HTTPS
     std::string basePath = "/";   // prefix of every path, e.g. "/api/"
-    int threads = 8;
+    int threads = 0;    // workers handling calls; 0 (unset): one per usable core
+    int ioThreads = 0;  // threads multiplexing the connections; 0: a few, by cores
     size_t maxBodyBytes = 16 * 1024;
+    size_t maxHeaderBytes = 8 * 1024;
+    int headerTimeoutMs = 5000;  // a request head must arrive within this
+    int idleTimeoutMs = 60000;   // a connection with no request closes after this
+    int maxConnectionsPerIp = 256;
+    int maxConnections = 20000;
+    bool accessLog = false;  // one line per call (never a token or a body)
     std::string synchronous = "normal";  // "full": fsync every commit
 
     int64_t tokenTtlSeconds = 7 * 24 * 3600;
@@ -59,6 +67,9 @@ struct ServerSettings {
         {6, "signs"}, {7, "boxes"}, {8, "lotteries"}, {9, "heroes"}, {10, "level"}};
 };
 
+// What `--db` names: a SQLite file, or a PostgreSQL server.
+bool IsPostgresAddress(const std::string& db);
+
 // Reads settings: defaults, then a JSON settings file (--settings FILE or
 // ARENA_SERVER_SETTINGS), then ARENA_SERVER_* environment variables, then
 // flags. Returns false with `error` on a bad value or unknown flag.
@@ -75,12 +86,19 @@ public:
     // Opens the database, loads the document and starts listening. Returns
     // the bound port, or -1 with `error` filled.
     int Start(const ServerSettings& settings, std::string* error = nullptr);
-    // Stops listening and waits for calls in flight. Safe to call twice.
+    // Stops accepting, lets the calls in flight finish and answer, then
+    // closes the store. Safe to call twice.
     void Stop();
     bool Running() const;
     int Port() const;
     // Version of the document being served.
     std::string ConfigVersion() const;
+    // The metrics text the metrics path serves.
+    std::string MetricsText() const;
+
+    // Validates the settings' document and database without serving:
+    // true when both are usable; `report` says what was checked or what failed.
+    static bool Check(const ServerSettings& settings, std::string* report);
 
 private:
     struct Impl;

@@ -55,7 +55,13 @@ const std::vector<Option>& Options() {
         {"--tls-cert", "ARENA_SERVER_TLS_CERT", "tls_cert", [](ServerSettings& s, const std::string& v) { s.tlsCert = v; return true; }},
         {"--tls-key", "ARENA_SERVER_TLS_KEY", "tls_key", [](ServerSettings& s, const std::string& v) { s.tlsKey = v; return true; }},
         {"--base-path", "ARENA_SERVER_BASE_PATH", "base_path", [](ServerSettings& s, const std::string& v) { s.basePath = v; return true; }},
-        {"--threads", "ARENA_SERVER_THREADS", "threads", [](ServerSettings& s, const std::string& v) { return SetInt(s.threads, v) && s.threads >= 1; }},
+        {"--threads", "ARENA_SERVER_THREADS", "threads", [](ServerSettings& s, const std::string& v) { return SetInt(s.threads, v) && s.threads >= 1 && s.threads <= 1024; }},
+        {"--io-threads", "ARENA_SERVER_IO_THREADS", "io_threads", [](ServerSettings& s, const std::string& v) { return SetInt(s.ioThreads, v) && s.ioThreads >= 0 && s.ioThreads <= 64; }},
+        {"--header-timeout-ms", "ARENA_SERVER_HEADER_TIMEOUT_MS", "header_timeout_ms", [](ServerSettings& s, const std::string& v) { return SetInt(s.headerTimeoutMs, v) && s.headerTimeoutMs >= 100; }},
+        {"--idle-timeout-ms", "ARENA_SERVER_IDLE_TIMEOUT_MS", "idle_timeout_ms", [](ServerSettings& s, const std::string& v) { return SetInt(s.idleTimeoutMs, v) && s.idleTimeoutMs >= 100; }},
+        {"--max-connections-per-ip", "ARENA_SERVER_MAX_CONNECTIONS_PER_IP", "max_connections_per_ip", [](ServerSettings& s, const std::string& v) { return SetInt(s.maxConnectionsPerIp, v) && s.maxConnectionsPerIp >= 1; }},
+        {"--max-connections", "ARENA_SERVER_MAX_CONNECTIONS", "max_connections", [](ServerSettings& s, const std::string& v) { return SetInt(s.maxConnections, v) && s.maxConnections >= 1; }},
+        {"--access-log", "ARENA_SERVER_ACCESS_LOG", "access_log", [](ServerSettings& s, const std::string& v) { s.accessLog = v == "on" || v == "true" || v == "1"; return s.accessLog || v == "off" || v == "false" || v == "0"; }},
         {"--sync", "ARENA_SERVER_SYNC", "synchronous", [](ServerSettings& s, const std::string& v) { s.synchronous = v; return v == "normal" || v == "full"; }},
         {"--day-utc-offset", "ARENA_SERVER_DAY_UTC_OFFSET", "day_utc_offset_minutes", [](ServerSettings& s, const std::string& v) { return SetInt(s.dayUtcOffsetMinutes, v); }},
         {"--token-ttl", "ARENA_SERVER_TOKEN_TTL", "token_ttl_seconds", [](ServerSettings& s, const std::string& v) { return SetInt64(s.tokenTtlSeconds, v) && s.tokenTtlSeconds > 3600; }},
@@ -84,7 +90,11 @@ const char* SettingsUsage() {
            "             [--threads N] [--sync normal|full] [--day-utc-offset MINUTES]\n"
            "             [--token-ttl SECONDS] [--start-money N] [--start-diamond N]\n"
            "             [--box-video-per-day N] [--mall-refresh-per-day N] [--mall-offer-size N]\n"
-           "             [--logins-per-minute N] [--sdk-appid ID]\n"
+           "             [--logins-per-minute N] [--sdk-appid ID] [--io-threads N]\n"
+           "             [--header-timeout-ms MS] [--idle-timeout-ms MS] [--max-connections-per-ip N]\n"
+           "             [--max-connections N] [--access-log on|off] [--check]\n"
+           "--db takes a SQLite file path or a postgresql://user@host:port/database address.\n"
+           "--check validates the settings, the document and the database, then exits.\n"
            "Each flag also reads from ARENA_SERVER_<NAME> (e.g. ARENA_SERVER_LISTEN) and from\n"
            "the JSON settings file (keys: listen, db, config, access_key, tls_cert, tls_key, ...).\n";
 }

@@ -115,4 +115,17 @@ struct SqliteOptions {
 // Opens (creating when needed) the SQLite database. Throws std::runtime_error.
 std::unique_ptr<Store> OpenSqliteStore(const SqliteOptions& options);
 
+struct PostgresOptions {
+    // A libpq connection address, "postgresql://user@host:port/db?...".
+    std::string address;
+    // Connections this process keeps; one per worker serves every call at once.
+    int poolSize = 4;
+};
+
+// Connects to PostgreSQL and brings the tables to the current layout
+// (creating them in an empty database). Several servers may share one
+// database. Throws std::runtime_error when the server cannot be reached or
+// its tables were made by a newer server.
+std::unique_ptr<Store> OpenPostgresStore(const PostgresOptions& options);
+
 }  // namespace srv

@@ -17,12 +17,20 @@ protected:
         std::string error;
         config_ = srv::GameConfig::Load(FixtureConfigDir(), &error);
         ASSERT_TRUE(config_) << error;
-        store_ = srv::OpenSqliteStore({dir_ + "/db.sqlite", "normal"});
+        if (OnPostgres()) {
+            std::string why;
+            pgDb_ = PgDatabase::Create(&why);
+            if (pgDb_.empty()) GTEST_SKIP() << why;
+            store_ = srv::OpenPostgresStore({pgDb_, 1});
+        } else {
+            store_ = srv::OpenSqliteStore({dir_ + "/db.sqlite", "normal"});
+        }
         game_ = std::make_unique<srv::Game>(config_, settings_, *store_);
     }
     void TearDown() override {
         game_.reset();
         store_.reset();
+        if (!pgDb_.empty()) PgDatabase::Drop(pgDb_);
         std::filesystem::remove_all(dir_);
     }
     rt::Json Call(const std::string& path, const Pairs& pairs, int64_t now) {
@@ -44,6 +52,7 @@ protected:
 
     static constexpr int64_t kDay0 = 1700006400;  // a UTC midnight
     std::string dir_;
+    std::string pgDb_;
     srv::ServerSettings settings_;
     std::shared_ptr<const srv::GameConfig> config_;
     std::unique_ptr<srv::Store> store_;

@@ -84,6 +84,13 @@ TEST(ServerKill, AKilledServerKeepsEveryAcknowledgedChange) {
     rt::SetLogToStderr(false);
     std::string dir = TempDir();
     std::string db = dir + "/kill.db";
+    if (OnPostgres()) {
+        std::string why;
+        db = PgDatabase::Create(&why);
+        if (db.empty()) GTEST_SKIP() << why;
+    }
+    // A SQLite file must also come back intact; PostgreSQL sees to its own.
+    auto intact = [&] { return OnPostgres() ? std::string("ok") : IntegrityCheck(db); };
     Child server = Spawn(db);
     ASSERT_GT(server.port, 0);
 
@@ -121,7 +128,7 @@ TEST(ServerKill, AKilledServerKeepsEveryAcknowledgedChange) {
     for (auto& c : clients) c.join();
     int64_t acked = acknowledged.load();
 
-    EXPECT_EQ(IntegrityCheck(db), "ok");
+    EXPECT_EQ(intact(), "ok");
     Child again = Spawn(db);
     ASSERT_GT(again.port, 0);
     httplib::Client cli("127.0.0.1", again.port);
@@ -132,6 +139,7 @@ TEST(ServerKill, AKilledServerKeepsEveryAcknowledgedChange) {
     EXPECT_GE(money, 100000 - 7 * (acked + kClients));
     EXPECT_EQ((100000 - money) % 7, 0) << "no partial write";
     Reap(again, SIGTERM);
-    EXPECT_EQ(IntegrityCheck(db), "ok");
+    EXPECT_EQ(intact(), "ok");
+    if (OnPostgres()) PgDatabase::Drop(db);
     std::filesystem::remove_all(dir);
 }

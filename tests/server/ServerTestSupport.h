@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "srv/Codec.h"
 #include "srv/Server.h"
+#include "TestStore.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -70,6 +71,12 @@ protected:
         rt::SetLogToStderr(false);
         dir_ = TempDir();
         settings_.dbPath = dir_ + "/server.db";
+        if (OnPostgres()) {
+            std::string why;
+            pgDb_ = PgDatabase::Create(&why);
+            if (pgDb_.empty()) GTEST_SKIP() << why;
+            settings_.dbPath = pgDb_;
+        }
         settings_.configDir = FixtureConfigDir();
         settings_.startMoney = 1000;
         settings_.startDiamond = 100;
@@ -80,6 +87,7 @@ protected:
     void TearDown() override {
         client_.reset();
         server_.Stop();
+        if (!pgDb_.empty()) PgDatabase::Drop(pgDb_);
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
@@ -160,6 +168,7 @@ protected:
     }
 
     std::string dir_;
+    std::string pgDb_;  // the test's database when on PostgreSQL
     srv::ServerSettings settings_;
     srv::Server server_;
     int port_ = 0;

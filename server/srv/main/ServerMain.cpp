@@ -1,6 +1,7 @@
 // arena-server: the bundled backend as a standalone service.
 
 #include "platform/core/Log.h"
+#include "platform/core/Paths.h"
 #include "srv/Server.h"
 
 #include <csignal>
@@ -9,17 +10,25 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include <pthread.h>
 
 namespace {
-volatile std::sig_atomic_t gStop = 0;
-void OnSignal(int) { gStop = 1; }
+
+// The accounts live in the user's data home, never in whatever folder the
+// server happens to be started from.
+std::string DefaultDatabase() {
+    std::string home = rt::Paths::DataHome();
+    return rt::Paths::Join(home.empty() ? "arena-server-data" : rt::Paths::Join(home, "arena-server"), "server.db");
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     srv::ServerSettings settings;
-    settings.host = "0.0.0.0";
+    // Loopback unless told otherwise: serving the world is a decision.
+    settings.host = "127.0.0.1";
     settings.port = 8080;
+    const std::string defaultDb = DefaultDatabase();
+    settings.dbPath = defaultDb;
     settings.loginsPerMinutePerIp = 120;
     settings.accessLog = true;
 #ifdef ARENA_SERVER_DEFAULT_CONFIG_DIR
@@ -47,6 +56,13 @@ int main(int argc, char** argv) {
         std::cout << srv::SettingsUsage();
         return 0;
     }
+    if (settings.dbPath == defaultDb) {
+        std::string folder = defaultDb.substr(0, defaultDb.rfind('/'));
+        if (!rt::Paths::EnsureDir(folder)) {
+            std::cerr << "arena-server: cannot create the data folder " << folder << "; give --db PATH\n";
+            return 1;
+        }
+    }
     if (check) {
         std::string report;
         bool ok = srv::Server::Check(settings, &report);
@@ -55,8 +71,15 @@ int main(int argc, char** argv) {
     }
     if (settings.tlsCert.empty() && settings.host != "127.0.0.1" && settings.host != "localhost" && settings.host != "::1")
         rt::LogWarn("server: serving plain HTTP off the loopback address; login tokens travel in the clear (use --tls-cert/--tls-key)");
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    // The stop signals are blocked before any thread starts, so every thread
+    // inherits the mask and main alone takes them, in sigwait below. (With a
+    // handler and pause(), a signal delivered to a worker thread left main
+    // asleep and the server running.)
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     srv::Server server;
     int port = server.Start(settings, &error);
     if (port < 0) {
@@ -65,7 +88,9 @@ int main(int argc, char** argv) {
     }
     std::printf("arena-server listening on %s:%d\n", settings.host.c_str(), port);
     std::fflush(stdout);
-    while (!gStop) pause();
+    int received = 0;
+    while (sigwait(&stopSignals, &received) != 0) {
+    }
     rt::LogInfo("server: stopping; finishing the calls in flight");
     server.Stop();
     return 0;

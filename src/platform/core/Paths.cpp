@@ -52,18 +52,19 @@ const std::string& Paths::Generated() {
     return s.generated;
 }
 
+std::string Paths::DataHome() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return xdg;
+    const char* home = std::getenv("HOME");
+    if (home && *home) return Join(home, ".local/share");
+    return "";
+}
+
 const std::string& Paths::Data() {
     auto& s = State();
     if (s.data.empty()) {
-        const char* xdg = std::getenv("XDG_DATA_HOME");
-        const char* home = std::getenv("HOME");
-        if (xdg && *xdg) {
-            s.data = Join(xdg, "arena");
-        } else if (home && *home) {
-            s.data = Join(Join(home, ".local/share"), "arena");
-        } else {
-            s.data = "arena-data";
-        }
+        std::string home = DataHome();
+        s.data = home.empty() ? "arena-data" : Join(home, "arena");
     }
     return s.data;
 }

@@ -15,6 +15,9 @@ struct Paths {
     static const std::string& Generated();
     // --data-dir, else $XDG_DATA_HOME/arena, else ~/.local/share/arena. Created on demand.
     static const std::string& Data();
+    // The user's data home all our programs keep their folders in:
+    // $XDG_DATA_HOME, else ~/.local/share; empty when neither is known.
+    static std::string DataHome();
 
     static void SetContent(std::string dir);
     static void SetGenerated(std::string dir);

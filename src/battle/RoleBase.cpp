@@ -129,6 +129,8 @@ void RoleBase::OnCreate() {
     });
     mTick->start();
     AddEvent();
+    AddAnimationEvents();
+    WarnUnhandledAnimationEvents();
     if (rt::Collider* c = MCurColl()) c->setEnabled(true);
     mCreated = true;
 }

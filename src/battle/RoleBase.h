@@ -195,6 +195,17 @@ public:
     virtual void Skill_two_EndEvent() { MRoleType(RoleStateType::idle); }
     virtual void Skill_three_StartEvent() {}
     virtual void Skill_three_EndEvent() { MRoleType(RoleStateType::idle); }
+    // Every marked-frame event the fighter handles is registered here, at
+    // creation; a hero class overrides it (calling the base) to add its own.
+    // A clip event nobody handles is logged once per fighter class.
+    virtual void AddAnimationEvents();
+    void WarnUnhandledAnimationEvents();
+    static void ResetAnimationEventWarningsForTests();
+    template <typename T>
+    void OnAnimationEvent(const char* name, void (T::*hook)()) {
+        T* self = static_cast<T*>(this);
+        OnMessage(name, [self, hook](const std::string&) { (self->*hook)(); });
+    }
     virtual void roleMove_RightEvent() { RoleMove_ShowFx(); }
     virtual void roleMove_LeftEvent() { RoleMove_ShowFx(); }
     virtual void RoleMove_ShowFx();

@@ -34,12 +34,14 @@ const char* const kHeroes[] = {"Kalto", "Tevrin", "Misola", "Garrak", "Ombrel"};
 const char* const kStates[] = {"idle",  "move",  "beHit",   "behit_fly", "behit_idle", "die",     "atk_1",  "atk_2",
                                "atk_3", "atk_1_1", "atk_1_2", "atk_2_1", "atk_2_2",    "atk_3_1", "atk_3_2"};
 
-// Marked-frame events each hero's states must send, in this order.
+// Marked-frame events each hero's states must send, in this order. Every
+// attack state a release enters (atk_1, atk_2, atk_3) ends on its end event:
+// without it the fighter never leaves the attack.
 using EventPlan = std::map<std::string, std::vector<std::string>>;
 const std::map<std::string, EventPlan>& HeroEvents() {
     static const std::map<std::string, EventPlan> plan = {
         {"Kalto",
-         {{"atk_1", {"Skill_one_StartEvent"}},
+         {{"atk_1", {"Skill_one_StartEvent", "Skill_one_EndEvent"}},
           {"atk_2", {"Skill_two_StartEvent", "Skill_two_EndEvent"}},
           {"atk_3", {"Skill_three_StartEvent", "Skill_three_EndEvent"}}}},
         {"Tevrin",
@@ -52,7 +54,7 @@ const std::map<std::string, EventPlan>& HeroEvents() {
           {"atk_2_2", {"Skill_two_2_EndEvent"}},
           {"atk_3", {"Skill_three_StartEvent", "Skill_three_CenterEvent", "Skill_three_EndEvent"}}}},
         {"Garrak",
-         {{"atk_1", {"Skill_one_StartEvent"}},
+         {{"atk_1", {"Skill_one_StartEvent", "Skill_one_EndEvent"}},
           {"atk_2", {"Skill_two_StartEvent", "Skill_two_CenterEvent", "Skill_two_EndEvent"}},
           {"atk_3", {"Skill_three_StartEvent", "Skill_three_EndEvent"}},
           {"atk_3_1", {"Skill_three_1_StartEvent", "Skill_three_FxEvent", "Skill_three_1_EndEvent"}}}},

@@ -118,7 +118,7 @@ def kalto_attacks(rest, paths):
         (0.75, {"spine": [0, 0, 0], "shoulder_R": R["shoulder_R"], "elbow_R": R["elbow_R"],
                 "shoulder_L": R["shoulder_L"], "elbow_L": R["elbow_L"], "hip_L": [0, 0, 0], "knee_L": [0, 0, 0],
                 "hip_R": [0, 0, 0], "knee_R": [0, 0, 0], "hips@p": hp}, "inOut")],
-        events=[(0.07, "Skill_one_StartEvent")])
+        events=[(0.07, "Skill_one_StartEvent"), (0.72, "Skill_one_EndEvent")])
     # atk_2: overhead wind-up, a throw of the sword wave at the swing's bottom
     up = {"shoulder_R": [-175, 0, 15], "elbow_R": [-30, 0, 0], "spine": [-12, 10, 0], "shoulder_L": [-40, 0, -25],
           "hip_L": [-20, 0, 0], "knee_L": [20, 0, 0]}
@@ -493,7 +493,7 @@ def garrak_attacks(rest, paths):
             "hip_R": [30, 0, 0], "knee_R": [30, 0, 0], "hips@p": [0, hp[1] - 0.1, 0]}
     S["atk_1"] = clip(rest, paths, 0.8, [
         (0.0, {}, None), (0.1, dict(bash, spine=[10, 45, 0]), "backIn"), (0.2, bash, "out"), (0.6, bash, None),
-        (0.8, back, "inOut")], events=[(0.1, "Skill_one_StartEvent")])
+        (0.8, back, "inOut")], events=[(0.1, "Skill_one_StartEvent"), (0.76, "Skill_one_EndEvent")])
     # atk_2: hammer swung side to side in front while advancing
     sweepA = {"shoulder_R": [-80, 0, 10], "elbow_R": [-10, 0, 0], "shoulder_L": [-70, 0, -10],
               "elbow_L": [-40, 0, 0], "spine": [18, -60, 0], "head": [-10, 40, 0], "hips@p": [0, hp[1] - 0.08, 0],

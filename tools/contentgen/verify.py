@@ -15,23 +15,25 @@ STATES = ["idle", "move", "beHit", "behit_fly", "behit_idle", "die", "atk_1", "a
 # marked frames each state must send, in this order (events a state may also send
 # are not listed)
 COMMON_EVENTS = {"move": ["roleMove_RightEvent", "roleMove_LeftEvent"], "behit_idle": ["behit_idleEndEvent"]}
+# every attack state a release enters (atk_1, atk_2, atk_3) ends on its end event
 HERO_EVENTS = {
-    "Kalto": {"atk_1": ["Skill_one_StartEvent"], "atk_2": ["Skill_two_StartEvent", "Skill_two_EndEvent"],
+    "Kalto": {"atk_1": ["Skill_one_StartEvent", "Skill_one_EndEvent"],
+              "atk_2": ["Skill_two_StartEvent", "Skill_two_EndEvent"],
               "atk_3": ["Skill_three_StartEvent", "Skill_three_EndEvent"]},
     "Tevrin": {"atk_1": ["Skill_one_StartEvent", "Skill_one_EndEvent"],
                "atk_2": ["Skill_two_StartEvent", "Skill_two_EndEvent"],
                "atk_3": ["Skill_three_StartEvent", "Skill_three_EndEvent"]},
-    "Misola": {"atk_1": ["Skill_one_StartEvent", "Skill_one_CenterEvent"],
+    "Misola": {"atk_1": ["Skill_one_StartEvent", "Skill_one_CenterEvent", "Skill_one_EndEvent"],
                "atk_2": ["Skill_two_StartEvent", "Skill_two_CenterEvent", "Skill_two_EndEvent"],
                "atk_2_2": ["Skill_two_2_EndEvent"],
-               "atk_3": ["Skill_three_StartEvent", "Skill_three_CenterEvent"]},
-    "Garrak": {"atk_1": ["Skill_one_StartEvent"],
+               "atk_3": ["Skill_three_StartEvent", "Skill_three_CenterEvent", "Skill_three_EndEvent"]},
+    "Garrak": {"atk_1": ["Skill_one_StartEvent", "Skill_one_EndEvent"],
                "atk_2": ["Skill_two_StartEvent", "Skill_two_CenterEvent", "Skill_two_EndEvent"],
-               "atk_3": ["Skill_three_StartEvent"],
+               "atk_3": ["Skill_three_StartEvent", "Skill_three_EndEvent"],
                "atk_3_1": ["Skill_three_1_StartEvent", "Skill_three_FxEvent", "Skill_three_1_EndEvent"]},
     "Ombrel": {"atk_1": ["Skill_one_StartEvent", "Skill_one_EndEvent"],
                "atk_1_1": ["Skill_one_1_StartEvent", "Skill_one_1_EndEvent"],
-               "atk_2": ["Skill_two_StartEvent"],
+               "atk_2": ["Skill_two_StartEvent", "Skill_two_EndEvent"],
                "atk_2_1": ["Skill_two_1_StartEvent", "Skill_two_1_EndEvent"],
                "atk_3": ["Skill_three_StartEvent", "Skill_three_EndEvent"],
                "atk_3_1": ["Skill_three_1_StartEvent"],

@@ -64,6 +64,7 @@ const char* UsageText() {
            "  --scene NAME        start in content/scenes/NAME.json instead of Boot\n"
            "  --quick-match       developer aid: log in and start a match on the account's stage at once\n"
            "  --stage N           with --quick-match: play stage N instead of the account's\n"
+           "  --debug-keys        developer aid: the A key replays the SDK login and knocks fighters flying\n"
            "  --help              this text\n";
 }
 
@@ -126,6 +127,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
             (a == "--screenshot" ? out.screenshot : a == "--input" ? out.inputScript : out.scene) = v;
         } else if (a == "--quick-match") {
             out.quickMatch = true;
+        } else if (a == "--debug-keys") {
+            out.debugKeys = true;
         } else if (a == "--stage") {
             const char* v = value("--stage");
             if (!v) return false;

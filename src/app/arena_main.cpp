@@ -5,6 +5,7 @@
 #include "app/Options.h"
 #include "app/PlatformSetup.h"
 #include "app/QuickMatch.h"
+#include "frame/Developer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/KeyValueStore.h"
 #include "platform/core/Log.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
             rt::LogError("the boot scene could not be loaded; see the lines above");
             return 1;
         }
+        Developer::SetDebugKeys(opt.debugKeys);
         if (opt.quickMatch) StartQuickMatch(opt.stage);
         // Counted runs (--frames N) are for tests and tools: as fast as the machine goes.
         RunFrames(engine, opt, platform);

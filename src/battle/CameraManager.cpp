@@ -8,27 +8,7 @@
 
 #include <glm/geometric.hpp>
 
-#include <cstdlib>
-#include <sstream>
-#include <vector>
-
 rt::Ref<CameraManager> CameraManager::_inst;
-
-namespace {
-
-// "a;b;c" as floats; missing or bad pieces stay as they were.
-void ReadFloats(const std::string& text, float* out, int n) {
-    if (text.empty() || text == "0") return;
-    std::stringstream ss(text);
-    std::string piece;
-    for (int i = 0; i < n && std::getline(ss, piece, ';'); ++i) {
-        char* end = nullptr;
-        float v = std::strtof(piece.c_str(), &end);
-        if (end != piece.c_str()) out[i] = v;
-    }
-}
-
-}  // namespace
 
 rt::Camera* CameraManager::MCamera() {
     if (!mCamera) mCamera = object().GetComponent<rt::Camera>();
@@ -37,19 +17,18 @@ rt::Camera* CameraManager::MCamera() {
 
 void CameraManager::SetFollow(rt::SceneObject* target) {
     const AccountData& account = NetAccount::CurAccount().CurAccountData;
-    ReadFloats(account.GetApp_setting("canera_follow"), &mFollowVec.x, 3);
-    ReadFloats(account.GetApp_setting("camera_eulerAngles"), &mEulerAngles.x, 3);
-    float fov = 0.0f;
-    ReadFloats(account.GetApp_setting("camera_fieldView"), &fov, 1);
+    account.GetApp_settingFloats("canera_follow", &mFollowVec.x, 3);
+    account.GetApp_settingFloats("camera_eulerAngles", &mEulerAngles.x, 3);
+    const float fov = account.GetApp_settingFloat("camera_fieldView", 0.0f);
     float shake[2] = {shakeTime, shakeRange};
-    ReadFloats(account.GetApp_setting("shakeTimeRange"), shake, 2);
+    account.GetApp_settingFloats("shakeTimeRange", shake, 2);
     shakeTime = shake[0];
     shakeRange = shake[1];
     float teleport[2] = {camerTeleportTime, followrate};
-    ReadFloats(account.GetApp_setting("camerTeleport"), teleport, 2);
+    account.GetApp_settingFloats("camerTeleport", teleport, 2);
     camerTeleportTime = teleport[0];
     followrate = teleport[1];
-    ReadFloats(account.GetApp_setting("Handheld_Vibrate_Time"), &mHandheld_Vibrate_Time, 1);
+    mHandheld_Vibrate_Time = account.GetApp_settingFloat("Handheld_Vibrate_Time", mHandheld_Vibrate_Time);
 
     if (rt::Camera* cam = MCamera(); cam && fov > 0.0f) cam->setFieldOfView(fov);
     transform().setEulerAngles(mEulerAngles);

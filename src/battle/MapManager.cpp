@@ -83,12 +83,11 @@ rt::SceneObject* MapManager::MapParent() {
 
 void MapManager::StartLoadMapConfig() {
     const AccountData& account = NetAccount::CurAccount().CurAccountData;
-    auto delays = Split(account.GetApp_setting("AtkDelayTime"), ';');
-    int v = 0;
-    if (delays.size() >= 1 && ParseInt(delays[0], v)) mAtkDelayTime_skill = v;
-    if (delays.size() >= 2 && ParseInt(delays[1], v)) mAtkDelayTime_fx = v;
-    float pro = 0.0f;
-    if (ParseFloat(account.GetApp_setting("MapProp_LengthPro"), pro)) mMapProp_LengthPro = pro;
+    int delays[2] = {mAtkDelayTime_skill, mAtkDelayTime_fx};
+    account.GetApp_settingInts("AtkDelayTime", delays, 2);
+    mAtkDelayTime_skill = delays[0];
+    mAtkDelayTime_fx = delays[1];
+    mMapProp_LengthPro = account.GetApp_settingFloat("MapProp_LengthPro", mMapProp_LengthPro);
     StartRoutine(LoadMapRoutine(RoleManager::Instance()->MMissionConfig().map));
 }
 

@@ -5,6 +5,7 @@
 #include "battle/RoleBase_Detail.h"
 #include "battle/RoleManager.h"
 #include "data/DataManager.h"
+#include "frame/Developer.h"
 #include "frame/PoolManager.h"
 #include "net/NetAccount.h"
 #include "platform/anim/Animator.h"
@@ -12,7 +13,6 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
 
-#include <cstdlib>
 #include <map>
 
 // Life cycle and states: creation, set-up, the timer step, the state entry
@@ -29,14 +29,6 @@ const char* EnumName(RoleStateType t) {
 namespace {
 
 using rolebase_detail::kStep;
-
-float SettingFloat(const std::string& key, float fallback) {
-    std::string text = NetAccount::CurAccount().CurAccountData.GetApp_setting(key);
-    if (text.empty()) return fallback;
-    char* end = nullptr;
-    float v = std::strtof(text.c_str(), &end);
-    return end == text.c_str() ? fallback : v;
-}
 
 std::map<RoleKingType, RoleBase::HeroMaker>& HeroMakers() {
     static std::map<RoleKingType, RoleBase::HeroMaker> makers;
@@ -119,8 +111,9 @@ void RoleBase::OnCreate() {
                                           map->RayLayer_obstacle_move()});
     mRoleMoveDir = transform().forward();
     MAiDefendMoveDir(mRoleMoveDir);
-    mRoleRotateSp = SettingFloat("RoleRotateSp", mRoleRotateSp);
-    mRoleAtk_minPro = SettingFloat("RoleAtk_minPro", mRoleAtk_minPro);
+    const AccountData& account = NetAccount::CurAccount().CurAccountData;
+    mRoleRotateSp = account.GetApp_settingFloat("RoleRotateSp", mRoleRotateSp);
+    mRoleAtk_minPro = account.GetApp_settingFloat("RoleAtk_minPro", mRoleAtk_minPro);
 
     mTick = Tick::New();
     rt::Ref<RoleBase> self(this);
@@ -151,8 +144,8 @@ void RoleBase::SetRoleConfig(bool _IsMain, const std::string& _id) {
         SetAiConfig();
         return;
     }
-    std::string dz = NetAccount::CurAccount().CurAccountData.GetApp_setting("MouseJupdeMinDist");
-    if (!dz.empty()) mMouseJupdeMinDist = SettingFloat("MouseJupdeMinDist", mMouseJupdeMinDist);
+    mMouseJupdeMinDist =
+        NetAccount::CurAccount().CurAccountData.GetApp_settingFloat("MouseJupdeMinDist", mMouseJupdeMinDist);
     RegisterTouch();
 }
 
@@ -260,7 +253,7 @@ void RoleBase::OnUpdateFun() {
 
 void RoleBase::OnUpdate() {
     GameIn_HPMoveFun();
-    if (rt::Input::KeyPressed("A")) Set_BeHit_Fly(glm::vec3(1, 0, 0));
+    if (Developer::DebugKeys() && rt::Input::KeyPressed("A")) Set_BeHit_Fly(glm::vec3(1, 0, 0));
 }
 
 void RoleBase::GameIn_HPMoveFun() {

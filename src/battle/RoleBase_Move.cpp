@@ -128,8 +128,9 @@ bool RoleBase::Ray_atk_2(const rt::RaycastHit& hit, const glm::vec3& forward) { 
 
 bool RoleBase::Ray_atk_3(const rt::RaycastHit& hit, const glm::vec3& forward) {
     if (RoleColliderOther(hit.collider)) return true;
-    if (PushObstacle(hit)) return true;
+    // Every hit that is not a fighter is logged, a crate too.
     rt::LogInfo(rt::Cat("Ray_atk_3-->>", hit.object().layer()));
+    if (PushObstacle(hit)) return true;
     mRoleMoveDir = Reflect(forward, hit.normal);
     if (!mIsMainRole) MAiDefendMoveDir(mRoleMoveDir);
     return true;

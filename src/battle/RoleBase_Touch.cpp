@@ -42,11 +42,8 @@ void RoleBase::UnregisterTouch() {
 void RoleBase::onTouchBeginFun(const glm::vec2& screenPixels, bool onInterface, const std::string& touched) {
     if (!GameRuns()) return;
     mTouchPos = GameScreen(screenPixels);
-    rt::LogDebug(rt::Cat("玩家点击--》》》", onInterface, "aa", touched));
-    if (!onInterface) {
-        Mouse_DownFun();
-        rt::LogDebug(rt::Cat("Mouse_DownFun2222", mMouseIsDown));
-    }
+    rt::LogInfo(rt::Cat("玩家点击--》》》", onInterface, "aa", touched));
+    if (!onInterface) Mouse_DownFun();
 }
 
 void RoleBase::onTouchMoveFun(const glm::vec2& screenPixels) {

@@ -6,6 +6,10 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -215,6 +219,69 @@ void AccountData::SetUser_InData() {
 }
 
 std::string AccountData::GetApp_setting(const std::string& key) const { return TextOr(m_app_setting, key, ""); }
+
+namespace {
+
+// Calls read(piece, slot) for the first n ';'-separated pieces; counts the true answers.
+template <typename Read>
+int ReadPieces(const std::string& text, int n, Read read) {
+    int got = 0;
+    std::size_t at = 0;
+    for (int i = 0; i < n && at <= text.size(); ++i) {
+        std::size_t end = text.find(';', at);
+        if (end == std::string::npos) end = text.size();
+        if (read(text.substr(at, end - at), i)) ++got;
+        at = end + 1;
+    }
+    return got;
+}
+
+// Only spaces left after the number.
+bool RestIsBlank(const char* p) {
+    while (*p == ' ' || *p == '\t') ++p;
+    return *p == '\0';
+}
+
+}  // namespace
+
+int AccountData::ParseFloats(const std::string& text, float* out, int n) {
+    return ReadPieces(text, n, [out](const std::string& piece, int i) {
+        char* end = nullptr;
+        float v = std::strtof(piece.c_str(), &end);
+        if (end == piece.c_str() || !RestIsBlank(end) || !std::isfinite(v)) return false;
+        out[i] = v;
+        return true;
+    });
+}
+
+int AccountData::ParseInts(const std::string& text, int* out, int n) {
+    return ReadPieces(text, n, [out](const std::string& piece, int i) {
+        char* end = nullptr;
+        errno = 0;
+        long v = std::strtol(piece.c_str(), &end, 10);
+        if (end == piece.c_str() || !RestIsBlank(end) || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+        out[i] = static_cast<int>(v);
+        return true;
+    });
+}
+
+int AccountData::GetApp_settingFloats(const std::string& key, float* out, int n) const {
+    return ParseFloats(GetApp_setting(key), out, n);
+}
+
+int AccountData::GetApp_settingInts(const std::string& key, int* out, int n) const {
+    return ParseInts(GetApp_setting(key), out, n);
+}
+
+float AccountData::GetApp_settingFloat(const std::string& key, float fallback) const {
+    GetApp_settingFloats(key, &fallback, 1);
+    return fallback;
+}
+
+int AccountData::GetApp_settingInt(const std::string& key, int fallback) const {
+    GetApp_settingInts(key, &fallback, 1);
+    return fallback;
+}
 
 std::string AccountData::GetUser(Account_UserType t) const { return TextOr(m_user, MemberName(t), "0"); }
 

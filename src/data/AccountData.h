@@ -41,6 +41,18 @@ public:
     // Text of a remote setting; empty when absent (the readers treat absent and
     // empty alike).
     std::string GetApp_setting(const std::string& key) const;
+    // Remote settings as numbers: one number, or numbers joined by ';'. A piece
+    // that is missing, empty or not wholly a number (spaces aside) is not read:
+    // the single readers answer `fallback`, the list readers leave that slot
+    // of `out` as it was. The list readers fill out[0..n-1] from the first n
+    // pieces and answer how many they read.
+    float GetApp_settingFloat(const std::string& key, float fallback) const;
+    int GetApp_settingInt(const std::string& key, int fallback) const;
+    int GetApp_settingFloats(const std::string& key, float* out, int n) const;
+    int GetApp_settingInts(const std::string& key, int* out, int n) const;
+    // The same reading of a text already in hand.
+    static int ParseFloats(const std::string& text, float* out, int n);
+    static int ParseInts(const std::string& text, int* out, int n);
 
     std::string GetUser(Account_UserType t) const;
     std::string GetSign(Account_User_SignType t) const;

@@ -1,5 +1,6 @@
 #include "net/TesselSDK.h"
 
+#include "frame/Developer.h"
 #include "net/NetCodec.h"
 #include "net/NetSettings.h"
 #include "platform/core/Input.h"
@@ -7,7 +8,7 @@
 #include "platform/http/HttpClient.h"
 
 void TesselSDK::OnUpdate() {
-    if (rt::Input::KeyPressed("A")) NET_reqLogin(nullptr, nullptr, kDefaultOpenId);
+    if (Developer::DebugKeys() && rt::Input::KeyPressed("A")) NET_reqLogin(nullptr, nullptr, kDefaultOpenId);
 }
 
 void TesselSDK::InitSDK() {

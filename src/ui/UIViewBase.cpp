@@ -170,9 +170,7 @@ void UIViewBase::PlaneTweenScaleZeroToOne(rt::ui::Widget* comp) {
     std::string t = NetAccount::CurAccount().CurAccountData.GetApp_setting("PlaneTweenTime");
     if (t.empty()) return;
     float seconds = 0;
-    try {
-        seconds = std::stof(t);
-    } catch (...) {
+    if (AccountData::ParseFloats(t, &seconds, 1) != 1) {
         rt::LogError(rt::Cat("PlaneTweenTime 不是数字-->>>", t));
         return;
     }

@@ -6,6 +6,7 @@
 #include "support/TestEngine.h"
 
 #include <glm/gtc/epsilon.hpp>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -183,6 +184,43 @@ TEST_F(FighterTest, WalkingIntoAnotherFighterHurtsNobodyAndKeepsBothInPlace) {
     a->OnUpdateFun();
     EXPECT_FLOAT_EQ(b->mRoleHp, 100.0f);
     EXPECT_TRUE(glm::all(glm::epsilonEqual(a->mColliderDir, glm::vec3(0, 0, 1), 1e-3f)));
+    // Half a second of walking on into b: b is not pushed, and a stops against it.
+    Frames(30);
+    const glm::vec3 pa = a->transform().position(), pb = b->transform().position();
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(pb, glm::vec3(0, 1, 1.8f), 1e-3f))) << "b stays where it stood";
+    EXPECT_NEAR(pa.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(pa.y, 1.0f, 1e-3f);
+    EXPECT_NEAR(pb.z - pa.z, 1.0f, 0.05f) << "a is held at the touch of the two capsules (radius 0.5), not through b";
+    EXPECT_FLOAT_EQ(b->mRoleHp, 100.0f);
+}
+
+TEST_F(FighterTest, APressAndAnAttackIntoACrateWriteTheirInfoLines) {
+    MapManager* map = MapManager::Instance();
+    RoleBase* f = Spawn("hero", {0, 1, 0}, true);
+    Frames(1);
+    rt::LogCapture cap;
+    f->onTouchBeginFun({100, 100}, false, "");
+    EXPECT_TRUE(f->mMouseIsDown) << "a press off the interface starts the touch";
+    f->Mouse_UpFun();
+
+    rt::SceneObject* crate = rt::CreateObject("crate");
+    crate->setLayer(map->RayLayer_obstacle_move());
+    crate->transform().setPosition({0, 1, 2});
+    crate->AddComponent<rt::BoxCollider>();
+    crate->AddComponent<rt::Rigidbody>()->setUseGravity(false);
+    rt::Physics::SyncTransforms();
+    f->MRoleType(RoleStateType::atk_3);
+    EXPECT_TRUE(f->Move_ForwardRay(true));
+    EXPECT_EQ(crate->layer(), 0) << "the crate was pushed";
+
+    std::vector<std::string> info;
+    for (const auto& line : cap.Lines()) {
+        if (line.level == rt::LogLevel::Info) info.push_back(line.text);
+        EXPECT_EQ(line.text.find("Mouse_DownFun"), std::string::npos) << line.text;
+    }
+    const std::string crateLine = "Ray_atk_3-->>" + std::to_string(map->RayLayer_obstacle_move());
+    EXPECT_THAT(info, testing::Contains(testing::StartsWith("玩家点击--》》》")));
+    EXPECT_THAT(info, testing::Contains(crateLine)) << "a crate hit is logged like any other";
 }
 
 }  // namespace

@@ -265,3 +265,42 @@ TEST_F(AccountConfigTest, ServerConfigBuildsTheTablesOfTheSceneManager) {
 }
 
 }  // namespace
+
+namespace {
+
+// The remote-setting readers every caller shares: whole numbers only, a bad or
+// missing piece keeps what the caller had.
+TEST(AppSettingNumbers, EachPieceIsReadWhenWhollyANumberAndKeptOtherwise) {
+    AccountData a(R"({"code":0,"token":"t","app_setting":{
+        "one":"30", "spaced":" 7 ", "neg":"0;-14;10", "short":"3;", "junk":"1.5x", "empty":"",
+        "int":"3;4", "frac":"2.5", "huge":"99999999999", "inf":"inf"}})");
+    struct Case {
+        const char* key;
+        int n;
+        int read;
+        std::vector<float> want;  // from a start of {-1, -1, -1}
+    };
+    const Case floats[] = {
+        {"one", 1, 1, {30, -1, -1}},   {"spaced", 1, 1, {7, -1, -1}}, {"neg", 3, 3, {0, -14, 10}},
+        {"neg", 2, 2, {0, -14, -1}},   {"short", 2, 1, {3, -1, -1}},  {"junk", 1, 0, {-1, -1, -1}},
+        {"empty", 1, 0, {-1, -1, -1}}, {"absent", 3, 0, {-1, -1, -1}}, {"inf", 1, 0, {-1, -1, -1}},
+    };
+    for (const Case& c : floats) {
+        std::vector<float> got = {-1, -1, -1};
+        EXPECT_EQ(a.GetApp_settingFloats(c.key, got.data(), c.n), c.read) << c.key << " n=" << c.n;
+        EXPECT_EQ(got, c.want) << c.key << " n=" << c.n;
+    }
+    EXPECT_FLOAT_EQ(a.GetApp_settingFloat("one", 5), 30);
+    EXPECT_FLOAT_EQ(a.GetApp_settingFloat("junk", 5), 5) << "not wholly a number: the fallback";
+    EXPECT_FLOAT_EQ(a.GetApp_settingFloat("absent", 5), 5);
+
+    int ints[2] = {-1, -1};
+    EXPECT_EQ(a.GetApp_settingInts("int", ints, 2), 2);
+    EXPECT_EQ(ints[0], 3);
+    EXPECT_EQ(ints[1], 4);
+    EXPECT_EQ(a.GetApp_settingInt("frac", 9), 9) << "2.5 is not a whole number";
+    EXPECT_EQ(a.GetApp_settingInt("huge", 9), 9) << "out of range for an int";
+    EXPECT_EQ(a.GetApp_settingInt("spaced", 9), 7);
+}
+
+}  // namespace

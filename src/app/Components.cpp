@@ -9,6 +9,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
+#include "platform/shatter/ShatterTool.h"
 
 void RegisterAllComponents() {
     rt::RegisterPhysicsComponents();
@@ -20,4 +21,5 @@ void RegisterAllComponents() {
     rt::RegisterAnimComponents();
     rt::RegisterAudioComponents();
     rt::RegisterRenderComponents();
+    rt::RegisterShatterComponents();
 }

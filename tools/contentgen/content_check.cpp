@@ -20,6 +20,7 @@
 #include "platform/core/Template.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
+#include "platform/shatter/ShatterTool.h"
 
 #include <algorithm>
 #include <chrono>
@@ -332,6 +333,7 @@ int main(int argc, char** argv) {
     rt::RegisterAnimComponents();
     rt::RegisterPhysicsComponents();
     rt::RegisterRenderComponents();
+    rt::RegisterShatterComponents();
 
     // Load every folder once to learn the kinds in use; give unknown ones a
     // stand-in and load again so every file is read with its components.

@@ -117,8 +117,12 @@ def crate(name, pos, color, band, size=1.2, breakable=False, yaw=0):
     s = size
     comps = [box_collider((s, s, s), (0, s / 2, 0)), rigidbody(mass=20, drag=0.5)]
     if breakable:
+        # The knock rule, and the tool that breaks the crate into fragments;
+        # the cut faces show the same wood, paler, as fresh splinters do.
         comps.append({"type": "ShatterOnCollision", "requiredForce": 1, "cooldownTime": 1})
-    kids = [mesh(name + "_box", BOX, color, (0, s / 2, 0), scale=[s, s, s]),
+        comps.append({"type": "ShatterTool", "planes": 4, "minVolume": 0.02, "burstSpeed": 3.0,
+                      "interiorColor": [1.45, 1.35, 1.2, 1.0], "interiorTextureScale": 1.6})
+    kids = [mesh(name + "_box", BOX, color, (0, s / 2, 0), scale=[s, s, s], texture=TEX + "wood.png"),
             mesh(name + "_band_a", BOX, band, (0, s / 2, 0), scale=[s * 1.02, s * 0.14, s * 1.02]),
             mesh(name + "_band_b", BOX, band, (0, s / 2, 0), scale=[s * 0.14, s * 1.02, s * 1.02]),
             mesh(name + "_lid", BOX, scale_rgb(color, 0.85), (0, s + 0.01, 0), scale=[s * 0.9, 0.03, s * 0.9])]

@@ -109,3 +109,16 @@ def write_all():
         c = mix((70, 12, 4), (200, 60, 8), t * t)
         return mix(c, (255, 200, 90), max(0, w - 0.8) * 3.0)
     paint("lava.png", 128, 128, lava)
+
+    n5 = fbm(64, 64, 53, ((4, 0.6), (16, 0.4)))
+
+    def wood(x, y):
+        # Pale planks (tinted by each crate's colour): grain rings along y, a
+        # seam every 16 px; the same texture lies across a broken crate's cuts.
+        t = n5(x, y)
+        ring = 0.5 + 0.5 * math.sin((x + t * 9.0) / 64 * 2 * math.pi * 5)
+        c = mix((236, 226, 210), (196, 180, 160), ring * 0.7 + t * 0.3)
+        if x % 16 == 0:
+            c = mix(c, (120, 104, 88), 0.6)
+        return c
+    paint("wood.png", 64, 64, wood)

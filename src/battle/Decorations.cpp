@@ -5,9 +5,9 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
+#include "platform/shatter/ShatterTool.h"
 
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 // ---- emission pulse ---------------------------------------------------------
@@ -114,6 +114,12 @@ std::unique_ptr<rt::Component> ShatterOnCollision::Clone() const {
     return c;
 }
 
+void ShatterOnCollision::OnCreate() {
+    // Each fragment carries a copy of this component (already fired); the tool
+    // hands the fragment over to it.
+    OnMessage(rt::ShatterTool::kFragmentMessage, [this](const std::string&) { SetDestoryCloneSp(&object()); });
+}
+
 void ShatterOnCollision::OnCollisionEnterFun(const glm::vec3& /*point*/, float force) {
     if (timeSinceInstantiated <= cooldownTime || force < requiredForce || !mIsCanCollider) return;
     mIsCanCollider = false;
@@ -123,11 +129,8 @@ void ShatterOnCollision::OnCollisionEnterFun(const glm::vec3& /*point*/, float f
 
 rt::Routine ShatterOnCollision::ShatterAfter(float seconds) {
     co_await rt::WaitSeconds(seconds);
-    glm::vec3 p = transform().position();
-    char text[96];
-    std::snprintf(text, sizeof text, "%g,%g,%g", p.x, p.y, p.z);
-    // The shatter toolkit answers "Shatter" on the same object; without one the knock only pushes.
-    object().SendMessage("Shatter", text);
+    // Without a shatter tool on the object the knock only pushes.
+    if (auto* tool = object().GetComponent<rt::ShatterTool>()) tool->Shatter(transform().position());
 }
 
 rt::Routine ShatterOnCollision::DestroyAfter(rt::Ref<rt::SceneObject> obj, float seconds) {
@@ -140,7 +143,7 @@ void ShatterOnCollision::SetDestoryCloneSp(rt::SceneObject* fragment) {
     // A fragment never shatters again: its shatter and texture-mapping parts go.
     for (const auto& c : fragment->components()) {
         const std::string kind = c->TypeName();
-        if (kind == "ShatterTool" || kind == "TextureMapping") rt::Destroy(c.get());
+        if (kind == rt::ShatterTool::kTypeName || kind == "TextureMapping") rt::Destroy(c.get());
     }
     StartRoutine(DestroyAfter(fragment, 3.0f));
 }

@@ -78,14 +78,16 @@ public:
 };
 
 // A breakable obstacle: a hard enough knock after its first second shatters it
-// (through the shatter toolkit's "Shatter" operation on the same object, if
-// it has one); pieces and the obstacle go 3 s later.
+// 0.1 s later (through the rt::ShatterTool on the same object, if it has one).
+// Each fragment inherits this component in its fired state and is handed to
+// it (SetDestoryCloneSp): it can never shatter again and goes 3 s later.
 class ShatterOnCollision : public rt::Component {
 public:
     static constexpr const char* kTypeName = "ShatterOnCollision";
     std::string TypeName() const override { return kTypeName; }
     bool Load(const rt::Json& props, std::string& error) override;
     std::unique_ptr<rt::Component> Clone() const override;
+    void OnCreate() override;
     void OnUpdate() override { timeSinceInstantiated += deltaTime(); }
 
     void OnCollisionEnterFun(const glm::vec3& point, float force);

@@ -3,6 +3,7 @@
 #include "battle/Decorations.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
+#include "platform/shatter/ShatterTool.h"
 #include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
@@ -58,38 +59,82 @@ TEST_F(DecorationTest, GrassTurnsOpaqueAsSoonAsEitherFighterLeaves) {
     EXPECT_FLOAT_EQ(tuft->material().color().a, 1.0f);
 }
 
-struct ShatterProbe : rt::Component {
-    int shattered = 0;
-    void OnCreate() override {
-        OnMessage("Shatter", [this](const std::string&) { ++shattered; });
-    }
-};
+// A breakable crate as the maps build it: knock rule, shatter tool, body and a boxed renderer.
+ShatterOnCollision* BreakableCrate(const std::string& name) {
+    rt::SceneObject* crate = rt::CreateObject(name);
+    crate->AddComponent<rt::BoxCollider>()->setCenter({0, 0.5f, 0});
+    crate->AddComponent<rt::Rigidbody>()->setUseGravity(false);
+    auto* rule = crate->AddComponent<ShatterOnCollision>();
+    crate->AddComponent<rt::ShatterTool>();
+    rt::SceneObject* box = rt::CreateObject(name + "_box", &crate->transform());
+    box->transform().setLocalPosition({0, 0.5f, 0});
+    box->AddComponent<rt::MeshRenderer>()->SetMesh(rt::MakePrimitive("box"));
+    return rule;
+}
+
+std::vector<rt::Ref<rt::SceneObject>> Fragments(const std::string& of) {
+    std::vector<rt::Ref<rt::SceneObject>> out;
+    while (rt::SceneObject* f = rt::FindObject(of + "_piece" + std::to_string(out.size()))) out.emplace_back(f);
+    return out;
+}
+
+int Alive(const std::vector<rt::Ref<rt::SceneObject>>& refs) {
+    int n = 0;
+    for (const auto& r : refs) n += r ? 1 : 0;
+    return n;
+}
 
 TEST_F(DecorationTest, AnObstacleKnockedInItsFirstSecondIsOnlyPushedAndLaterShattersOnce) {
-    rt::SceneObject* crate = rt::CreateObject("crate");
-    auto* probe = crate->AddComponent<ShatterProbe>();
-    auto* s = crate->AddComponent<ShatterOnCollision>();
+    ShatterOnCollision* s = BreakableCrate("crate");
+    rt::Ref<rt::SceneObject> crate(&s->object());
     Frames(30, 1.0f / 60);  // half a second in the scene
     s->OnCollisionEnterFun(crate->transform().position(), 4000);
     Frames(12, 1.0f / 60);
-    EXPECT_EQ(probe->shattered, 0);
+    EXPECT_TRUE(Fragments("crate").empty());
     EXPECT_TRUE(s->mIsCanCollider);
     Frames(40, 1.0f / 60);
     s->OnCollisionEnterFun(crate->transform().position(), 0.5f);
     Frames(12, 1.0f / 60);
-    EXPECT_EQ(probe->shattered, 0) << "too weak";
+    EXPECT_TRUE(Fragments("crate").empty()) << "too weak";
     s->OnCollisionEnterFun(crate->transform().position(), 4000);
     s->OnCollisionEnterFun(crate->transform().position(), 4000);
-    Frames(12, 1.0f / 60);
-    EXPECT_EQ(probe->shattered, 1) << "after 0.1 s, and only once";
+    Frames(3, 1.0f / 60);
+    EXPECT_TRUE(Fragments("crate").empty()) << "not before 0.1 s";
+    Frames(9, 1.0f / 60);  // 0.2 s after the knock
+    const auto pieces = Fragments("crate");
+    ASSERT_GE(pieces.size(), 2u);
+    EXPECT_FALSE(crate) << "the crate made way for its fragments";
 
-    rt::SceneObject* piece = rt::CreateObject("piece");
-    rt::Ref<rt::SceneObject> pieceRef(piece);
-    s->SetDestoryCloneSp(piece);
-    Frames(170, 1.0f / 60);
-    EXPECT_TRUE(pieceRef);
+    // Each fragment was handed to its own copy of the rule, fired: no tool, never again.
+    for (const auto& f : pieces) {
+        SCOPED_TRACE(f->name());
+        auto* rule = f->GetComponent<ShatterOnCollision>();
+        ASSERT_NE(rule, nullptr);
+        EXPECT_FALSE(rule->mIsCanCollider);
+        EXPECT_EQ(f->GetComponent<rt::ShatterTool>(), nullptr);
+        EXPECT_NE(f->GetComponent<rt::Rigidbody>(), nullptr);
+    }
+    Frames(80, 1.0f / 60);
+    for (const auto& f : pieces) f->GetComponent<ShatterOnCollision>()->OnCollisionEnterFun(f->transform().position(), 1e9f);
+    Frames(80, 1.0f / 60);  // 2.8 s after the split
+    for (const auto& f : pieces) EXPECT_TRUE(Fragments(f->name()).empty()) << "a fragment split again";
+    EXPECT_EQ(Alive(pieces), static_cast<int>(pieces.size()));
     Frames(20, 1.0f / 60);
-    EXPECT_FALSE(pieceRef) << "fragments go 3 s after the split";
+    EXPECT_EQ(Alive(pieces), 0) << "fragments go 3 s after the split";
+}
+
+TEST_F(DecorationTest, SetDestroyTimeFiresTheObstacleAndRemovesItThreeSecondsLater) {
+    ShatterOnCollision* s = BreakableCrate("crate");
+    rt::Ref<rt::SceneObject> crate(&s->object());
+    Frames(90, 1.0f / 60);
+    s->SetDestroyTime();
+    EXPECT_FALSE(s->mIsCanCollider);
+    s->OnCollisionEnterFun(crate->transform().position(), 1e9f);
+    Frames(170, 1.0f / 60);
+    EXPECT_TRUE(crate);
+    EXPECT_TRUE(Fragments("crate").empty());
+    Frames(20, 1.0f / 60);
+    EXPECT_FALSE(crate);
 }
 
 TEST_F(DecorationTest, WaterDriftsItsTextureEveryFrame) {

@@ -9,11 +9,13 @@
 //     "light": true,                 // add the main scene's light (default true)
 //     "scene": "MainScene",          // optional: load a scene instead of the light/camera above
 //     "objects": [ { "template": "Kalto_skin01", "position": [0, 0, 0], "rotation": [0, 180, 0],
-//                    "state": "atk_2", "time": 0.3, "freeze": true, "active": true } ] }
+//                    "state": "atk_2", "time": 0.3, "freeze": true, "active": true,
+//                    "shatter": { "path": "crates/crate_0", "time": 0.3, "push": [0, 0, 4] } } ] }
 //
 // A state starts so that it has played "time" seconds when the picture is
 // taken; "freeze" then stops the animator there. Objects are stepped with the
-// physics of the scene (crates fall, emitters run).
+// physics of the scene (crates fall, emitters run). "shatter" breaks the object
+// (or its child at "path") with its ShatterTool "time" seconds before the picture.
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
@@ -25,6 +27,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Display.h"
 #include "platform/render/Render.h"
+#include "platform/shatter/ShatterTool.h"
 
 #include <cmath>
 #include <cstdio>
@@ -49,6 +52,12 @@ void CollectKinds(const rt::TemplateNode& n, std::vector<std::string>& out) {
     for (const auto& c : n.components) out.push_back(c["type"].get<std::string>());
     for (const auto& c : n.children) CollectKinds(c, out);
 }
+
+struct Break {
+    rt::Ref<rt::SceneObject> obj;
+    int frame;
+    glm::vec3 push;
+};
 
 struct Pending {
     rt::SceneObject* obj;
@@ -79,6 +88,7 @@ int main(int argc, char** argv) {
     rt::RegisterAnimComponents();
     rt::RegisterPhysicsComponents();
     rt::RegisterRenderComponents();
+    rt::RegisterShatterComponents();
     const char* folders[] = {"Prefabs", "Prefabs_Role", "Prefabs_RoleSkill", "Prefabs_Props", "Prefabs_Fx"};
     std::vector<std::string> kinds;
     for (const char* f : folders)
@@ -139,6 +149,7 @@ int main(int argc, char** argv) {
         rt::Camera::SetMain(cam);
     }
     std::vector<Pending> pending;
+    std::vector<Break> breaks;
     // Objects with an "age" appear that many seconds before the picture.
     std::vector<std::pair<int, rt::Json>> later;
     auto spawn = [&](const rt::Json& o) -> bool {
@@ -161,6 +172,17 @@ int main(int argc, char** argv) {
             }
         }
         if (auto* rb = obj->GetComponent<rt::Rigidbody>(); rb && o.value("kinematic", true)) rb->setKinematic(true);
+        if (o.contains("shatter")) {
+            const rt::Json& b = o["shatter"];
+            rt::Transform* target = &obj->transform();
+            if (b.contains("path")) target = obj->transform().Find(b["path"].get<std::string>());
+            if (!target) {
+                std::fprintf(stderr, "no child %s to shatter\n", b["path"].get<std::string>().c_str());
+                return false;
+            }
+            const int at = frames - static_cast<int>(std::lround(b.value("time", 0.0f) * 60.0f));
+            breaks.push_back({&target->object(), at < 1 ? 1 : at, Vec(b.value("push", rt::Json()), {0, 0, 0})});
+        }
         if (o.contains("state")) {
             float time = o.value("time", 0.0f);
             int start = frames - static_cast<int>(std::lround(time * 60.0f));
@@ -180,6 +202,14 @@ int main(int argc, char** argv) {
     for (int f = 1; f <= frames + 1; ++f) {
         for (auto& l : later)
             if (l.first == f && !spawn(l.second)) return 1;
+        for (auto& b : breaks) {
+            if (b.frame != f || !b.obj) continue;
+            auto* tool = b.obj->GetComponent<rt::ShatterTool>();
+            if (!tool || tool->Shatter(b.obj->transform().position(), b.push).empty()) {
+                std::fprintf(stderr, "%s did not shatter\n", b.obj->name().c_str());
+                return 1;
+            }
+        }
         for (auto& p : pending) {
             auto* a = p.obj->GetComponent<rt::Animator>();
             if (!a) continue;

@@ -180,6 +180,16 @@ def shots():
     s["moment_Ombrel3"] = moment("Map_03", "Ombrel_skin01", "atk_3_2", 0.15, [
         ("Ombrel_skill_threeFx_3", (0, 0.6, 0), 0.15, 0)],
         [("Garrak_skin03", [2.0, 0, -2.5], "behit_fly", 0.15, "Ombrel_skill_behitFx")], yaw=0)
+    # a breakable crate of Map_01 (crate_2 at (10.5, 0, -5)) knocked by Garrak's hammer, just after the split and later
+    for tag, t in (("early", 0.12), ("late", 0.45)):
+        objs = [{"template": "Map_01", "kinematic": False,
+                 "shatter": {"path": "crates/crate_2", "time": t, "push": [3.0, 0.5, 1.0]}},
+                {"template": "Garrak_skin01", "position": [8.6, 0, -5.8], "rotation": [0, 70, 0], "state": "atk_1",
+                 "time": 0.35 + t},
+                {"template": "Kalto_skin02", "position": [12.5, 0, -2.5], "rotation": [0, 220, 0], "state": "idle",
+                 "time": 0.3}]
+        s["moment_crate_" + tag] = {"frames": 90, "width": 540, "height": 960, "camera": battle_cam(10.0, -4.0),
+                                     "objects": objs}
     # prop moment: a knife ring around one fighter, shield knives on another, pickups about
     objs = [{"template": "Map_02"},
             {"template": "Kalto_skin01", "position": [0, 0, -6], "state": "move", "time": 0.2},

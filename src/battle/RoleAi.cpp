@@ -1,3 +1,305 @@
 #include "battle/RoleAi.h"
 
+#include "battle/MapManager.h"
 #include "battle/RoleBase.h"
+#include "battle/RoleManager.h"
+#include "data/DataManager.h"
+#include "data/Tool.h"
+#include "frame/EventManager.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/physics/Physics.h"
+
+#include <glm/geometric.hpp>
+
+namespace {
+
+constexpr float kStep = 0.03f;
+// Finger mode: how far from the press point a drag goes, in pixels (well past
+// any dead zone the remote settings give).
+constexpr float kFingerDrag = 160.0f;
+
+bool Chance(float percent) { return Tool::Range0_100(percent); }
+
+glm::vec3 Flat(const glm::vec3& v) { return Tool::SafeNormalize(glm::vec3(v.x, 0.0f, v.z)); }
+
+// The press point of finger mode: the middle of the screen, in window pixels.
+glm::vec2 FingerPoint() {
+    return {static_cast<float>(rt::Screen::width) * 0.5f, static_cast<float>(rt::Screen::height) * 0.5f};
+}
+
+}  // namespace
+
+float RoleAi::Between(float lo, float hi) const {
+    if (hi < lo) std::swap(lo, hi);
+    return rt::Rng().Range(lo, hi);
+}
+
+glm::vec3 RoleAi::Turned(float a) const {
+    return Tool::AngleToDir(mRole.transform().forward(), Between(-a, a));
+}
+
+bool RoleAi::Pressing() const { return mRole.mMouseIsDown; }
+
+void RoleAi::AiRole_UpdateMoveTime() {
+    mAiNormal_MoveTimeTimg = Between(mRole.mAiConfig.click_TimeMin, mRole.mAiConfig.click_TimeMax);
+}
+
+void RoleAi::SetAiJupdeInit() {
+    mRole.mAiSkill_one_Jupde = mRole.mAiSkill_two_Jupde = mRole.mAiSkill_three_Jupde = false;
+    mAiIsEnterBigRange = mAiIsEnterSmallRange = false;
+    mAiIsChaseRole = false;
+    mAiIsLookAtRole = false;
+    mAiChaseRole.Reset();
+    mAiChaseRoleID.clear();
+    mFingerLevel = 0;
+}
+
+bool RoleAi::SetAiConfig() {
+    const MissionConfig& mission = RoleManager::Instance()->MMissionConfig();
+    int lo = mission.enemyDiffMin, hi = mission.enemyDiffMax;
+    if (hi < lo) std::swap(lo, hi);
+    const int forced = RoleManager::Instance()->mDiffOverride;
+    mAiDiff = forced > 0 ? forced : rt::Rng().Range(lo, hi + 1);
+    auto row = DataManager::Instance()->GetAiConfigDic(mRole.RoleKing(), mAiDiff);
+    if (!row) {
+        rt::LogError(rt::Cat("AI配置不存在-->>>", EnumName(mRole.RoleKing()), " 难度-->>>", mAiDiff));
+        return false;
+    }
+    SetAiConfig(*row);
+    return true;
+}
+
+void RoleAi::SetAiConfig(const AiConfigData& row) {
+    mRole.mAiConfig = row;
+    AiRole_UpdateMoveTime();
+    if (!mFinger) mRole.mRoleMoveSp = mRole.mRoleMoveSpDefault = row.moveSp;
+    mRole.MRoleType(RoleStateType::idle);
+    mRole.mRoleIsRotate = true;
+    mRole.mRoleIsMove = false;
+    if (!mFinger) mRole.MAiDefendMoveDir(mRole.transform().forward());
+    mAiDefendMoveDir = mRole.transform().forward();
+    SetAiJupdeInit();
+    mRole.InitSkillTouchStayTime();
+    const AiConfigData& c = row;
+    rt::LogInfo(rt::Cat("AiL逻辑", " id:", c._id, " role:", c._role_type, " diff:", c._diff, " moveSp:", c.moveSp,
+                        " seeAngle:", c.seeAngle, " click:", c.click_TimeMin, "~", c.click_TimeMax,
+                        " move:", c.normal_MoveTimeMin, "~", c.normal_MoveTimeMax, " rotate:", c.normal_RotateAngle,
+                        " chase:", c.chase_LookAtPro, "% ", c.chase_MoveTimeMin, "~", c.chase_MoveTimeMax,
+                        " chaseRotate:", c.chase_RotatePro, "% ", c.chase_RotateAngle, " exit:", c.chase_ExitPro,
+                        "% skill:", c.skill_AtkPro, "% big:", c.chase_BigRange, "/", c.chase_BigRangePar,
+                        "% small:", c.chase_SmallRange, "/", c.chase_SmallRangePar, "%"));
+}
+
+// ---- the finger ---------------------------------------------------------------
+
+void RoleAi::Press() {
+    if (mFinger) {
+        mRole.onTouchBeginFun(FingerPoint(), false);
+        return;
+    }
+    mRole.Mouse_DownFun();
+}
+
+void RoleAi::Want(const glm::vec3& dir) {
+    mAiDefendMoveDir = dir;
+    if (!mFinger) {
+        mRole.MAiDefendMoveDir(dir);
+        return;
+    }
+    if (!Pressing()) return;
+    // A drag in the game's screen convention (y up) is window y down.
+    const glm::vec2 p = FingerPoint();
+    const glm::vec3 d = Flat(dir);
+    if (glm::length(d) <= 0.0f) {
+        mRole.onTouchMoveFun(p);
+        return;
+    }
+    mRole.onTouchMoveFun({p.x + d.x * kFingerDrag, p.y - d.z * kFingerDrag});
+}
+
+void RoleAi::Release() {
+    if (mFinger) {
+        mRole.onTouchEndFun(FingerPoint());
+        return;
+    }
+    mRole.mMouseIsDown = false;
+    if (mRole.MRoleType() != RoleStateType::idle && mRole.MRoleType() != RoleStateType::move) return;
+    mRole.mRoleIsRotate = false;
+    mRole.mRoleIsMove = false;
+    mRole.ReleaseByCharge();
+    mRole.InitSkillTouchStayTime();
+    mRole.mGameEventObj.mXuLiBar = 0;
+    EventManager::GameEventRun(GameEventType::GameIn_XuLiBar, &mRole.mGameEventObj);
+}
+
+void RoleAi::FingerChargeLevels() {
+    const float c = mRole.mSkillTouchStayTime;
+    const int level = c >= mRole.mRoleSkill_threeTime ? 3 : (c >= mRole.mRoleSkill_twoTime ? 2 : (c >= mRole.mRoleSkill_oneTime ? 1 : 0));
+    if (level > mFingerLevel) {
+        mFingerLevel = level;
+        mRole.AiSkillAtkJupde();
+    }
+}
+
+// ---- the decision machine --------------------------------------------------------
+
+void RoleAi::AiMoushFun() {
+    const RoleStateType s = mRole.MRoleType();
+    if (s != RoleStateType::idle && s != RoleStateType::move) return;
+    if (!mFinger) mRole.MRoleMoveDir(mAiDefendMoveDir);
+    if (Pressing()) {
+        AiMouse_MoveFun();
+        return;
+    }
+    mAiNormal_MoveTimeTimg -= kStep;
+    if (mAiNormal_MoveTimeTimg > 0.0f) return;
+    Press();
+    if (!mFinger) {
+        mRole.MRoleType(RoleStateType::move);
+        mRole.mRoleIsRotate = true;
+        mRole.mRoleIsMove = true;
+    }
+    mFingerLevel = 0;
+    mAiNormal_MoveTimeTimg = Between(mRole.mAiConfig.normal_MoveTimeMin, mRole.mAiConfig.normal_MoveTimeMax);
+    Want(Turned(mRole.mAiConfig.normal_RotateAngle));
+}
+
+void RoleAi::AiMouse_MoveFun() {
+    // Opponents charge here; the player's hero charges in its own step while
+    // the finger holds, so finger mode only watches the levels.
+    if (mFinger) {
+        FingerChargeLevels();
+    } else {
+        mRole.SkillTouchStayTimeFun();
+    }
+    mAiNormal_MoveTimeTimg -= kStep;
+    if (mAiIsChaseRole) {
+        if (mAiChaseRole && RoleManager::Instance()->BirthtRoleIdAndDataDic_ContainsKey(mAiChaseRoleID) &&
+            !mAiChaseRole->mRoleIsDie) {
+            AiChaseMoveJupde();
+        } else {
+            SetAiJupdeInit();
+        }
+        return;
+    }
+    if (mAiNormal_MoveTimeTimg <= 0.0f) AiNormalMoveJupde();
+}
+
+void RoleAi::AiNormalMoveJupde() {
+    const AiConfigData& c = mRole.mAiConfig;
+    if (Chance(c.chase_LookAtPro)) {
+        const glm::vec3 me = mRole.transform().position();
+        const float limit = c.seeAngle + 1000.0f;
+        RoleBase* nearest = nullptr;
+        std::string nearestId;
+        float best = limit;
+        for (const auto& [id, obj] : RoleManager::Instance()->MBirthtRoleIdAndDataList()) {
+            if (!obj || id == mRole.MRoleID()) continue;
+            RoleBase* other = obj->GetComponent<RoleBase>();
+            if (!other || other == &mRole) continue;
+            glm::vec3 d = obj->transform().position() - me;
+            d.y = 0.0f;
+            const float dist = glm::length(d);
+            if (dist < best) {
+                best = dist;
+                nearest = other;
+                nearestId = id;
+            }
+        }
+        if (nearest) {
+            SetAiJupdeInit();
+            mAiIsEnterBigRange = mAiIsEnterSmallRange = false;
+            mAiIsLookAtRole = true;
+            mAiIsChaseRole = true;
+            mAiChaseRole = nearest;
+            mAiChaseRoleID = nearestId;
+            return;
+        }
+    }
+    Want(Turned(c.normal_RotateAngle));
+    mAiNormal_MoveTimeTimg = Between(c.normal_MoveTimeMin, c.normal_MoveTimeMax);
+}
+
+void RoleAi::AiChaseMoveJupde() {
+    const AiConfigData& c = mRole.mAiConfig;
+    RoleBase* target = mAiChaseRole.Get();
+    if (!target) {
+        SetAiJupdeInit();
+        return;
+    }
+    const glm::vec3 me = mRole.transform().position();
+    const glm::vec3 there = target->transform().position();
+    Want(mAiIsLookAtRole ? Flat(there - me) : mRole.transform().forward());
+    const float d = glm::length(there - me);
+    if (d < c.chase_BigRange && !mAiIsEnterBigRange) {
+        mAiIsEnterBigRange = true;
+        if (Chance(c.chase_BigRangePar)) {
+            AiMoushUpFun();
+            return;
+        }
+    } else if (d < c.chase_SmallRange && !mAiIsEnterSmallRange) {
+        mAiIsEnterSmallRange = true;
+        if (Chance(c.chase_SmallRangePar)) {
+            AiMoushUpFun();
+            return;
+        }
+    }
+    if (mAiNormal_MoveTimeTimg <= 0.0f) {
+        if (Chance(c.chase_RotatePro)) {
+            mAiIsLookAtRole = false;
+            if (Chance(c.chase_ExitPro)) {
+                SetAiJupdeInit();
+                Want(-mRole.transform().forward());
+            } else {
+                Want(Turned(c.chase_RotateAngle));
+            }
+        } else {
+            mAiIsLookAtRole = true;
+        }
+        mAiNormal_MoveTimeTimg = Between(c.chase_MoveTimeMin, c.chase_MoveTimeMax);
+    }
+    if (rt::Rigidbody* rig = mRole.MCurRig()) {
+        if (rig->velocity() == glm::vec3(0.0f)) mAiIsLookAtRole = false;
+    }
+}
+
+void RoleAi::AiSkillAtkJupde() {
+    if (mAiIsChaseRole) return;
+    if (Chance(mRole.mAiConfig.skill_AtkPro)) AiMoushUpFun();
+}
+
+void RoleAi::AiMoushUpFun() {
+    if (!Pressing()) return;
+    const RoleStateType s = mRole.MRoleType();
+    const bool free = s == RoleStateType::idle || s == RoleStateType::move;
+    Release();
+    if (!free) return;
+    SetAiJupdeInit();
+    AiRole_UpdateMoveTime();
+    Want(Turned(mRole.mAiConfig.normal_RotateAngle));
+}
+
+bool RoleAi::AiBeHitFun() {
+    if (mRole.MIsMainRole()) return true;
+    AiRole_UpdateMoveTime();
+    mRole.mMouseIsDown = false;
+    mRole.mRoleIsRotate = true;
+    mRole.mRoleIsMove = false;
+    SetAiJupdeInit();
+    mRole.InitSkillTouchStayTime();
+    mRole.mGameEventObj.mXuLiBar = 0;
+    EventManager::GameEventRun(GameEventType::GameIn_XuLiBar, &mRole.mGameEventObj);
+    return false;
+}
+
+bool RoleAi::AiMoveForwardJupde(const rt::RaycastHit& hit, const glm::vec3& forward) {
+    MapManager* map = MapManager::Instance();
+    const int layer = hit.object().layer();
+    if (layer != map->RayLayer_wall_not() && layer != map->RayLayer_wall_obstacle()) return false;
+    const glm::vec3 r = forward - 2.0f * glm::dot(forward, hit.normal) * hit.normal;
+    Want(Flat(r));
+    AiRole_UpdateMoveTime();
+    return true;
+}

@@ -5,8 +5,35 @@
 // entry points, the same input a finger gives (press, drag, release), so an
 // opponent plays exactly by the player's rules. One per opponent, stepped
 // from the fighter's timer.
+//
+// Every timing and chance comes from the fighter's AI row (`mAiConfig`,
+// chosen by hero and difficulty). A chance p is a whole number drawn from
+// 0..99 being below p; times and angles are uniform over their closed range.
+// All draws come from the game's one random source, so a seeded match plays
+// the same every time.
+//
+// The cycle: waiting (not pressing, the timer runs down from a press delay)
+// → pressing and walking (the timer now the walk span) → at the end of a span
+// either a new turned direction or a chase → a release (by range, by charge
+// level, or none when a hit cancels the press) → waiting again.
+//
+// Finger mode (SetFinger) drives the player's own hero the same way, but
+// through the touch path of a real finger (screen press, drag, release)
+// instead of the opponents' direct entry points; arena-sim plays the
+// player's slot with it.
+
+#include "data/ConfigRecords.h"
+#include "platform/core/Object.h"
+
+#include <glm/vec3.hpp>
+
+#include <string>
 
 class RoleBase;
+
+namespace rt {
+struct RaycastHit;
+}
 
 class RoleAi {
 public:
@@ -14,6 +41,77 @@ public:
 
     RoleBase& Role() const { return mRole; }
 
+    // Set-up of an opponent: a difficulty drawn from the mission's range, the
+    // row for (hero, difficulty), the press delay, the row's walking speed,
+    // idle facing forward, the per-press flags cleared, the charge emptied.
+    // False (logged) when the table has no row: the opponent cannot act.
+    bool SetAiConfig();
+    // The same set-up from a given row (the draw and the lookup done).
+    void SetAiConfig(const AiConfigData& row);
+    // Forgets the chase and the per-press flags.
+    void SetAiJupdeInit();
+    // The decision step, every 30 ms while the opponent is alive and the
+    // match runs. Does nothing outside idle and move.
+    void AiMoushFun();
+    // The step while pressing: charge, then follow the chase or the walk.
+    void AiMouse_MoveFun();
+    // At the end of a walk span: maybe start a chase, else turn.
+    void AiNormalMoveJupde();
+    // One chase step: aim, release by range, re-decide when the timer is out.
+    void AiChaseMoveJupde();
+    // Releases the press (nothing unless pressing); the skill follows from
+    // the charge exactly as for the player.
+    void AiMoushUpFun();
+    // Offered once per charge level reached during a press: when not
+    // chasing, release with the row's `skill_AtkPro` chance.
+    void AiSkillAtkJupde();
+    // A stun, knock-up or death flight started: the press and charge are
+    // cancelled and the opponent waits a fresh press delay. True for the
+    // player's fighter (nothing happens), false for an opponent.
+    bool AiBeHitFun();
+    // Timer := a press delay.
+    void AiRole_UpdateMoveTime();
+    // The forward probe hit something while idle or walking. A wall ("wall_not"
+    // or "wall_obstacle"): the wanted direction becomes the probe direction
+    // reflected on the hit normal, flattened, and a fresh press delay; true.
+    // Anything else: false, and the fighter's general sliding applies.
+    bool AiMoveForwardJupde(const rt::RaycastHit& hit, const glm::vec3& forward);
+
+    // Finger mode: this machine plays the player's own hero through the touch
+    // path (press at a screen point, drag towards the wanted direction,
+    // release). The decisions are the same as an opponent's.
+    void SetFinger(bool on) { mFinger = on; }
+    bool Finger() const { return mFinger; }
+
+    // The one decision timer, seconds.
+    float mAiNormal_MoveTimeTimg = 0;
+    // The direction the fighter wants to walk (what MAiDefendMoveDir wrote).
+    glm::vec3 mAiDefendMoveDir{0.0f};
+    bool mAiIsChaseRole = false;
+    bool mAiIsEnterBigRange = false;
+    bool mAiIsEnterSmallRange = false;
+    bool mAiIsLookAtRole = false;
+    rt::Ref<RoleBase> mAiChaseRole;
+    std::string mAiChaseRoleID;
+    // The difficulty drawn at set-up.
+    int mAiDiff = 0;
+
 private:
+    // Pressing, as the fighter knows it (its touch-held flag).
+    bool Pressing() const;
+    // Press, walk and release through the opponents' entry points, or, in
+    // finger mode, through the touch path.
+    void Press();
+    void Release();
+    // Writes the wanted direction (opponents: turns at once; finger: drags).
+    void Want(const glm::vec3& dir);
+    // The fighter's forward turned about the vertical by a random angle in [-a, a].
+    glm::vec3 Turned(float a) const;
+    float Between(float lo, float hi) const;
+    // Finger mode: the charge level offered so far in this press.
+    void FingerChargeLevels();
+
     RoleBase& mRole;
+    bool mFinger = false;
+    int mFingerLevel = 0;
 };

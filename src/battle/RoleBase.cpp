@@ -1,5 +1,7 @@
 #include "battle/RoleBase.h"
 
+#include "battle/RoleAi.h"
+
 #include "battle/CameraManager.h"
 #include "battle/MapManager.h"
 #include "battle/RoleBase_Detail.h"
@@ -147,10 +149,7 @@ void RoleBase::SetRoleConfig(bool _IsMain, const std::string& _id) {
     mMouseJupdeMinDist =
         NetAccount::CurAccount().CurAccountData.GetApp_settingFloat("MouseJupdeMinDist", mMouseJupdeMinDist);
     RegisterTouch();
-}
-
-void RoleBase::SetAiConfig() {
-    if (auto cfg = DataManager::Instance()->GetAiConfigDic(RoleKing(), 1)) mAiConfig = *cfg;
+    if (mAi && mAi->Finger()) mAi->SetAiConfig();
 }
 
 void RoleBase::SetRoleBase() {
@@ -221,8 +220,9 @@ void RoleBase::OnUpdateFun() {
     if (!mRoleIsDie && !mRoleIsEnd) {
         if (!mIsMainRole) {
             AiMoushFun();
-        } else if (mMouseIsDown) {
-            SkillTouchStayTimeFun();
+        } else {
+            if (mAi && mAi->Finger()) AiMoushFun();
+            if (mMouseIsDown) SkillTouchStayTimeFun();
         }
         PropStay();
     }

@@ -49,6 +49,8 @@ class Collider;
 struct RaycastHit;
 }  // namespace rt
 
+class RoleAi;
+
 class RoleBase : public rt::Component {
 public:
     RoleBase();
@@ -123,6 +125,8 @@ public:
     virtual void SetRoleBase();
     virtual void SetRoleConfig(bool _IsMain, const std::string& _id);
     void SetAiConfig();
+    // Set-up from a given AI row (tests, and callers that chose the row).
+    void SetAiConfig(const AiConfigData& row);
 
     // ---- the step (RoleBase.cpp) ----
     virtual void OnUpdateFun();
@@ -161,7 +165,7 @@ public:
     virtual bool Ray_atk_2(const rt::RaycastHit& hit, const glm::vec3& forward);
     virtual bool Ray_atk_3(const rt::RaycastHit& hit, const glm::vec3& forward);
     virtual bool Ray_PickUp_Props(const rt::RaycastHit& hit);
-    virtual bool AiMoveForwardJupde(const rt::RaycastHit& hit) { (void)hit; return false; }
+    virtual bool AiMoveForwardJupde(const rt::RaycastHit& hit);
     virtual void Move_OtherRay(const glm::vec3& normal, const glm::vec3& dir);
     virtual bool RoleColliderOther(rt::Collider* collider);
 
@@ -188,6 +192,9 @@ public:
     virtual void InitRoleAllSkill() {}
     virtual void SkillTouchStayTimeFun();
     void InitSkillTouchStayTime();
+    // The release rule both the finger and the opponents use: the charge
+    // held picks nothing (below level 1, back to idle) or skill 1, 2 or 3.
+    void ReleaseByCharge();
     // Until a hero's skills exist, an attack ends when its animation's end event fires.
     virtual void Skill_one_StartEvent() {}
     virtual void Skill_one_EndEvent() { MRoleType(RoleStateType::idle); }
@@ -233,8 +240,18 @@ public:
     virtual void PropEnd() {}
     virtual void InitRoguelike() {}
     virtual void InitRoleTalent() {}
-    virtual void SetAiJupdeInit() {}
-    virtual void AiMoushFun() {}
+    // The opponents' decision machine (and finger mode's); these hand over
+    // to it, so hero classes can refine a decision (RoleBase_Ai.cpp).
+    RoleAi* MAi() { return mAi.get(); }
+    // arena-sim: the player's hero played by the decision machine through
+    // the touch path. Call before SetRoleConfig.
+    void SetAutoFinger(bool on);
+    virtual void SetAiJupdeInit();
+    virtual void AiMoushFun();
+    virtual void AiSkillAtkJupde();
+    virtual void AiMoushUpFun();
+    // A stun, knock-up or death flight started; true for the player's fighter.
+    virtual bool AiBeHitFun();
 
     // ---- game flow (RoleBase.cpp) ----
     virtual void AddEvent();
@@ -329,6 +346,7 @@ private:
     void RegisterTouch();
     void UnregisterTouch();
 
+    std::unique_ptr<RoleAi> mAi;
     rt::Ref<rt::Animator> mCurAni;
     rt::Ref<rt::Rigidbody> mCurRig;
     rt::Ref<rt::Collider> mCurColl;

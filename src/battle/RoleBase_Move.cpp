@@ -2,6 +2,7 @@
 
 #include "battle/CameraManager.h"
 #include "battle/MapManager.h"
+#include "battle/RoleAi.h"
 #include "battle/RoleBase_Detail.h"
 #include "frame/SoundManager.h"
 #include "platform/core/Log.h"
@@ -48,6 +49,7 @@ void RoleBase::MRoleRotateDir(const glm::vec3& d) {
 
 void RoleBase::MAiDefendMoveDir(const glm::vec3& d) {
     if (mIsMainRole) return;
+    if (mAi) mAi->mAiDefendMoveDir = d;
     mRoleMoveDir = d;
     MRoleRotateDir(d);
 }

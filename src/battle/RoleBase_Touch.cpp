@@ -112,25 +112,29 @@ void RoleBase::Mouse_UpFun() {
     if (mRoleType == RoleStateType::idle || mRoleType == RoleStateType::move) {
         mRoleIsRotate = false;
         mRoleIsMove = false;
-        const float t = mSkillTouchStayTime;
-        mCameraFOV_IsUser = true;
-        if (t < mRoleSkill_oneTime) {
-            mUseSkillIndex = 0;
-            MRoleType(RoleStateType::idle);
-        } else {
-            // A release enters the attack state even when already in it.
-            mUseSkillIndex = t < mRoleSkill_twoTime ? 1 : (t < mRoleSkill_threeTime ? 2 : 3);
-            mRoleType = mUseSkillIndex == 1 ? RoleStateType::atk_1
-                                            : (mUseSkillIndex == 2 ? RoleStateType::atk_2 : RoleStateType::atk_3);
-            SetRoleType();
-            if (mIsMainRole) {
-                if (CameraManager* cam = CameraManager::Instance()) cam->SetCameraDelay();
-            }
-        }
+        ReleaseByCharge();
     }
     InitSkillTouchStayTime();
     mGameEventObj.mXuLiBar = 0;
     EventManager::GameEventRun(GameEventType::GameIn_XuLiBar, &mGameEventObj);
+}
+
+void RoleBase::ReleaseByCharge() {
+    const float t = mSkillTouchStayTime;
+    mCameraFOV_IsUser = true;
+    if (t < mRoleSkill_oneTime) {
+        mUseSkillIndex = 0;
+        MRoleType(RoleStateType::idle);
+        return;
+    }
+    // A release enters the attack state even when already in it.
+    mUseSkillIndex = t < mRoleSkill_twoTime ? 1 : (t < mRoleSkill_threeTime ? 2 : 3);
+    mRoleType = mUseSkillIndex == 1 ? RoleStateType::atk_1
+                                    : (mUseSkillIndex == 2 ? RoleStateType::atk_2 : RoleStateType::atk_3);
+    SetRoleType();
+    if (mIsMainRole) {
+        if (CameraManager* cam = CameraManager::Instance()) cam->SetCameraDelay();
+    }
 }
 
 void RoleBase::InitSkillTouchStayTime() {
@@ -152,19 +156,28 @@ void RoleBase::SkillTouchStayTimeFun() {
     } else if (c < mRoleSkill_twoTime) {
         ShowRoleDownJianTou(mSkillConfig_one._skill_yuanName, true, mSkillConfig_one._fx_range,
                             mSkillConfig_one._skill_yuanSp, 1);
-        if (!mIsMainRole && !mAiSkill_one_Jupde) mAiSkill_one_Jupde = true;
+        if (!mIsMainRole && !mAiSkill_one_Jupde) {
+            mAiSkill_one_Jupde = true;
+            AiSkillAtkJupde();
+        }
         r = mRoleSkill_twoTimeSp;
         ShowRolesKillCanUse(1);
     } else if (c < mRoleSkill_threeTime) {
         ShowRoleDownJianTou(mSkillConfig_two._skill_yuanName, true, mSkillConfig_two._fx_range,
                             mSkillConfig_two._skill_yuanSp, 1);
-        if (!mIsMainRole && !mAiSkill_two_Jupde) mAiSkill_two_Jupde = true;
+        if (!mIsMainRole && !mAiSkill_two_Jupde) {
+            mAiSkill_two_Jupde = true;
+            AiSkillAtkJupde();
+        }
         r = mRoleSkill_threeTimeSp;
         ShowRolesKillCanUse(2);
     } else {
         ShowRoleDownJianTou(mSkillConfig_three._skill_yuanName, true, mSkillConfig_three._fx_range,
                             mSkillConfig_three._skill_yuanSp, 3);
-        if (!mIsMainRole && !mAiSkill_three_Jupde) mAiSkill_three_Jupde = true;
+        if (!mIsMainRole && !mAiSkill_three_Jupde) {
+            mAiSkill_three_Jupde = true;
+            AiSkillAtkJupde();
+        }
         r = 0;
         c = mRoleSkill_threeTime;
         ShowRolesKillCanUse(3);

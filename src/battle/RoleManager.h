@@ -53,6 +53,9 @@ public:
 
     // Developer aid (--quick-match --stage N): play that stage instead of the account's; -1: the account's.
     int mStageOverride = -1;
+    // arena-sim --difficulty D: every opponent plays difficulty D instead of
+    // a draw from the mission's range; 0: the draw.
+    int mDiffOverride = 0;
     int mRoleIdIndex = 0;
     AiNameConfig mMainRoleNameConfig{"我", "skin", "headIcon_0"};
     std::string mMainRoleId;

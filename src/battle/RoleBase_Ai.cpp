@@ -1,0 +1,48 @@
+#include "battle/RoleBase.h"
+
+#include "battle/RoleAi.h"
+
+// The opponents' hooks: the fighter hands each decision to its RoleAi, made
+// at set-up for every opponent (and for the player's hero in finger mode).
+// Hero classes override a hook to refine a decision for one of their skills.
+
+void RoleBase::SetAutoFinger(bool on) {
+    if (!on) {
+        if (mAi && mAi->Finger()) mAi.reset();
+        return;
+    }
+    if (!mAi) mAi = std::make_unique<RoleAi>(*this);
+    mAi->SetFinger(true);
+}
+
+void RoleBase::SetAiConfig() {
+    if (!mAi) mAi = std::make_unique<RoleAi>(*this);
+    if (!mAi->SetAiConfig()) mAi.reset();
+}
+
+void RoleBase::SetAiConfig(const AiConfigData& row) {
+    if (!mAi) mAi = std::make_unique<RoleAi>(*this);
+    mAi->SetAiConfig(row);
+}
+
+void RoleBase::SetAiJupdeInit() {
+    if (mAi) mAi->SetAiJupdeInit();
+}
+
+void RoleBase::AiMoushFun() {
+    if (mAi) mAi->AiMoushFun();
+}
+
+void RoleBase::AiSkillAtkJupde() {
+    if (mAi) mAi->AiSkillAtkJupde();
+}
+
+void RoleBase::AiMoushUpFun() {
+    if (mAi) mAi->AiMoushUpFun();
+}
+
+bool RoleBase::AiBeHitFun() { return mAi ? mAi->AiBeHitFun() : mIsMainRole; }
+
+bool RoleBase::AiMoveForwardJupde(const rt::RaycastHit& hit) {
+    return mAi && !mAi->Finger() && mAi->AiMoveForwardJupde(hit, F_Ray_Dir);
+}

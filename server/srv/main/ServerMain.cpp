@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <pthread.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -71,6 +72,12 @@ int main(int argc, char** argv) {
     }
     if (settings.tlsCert.empty() && settings.host != "127.0.0.1" && settings.host != "localhost" && settings.host != "::1")
         rt::LogWarn("server: serving plain HTTP off the loopback address; login tokens travel in the clear (use --tls-cert/--tls-key)");
+    // Every connection is a descriptor; a shared server holds thousands.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     // The stop signals are blocked before any thread starts, so every thread
     // inherits the mask and main alone takes them, in sigwait below. (With a
     // handler and pause(), a signal delivered to a worker thread left main

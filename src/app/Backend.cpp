@@ -40,6 +40,7 @@ bool Backend::Start(const std::vector<std::pair<std::string, std::string>>& flag
         s.configDir = rt::Paths::Join(rt::Paths::Content(), "config");
         s.accessKey = settings.accessKey;
         s.threads = 2;
+        s.ioThreads = 1;  // one client: one I/O thread is plenty
         auto server = std::make_unique<srv::Server>();
         std::string why;
         int port = server->Start(s, &why);

@@ -56,8 +56,15 @@ void GameEnd(Ctx& c) {
     if (win) gain += m->winExp;
 
     c.tx.SetPlayState(c.a.UserId(), kPlayEnded, win ? 1 : 0);
-    c.tx.DeletePendingRef(c.a.UserId(), "collect", playId);
-    OpenPending(c, "collect", playId, 1000, win ? m->win : m->fail, c.set.collectExpirySeconds);
+    // The verdict narrows the play's open collect to its own amount. A result
+    // already collected (the page may collect before the end arrives) or
+    // expired stays closed: each play pays out once, in whatever order.
+    bool collectOpen = false;
+    for (const auto& g : c.tx.ListPending(c.a.UserId(), "collect", c.now)) collectOpen = collectOpen || g.ref == playId;
+    if (collectOpen) {
+        c.tx.DeletePendingRef(c.a.UserId(), "collect", playId);
+        OpenPending(c, "collect", playId, 1000, win ? m->win : m->fail, c.set.collectExpirySeconds);
+    }
     // A discard from an earlier match is gone once this one ends.
     c.tx.DeletePendingKind(c.a.UserId(), "discard");
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
 
 namespace srv::rules {
 
@@ -62,6 +63,16 @@ int64_t ParamInt(const Ctx& c, const char* name) {
     auto v = ParseInt(Trim(c.p.Get(name)));
     if (!v) Fail(kMalformed, std::string("参数错误：") + name);
     return *v;
+}
+
+std::optional<int> ParamId(const Ctx& c, const char* name) {
+    std::string text = Trim(c.p.Get(name));
+    size_t digits = text.size() - (!text.empty() && text[0] == '-' ? 1 : 0);
+    if (digits == 0 || text.find_first_not_of("0123456789", text.size() - digits) != std::string::npos)
+        Fail(kMalformed, std::string("参数错误：") + name);
+    auto v = ParseInt(text);  // nullopt here: too many digits for 64 bits
+    if (!v || *v < 0 || *v > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(*v);
 }
 
 int64_t ParamAmount(const Ctx& c, const char* name) {

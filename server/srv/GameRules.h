@@ -128,6 +128,12 @@ std::string DayText(const ServerSettings& set, int64_t t);
 
 // A required integer parameter; refused as malformed when absent or not a number.
 int64_t ParamInt(const Ctx& c, const char* name);
+// A required row id of the document (a product, theme, box or achievement
+// kind): absent or not a number is malformed; a number no row can have
+// (negative, or beyond an int, however many digits) is nullopt, which callers
+// refuse exactly as an unknown id. Everything keyed by the id uses the parsed
+// value, so "031" and "31" are the same product and nothing wraps.
+std::optional<int> ParamId(const Ctx& c, const char* name);
 // A required amount in 0 .. 10^9.
 int64_t ParamAmount(const Ctx& c, const char* name);
 bool HasControlChars(std::string_view s);

@@ -10,21 +10,23 @@ namespace srv::rules {
 namespace {
 
 void FissionVd(Ctx& c) {
-    auto code = ParseInt(Trim(c.p.Get("reward_item")));
-    if (!code) Fail(kMalformed, "参数错误：reward_item");
+    auto code = ParamId(c, "reward_item");
     int64_t num = ParamAmount(c, "reward_num");
     const std::string& channel = c.p.Get("channel");
     bool video = channel == "video";
     if (!video && !channel.empty()) Fail(kMalformed, "参数错误：channel");
     bool found = false;
-    for (const auto& g : c.tx.ListPending(c.a.UserId(), "collect", c.now)) {
-        if (g.code == *code && ((!video && g.amount == num) || (video && g.amount * 2 == num))) {
-            c.tx.DeletePendingRef(c.a.UserId(), "collect", g.ref);
-            found = true;
-            break;
+    // A code no item can have is simply nothing to collect.
+    if (code) {
+        for (const auto& g : c.tx.ListPending(c.a.UserId(), "collect", c.now)) {
+            if (g.code == *code && ((!video && g.amount == num) || (video && g.amount * 2 == num))) {
+                c.tx.DeletePendingRef(c.a.UserId(), "collect", g.ref);
+                found = true;
+                break;
+            }
         }
+        if (!found && video) found = TakePending(c, "double", *code, num);
     }
-    if (!found && video) found = TakePending(c, "double", *code, num);
     if (!found) Fail(kState, "没有可以领取的奖励");
     rt::Json rewards = rt::Json::object();
     Grant(c, *code, num, rewards, BoxMode::OpenWhenFull, 0);
@@ -32,17 +34,17 @@ void FissionVd(Ctx& c) {
 }
 
 void BoxOpen(Ctx& c) {
-    int64_t id = ParamInt(c, "id");
+    auto id = ParamId(c, "id");
     int64_t index = ParamInt(c, "index");
-    const BoxRow* row = c.cfg.Box(static_cast<int>(id));
+    const BoxRow* row = id ? c.cfg.Box(*id) : nullptr;
     if (!row) Fail(kState, "宝箱不存在");
     if (index == -1) {
-        if (!TakePending(c, "discard", id, 1)) Fail(kState, "宝箱不存在");
+        if (!TakePending(c, "discard", row->id, 1)) Fail(kState, "宝箱不存在");
     } else {
         if (index < 0 || index > 3) Fail(kMalformed, "参数错误：index");
         rt::Json& box = BoxSlots(c);
         const rt::Json& slot = box[static_cast<size_t>(index)];
-        if (!slot.is_array() || slot.size() < 2 || ParseInt(rt::TextForm(slot[0])) != id) Fail(kState, "宝箱不存在");
+        if (!slot.is_array() || slot.size() < 2 || ParseInt(rt::TextForm(slot[0])) != row->id) Fail(kState, "宝箱不存在");
         int64_t since = ParseInt(rt::TextForm(slot[1])).value_or(c.now);
         if (c.now < since + row->openTime) {
             // Early opening after a rewarded video, which only the phone can judge: capped.
@@ -82,9 +84,10 @@ void SignSign(Ctx& c) {
 }
 
 void AchievementGetRewards(Ctx& c) {
-    int64_t type = ParamInt(c, "type");
-    auto levels = c.cfg.AchievementKind(static_cast<int>(type));
+    auto kind = ParamId(c, "type");
+    auto levels = kind ? c.cfg.AchievementKind(*kind) : std::vector<const AchievementRow*>{};
     if (levels.empty()) Fail(kState, "成就不存在");
+    int type = *kind;
     const rt::Json& ach = c.a.Get(kAch);
     std::string key = std::to_string(type);
     rt::Json entry = ach.is_object() && ach.contains(key) && ach[key].is_object()

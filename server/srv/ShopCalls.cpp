@@ -8,8 +8,8 @@ namespace srv::rules {
 namespace {
 
 void ThemeBuy(Ctx& c) {
-    int64_t id = ParamInt(c, "id");
-    const ThemeRow* t = c.cfg.Theme(static_cast<int>(id));
+    auto id = ParamId(c, "id");
+    const ThemeRow* t = id ? c.cfg.Theme(*id) : nullptr;
     if (!t) Fail(kState, "商品不存在");
     if (Owns(c.a.Get(kUser), t->id)) Fail(kLimit, "已经拥有");
     auto price = ParseEntry(c.p.Get("consume_entities"));
@@ -35,8 +35,8 @@ void ThemeBuy(Ctx& c) {
 }
 
 void ThemeEquip(Ctx& c) {
-    int64_t id = ParamInt(c, "id");
-    const ThemeRow* t = c.cfg.Theme(static_cast<int>(id));
+    auto id = ParamId(c, "id");
+    const ThemeRow* t = id ? c.cfg.Theme(*id) : nullptr;
     if (!t) Fail(kState, "物品不存在");
     if (t->type != 1 && (t->type < 1000 || t->type > 1004)) Fail(kState, "该物品不能装备");
     if (!Owns(c.a.Get(kUser), t->id)) Fail(kState, "尚未拥有");
@@ -53,9 +53,10 @@ void FissionDeduct(Ctx& c) {
 }
 
 void MallBuy(Ctx& c) {
-    int64_t id = ParamInt(c, "id");
-    const MallRow* row = c.cfg.Mall(static_cast<int>(id));
+    auto asked = ParamId(c, "id");
+    const MallRow* row = asked ? c.cfg.Mall(*asked) : nullptr;
     if (!row) Fail(kState, "商品不存在");
+    const int id = row->id;
     const rt::Json& mall = c.a.Get(kMall);
     bool offered = id == 1 || id == 2 || id == 3 || row->mallId == 3;
     const rt::Json& offer = Member(mall, "suipian_products");

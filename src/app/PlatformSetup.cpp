@@ -14,8 +14,7 @@ Platform::~Platform() = default;
 
 namespace {
 int Fail(int code, const std::string& message) {
-    rt::LogError(rt::Cat("arena: ", message));
-    std::fprintf(stderr, "arena: %s\n", message.c_str());
+    rt::ReportError("arena", message);
     return code;
 }
 }  // namespace
@@ -59,9 +58,9 @@ void RunFrames(rt::Engine& engine, const AppOptions& opt, Platform& platform) {
 }
 
 int FinishPlatform(int exitCode, const AppOptions& opt, const Platform& platform) {
-    // The log may be quiet (--log-level off): a failed script still says why.
+    // The script logged its failure; a quiet log (--log-level off) still says why, once.
     if (platform.script && !platform.script->failure().empty()) {
-        std::fprintf(stderr, "arena: %s\n", platform.script->failure().c_str());
+        if (!rt::LogShowsOnStderr(rt::LogLevel::Error)) std::fprintf(stderr, "arena: %s\n", platform.script->failure().c_str());
         return 2;
     }
     if (exitCode != 0) return exitCode;

@@ -1,11 +1,11 @@
 #include "app/QuickMatch.h"
 
-#include "battle/MapManager.h"
 #include "battle/RoleManager.h"
+#include "data/DataManager.h"
 #include "frame/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "ui/UIManager.h"
+#include "ui/MatchStart.h"
 
 void QuickMatch::OnCreate() {
     object().SetPersistent();
@@ -25,18 +25,17 @@ rt::Routine QuickMatch::Run() {
         GameManager* gm = GameManager::Instance();
         return mPrefabs && mLogin && gm && gm->mSceneLoadIsOk && gm->mAsyncOp && gm->mAsyncOp->isDone();
     });
+    // The stage names a mission of the configuration, known only now.
+    const int stage = RoleManager::Instance()->mStageOverride;
+    const int missions = DataManager::Instance()->MissionCount();
+    if (stage >= missions) {
+        rt::ReportError("arena", rt::Cat("--stage ", stage, ": the configuration has ", missions,
+                                         " missions, so stages 0 to ", missions - 1));
+        rt::Engine::Current()->RequestQuit(2);
+        co_return;
+    }
     rt::LogInfo("快速开始-->>>布置对局");
-    MapManager::Instance()->ClearMap();
-    co_await rt::NextFrame();
-    RoleManager::Instance()->SetRoleData();
-    // The map routine spawns the fighters a frame after fetching the map.
-    co_await rt::WaitUntil([] { return MapManager::Instance()->MMainRoleSp() != nullptr; });
-    co_await rt::NextFrame();
-    rt::LogInfo(rt::Cat("快速开始-->>>对局开始, 角色数-->>>", RoleManager::Instance()->MBirthtRoleIdAndDataList().size()));
-    // The battle page goes up as the match view would open it; it starts the match.
-    UIManager::Instance()->ShowViewUI(UIViewType::UIGameInView, nullptr);
-    co_await rt::NextFrame();
-    EventManager::GameRun(GameStatType::RunGame);
+    MatchStart::OpenMatch();
 }
 
 void StartQuickMatch(int stage) {

@@ -1,7 +1,7 @@
 #pragma once
-// A developer aid until the lobby and match views exist: as soon as the
-// login is done and the hero templates are loaded, set the match up exactly
-// as the match view does (clear the map, the roster's set-up) and start it.
+// A developer aid: as soon as the login is done and the hero templates are
+// loaded, open the match the lobby's start button opens (MatchStart). A
+// --stage beyond the configuration's missions ends the run with code 2.
 
 #include "frame/EventManager.h"
 #include "platform/core/Component.h"

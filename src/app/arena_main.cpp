@@ -45,8 +45,7 @@ int main(int argc, char** argv) {
     // The backend must answer before the boot sequence logs in.
     Backend backend;
     if (!backend.Start(opt.netFlags, opt.frames >= 0, error)) {
-        rt::LogError(rt::Cat("arena: ", error));
-        std::fprintf(stderr, "arena: %s\n", error.c_str());
+        rt::ReportError("arena", error);
         return 1;
     }
 

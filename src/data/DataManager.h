@@ -74,6 +74,8 @@ public:
 
     // --- missions, shop, levels ---
     // Stage numbers cycle through missions 1..n: key (id mod n) + 1.
+    // Missions in the table; stage s plays mission (s mod count) + 1.
+    int MissionCount() const { return static_cast<int>(mMissionConfigDic.size()); }
     std::optional<MissionConfig> GetMissionConfig(int id) const;
     std::optional<RewardBoxConfig> GetRewardBoxConfig(int id) const;
     // Both the item id and its entity code (11000 + id) find the item.

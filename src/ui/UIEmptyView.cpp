@@ -1,12 +1,14 @@
 #include "ui/UIEmptyView.h"
 
+#include "battle/MapManager.h"
 #include "platform/ui/Stage.h"
 #include "platform/ui/Widgets.h"
+#include "ui/MatchStart.h"
 #include "ui/UIManager.h"
 
 void UIEmptyView::OnOpen(const UIViewClass* viewClass) {
     UIViewBase::OnOpen(viewClass);
-    rt::LogWarn(rt::Cat("视图尚未实现-->>>", mViewName));
+    rt::LogDebug(rt::Cat("视图尚未实现-->>>", mViewName));
     rt::ui::Panel* root = MUIPlane();
     if (!root || mBuilt || root->numChildren() > 0) return;
     mBuilt = true;
@@ -23,14 +25,14 @@ void UIEmptyView::OnOpen(const UIViewClass* viewClass) {
     label->mutableStyle().outline = 2;
     label->setText(mViewName);
     root->AddChild(std::move(label));
-    if (mViewType == UIViewType::UIMainView) return;
+    const bool lobby = mViewType == UIViewType::UIMainView;
     auto btn = std::make_unique<rt::ui::Button>();
-    btn->setName("CloseBtn");
+    btn->setName(lobby ? "GameStartBtn" : "CloseBtn");
     btn->setSize(300, 90);
     btn->setXY((root->width() - 300) * 0.5f, top + 120);
     auto bg = std::make_unique<rt::ui::Graph>();
     bg->setSize(300, 90);
-    bg->setColor(rt::Color::FromHex(0x3a7bd5ff));
+    bg->setColor(rt::Color::FromHex(lobby ? 0xf5b731ffu : 0x3a7bd5ffu));
     btn->AddChild(std::move(bg));
     auto title = std::make_unique<rt::ui::Label>();
     title->setName("title");
@@ -39,14 +41,18 @@ void UIEmptyView::OnOpen(const UIViewClass* viewClass) {
     title->mutableStyle().align = rt::TextAlign::Center;
     title->mutableStyle().valign = rt::TextVAlign::Middle;
     btn->AddChild(std::move(title));
-    btn->setTitle(mIsPop ? "关闭" : "返回大厅");
+    btn->setTitle(lobby ? "快速开始" : mIsPop ? "关闭" : "返回大厅");
     UIViewType type = mViewType;
     bool pop = mIsPop;
-    btn->onClick.Set([type, pop] {
+    btn->onClick.Set([type, pop, lobby] {
         UIManager* m = UIManager::Instance();
-        if (pop) {
+        if (lobby) {
+            MatchStart::GameStart();
+        } else if (pop) {
             m->ClosePopView(type);
         } else {
+            // Leaving a match tears it down first, as the pause view's home does.
+            if (type == UIViewType::UIGameInView) MapManager::Instance()->ClearMap();
             m->ShowViewUI(UIViewType::UIMainView, nullptr);
         }
     });

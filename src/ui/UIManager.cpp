@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/ui/Package.h"
 #include "platform/ui/UIPanel.h"
 #include "ui/UIEmptyView.h"
 
@@ -84,6 +85,13 @@ rt::SceneObject* UIManager::GetPrefrabs(const std::string& name) {
     rt::SceneObject* copy = nullptr;
     auto it = mCloneDic.find(name);
     if (it != mCloneDic.end() && it->second) {
+        // A screen not built yet opens as a stand-in: its layout package is
+        // not made either, which is expected rather than an error.
+        for (int t = 0; t < kUIViewTypeCount; ++t) {
+            if (name != kViewNames[t] || HasRegisteredView(static_cast<UIViewType>(t))) continue;
+            if (auto* panel = it->second->GetComponent<rt::ui::UIPanel>())
+                rt::ui::Packages::ExpectMissing(panel->packageName);
+        }
         copy = engine->Instantiate(*it->second.Get(), &transform());
     } else {
         rt::LogError(rt::Cat("视图模板缺失-->>>", name));

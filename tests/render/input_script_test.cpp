@@ -42,6 +42,11 @@ TEST(InputScriptParse, MalformedLinesNameTheLine) {
         {"3 wait\n", "s.txt line 1: wait needs <View> [seconds]"},
         {"3 wait UIMatchView 0\n", "s.txt line 1: bad wait time \"0\""},
         {"3 wait UIMatchView soon\n", "s.txt line 1: bad wait time \"soon\""},
+        {"5 down 1 2\n# later\n3 up 1 2\n", "s.txt line 3: frame 3 comes before the previous line's frame 5"},
+        {"5 drag 0 0 9 9 10\n4 key Space\n", "s.txt line 2: frame 4 comes before the previous line's frame 5"},
+        {"3 key Esc\n", "s.txt line 1: unknown key \"Esc\""},
+        {"3 key a\n", "s.txt line 1: unknown key \"a\""},
+        {"3 key F13 down\n", "s.txt line 1: unknown key \"F13\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -55,16 +60,17 @@ TEST(InputScriptParse, MalformedLinesNameTheLine) {
 TEST(InputScriptParse, ReadsEveryEventKindInFrameOrder) {
     rt::InputScript s;
     std::string error;
-    ASSERT_TRUE(s.Parse("5 up 30 40   # release\n"
-                        "2 down 10.5 20 1\r\n"
+    ASSERT_TRUE(s.Parse("2 down 10.5 20 1\r\n"
                         "3 key Escape\n"
                         "4 key A down\n"
                         "4 text 你好 world\n"
+                        "5 up 30 40   # release\n"
+                        "6 key F12 up\n"
                         "9 quit\n",
                         "s", error))
         << error;
     const auto& ev = s.events();
-    ASSERT_EQ(ev.size(), 7u);
+    ASSERT_EQ(ev.size(), 8u);
     EXPECT_EQ(ev[0].frame, 2);
     EXPECT_EQ(ev[0].touch.id, 1);
     EXPECT_FLOAT_EQ(ev[0].touch.position.x, 10.5f);
@@ -74,7 +80,8 @@ TEST(InputScriptParse, ReadsEveryEventKindInFrameOrder) {
     EXPECT_FALSE(ev[2].key.down);
     EXPECT_EQ(ev[4].text, "你好 world");
     EXPECT_EQ(ev[5].touch.phase, rt::TouchPhase::Up);
-    EXPECT_EQ(ev[6].kind, rt::ScriptedEvent::Kind::Quit);
+    EXPECT_EQ(ev[6].key.key, "F12");
+    EXPECT_EQ(ev[7].kind, rt::ScriptedEvent::Kind::Quit);
     EXPECT_EQ(s.lastFrame(), 9);
 }
 
@@ -121,7 +128,7 @@ class InputScriptRun : public EngineTest {};
 TEST_F(InputScriptRun, EventsArriveInTheirFrameThroughInput) {
     rt::InputScript s;
     std::string error;
-    ASSERT_TRUE(s.Parse("2 down 100 200\n3 move 110 210\n4 up 120 220\n3 key Space\n6 quit\n", "s", error));
+    ASSERT_TRUE(s.Parse("2 down 100 200\n3 move 110 210\n3 key Space\n4 up 120 220\n6 quit\n", "s", error));
     s.Attach(*engine);
     struct Seen {
         long long frame;

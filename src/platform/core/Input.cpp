@@ -1,6 +1,9 @@
 #include "platform/core/Input.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <string>
 
 namespace rt {
 
@@ -36,6 +39,18 @@ void Input::PushText(const std::string& utf8) { text_ += utf8; }
 
 bool Input::KeyPressed(const std::string& key) {
     return std::any_of(keys_.begin(), keys_.end(), [&](const KeyEvent& k) { return k.down && k.key == key; });
+}
+
+bool Input::IsKeyName(const std::string& key) {
+    static const char* const kNamed[] = {"Escape", "Space", "Return", "Backspace", "Tab",  "Delete", "Insert",
+                                         "Home",   "End",   "PageUp", "PageDown",  "Left", "Right",  "Up",
+                                         "Down"};
+    if (key.size() == 1) return (key[0] >= 'A' && key[0] <= 'Z') || (key[0] >= '0' && key[0] <= '9');
+    if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F') {
+        const int n = std::atoi(key.c_str() + 1);
+        return key[1] != '0' && n >= 1 && n <= 12 && std::to_string(n) == key.substr(1);
+    }
+    return std::any_of(std::begin(kNamed), std::end(kNamed), [&](const char* k) { return key == k; });
 }
 
 bool Input::KeyHeld(const std::string& key) { return std::find(held_.begin(), held_.end(), key) != held_.end(); }

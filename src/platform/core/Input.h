@@ -40,6 +40,11 @@ public:
     static const std::string& Text() { return text_; }
     static bool KeyPressed(const std::string& key);  // went down this frame
     static bool KeyHeld(const std::string& key);
+    // The one-word key names events carry, as the window names them: "A".."Z",
+    // "0".."9", "F1".."F12", "Escape", "Space", "Return", "Backspace", "Tab",
+    // "Delete", "Insert", "Home", "End", "PageUp", "PageDown", "Left", "Right",
+    // "Up", "Down". Scripts may name only these.
+    static bool IsKeyName(const std::string& key);
 
     // The primary pointer: where it is and whether it is pressed.
     static glm::vec2 PointerPosition() { return pointer_; }

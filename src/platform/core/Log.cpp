@@ -77,6 +77,17 @@ void CloseLogFile() {
 
 void SetLogToStderr(bool on) { State().toStderr = on; }
 
+bool LogShowsOnStderr(LogLevel level) {
+    const auto& s = State();
+    return s.toStderr && level != LogLevel::Off && level >= s.level;
+}
+
+void ReportError(const std::string& program, const std::string& message) {
+    const std::string line = program + ": " + message;
+    Log(LogLevel::Error, line);
+    if (!LogShowsOnStderr(LogLevel::Error)) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 void Log(LogLevel level, std::string_view line) {
     auto& s = State();
     std::lock_guard lock(s.mutex);

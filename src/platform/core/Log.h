@@ -23,6 +23,12 @@ void SetLogFile(const std::string& path);
 void CloseLogFile();
 // Turns the stderr copy on or off (tests turn it off to keep output short).
 void SetLogToStderr(bool on);
+// Whether a line of `level` shows on the terminal (stderr) as things stand.
+bool LogShowsOnStderr(LogLevel level);
+// An error the person at the terminal must read: logged, and printed on
+// stderr as "<program>: <message>" only when the log itself does not show it
+// there, so it appears exactly once.
+void ReportError(const std::string& program, const std::string& message);
 
 void Log(LogLevel level, std::string_view line);
 inline void LogDebug(std::string_view line) { Log(LogLevel::Debug, line); }

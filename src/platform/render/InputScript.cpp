@@ -72,6 +72,9 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
         } else if (!ToFrame(w[0], e.frame) || e.frame > kMaxFrame) {
             return fail("\"" + w[0] + "\" is not a frame number (1 or more) or +N");
         }
+        if (e.frame < previous)
+            return fail(Cat("frame ", e.frame, " comes before the previous line's frame ", previous,
+                            "; lines go in frame order"));
         previous = e.frame;
         if (w.size() < 2) return fail("an event is missing after the frame number");
         const std::string& verb = w[1];
@@ -113,6 +116,9 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
             out.push_back(up);
         } else if (verb == "key") {
             if (w.size() < 3 || w.size() > 4) return fail("key needs <Name> [down|up]");
+            if (!Input::IsKeyName(w[2]))
+                return fail("unknown key \"" + w[2] + "\" (A-Z, 0-9, F1-F12, Escape, Space, Return, Backspace, Tab, "
+                            "Delete, Insert, Home, End, PageUp, PageDown, Left, Right, Up, Down)");
             e.kind = ScriptedEvent::Kind::Key;
             e.key.key = w[2];
             if (w.size() == 4) {

@@ -31,6 +31,9 @@
 //
 // <frame> is a number from 1 (the first frame of the run), or +N: N frames
 // after the previous line's frame (its first frame, for a drag or a press).
+// Lines go in frame order (equal frames keep file order); a line whose frame
+// comes before the previous line's is refused, as is a key name the window
+// never sends (see Input::IsKeyName).
 // Positions are screen pixels, origin top-left, y down. A failing line ends
 // the run with exit code 2 and "<name> line N: reason" in the log and on stderr.
 

@@ -14,6 +14,11 @@ namespace rt::ui {
 
 namespace {
 
+std::set<std::string>& ExpectedMissing() {
+    static std::set<std::string> names;
+    return names;
+}
+
 std::set<std::string>& Logged() {
     static std::set<std::string> s;
     return s;
@@ -497,7 +502,11 @@ Package* Packages::AddPackage(const std::string& path) {
     std::string file = Paths::Join(Paths::Join(Paths::Content(), "ui"), path + ".json");
     std::string text;
     if (!ReadTextFile(file, text)) {
-        LogOnce("pkgfile:" + path, Cat("UI包缺失-->>>", path, " 文件:", file));
+        if (ExpectedMissing().count(stem) || ExpectedMissing().count(path)) {
+            LogOnce("pkgfile:" + path, Cat("UI包缺失-->>>", path, " (尚未制作,显示替代页面)"), LogLevel::Info);
+        } else {
+            LogOnce("pkgfile:" + path, Cat("UI包缺失-->>>", path, " 文件:", file));
+        }
         return nullptr;
     }
     std::string error;
@@ -612,11 +621,13 @@ void Packages::EnsureLoaded(PackageImage& img, const std::string& url) {
     }
 }
 
-bool Packages::LogOnce(const std::string& key, const std::string& line) {
+bool Packages::LogOnce(const std::string& key, const std::string& line, LogLevel level) {
     if (!Logged().insert(key).second) return false;
-    LogError(line);
+    Log(level, line);
     return true;
 }
+
+void Packages::ExpectMissing(const std::string& package) { ExpectedMissing().insert(package); }
 
 void Packages::ForgetLogged() { Logged().clear(); }
 

@@ -19,6 +19,7 @@
 
 #include "platform/core/Canvas2D.h"
 #include "platform/core/Json.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Widget.h"
 
 #include <map>
@@ -83,7 +84,10 @@ public:
     static PackageImage* ResolveImage(const std::string& url);
 
     // Logs `line` only the first time this key is seen (missing URLs, children).
-    static bool LogOnce(const std::string& key, const std::string& line);
+    static bool LogOnce(const std::string& key, const std::string& line, LogLevel level = LogLevel::Error);
+    // A package known to be absent for now (a screen whose layout is not made
+    // yet, shown by a stand-in): its absence is one info line, not an error.
+    static void ExpectMissing(const std::string& package);
     // Changes whenever packages are removed (resolved images are stale then).
     static unsigned Generation();
     // Loads the image through the canvas if it has not been (a canvas installed late).

@@ -1,0 +1,85 @@
+#include "ui/MatchStart.h"
+
+#include "battle/MapManager.h"
+#include "battle/RoleManager.h"
+#include "data/Tool.h"
+#include "frame/EventManager.h"
+#include "frame/GameManager.h"
+#include "net/NetManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "ui/UIManager.h"
+
+MatchStart& MatchStart::Get() {
+    if (rt::SceneObject* o = rt::FindObject(kTypeName)) {
+        if (auto* m = o->GetComponent<MatchStart>()) return *m;
+    }
+    rt::SceneObject* o = rt::CreateObject(kTypeName);
+    o->SetPersistent();
+    return *o->AddComponent<MatchStart>();
+}
+
+bool MatchStart::Busy() {
+    rt::SceneObject* o = rt::FindObject(kTypeName);
+    MatchStart* m = o ? o->GetComponent<MatchStart>() : nullptr;
+    return m && m->mBusy;
+}
+
+void MatchStart::GameStart() {
+    if (Busy()) return;
+    MatchStart& me = Get();
+    me.mBusy = true;
+    rt::Ref<MatchStart> self(&me);
+    NetManager::Instance()->NET_game_start(
+        [self](const std::string& text) {
+            if (MatchStart* m = self.Get()) m->mBusy = false;
+            auto answer = Tool::AnalayJsonString(text);
+            if (GameManager* gm = GameManager::Instance()) gm->mPlay_id = answer ? answer->Text("play_id") : "";
+            OpenMatch();
+        },
+        [self](const std::string& text) {
+            if (MatchStart* m = self.Get()) m->mBusy = false;
+            auto answer = Tool::AnalayJsonString(text);
+            rt::LogWarn(rt::Cat("开始游戏失败-->>>", answer ? answer->Text("message") : std::string("网络异常")));
+        },
+        0);
+}
+
+void MatchStart::OpenMatch() {
+    if (Busy()) return;
+    if (UIManager::HasRegisteredView(UIViewType::UIMatchView)) {
+        UIManager::Instance()->ShowViewUI(UIViewType::UIMatchView, nullptr);
+        return;
+    }
+    MatchStart& me = Get();
+    me.mBusy = true;
+    me.StartRoutine(me.SetUpMatch());
+}
+
+rt::Routine MatchStart::SetUpMatch() {
+    rt::LogInfo("开始游戏-->>>布置对局");
+    MapManager::Instance()->ClearMap();
+    co_await rt::NextFrame();
+    RoleManager::Instance()->SetRoleData();
+    // The map routine spawns the fighters a frame after fetching the map; a
+    // map that never comes (a missing template, logged by the loader) takes
+    // the player back to the lobby rather than leaving an empty arena.
+    for (int frame = 0; !MapManager::Instance()->MMainRoleSp(); ++frame) {
+        if (frame >= kSpawnFrames) {
+            rt::LogError("开始游戏-->>>地图没有布置出来,返回大厅");
+            MapManager::Instance()->ClearMap();
+            UIManager::Instance()->ShowViewUI(UIViewType::UIMainView, nullptr);
+            mBusy = false;
+            co_return;
+        }
+        co_await rt::NextFrame();
+    }
+    co_await rt::NextFrame();
+    rt::LogInfo(rt::Cat("开始游戏-->>>对局开始, 角色数-->>>", RoleManager::Instance()->MBirthtRoleIdAndDataList().size()));
+    // The battle page goes up as the match view would open it; it starts the match.
+    UIManager::Instance()->ShowViewUI(UIViewType::UIGameInView, nullptr);
+    co_await rt::NextFrame();
+    mBusy = false;
+    EventManager::GameRun(GameStatType::RunGame);
+}

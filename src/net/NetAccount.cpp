@@ -123,6 +123,7 @@ void NetAccount::CheckLocalConfig(NetCallback completecb) {
     if (!CurAccountData.GetSeverConfig(cached)) {
         // The cache stays: it is replaced when the backend reports another version.
         rt::LogError("本地配置表加载失败");
+        if (NetManager* net = NetManager::Instance()) net->LoginFailed("本地配置表加载失败");
         return;
     }
     if (completecb) completecb("");
@@ -136,6 +137,7 @@ void NetAccount::CheckLocalConfig_completecb(const std::string& text) {
     store.SetString(m_LocalConfigVer, CurAccountData.MTable_version());
     if (!CurAccountData.GetSeverConfig(configs)) {
         rt::LogError("配置表加载失败");
+        if (NetManager* net = NetManager::Instance()) net->LoginFailed("配置表加载失败");
         return;
     }
     NetCallback done = std::move(m_CheckLocalConfigCallFun);
@@ -143,7 +145,16 @@ void NetAccount::CheckLocalConfig_completecb(const std::string& text) {
     if (done) done("");
 }
 
-void NetAccount::CheckLocalConfig_errorcb(const std::string& /*text*/) { rt::LogError("未加载到配置表"); }
+void NetAccount::CheckLocalConfig_errorcb(const std::string& /*text*/) {
+    rt::LogError("未加载到配置表");
+    if (NetManager* net = NetManager::Instance()) net->LoginFailed("未加载到配置表");
+}
+
+void NetAccount::ForgetAccountData() {
+    CurAccountData = AccountData();
+    mHasAccountData = false;
+    m_CheckLocalConfigCallFun = nullptr;
+}
 
 void NetAccount::ResetForTests() {
     *this = NetAccount();

@@ -61,6 +61,10 @@ public:
     void CheckLocalConfig_completecb(const std::string& text);
     void CheckLocalConfig_errorcb(const std::string& text);
 
+    // Drops the snapshot of a login that did not finish, so the next login
+    // answer builds it (and loads the tables) afresh.
+    void ForgetAccountData();
+
     // Tests: back to the state before the login.
     void ResetForTests();
 

@@ -168,6 +168,8 @@ std::string NetManager::BuildLoginQuery() const {
 void NetManager::LoadNimb(const std::string& code) {
     if (LoginNumber < 0) return;
     --LoginNumber;
+    mLoginStage = LoginStage::Running;
+    mLoginFailure.clear();
     if (!mNetAccount) mNetAccount = &NetAccount::CurAccount();
     if (!code.empty()) mNetAccount->Code = code;
     LoadNimb_Pos(PROTOCOLS::Login, BuildLoginQuery(), [this](const std::string& t) { LoadNimb_Completecb(t); },
@@ -196,6 +198,7 @@ void NetManager::LoadNimb_Completecb(const std::string& text) {
     auto table = Tool::AnalayJsonString(text);
     if (!table || table->Text("code") != "0") {
         rt::LogError("登陆失败");
+        LoginFailed(rt::Cat("后台拒绝登录: ", table ? table->Text("message") : std::string("回复不是JSON对象")));
         return;
     }
     // The token authorises every later call: the log shows only that it came.
@@ -205,12 +208,34 @@ void NetManager::LoadNimb_Completecb(const std::string& text) {
 
 void NetManager::LoadNimb_Errorcb(const std::string& /*text*/) {
     rt::LogError("SDK--->>登陆失败");
+    // The transfer's own error is in the line before; the retry was the last attempt.
+    if (LoginNumber < 0) {
+        LoginFailed(rt::Cat("登录请求两次都没有得到回复 (", PROTOCOLS::PROTOCOL_URL(), PROTOCOLS::Login, ")"));
+        return;
+    }
     LoadNimb("");
 }
 
 void NetManager::SetAccountDataCallBack(const std::string& /*text*/) {
     rt::LogInfo("SDK--->>登陆完成");
+    mLoginStage = LoginStage::Done;
     EventManager::GameRun(GameStatType::LoginServer);
+}
+
+void NetManager::LoginFailed(const std::string& what) {
+    if (mLoginStage == LoginStage::Done) return;
+    mLoginStage = LoginStage::Failed;
+    mLoginFailure = what;
+    rt::LogError(rt::Cat("登录失败,等待玩家重试-->>>", what));
+}
+
+void NetManager::RetryLogin() {
+    if (mLoginStage == LoginStage::Running || mLoginStage == LoginStage::Done) return;
+    rt::LogInfo("重新登录-->>>");
+    LoginNumber = 1;
+    if (!mNetAccount) mNetAccount = &NetAccount::CurAccount();
+    mNetAccount->ForgetAccountData();
+    LoadNimb("");
 }
 
 // ---- calls ----------------------------------------------------------------

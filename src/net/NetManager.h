@@ -49,6 +49,20 @@ public:
     // The login query for the current login parameters.
     std::string BuildLoginQuery() const;
 
+    // Where the login stands. It fails after its one retry of a transfer
+    // failure, on a refusal, on a failed table call or on a cached document
+    // that does not load; the load view then shows a notice whose button
+    // calls RetryLogin.
+    enum class LoginStage { NotStarted, Running, Done, Failed };
+    LoginStage MLoginStage() const { return mLoginStage; }
+    // What failed, in the log's words ("" unless Failed).
+    const std::string& MLoginFailure() const { return mLoginFailure; }
+    // Records the failure (logged) and ends this login.
+    void LoginFailed(const std::string& what);
+    // A fresh login with the same code, with its own one retry; the snapshot
+    // of a half-done login is dropped, so the tables load again.
+    void RetryLogin();
+
     // Backend calls. Every one but the table call sends "t" first.
     void NET_config_table(NetCallback completecb, NetCallback errorcb);
     void NET_user_auth(NetCallback completecb, NetCallback errorcb, const std::string& nickname,
@@ -91,4 +105,6 @@ private:
     void FinishRequest();
 
     std::mt19937 mFiller{std::random_device{}()};
+    LoginStage mLoginStage = LoginStage::NotStarted;
+    std::string mLoginFailure;
 };

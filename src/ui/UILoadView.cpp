@@ -1,6 +1,8 @@
 #include "ui/UILoadView.h"
 
 #include "frame/GameManager.h"
+#include "net/NetManager.h"
+#include "platform/core/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/ui/Package.h"
@@ -16,6 +18,9 @@ void UILoadView::OnStart() {
 void UILoadView::OnOpen(const UIViewClass* viewClass) {
     UIViewBase::OnOpen(viewClass);
     mPro_bar = GetGcomp<rt::ui::ProgressBar>(MUIPlane(), "pro_bar");
+    mLoginFail = GetGcomp<rt::ui::Panel>(MUIPlane(), "LoginFail");
+    mRetryBtn = GetGcomp(GetGcomp<rt::ui::Panel>(mLoginFail.Get(), "FailCenter"), "RetryBtn");
+    if (rt::ui::Widget* b = mRetryBtn.Get()) b->onClick.Set([this] { RetryBtnFun(); });
     if (rt::ui::ProgressBar* bar = mPro_bar.Get()) {
         bar->setValue(inrValue);
         // Tablet screens: the bar sits lower on these shapes.
@@ -26,6 +31,7 @@ void UILoadView::OnOpen(const UIViewClass* viewClass) {
 }
 
 void UILoadView::OnUpdate() {
+    ShowLoginFailure();
     if (inrValue == 1.0f) return;
     float p = 0.0f;
     GameManager* gm = GameManager::Instance();
@@ -40,4 +46,18 @@ void UILoadView::OnUpdate() {
         if (gm) gm->SetMainSceneLoad();
     }
     if (rt::ui::ProgressBar* bar = mPro_bar.Get()) bar->setValue(inrValue * 100.0f);
+}
+
+void UILoadView::ShowLoginFailure() {
+    rt::ui::Panel* box = mLoginFail.Get();
+    NetManager* net = NetManager::Instance();
+    if (!box || !net) return;
+    const bool failed = net->MLoginStage() == NetManager::LoginStage::Failed;
+    if (failed && !box->visible()) rt::LogInfo(rt::Cat("登录失败提示-->>>", net->MLoginFailure()));
+    box->setVisible(failed);
+}
+
+void UILoadView::RetryBtnFun() {
+    if (rt::ui::Panel* box = mLoginFail.Get()) box->setVisible(false);
+    if (NetManager* net = NetManager::Instance()) net->RetryLogin();
 }

@@ -164,3 +164,50 @@ TEST_F(Login, ACachedDocumentThatDoesNotLoadStopsTheLoginAndStaysCached) {
     EXPECT_EQ(capture.Count(), 1u);
     EXPECT_EQ(Store().GetString("Nimb_LocalConfigKey"), R"({"theme":"not a table"})");
 }
+
+// Every way the login ends unfinished leaves it Failed, saying what failed, and
+// the player's retry runs a whole new login (with its own retry) that can finish.
+TEST_F(Login, AFailedLoginWaitsForTheRetryWhichLogsInAgain) {
+    const std::string doc = Document();
+    struct Case {
+        const char* name;
+        std::vector<Scripted> failing;  // the answers of the failed login
+        const char* logged;             // what the failure says
+    };
+    const std::vector<Case> cases = {
+        {"no answer twice", {{Scripted::Drop, 0, {}}, {Scripted::Drop, 0, {}}}, "登录请求两次都没有得到回复"},
+        {"server error twice", {{Scripted::Reply, 500, "{}"}, {Scripted::Reply, 500, "{}"}}, "登录请求两次都没有得到回复"},
+        {"refused", {{Scripted::Reply, 200, R"({"code":"10002","message":"访问密钥错误"})"}}, "后台拒绝登录: 访问密钥错误"},
+        {"table call failed", {{Scripted::Reply, 200, LoginAnswer("V1")}, {Scripted::Reply, 500, R"({"code":"50000"})"}},
+         "未加载到配置表"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NetAccount::CurAccount().ResetForTests();
+        NetAccount::CurAccount().InitLoginParams();
+        Net().LoginNumber = 1;
+        const std::size_t before = capture.Count();
+        const int loggedIn = log.Count("SDK--->>登陆完成");
+        for (const Scripted& s : c.failing) capture.Push(s);
+        Net().LoadNimb("");
+        ASSERT_TRUE(RunUntil([&] { return Net().MLoginStage() == NetManager::LoginStage::Failed; }));
+        EXPECT_EQ(capture.Count() - before, c.failing.size());
+        EXPECT_NE(Net().MLoginFailure().find(c.logged), std::string::npos) << Net().MLoginFailure();
+        EXPECT_TRUE(log.Contains(c.logged));
+        EXPECT_EQ(log.Count("SDK--->>登陆完成"), loggedIn);
+
+        const std::size_t beforeRetry = capture.Count();
+        capture.Reply(200, LoginAnswer("V1"));
+        capture.Reply(200, TableAnswer(doc));
+        Net().RetryLogin();
+        EXPECT_EQ(Net().MLoginStage(), NetManager::LoginStage::Running);
+        ASSERT_TRUE(RunUntil([&] { return log.Count("SDK--->>登陆完成") > loggedIn; }));
+        EXPECT_EQ(Net().MLoginStage(), NetManager::LoginStage::Done);
+        EXPECT_EQ(capture.Count() - beforeRetry, 2u) << "the retry logged in and fetched the tables afresh";
+        EXPECT_GT(DataManager::Instance()->GetAllSkinData().size(), 0u);
+        EXPECT_EQ(NetAccount::CurAccount().CurAccountData.MToken(), "TOKEN-abc");
+        Settle();
+        Store().Remove("Nimb_LocalConfigKey");
+        Store().Remove("Nimb_LocalConfigVer");
+    }
+}

@@ -1,5 +1,6 @@
 // The load, pause and notice views.
 
+#include "net/NetManager.h"
 #include "platform/ui/Transition.h"
 #include "platform/ui/Widgets.h"
 #include "ui/UILoadView.h"
@@ -58,6 +59,35 @@ TEST_F(UIViewTest, LoadViewStaysAtFullWhileTheLoginIsMissing) {
     EXPECT_TRUE(gm->mSceneLoadIsOk);
     EXPECT_FLOAT_EQ(load->mPro_bar->value(), 100.0f);
     EXPECT_FLOAT_EQ(load->MinrValue(), 1.0f);
+}
+
+TEST_F(UIViewTest, LoadViewOffersARetryForAsLongAsTheLoginFails) {
+    UIManager* m = MakeManager();
+    Frames(1);
+    auto* load = dynamic_cast<UILoadView*>(m->mCurView.Get());
+    ASSERT_NE(load, nullptr);
+    rt::ui::Panel* box = load->mLoginFail.Get();
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(load->mRetryBtn.Get(), nullptr);
+    EXPECT_FALSE(box->visible()) << "nothing to retry yet";
+
+    NetManager* net = NetManager::Instance();
+    net->LoginFailed("登录请求两次都没有得到回复");
+    Frames(1);
+    EXPECT_TRUE(box->visible());
+    auto* text = box->GetChild<rt::ui::Panel>("FailCenter")->GetChild("FailText");
+    EXPECT_EQ(text->text(), "网络异常,请检查网络后重试");
+
+    // No backend answers here: every retry fails again and the notice comes back.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        TapWidget(load->mRetryBtn.Get());
+        EXPECT_FALSE(box->visible());
+        EXPECT_EQ(net->MLoginStage(), NetManager::LoginStage::Running);
+        for (int i = 0; i < 600 && net->MLoginStage() != NetManager::LoginStage::Failed; ++i) Frames(1);
+        Frames(1);
+        EXPECT_TRUE(box->visible());
+    }
 }
 
 class PauseTest : public UIViewTest {

@@ -385,7 +385,7 @@ void FillNewAccount(Ctx& c, const Params& login, const std::string& registerIp) 
         {"register_time", c.now}, {"register_ip", registerIp}, {"device", device}};
     c.a.Mut(kInvite) = rt::Json{{"user_id", uid}, {"invite_count", 0}, {"invite_users", rt::Json::array()},
                                 {"expire_time", 0}, {"user_rewarded_time", 0}, {"number_rewarded_time", 0}};
-    c.a.Mut(kSign) = rt::Json{{"user_id", uid}, {"sign_days", 0}, {"sign_time", 0}};
+    c.a.Mut(kSign) = rt::Json{{"user_id", uid}, {"sign_days", 0}, {"sign_time", 0}, {"sign_date", ""}};
     c.a.Mut(kLottery) = rt::Json{{"user_id", uid}, {"free_times", 0}, {"share_times", 0}, {"video_times", 0},
                                  {"diamond_times", 0}, {"day_free_times", 0}, {"day_share_times", 0},
                                  {"day_video_times", 0}, {"day_diamond_times", 0}, {"refresh_time", c.now},

@@ -76,6 +76,10 @@ void SignSign(Ctx& c) {
     rt::Json& s = c.a.Mut(kSign);
     s["sign_days"] = days + 1;
     s["sign_time"] = c.now;
+    // The server's day of this sign-in, in the form of user_video's "date"
+    // (always the server's today): the two equal means signed today, whatever
+    // the phone's clock or time zone says.
+    s["sign_date"] = DayText(c.set, c.now);
     if (c.cfg.AppSettingText("SignIsCheck") == "1" && (row->item == 1000 || row->item == 2000))
         OpenPending(c, "double", "", row->item, row->num, c.set.doubleExpirySeconds);
     CountEvent(c, "signs", 1);

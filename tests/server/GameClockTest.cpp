@@ -74,6 +74,30 @@ TEST_F(GameClock, SignInOpensAgainOnTheNextServerDay) {
     EXPECT_EQ(rt::MemberText(day4, "code"), "0") << day4.dump();
 }
 
+TEST_F(GameClock, TheAccountSaysWhetherTodayIsSignedByTheServersDay) {
+    // The server's day starts at 16:00 UTC; kDay0 + 17 h is already day 2 there.
+    settings_.dayUtcOffsetMinutes = 8 * 60;
+    game_ = std::make_unique<srv::Game>(config_, settings_, *store_);
+    auto signedToday = [](const rt::Json& answer) {
+        return rt::MemberText(answer["user_sign"], "sign_date") == rt::MemberText(answer["user_video"], "date");
+    };
+    rt::Json fresh = Login("dates", kDay0 + 3600);
+    EXPECT_EQ(rt::MemberText(fresh["user_sign"], "sign_date"), "");
+    EXPECT_FALSE(signedToday(fresh));
+    rt::Json signedIn = Call("sign/sign", {{"reward_item", "1000"}, {"reward_num", "100"}, {"video", "0"}}, kDay0 + 3700);
+    ASSERT_EQ(rt::MemberText(signedIn, "code"), "0") << signedIn.dump();
+    EXPECT_EQ(rt::MemberText(signedIn["user_sign"], "sign_date"), "2023-11-15");
+    // The answer carries user_sign only; the video date is today's, from the login.
+    EXPECT_EQ(rt::MemberText(signedIn["user_sign"], "sign_date"), rt::MemberText(fresh["user_video"], "date"));
+    EXPECT_TRUE(signedToday(Login("dates", kDay0 + 15 * 3600)));
+    // Same UTC date, next server day: open again, and the server agrees.
+    rt::Json next = Login("dates", kDay0 + 17 * 3600);
+    EXPECT_FALSE(signedToday(next)) << next.dump();
+    rt::Json again = Call("sign/sign", {{"reward_item", "2000"}, {"reward_num", "20"}, {"video", "0"}}, kDay0 + 17 * 3600 + 5);
+    EXPECT_EQ(rt::MemberText(again, "code"), "0") << again.dump();
+    EXPECT_EQ(rt::MemberText(again["user_sign"], "sign_date"), "2023-11-16");
+}
+
 TEST_F(GameClock, DailyCountersAndOfferResetAtTheDayChange) {
     Login("daily", kDay0 + 10);
     for (int i = 0; i < 3; ++i) {

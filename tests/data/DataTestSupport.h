@@ -2,6 +2,7 @@
 // The shipped configuration document as the base of table tests: tests change one
 // thing in a copy and load that.
 
+#include "data/ConfigFields.h"
 #include "platform/core/Json.h"
 #include "platform/core/Paths.h"
 
@@ -24,6 +25,13 @@ inline rt::Json ShippedDocument() {
     auto doc = rt::ParseJsonObject(ReadOrFail(ShippedDocumentPath()));
     EXPECT_TRUE(doc.has_value());
     return doc ? *doc : rt::Json::object();
+}
+
+// Every issue's line, one per line (for failure messages).
+inline std::string AllLines(const cfg::IssueList& issues) {
+    std::string out;
+    for (const auto& i : issues.Items()) out += i.Line() + "\n";
+    return out;
 }
 
 // The first record of `table` whose `key` has the text `value`.

@@ -9,14 +9,9 @@
 
 namespace {
 
+using data_test::AllLines;
 using data_test::Row;
 using data_test::ShippedDocument;
-
-std::string AllLines(const cfg::IssueList& issues) {
-    std::string out;
-    for (const auto& i : issues.Items()) out += i.Line() + "\n";
-    return out;
-}
 
 const cfg::ContentNames& RepositoryContent() {
     static const cfg::ContentNames names = cfg::ReadContentNames(rt::Paths::Content(), rt::Paths::Generated());

@@ -15,14 +15,9 @@
 namespace {
 
 using data_test::ReadOrFail;
+using data_test::AllLines;
 using data_test::Row;
 using data_test::ShippedDocument;
-
-std::string AllLines(const cfg::IssueList& issues) {
-    std::string out;
-    for (const auto& i : issues.Items()) out += i.Line() + "\n";
-    return out;
-}
 
 TEST(ConfigRules, ShippedDocumentAndSettingsHoldEveryRule) {
     cfg::IssueList issues;

@@ -89,6 +89,12 @@ TEST(KeptFile, ReadsTheFirstSoundCopyAndRestoresTheFileFromItsBackup) {
     ASSERT_TRUE(f.Write("{\"Nimb_TestCode\":\"nimb_1\"}"));
     EXPECT_EQ(f.Read(&from).value_or(""), "{\"Nimb_TestCode\":\"nimb_1\"}");
     EXPECT_EQ(from, Source::Main);
+    for (const std::string& copy : {f.Path(), f.BackupPath()}) {
+        const auto perms = std::filesystem::status(copy).permissions();
+        EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+                  std::filesystem::perms::none)
+            << copy << " is the owner's alone";
+    }
 
     struct Case {
         const char* name;

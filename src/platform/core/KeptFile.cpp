@@ -13,6 +13,8 @@ namespace rt {
 namespace {
 
 constexpr const char* kSumPrefix = "#fnv1a64 ";
+// What it keeps (a login) is the owner's alone.
+constexpr unsigned kMode = 0600;
 
 std::string Checksum(const std::string& text) {
     std::uint64_t h = 14695981039346656037ull;
@@ -63,7 +65,7 @@ std::optional<std::string> KeptFile::Read(Source* from) const {
     }
     if (from) *from = Source::Backup;
     LogWarn(Cat("read ", path_, " from its backup copy and wrote it back"));
-    if (!WriteTextFileAtomic(path_, Seal(*text))) LogError(Cat("cannot write ", path_));
+    if (!WriteTextFileAtomic(path_, Seal(*text), kMode)) LogError(Cat("cannot write ", path_));
     return text;
 }
 
@@ -71,11 +73,11 @@ bool KeptFile::Write(const std::string& text) const {
     const std::string sealed = Seal(text);
     // The file first: a crash between the two writes leaves a sound file and
     // the previous backup, both readable.
-    if (!WriteTextFileAtomic(path_, sealed)) {
+    if (!WriteTextFileAtomic(path_, sealed, kMode)) {
         LogError(Cat("cannot write ", path_));
         return false;
     }
-    if (!WriteTextFileAtomic(BackupPath(), sealed)) LogError(Cat("cannot write the backup copy ", BackupPath()));
+    if (!WriteTextFileAtomic(BackupPath(), sealed, kMode)) LogError(Cat("cannot write the backup copy ", BackupPath()));
     return true;
 }
 

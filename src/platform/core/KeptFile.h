@@ -3,6 +3,7 @@
 // identity on this device). Every write replaces the file atomically and then
 // its backup copy "<path>.bak"; each copy ends in a checksum line, so a
 // damaged copy is told apart from a sound one and the other is read instead.
+// Both copies are readable by their owner alone (mode 0600).
 //
 //   rt::KeptFile f(Paths::Join(Paths::Data(), "identity.txt"));
 //   if (auto text = f.Read()) ...;  f.Write("...");

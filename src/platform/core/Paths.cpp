@@ -98,9 +98,10 @@ bool ReadTextFile(const std::string& path, std::string& out) {
     return static_cast<bool>(in) || in.eof();
 }
 
-bool WriteTextFileAtomic(const std::string& path, const std::string& text) {
+bool WriteTextFileAtomic(const std::string& path, const std::string& text, unsigned mode) {
     const std::string tmp = path + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ::unlink(tmp.c_str());  // a leftover keeps its old mode otherwise
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) return false;
     bool ok = true;
     for (std::size_t done = 0; ok && done < text.size();) {

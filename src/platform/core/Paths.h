@@ -32,6 +32,7 @@ struct Paths {
 bool ReadTextFile(const std::string& path, std::string& out);
 // Writes through a temporary file, flushed to disk, and a rename, so readers
 // never see half a file and a crash leaves the old text or the new one.
-bool WriteTextFileAtomic(const std::string& path, const std::string& text);
+// `mode` is the new file's permission bits (0600: the owner's alone).
+bool WriteTextFileAtomic(const std::string& path, const std::string& text, unsigned mode = 0644);
 
 }  // namespace rt

@@ -407,8 +407,8 @@ int HttpFront::Start(const HttpFrontOptions& options, Handler handler, HttpRefus
         m.acceptor.set_option(net::socket_base::reuse_address(true));
         m.acceptor.bind(endpoint);
         m.acceptor.listen(net::socket_base::max_listen_connections);
-    } catch (const std::exception& e) {
-        return fail("cannot listen on " + where + ": " + e.what());
+    } catch (const boost::system::system_error& e) {
+        return fail("cannot listen on " + where + ": " + e.code().message());
     }
     int port = m.acceptor.local_endpoint().port();
     m.workers = std::make_unique<net::thread_pool>(static_cast<size_t>(std::max(1, options.workers)));

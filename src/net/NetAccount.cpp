@@ -112,7 +112,11 @@ void NetAccount::CheckLocalConfig(NetCallback completecb) {
     std::string cached = store.GetString(m_LocalConfigKey);
     std::string version = store.GetString(m_LocalConfigVer);
     const std::string& wanted = CurAccountData.MTable_version();
-    if (cached.empty() || version != wanted) {
+    // A cache that failed to load is passed over by the retry that follows
+    // (and replaced by what the backend sends); it is never deleted here.
+    const bool passOver = mCacheFailed;
+    mCacheFailed = false;
+    if (cached.empty() || version != wanted || passOver) {
         rt::LogInfo(rt::Cat("请求配置表-->>>版本", wanted, ",本地版本", version.empty() ? "无" : version));
         m_CheckLocalConfigCallFun = std::move(completecb);
         NetManager::Instance()->NET_config_table([](const std::string& t) { CurAccount().CheckLocalConfig_completecb(t); },
@@ -123,6 +127,7 @@ void NetAccount::CheckLocalConfig(NetCallback completecb) {
     if (!CurAccountData.GetSeverConfig(cached)) {
         // The cache stays: it is replaced when the backend reports another version.
         rt::LogError("本地配置表加载失败");
+        mCacheFailed = true;
         if (NetManager* net = NetManager::Instance()) net->LoginFailed("本地配置表加载失败");
         return;
     }

@@ -71,4 +71,6 @@ public:
 private:
     NetAccount() = default;
     bool mHasAccountData = false;
+    // The cached document did not load: the next table load asks the backend.
+    bool mCacheFailed = false;
 };

@@ -163,6 +163,16 @@ TEST_F(Login, ACachedDocumentThatDoesNotLoadStopsTheLoginAndStaysCached) {
     EXPECT_FALSE(LoggedInEvent());
     EXPECT_EQ(capture.Count(), 1u);
     EXPECT_EQ(Store().GetString("Nimb_LocalConfigKey"), R"({"theme":"not a table"})");
+    EXPECT_EQ(Net().MLoginStage(), NetManager::LoginStage::Failed);
+
+    // The player's retry asks the backend for the document, which replaces the cache.
+    const std::string doc = Document();
+    capture.Reply(200, LoginAnswer("V1"));
+    capture.Reply(200, TableAnswer(doc));
+    Net().RetryLogin();
+    ASSERT_TRUE(RunUntil([&] { return LoggedInEvent(); }));
+    EXPECT_EQ(capture.Count(), 3u);
+    EXPECT_EQ(rt::ParseJsonObject(Store().GetString("Nimb_LocalConfigKey")), rt::ParseJsonObject(doc));
 }
 
 // Every way the login ends unfinished leaves it Failed, saying what failed, and

@@ -6,7 +6,7 @@ src="$1/src"
 rank() {
     case "$1" in
         platform) echo 0 ;; frame) echo 1 ;; data) echo 2 ;; net) echo 3 ;; battle) echo 4 ;;
-        heroes | ui) echo 5 ;; store) echo 6 ;; app) echo 7 ;; srv) echo 0 ;; *) echo 99 ;;
+        heroes | ui) echo 5 ;; store) echo 6 ;; app | sim) echo 7 ;; srv) echo 0 ;; *) echo 99 ;;
     esac
 }
 bad=0

@@ -1,0 +1,16 @@
+#include "battle/HitLedger.h"
+
+namespace {
+HitListener gListener = nullptr;
+void* gContext = nullptr;
+}  // namespace
+
+void SetHitListener(HitListener listener, void* context) {
+    gListener = listener;
+    gContext = listener ? context : nullptr;
+}
+
+void NoteHit(const std::string& attacker, const std::string& victim, int skill, int damage) {
+    if (!gListener) return;
+    gListener(gContext, HitNote{&attacker, &victim, skill, damage});
+}

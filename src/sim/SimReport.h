@@ -1,0 +1,62 @@
+#pragma once
+// arena-sim's figures: per hero and per hero × difficulty (win rate with a
+// 95 % interval, placing, kills, deaths, damage, damage per skill, props,
+// levels), per match (length, outcome, winner), and the files a designer
+// reads: CSV, JSON and one self-contained HTML page (inline SVG, no scripts,
+// nothing fetched).
+//
+// Fairness: a hero is flagged when its whole win-rate interval lies above or
+// below the fair share, the share every fighter would have if all heroes
+// were equal (all wins over all fighter appearances of the run, so matches
+// stopped by the player's death or the time limit count alike for everyone).
+
+#include "sim/SimMatch.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct Interval {
+    double rate = 0, lo = 0, hi = 0;
+};
+
+// Wilson score interval at 95 % for `wins` out of `n`; all zero for n = 0.
+Interval WinInterval(int wins, int n);
+
+struct Tally {
+    int appearances = 0, wins = 0;
+    Interval win;
+    double placing = 0, kills = 0, deaths = 0, dealt = 0, taken = 0, props = 0, level = 0;  // means
+    std::map<int, double> bySkill;  // mean damage per appearance
+    std::string flag;               // "" fair, "strong" or "weak"
+};
+
+struct Summary {
+    int matches = 0, wins = 0, losses = 0, draws = 0;
+    double fairShare = 0;
+    double meanSeconds = 0, medianSeconds = 0;
+    double gameSeconds = 0, wallSeconds = 0;  // summed over matches
+    std::map<int, Tally> byHero;
+    std::map<std::pair<int, int>, Tally> byHeroDifficulty;  // (hero, difficulty); opponents only
+};
+
+Summary Summarise(const std::vector<MatchResult>& results);
+
+// "Kalto", … for hero types 0..4; "#n" otherwise.
+std::string HeroName(int hero);
+// "behit", "behit_fly", "Kalto 1", … for hit kinds.
+std::string SkillName(int skill);
+
+// The terminal table printed at the end of a run.
+std::string SummaryTable(const Summary& s);
+
+// Writes matches.csv, heroes.csv, heroes_difficulty.csv, results.json and
+// report.html into `dir` (made if missing). False with the reason.
+bool WriteReports(const std::string& dir, const std::vector<MatchResult>& results, const Summary& s,
+                  const std::string& runLine, std::string& error);
+
+std::string HtmlReport(const std::vector<MatchResult>& results, const Summary& s, const std::string& runLine);
+
+}  // namespace sim

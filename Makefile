@@ -23,9 +23,9 @@ release: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
+SIM_ARGS ?= --matches 200 --out sim-out
 sim: release
-	@if [ -x build/release/src/app/arena-sim ]; then ./build/release/src/app/arena-sim $(ARGS); \
-	else echo "arena-sim is not built yet"; exit 1; fi
+	./build/release/src/app/arena-sim $(if $(ARGS),$(ARGS),$(SIM_ARGS))
 
 server: build
 	@if [ -x build/dev/server/srv/arena-server ]; then ./build/dev/server/srv/arena-server $(ARGS); \

@@ -77,8 +77,7 @@ public:
     // Missions in the table; stage s plays mission (s mod count) + 1.
     int MissionCount() const { return static_cast<int>(mMissionConfigDic.size()); }
     std::optional<MissionConfig> GetMissionConfig(int id) const;
-    // The mission table's size, and whether it has a row with this id.
-    int MissionCount() const { return static_cast<int>(mMissionConfigDic.size()); }
+    // Whether the mission table has a row with this id.
     bool HasMission(int id) const { return mMissionConfigDic.Contains(id); }
     std::optional<RewardBoxConfig> GetRewardBoxConfig(int id) const;
     // Both the item id and its entity code (11000 + id) find the item.

@@ -1,5 +1,47 @@
 #pragma once
 // The hit rules every fighter and every skill share, as free functions of
-// plain values (no scene, no fighter): damage from attack, attack adds and
-// defence, shield absorption, who may hit whom. The fighter's combat file
-// (RoleBase_Combat.cpp) and the skills apply them; tests call them directly.
+// plain values (no scene, no fighter): which attacks are usable, the output
+// booked for the attacker, the damage the victim takes (defence floor, attack
+// adds, shield share), and the reaction and hit effect of each kind of hit.
+// The fighter's combat file (RoleBase_Combat.cpp) applies them; skills and
+// props only pass the values; tests call them directly.
+
+#include "battle/RoleSkillType.h"
+
+#include <span>
+#include <string>
+
+// An attack and its adds can be used when every value is a finite number
+// and none is negative. A zero attack is usable (and does nothing).
+bool HitValuesValid(float atk, std::span<const float> adds);
+
+// Π(1 + l) over the attack adds; 1 for none.
+double HitAddsFactor(std::span<const float> adds);
+
+// What the attacker dealt: A × Π(1 + l).
+float HitOutput(float atk, std::span<const float> adds);
+
+// What the victim takes, in whole points:
+//   B = A − defend when that is more than minPro × A, otherwise minPro × A
+//   (at least that share of every attack gets through);
+//   damage = floor(B × Π(1 + l) × (1 − shieldShare)).
+// The product is formed in double and floored with a relative slack of 1e-6,
+// so float noise in the inputs (0.35f is a hair under 0.35) does not cost a
+// point: A 100, no defence, adds {0.35, 1} gives 270, not 269.
+int HitDamage(float atk, float defend, float minPro, std::span<const float> adds, float shieldShare);
+
+enum class HitMotion {
+    none,     // damage and effect only
+    stun,     // beHit: a short slide away from the blow (Set_behitFun)
+    knockUp,  // behit_fly, then the landing behit_idle (Set_BeHit_Fly)
+};
+
+struct HitReaction {
+    HitMotion motion = HitMotion::none;
+    std::string fx;  // hit effect template shown on the victim; empty for none
+};
+
+// The reaction of a kind of hit. behit stuns without an effect; behit_fly and
+// any value outside the enum react with nothing; each hero-skill kind shows
+// its hero's hit effect and moves the victim as the table in the .cpp says.
+const HitReaction& HitReactionOf(RoleSkillType kind);

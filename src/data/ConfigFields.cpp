@@ -105,6 +105,12 @@ void RowReader::Float(const char* key, float& out) {
     }
 }
 
+void RowReader::OptionalFloat(const char* key, float& out) {
+    if (stopAtFirst_ && !ok_) return;
+    if (record_.find(key) == record_.end()) return;
+    Float(key, out);
+}
+
 void RowReader::IntAsFloat(const char* key, float& out) {
     const rt::Json* v = Find(key);
     if (!v) return;

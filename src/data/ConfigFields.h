@@ -57,6 +57,9 @@ public:
 
     void Int(const char* key, int& out);
     void Float(const char* key, float& out);
+    // A column a document may leave out: absent, `out` keeps its value (the
+    // documented default); present, it must be a number like any other.
+    void OptionalFloat(const char* key, float& out);
     // A float whose text must be a whole number (theme "require_num").
     void IntAsFloat(const char* key, float& out);
     void Str(const char* key, std::string& out);

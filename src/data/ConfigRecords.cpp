@@ -123,6 +123,7 @@ void PropsConfigData::Read(cfg::RowReader& r) {
     r.Float("SpAdd", _SpAdd);
     r.Float("FlyKnife_rotate", _FlyKnife_rotate);
     r.Float("ExpAdd", _ExpAdd);
+    r.OptionalFloat("FlyKnife_atk", _FlyKnife_atk);
 }
 
 void RoguelikeConfigData::Read(cfg::RowReader& r) {

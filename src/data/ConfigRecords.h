@@ -110,6 +110,10 @@ struct PropsConfigData {
     std::string desc;
     float _time = 0;
     float _HpAdd = 0, _DefndPro = 0, _SpAdd = 0, _FlyKnife_rotate = 0, _ExpAdd = 0;
+    // Attack of one knife of the knife ring touching a fighter ("FlyKnife_atk").
+    // Optional: a document without the column gets this default.
+    static constexpr float kFlyKnife_atkDefault = 30;
+    float _FlyKnife_atk = kFlyKnife_atkDefault;
     void Read(cfg::RowReader& r);
 };
 

@@ -313,6 +313,7 @@ bool CheckDocument(const rt::Json& doc, IssueList& issues) {
             c.Add("propsConfig", row, "prefab", "模板名必须以\"" + suffix + "\"结尾");
         if (p._DefndPro < 0 || p._DefndPro > 1) c.Add("propsConfig", row, "DefndPro", "必须为0到1");
         if (p._type != 0 && !(p._time > 0)) c.Add("propsConfig", row, "time", "必须大于0");
+        if (!(p._FlyKnife_atk >= 0)) c.Add("propsConfig", row, "FlyKnife_atk", "不能为负数");
     }
 
     // ---------------------------------------------------------------- roguelike, talents

@@ -101,6 +101,23 @@ TEST(ConfigRowReader, NumberAndStringFormsReadAlikeAndFailuresNameTheKey) {
     EXPECT_EQ(issues.Items()[1].key, "nope");
 }
 
+TEST(ConfigRowReader, AnOptionalColumnKeepsItsDefaultWhenAbsentAndIsCheckedWhenPresent) {
+    auto rec = rt::ParseJsonObject(R"({"given":"4.5","bad":"lots"})");
+    ASSERT_TRUE(rec);
+    cfg::IssueList issues;
+    cfg::RowReader r(*rec, "propsConfig", "4", issues, /*stopAtFirst=*/false);
+    float absent = 30, given = 30, bad = 30;
+    r.OptionalFloat("absent", absent);
+    r.OptionalFloat("given", given);
+    EXPECT_TRUE(r.ok());
+    EXPECT_FLOAT_EQ(absent, 30.0f);
+    EXPECT_FLOAT_EQ(given, 4.5f);
+    r.OptionalFloat("bad", bad);
+    EXPECT_FALSE(r.ok());
+    ASSERT_EQ(issues.Size(), 1u);
+    EXPECT_EQ(issues.Items()[0].key, "bad");
+}
+
 TEST(ConfigRowReader, StopAtFirstKeepsOneIssue) {
     auto rec = rt::ParseJsonObject(R"({"a":"x"})");
     ASSERT_TRUE(rec);

@@ -58,6 +58,8 @@ const RuleCase kRuleCases[] = {
     {"prop template ends with its kind", [](rt::Json& d) { Row(d, "propsConfig", "type", "4")["prefab"] = "Knife"; },
      "propsConfig", "4", "prefab"},
     {"every prop kind", [](rt::Json& d) { d["propsConfig"].erase(0); }, "propsConfig", "0", "type"},
+    {"knife attack not negative", [](rt::Json& d) { Row(d, "propsConfig", "type", "4")["FlyKnife_atk"] = -5; },
+     "propsConfig", "4", "FlyKnife_atk"},
     {"mission props exist", [](rt::Json& d) { Row(d, "mission", "id", "3")["propsPro"] = "1:50;8:50"; }, "mission",
      "3", "propsPro"},
     {"enough opponent names", [](rt::Json& d) { Row(d, "mission", "id", "6")["enemyNum"] = 12; }, "mission", "6",

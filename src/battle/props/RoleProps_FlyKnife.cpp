@@ -1,0 +1,82 @@
+#include "battle/props/RoleProps_FlyKnife.h"
+
+#include "battle/MapManager.h"
+#include "battle/RoleBase.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const std::string kKnife = "Props_FlyKnify";
+// Touches a knife can keep per turn before its list grows (a match has ten fighters).
+constexpr std::size_t kTouchCapacity = 12;
+}  // namespace
+
+void RoleProps_FlyKnife::EnterProp() {
+    if (!Activate()) return;
+    mRayLayerNum = MapManager::Instance()->RayLayer_role();
+    mRotate = 0;
+    rt::Transform* anchor = Anchor("RoleProps_FlyKnify_4");
+    if (!anchor) return;
+    mFlyKnifyParent = &anchor->object();
+    anchor->setLocalRotation(glm::quat(1, 0, 0, 0));
+    DressSlots(anchor, kKnife, mAllFlyKnifyList);
+    mColliderDic.resize(mAllFlyKnifyList.size());
+    for (auto& touched : mColliderDic) {
+        touched.clear();
+        touched.reserve(kTouchCapacity);
+    }
+    mRayColls.reserve(kTouchCapacity);
+}
+
+void RoleProps_FlyKnife::StayProp() {
+    if (!mIsUse) return;
+    TurnRing();
+    AdvanceTime();
+}
+
+void RoleProps_FlyKnife::TurnRing() {
+    rt::SceneObject* ring = mFlyKnifyParent.Get();
+    if (!ring) return;
+    mRotate += mFlyKnife_rotate;
+    if (mRotate >= 360) {
+        mRotate = std::fmod(mRotate, 360.0f);
+        for (auto& touched : mColliderDic) touched.clear();
+    }
+    ring->transform().setLocalEulerAngles(glm::vec3(0, mRotate, 0));
+    if (mRayLayerNum < 0) return;
+    const rt::LayerMask mask = MapManager::Mask({mRayLayerNum});
+    const rt::Collider* own = mRoleBase ? mRoleBase->MCurColl() : nullptr;
+    // A hit may end this prop (the victim's death can end the match, which
+    // ends every prop), so every pass re-checks that the ring is still up.
+    for (int i = static_cast<int>(mAllFlyKnifyList.size()) - 1; i >= 0; --i) {
+        if (!mIsUse || i >= static_cast<int>(mAllFlyKnifyList.size())) return;
+        rt::SceneObject* knife = mAllFlyKnifyList[static_cast<std::size_t>(i)].Get();
+        if (!knife) continue;
+        rt::Physics::OverlapSphere(knife->transform().position(), mRay_dist, mask, mRayColls);
+        for (std::size_t c = 0; c < mRayColls.size(); ++c) {
+            rt::Collider* coll = mRayColls[c];
+            if (coll == own) continue;
+            auto& touched = mColliderDic[static_cast<std::size_t>(i)];
+            if (std::find(touched.begin(), touched.end(), coll) != touched.end()) continue;
+            touched.emplace_back(coll);
+            KnifeHit(*knife, coll);
+            if (!mIsUse) return;
+        }
+    }
+}
+
+void RoleProps_FlyKnife::KnifeHit(const rt::SceneObject& knife, rt::Collider* touched) {
+    mCurAtkCollider = touched;
+    (void)knife;
+}
+
+void RoleProps_FlyKnife::EndProp() {
+    if (!Deactivate()) return;
+    ReturnCopies(mAllFlyKnifyList);
+    for (auto& touched : mColliderDic) touched.clear();
+    if (mFlyKnifyParent) mFlyKnifyParent->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
+    Finished();
+}

@@ -1,0 +1,85 @@
+#pragma once
+// A match without the map: the shipped tables, the fighter, prop and effect
+// templates, the roster and the layers; fighters spawn from their skin
+// templates through the map's own set-up call, so they carry their animator,
+// body, collider, attachment sets and prop anchor like in the game.
+
+#include "battle/MapManager.h"
+#include "battle/RoleBase.h"
+#include "battle/RoleManager.h"
+#include "data/DataManager.h"
+#include "frame/EventManager.h"
+#include "frame/FrameComponents.h"
+#include "frame/PoolManager.h"
+#include "frame/ResourcesManager.h"
+#include "frame/TickManager.h"
+#include "net/NetAccount.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Json.h"
+#include "platform/core/Paths.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Render.h"
+#include "support/TestEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace battle_test {
+
+inline const char* const kSkins[] = {"Kalto_skin01", "Tevrin_skin01", "Misola_skin01", "Garrak_skin01",
+                                     "Ombrel_skin01"};
+
+class BattleTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        EventManager::ResetForTests();
+        rt::RegisterPhysicsComponents();
+        RegisterFrameComponents();
+        rt::RegisterAnimComponents();
+        rt::RegisterAudioComponents();
+        rt::RegisterRenderComponents();
+        NetAccount::CurAccount().CurAccountData = AccountData();
+        std::string text;
+        ASSERT_TRUE(rt::ReadTextFile(rt::Paths::Join(rt::Paths::Content(), "config/config.json"), text));
+        auto doc = rt::ParseJsonObject(text);
+        ASSERT_TRUE(doc);
+        ASSERT_TRUE(DataManager::Instance()->SetDataManager(*doc));
+        ResourcesManager* res = ResourcesManager::Instance();
+        for (const char* folder : {"Prefabs_Role", "Prefabs_Props", "Prefabs_Fx", "Prefabs_RoleSkill"}) {
+            ASSERT_TRUE(res->LoadTemplateFolderNow(folder)) << folder;
+        }
+        TickManager::Instance();
+        PoolManager::Instance()->InitPool();
+        MapManager::Instance()->InitMap();
+        roster = RoleManager::Instance();
+        roster->InitMissionConfig();
+        EventManager::GameRun(GameStatType::RunGame);
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        EventManager::ResetForTests();
+        NetAccount::CurAccount().CurAccountData = AccountData();
+    }
+
+    // A fighter of `hero` standing at `at`, registered and set up as the map does it.
+    RoleBase* Spawn(RoleKingType hero, glm::vec3 at, bool main) {
+        rt::SceneObject* obj = PoolManager::Instance()->GetPrefrabs(kSkins[static_cast<int>(hero)], true);
+        EXPECT_NE(obj, nullptr);
+        if (!obj) return nullptr;
+        obj->transform().setPosition(at);
+        auto rec = MapManager::Instance()->SetRoleScript(obj, static_cast<int>(hero), main ? "我" : "对手", "skin",
+                                                         "headIcon_0", main);
+        if (main) roster->SetMMainRoleId(rec->_id);
+        rt::Physics::SyncTransforms();
+        return obj->GetComponent<RoleBase>();
+    }
+
+    std::shared_ptr<BirthRoleData> Record(const RoleBase* f) const { return roster->GetBirthtRoleDataById(f->mRoleID); }
+
+    RoleManager* roster = nullptr;
+};
+
+}  // namespace battle_test

@@ -269,12 +269,6 @@ void RoleBase::GameIn_HPMoveFun() {
     EventManager::GameEventRun(GameEventType::GameIn_HPMove, &mGameEventObj);
 }
 
-void RoleBase::MRoleHp(float add) {
-    mRoleHp = std::clamp(mRoleHp + add, 0.0f, mRoleHpDefend);
-    mGameEventObj.mRoleHPPor = mRoleHpDefend > 0 ? mRoleHp / mRoleHpDefend : 0.0f;
-    EventManager::GameEventRun(GameEventType::GameIn_HP, &mGameEventObj);
-}
-
 // ---- states -------------------------------------------------------------------
 
 void RoleBase::MRoleType(RoleStateType s) {
@@ -415,7 +409,7 @@ void RoleBase::Event_AfreshGame(EventArg) {
 void RoleBase::CanOnDestroyFun() {
     RemoveRoleDownJianTou();
     RemoveRolesKillCanUse();
-    PropEnd();
+    if (mRoleProps) mRoleProps->EndProp();
 }
 
 void RoleBase::OnDestroyFun() {

@@ -25,7 +25,10 @@
 // acting only through the entry points a finger uses. Hero classes and their
 // skills live in heroes/<Hero>/ and reach the battle through RegisterHero.
 
+#include "battle/RoguelikeBase.h"
+#include "battle/RoleSkillType.h"
 #include "battle/RoleStateType.h"
+#include "battle/props/RolePropsBase.h"
 #include "data/ConfigRecords.h"
 #include "data/GameEnums.h"
 #include "frame/EventManager.h"
@@ -37,9 +40,11 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace rt {
@@ -88,7 +93,8 @@ public:
     rt::Transform* MRay_F_R();
     rt::Transform* MRay_S();
 
-    // ---- properties (RoleBase.cpp; experience and talents: RoleBase_Growth.cpp) ----
+    // ---- properties (RoleBase.cpp; hit points: RoleBase_Combat.cpp;
+    //      experience and talents: RoleBase_Growth.cpp) ----
     virtual RoleKingType RoleKing() const = 0;
     bool MIsMainRole() const { return mIsMainRole; }
     const std::string& MRoleID() const { return mRoleID; }
@@ -97,7 +103,10 @@ public:
     float MMouseJupdeMinDist() const { return mMouseJupdeMinDist; }
     float MRoleMoveNumber() const { return RoleMoveNumber; }
     virtual float MRoleHp() const { return mRoleHp; }
-    // Writing adds the amount (a change, not a value).
+    // Writing adds the amount (a change, not a value): at 0 or below the hit
+    // points stay 0 and the fighter enters die (unless already there); above
+    // the maximum they stop at it. Writing 0 re-clamps and re-announces
+    // (GameIn_HP) after the maximum changed.
     virtual void MRoleHp(float add);
     virtual float MRoleMoveSpAdd() const { return mRoleMoveSpAdd; }
     virtual void MRoleMoveSpAdd(float v) { mRoleMoveSpAdd = v; }
@@ -105,7 +114,9 @@ public:
     virtual void RoleMoveSpAcc(float v) { mRoleMoveSpAcc = v; }
     virtual float RoleMoveSpAddDefend() const { return mRoleMoveSpAddDefend; }
     float MRoleLevelExp() const { return mRoleLevelExp; }
-    // Writing adds the amount.
+    // Writing adds the amount; reaching the needed experience is one level up
+    // per write (the remainder is kept, whole multiples beyond it are not).
+    // Every write announces the bar (GameIn_LevelExp).
     void MRoleLevelExp(float add);
     RoleStateType MRoleType() const { return mRoleType; }
     // Enters the state by the entry rule.
@@ -146,15 +157,75 @@ public:
     void onTouchMoveFun(const glm::vec2& screenPixels);
     void onTouchEndFun(const glm::vec2& screenPixels);
 
-    // ---- hit reactions; base versions hold the state (RoleBase_Combat.cpp) ----
+    // ---- combat (RoleBase_Combat.cpp; shared rules: battle/HitRules.h) ----
+    // Takes a hit from fighter `_id` (hero `_roleKing`) of kind `_roleSkill`
+    // with attack `_atk`, the attacker's four attack adds (level, prop,
+    // roguelike, rank: MRoleAtkAdd of the attacker) and `_beHitDir`, the
+    // horizontal unit direction from the hit towards this fighter.
+    //  - Ignored: a zero attack (a bump), a self-hit, a hit on the dead.
+    //  - Refused with one log line and no change: a NaN, infinite or negative
+    //    attack or add (HitValuesValid).
+    //  - Otherwise the attacker's output A × Π(1 + l) is booked (to nobody
+    //    when the roster does not know `_id`); the damage (HitDamage: the
+    //    defence floor mRoleAtk_minPro, the adds, a held prop's mDefndPro)
+    //    is booked, logged, shown (GameIn_PropsBeHit) and taken from the hit
+    //    points. A damage of 0 stops there.
+    //  - A survivor reacts by kind (SetBeBit_behit); only an idle or walking
+    //    one moves, every one shows the hit effect.
+    //  - At 0 hit points the fighter dies: death sound, kill credit, the
+    //    player's death ends the match as a loss (EndGame, once), collider
+    //    off, out of the survivors, the bar removed, the rising death flight
+    //    along `_beHitDir`, the player's camera stops and shakes.
+    // The hit arrives inside the attacker's step; the reaction starts at once.
+    virtual void Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, RoleSkillType _roleSkill, float _atk,
+                               std::span<const float> _atk_add, const glm::vec3& _beHitDir);
+    // This fighter's attack adds for the hits it deals, in the order the
+    // damage rule takes them: level, prop, roguelike, rank.
+    std::array<float, 4> MRoleAtkAdd() const {
+        return {mRoleLevel_atk_add, mRoleProp_atk_add, mRoleRoguelike_atk_add, mRoleDuanWei_atk_add};
+    }
+    // Runs the reaction of a kind of hit; `_bo`: the fighter may move (it was
+    // idle or walking). behit_fly and values outside the kinds do nothing.
+    void SetBeBit_behit(RoleSkillType _roleSkill, const glm::vec3& _beHitDir, bool _bo);
+    // One reaction per kind, in RoleSkillType order: the hit effect and the
+    // motion of the kind's row in HitReactionOf. Hero classes may override.
+    virtual void BeBit_behit(const glm::vec3& dir, bool bo);
+    virtual void BeBit_Kalto_skill_1(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Kalto_skill_1, dir, bo); }
+    virtual void BeBit_Kalto_skill_2(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Kalto_skill_2, dir, bo); }
+    virtual void BeBit_Kalto_skill_3(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Kalto_skill_3, dir, bo); }
+    virtual void BeBit_Tevrin_skill_1(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Tevrin_skill_1, dir, bo); }
+    virtual void BeBit_Tevrin_skill_2(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Tevrin_skill_2, dir, bo); }
+    virtual void BeBit_Tevrin_skill_3(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Tevrin_skill_3, dir, bo); }
+    virtual void BeBit_Misola_skill_1(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Misola_skill_1, dir, bo); }
+    virtual void BeBit_Misola_skill_2(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Misola_skill_2, dir, bo); }
+    virtual void BeBit_Misola_skill_3(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Misola_skill_3, dir, bo); }
+    virtual void BeBit_Garrak_skill_1(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Garrak_skill_1, dir, bo); }
+    virtual void BeBit_Garrak_skill_2(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Garrak_skill_2, dir, bo); }
+    virtual void BeBit_Garrak_skill_3(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Garrak_skill_3, dir, bo); }
+    virtual void BeBit_Ombrel_skill_1(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Ombrel_skill_1, dir, bo); }
+    virtual void BeBit_Ombrel_skill_2(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Ombrel_skill_2, dir, bo); }
+    virtual void BeBit_Ombrel_skill_3(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Ombrel_skill_3, dir, bo); }
+    // Stun: slide along `dir` facing the blow for the hero's _beHitTime at
+    // _beHitSp (the knock variant: _knockTime, _knockSp). A stunned fighter is
+    // not stunned again: no restart, no turn.
+    virtual void Set_behitFun(const glm::vec3& dir);
+    virtual void Set_knockFun(const glm::vec3& dir);
+    virtual void RoleBeHitFun();
+    // Ends a stun (the timer, or the clip's marked frame); nothing outside beHit.
+    virtual void beHitEndEvent();
+    // Knock-up: fly along `dir` for _behit_flyTime at _behit_flySp, then land
+    // (behit_idle) until the landing clip's behit_idleEndEvent. Ignored while
+    // flying or landing.
     virtual void Set_BeHit_Fly(const glm::vec3& dir);
-    virtual void RoleBeHit_FlyFun() {}
-    virtual void behit_idleEndEvent() { MRoleType(RoleStateType::idle); }
-    virtual void RoleBeHitFun() {}
-    virtual void beHitEndEvent() { MRoleType(RoleStateType::idle); }
-    virtual void DieBeHitFlyFun() {}
-    virtual void Role_BeAtkFun(const std::string& atkId, RoleKingType atkKing, int skillType, float atk,
-                               const glm::vec3& dir);
+    virtual void RoleBeHit_FlyFun();
+    virtual void behit_idleEndEvent();
+    // Death flight: rising along `dir` for _die_flyTime, speeding up by
+    // _die_flySpAdd a second, with no ray test; then DieBeHitEndEvent once.
+    virtual void SetDieBeHitFlyFun(const glm::vec3& dir);
+    virtual void DieBeHitFlyFun();
+    // An opponent's body goes back to the pool; the player's stays (revival).
+    virtual void DieBeHitEndEvent();
+    virtual void RoleDieSound();
 
     // ---- rays (RoleBase_Move.cpp; the prop pick-up: RoleBase_Props.cpp) ----
     bool Move_ForwardRay(bool flag);
@@ -229,17 +300,42 @@ public:
     void SetCameraFieldOfView();
     void SetSetCameraFieldOfViewSkill3();
 
-    // ---- props (RoleBase_Props.cpp), growth and talents (RoleBase_Growth.cpp),
-    //      the opponents' hooks (RoleAi) ----
-    virtual void InitRoleProp() {}
-    virtual void SetNewProp(const glm::vec3& pos, const std::string& name) {
-        (void)pos;
-        (void)name;
-    }
-    virtual void PropStay() {}
+    // ---- props (RoleBase_Props.cpp) ----
+    // Holds the none prop (set-up).
+    virtual void InitRoleProp();
+    // A pickup named `_name` was touched at `_pos`: counted for the fighter,
+    // its kind (the number after the last "_") becomes the held prop. A name
+    // without a kind number cannot be taken (one log line).
+    virtual void SetNewProp(const glm::vec3& _pos, const std::string& _name);
+    // Ends the held prop, then holds a new one of the kind, started. The
+    // player's pickups (not the none prop) show their hint and play "blood".
+    virtual void GetNewProp(PropsType _type);
+    virtual void PropEnter();
+    virtual void PropStay();
+    // A prop other than none is held and active.
+    virtual bool PropIsCanUse() const;
+    // The held prop has ended (it calls this). The object stays until the next
+    // pickup replaces it: this may run inside that prop's own step.
     virtual void PropEnd() {}
-    virtual void InitRoguelike() {}
-    virtual void InitRoleTalent() {}
+
+    // ---- growth and talents (RoleBase_Growth.cpp; rules: battle/GrowthRules.h) ----
+    // The player's talents from the account (owned talent items, stored
+    // levels); an opponent has none. Runs before SetRoleBase applies them.
+    virtual void InitRoleTalent();
+    virtual void InitRoguelike();
+    // Records one upgrade of the type (its _numValue / 100) and applies it
+    // through AddRoguelikeCallBack; nothing for the dead.
+    virtual void AddNewRoguelike(RoguelikeType _type);
+    // What one upgrade of `value` (a fraction) does:
+    //   Atk_Add      the roguelike attack add += value
+    //   MoveSp_Add   the current and the resting speed multiplier += value
+    //   HpMax_Add    the maximum grows by value × the hero's hit points (kept
+    //                through later level-ups), keeping the missing amount
+    //   Hp_Recovery  heals value × the maximum at once
+    //   SkillPar_Sp  the charge speed add += value
+    virtual void AddRoguelikeCallBack(RoguelikeType type, float _value);
+
+    // ---- the opponents' hooks (RoleBase_Ai.cpp) ----
     // The opponents' decision machine (and finger mode's); these hand over
     // to it, so hero classes can refine a decision (RoleBase_Ai.cpp).
     RoleAi* MAi() { return mAi.get(); }
@@ -279,6 +375,8 @@ public:
     RoleSkillConfigData mSkillConfig_one, mSkillConfig_two, mSkillConfig_three;
     AiConfigData mAiConfig;
     std::map<TalentType, float> mRoleTalent;
+    std::unique_ptr<RolePropsBase> mRoleProps;  // the held prop (RolePropsBase.h)
+    RoguelikeBase mRoguelike;
 
     // ---- statistics ----
     float mRoleHp = 0, mRoleHpDefend = 0, mRoleHpDefendClone = 0, mRoleHp_talent = 0;
@@ -300,6 +398,11 @@ public:
     glm::vec3 mCurPos{0.0f};
     float deltaTime = 0.0167f;
     float RoleMoveNumber = 0;
+    // Reaction timers and speeds (RoleBase_Combat.cpp).
+    float mbehit_flyTimg = 0, mbehit_flySpAdd = 0, mbehit_flyAcc = 0;
+    float mbehitTimg = 0, mbehitTime = 0, mbehitSpAdd = 0, mbehitAcc = 0;
+    float mDieBehitTimg = 0, mDieBehitSpAdd = 0;
+    bool mDieFlyDone = false;
 
     // ---- rays (RoleBase_Move.cpp; the prop pick-up: RoleBase_Props.cpp) ----
     glm::vec3 F_Ray_Dir{0.0f}, Ray_BeHit_Dir{0.0f}, mColliderDir{0.0f};
@@ -338,7 +441,19 @@ protected:
     rt::Ref<rt::SceneObject> mRolePoint_Parent;
     rt::Ref<rt::SceneObject> mPropsPoint_Parent;
 
+    // The hit effect of a kind, and its motion when `bo` (RoleBase_Combat.cpp).
+    void BeBitByKind(RoleSkillType kind, const glm::vec3& dir, bool bo);
+
 private:
+    // Stun and knock-up starts share this: AiBeHitFun, walk along `dir`, face the blow.
+    void FaceTheBlow(const glm::vec3& dir);
+    void StartStun(const glm::vec3& dir, float sp, float time);
+    // One level up: stage bonuses, the new maximum, the effect, the upgrade (RoleBase_Growth.cpp).
+    void RoleLevelUp();
+    // Moves the maximum to `newMax` keeping the missing amount, then clamps and announces.
+    void SetRoleHpDefend(float newMax);
+    // hp_add of the current level's stage; 0 below level 1.
+    float LevelHpAdd() const;
     rt::Transform* RayPoint(const char* name);
     // Pushes a movable obstacle the ray hit; false when it hit something else.
     bool PushObstacle(const rt::RaycastHit& hit);

@@ -1,18 +1,298 @@
+#include "battle/HitRules.h"
 #include "battle/RoleBase.h"
+#include "battle/RoleBase_Detail.h"
 
-// Combat: taking a hit and the hit reactions (knocked flying, staggered,
-// dying). Rules that are the same for every fighter and every skill (damage
-// from attack and defence, who may hit whom) are free functions in
-// battle/HitRules.h; this file applies them to the fighter.
+#include "battle/CameraManager.h"
+#include "battle/MapManager.h"
+#include "battle/RoleManager.h"
+#include "battle/props/RolePropsBase.h"
+#include "frame/GameManager.h"
+#include "frame/PoolManager.h"
+#include "frame/SoundManager.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
 
-void RoleBase::Set_BeHit_Fly(const glm::vec3& dir) { (void)dir; }
+#include <cmath>
+#include <cstdio>
 
-void RoleBase::Role_BeAtkFun(const std::string& atkId, RoleKingType atkKing, int skillType, float atk,
-                             const glm::vec3& dir) {
-    // A zero attack (a bump) does nothing; damage and reactions come with combat.
-    (void)atkId;
-    (void)atkKing;
-    (void)skillType;
-    (void)atk;
-    (void)dir;
+// Combat: taking a hit (damage, booking, death) and the three reaction
+// motions (stun, knock-up, death flight). The rules that need no fighter
+// (damage formula, which values are usable, the reaction of each kind) are
+// free functions in battle/HitRules.h; this file applies them to the fighter.
+
+using rolebase_detail::kStep;
+
+namespace {
+
+// The log line of a hit is built in one reused buffer, so a hit costs no
+// allocation once the buffer has grown to the longest line.
+std::string& HitLine() {
+    static std::string line;
+    line.clear();
+    return line;
+}
+
+void AppendVec(std::string& out, const glm::vec3& v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", static_cast<double>(v.x), static_cast<double>(v.y),
+                  static_cast<double>(v.z));
+    out.append(buf);
+}
+
+// Death clips by hero, in RoleKingType order.
+const std::string kDieClips[] = {"kaltodie", "tevrindie", "misoladie", "garrakdie", "ombreldie"};
+
+}  // namespace
+
+void RoleBase::Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, RoleSkillType _roleSkill, float _atk,
+                             std::span<const float> _atk_add, const glm::vec3& _beHitDir) {
+    if (_atk == 0.0f || mRoleIsDie || _id == mRoleID) return;
+    if (!HitValuesValid(_atk, _atk_add)) {
+        std::string& line = HitLine();
+        rt::detail::AppendPiece(line, "攻击数值无效,不计伤害--》》》");
+        rt::detail::AppendPiece(line, _id);
+        rt::detail::AppendPiece(line, "-->>>");
+        rt::detail::AppendPiece(line, mRoleID);
+        rt::detail::AppendPiece(line, "  攻击:");
+        rt::detail::AppendPiece(line, _atk);
+        rt::LogError(line);
+        return;
+    }
+    RoleManager* roster = RoleManager::Instance();
+    const float output = HitOutput(_atk, _atk_add);
+    roster->SetRole_atk_output_beHit_damage(_id, output, 0);
+
+    const float share = PropIsCanUse() ? mRoleProps->MDefndPro() : 0.0f;
+    const int damage = HitDamage(_atk, mRoleDefend, mRoleAtk_minPro, _atk_add, share);
+    if (damage <= 0) return;
+    roster->SetRole_atk_output_beHit_damage(mRoleID, 0, static_cast<float>(damage));
+
+    std::string& line = HitLine();
+    using rt::detail::AppendPiece;
+    AppendPiece(line, "角色");
+    AppendPiece(line, _id);
+    AppendPiece(line, "--发动攻击-->角色");
+    AppendPiece(line, mRoleID);
+    AppendPiece(line, "，使用技能");
+    AppendPiece(line, EnumName(_roleSkill));
+    AppendPiece(line, ";攻击打出伤害:");
+    AppendPiece(line, output);
+    AppendPiece(line, "，造成伤害");
+    AppendPiece(line, damage);
+    AppendPiece(line, "；被击方向：");
+    AppendVec(line, _beHitDir);
+    AppendPiece(line, "攻击角色类型");
+    AppendPiece(line, EnumName(_roleKing));
+    AppendPiece(line, "，被攻击角色类型");
+    AppendPiece(line, EnumName(RoleKing()));
+    rt::LogInfo(line);
+
+    mGameEventObj.mRoleBeHit = static_cast<float>(damage);
+    EventManager::GameEventRun(GameEventType::GameIn_PropsBeHit, &mGameEventObj);
+    MRoleHp(-static_cast<float>(damage));
+    mGameEventObj.mRoleHPPor = mRoleHpDefend > 0 ? mRoleHp / mRoleHpDefend : 0.0f;
+    if (mRoleHp > 0) {
+        SetBeBit_behit(_roleSkill, _beHitDir, mRoleType == RoleStateType::idle || mRoleType == RoleStateType::move);
+        return;
+    }
+
+    RoleDieSound();
+    roster->SetRole_Kill_OtherRole(_id, mRoleID);
+    CameraManager* cam = CameraManager::Instance();
+    if (mIsMainRole) {
+        if (cam) cam->StopFollor();
+        if (GameManager* gm = GameManager::Instance()) gm->mGameIsWin = false;
+        EventManager::GameRun(GameStatType::EndGame);
+    }
+    mRoleIsDie = true;
+    if (rt::Collider* c = MCurColl()) c->setEnabled(false);
+    roster->BirthtRoleIdAndDataDic_Remove(mRoleID);
+    mGameEventObj.mRoleIsDie = true;
+    EventManager::GameEventRun(GameEventType::GameIn_SetBar, &mGameEventObj);
+    SetDieBeHitFlyFun(_beHitDir);
+    SetBeBit_behit(_roleSkill, _beHitDir, false);
+    if (mIsMainRole && cam) cam->Shock(true);
+}
+
+void RoleBase::MRoleHp(float add) {
+    mRoleHp += add;
+    if (mIsMainRole) {
+        std::string& line = HitLine();
+        rt::detail::AppendPiece(line, "玩家被击之后血量--->>>");
+        rt::detail::AppendPiece(line, mRoleHp);
+        rt::detail::AppendPiece(line, "   ");
+        rt::detail::AppendPiece(line, add);
+        rt::LogInfo(line);
+    }
+    if (mRoleHp <= 0) {
+        mRoleHp = 0;
+        if (mRoleType != RoleStateType::die) {
+            mRoleType = RoleStateType::die;
+            SetRoleType();
+        }
+    } else if (mRoleHp >= mRoleHpDefend) {
+        mRoleHp = mRoleHpDefend;
+    }
+    mGameEventObj.mRoleHPPor = mRoleHpDefend > 0 ? mRoleHp / mRoleHpDefend : 0.0f;
+    EventManager::GameEventRun(GameEventType::GameIn_HP, &mGameEventObj);
+}
+
+// ---- reactions ----------------------------------------------------------------
+
+namespace {
+using Reaction = void (RoleBase::*)(const glm::vec3&, bool);
+// The reaction operation of each kind, in RoleSkillType order.
+constexpr Reaction kReactions[kRoleSkillTypeCount] = {
+    &RoleBase::BeBit_behit,          nullptr,                         &RoleBase::BeBit_Kalto_skill_1,
+    &RoleBase::BeBit_Kalto_skill_2,  &RoleBase::BeBit_Kalto_skill_3,  &RoleBase::BeBit_Tevrin_skill_1,
+    &RoleBase::BeBit_Tevrin_skill_2, &RoleBase::BeBit_Tevrin_skill_3, &RoleBase::BeBit_Misola_skill_1,
+    &RoleBase::BeBit_Misola_skill_2, &RoleBase::BeBit_Misola_skill_3, &RoleBase::BeBit_Garrak_skill_1,
+    &RoleBase::BeBit_Garrak_skill_2, &RoleBase::BeBit_Garrak_skill_3, &RoleBase::BeBit_Ombrel_skill_1,
+    &RoleBase::BeBit_Ombrel_skill_2, &RoleBase::BeBit_Ombrel_skill_3,
+};
+}  // namespace
+
+void RoleBase::SetBeBit_behit(RoleSkillType _roleSkill, const glm::vec3& _beHitDir, bool _bo) {
+    const int i = static_cast<int>(_roleSkill);
+    if (i < 0 || i >= kRoleSkillTypeCount || !kReactions[i]) return;
+    (this->*kReactions[i])(_beHitDir, _bo);
+}
+
+void RoleBase::BeBitByKind(RoleSkillType kind, const glm::vec3& dir, bool bo) {
+    const HitReaction& r = HitReactionOf(kind);
+    if (!r.fx.empty()) MapManager::Instance()->CreateBeHitFx(transform().position(), r.fx, 0.5f);
+    if (!bo) return;
+    switch (r.motion) {
+        case HitMotion::stun: Set_behitFun(dir); break;
+        case HitMotion::knockUp: Set_BeHit_Fly(dir); break;
+        case HitMotion::none: break;
+    }
+}
+
+void RoleBase::BeBit_behit(const glm::vec3& dir, bool bo) {
+    if (mRoleType != RoleStateType::idle && mRoleType != RoleStateType::move) bo = false;
+    BeBitByKind(RoleSkillType::behit, dir, bo);
+}
+
+// ---- stun -------------------------------------------------------------------------
+
+
+void RoleBase::FaceTheBlow(const glm::vec3& dir) {
+    AiBeHitFun();
+    mRoleMoveDir = dir;
+    mRoleIsRotate = true;
+    mRoleIsMove = true;
+    MRoleRotateDir(-dir);
+}
+
+void RoleBase::StartStun(const glm::vec3& dir, float sp, float time) {
+    if (mRoleType == RoleStateType::beHit) return;
+    FaceTheBlow(dir);
+    mbehitTimg = 0;
+    mbehitSpAdd = sp;
+    mRoleMoveSpAdd = sp;
+    mRoleMoveSpAcc = 0;
+    mbehitTime = time;
+    MRoleType(RoleStateType::beHit);
+    if (mIsMainRole && mUseSkillIndex != 0) {
+        if (CameraManager* cam = CameraManager::Instance()) cam->SetCameraDelay();
+    }
+}
+
+void RoleBase::Set_behitFun(const glm::vec3& dir) { StartStun(dir, mRoleConfig._beHitSp, mRoleConfig._beHitTime); }
+
+void RoleBase::Set_knockFun(const glm::vec3& dir) { StartStun(dir, mRoleConfig._knockSp, mRoleConfig._knockTime); }
+
+void RoleBase::RoleBeHitFun() {
+    mbehitTimg += kStep;
+    if (mbehitTimg >= mbehitTime) {
+        beHitEndEvent();
+        return;
+    }
+    Move_ForwardRay(mRoleMoveDir, mRoleMoveRayLayer, mRoleType, 2.5f);
+    RoleMoveVelocityFun();
+}
+
+void RoleBase::beHitEndEvent() {
+    // The stun timer usually ends it; the animation's marked frame may too.
+    if (mRoleType != RoleStateType::beHit) return;
+    MRoleType(RoleStateType::idle);
+    if (!mIsMainRole) AiMoushUpFun();
+    SetRoleMoveSpAdd_Acc();
+    mRoleIsRotate = false;
+    mRoleIsMove = false;
+}
+
+// ---- knock-up ---------------------------------------------------------------------
+
+void RoleBase::Set_BeHit_Fly(const glm::vec3& dir) {
+    if (mRoleType == RoleStateType::behit_fly || mRoleType == RoleStateType::behit_idle) return;
+    FaceTheBlow(dir);
+    mbehit_flyTimg = 0;
+    mbehit_flySpAdd = mRoleConfig._behit_flySp;
+    mRoleMoveSpAdd = mRoleConfig._behit_flySp;
+    mRoleMoveSpAcc = 0;
+    MRoleType(RoleStateType::behit_fly);
+    if (mIsMainRole) {
+        if (CameraManager* cam = CameraManager::Instance()) cam->SetCameraDelay();
+    }
+}
+
+void RoleBase::RoleBeHit_FlyFun() {
+    mbehit_flyTimg += kStep;
+    if (mbehit_flyTimg > mRoleConfig._behit_flyTime) {
+        MRoleType(RoleStateType::behit_idle);
+        return;
+    }
+    Move_ForwardRay(mRoleMoveDir, mRoleMoveRayLayer, mRoleType, 2.5f);
+    RoleMoveFun();
+}
+
+void RoleBase::behit_idleEndEvent() {
+    if (mRoleType != RoleStateType::behit_idle) return;
+    MRoleType(RoleStateType::idle);
+    if (!mIsMainRole) AiMoushUpFun();
+    mRoleIsRotate = false;
+    mRoleIsMove = false;
+}
+
+// ---- death flight -----------------------------------------------------------------
+
+void RoleBase::SetDieBeHitFlyFun(const glm::vec3& dir) {
+    if (mRoleType != RoleStateType::die) {
+        mRoleType = RoleStateType::die;
+        SetRoleType();
+    }
+    FaceTheBlow(dir);
+    mDieBehitTimg = 0;
+    mDieFlyDone = false;
+    mRoleMoveSpAdd = mRoleConfig._die_flySp;
+    mRoleMoveSpAcc = 0;
+    mDieBehitSpAdd = mRoleConfig._die_flySpAdd;
+    mRoleMoveDir.y = 0.3f;
+}
+
+void RoleBase::DieBeHitFlyFun() {
+    if (mDieFlyDone) return;
+    mDieBehitTimg += kStep;
+    mRoleMoveSpAcc = mDieBehitTimg * mDieBehitSpAdd;
+    if (mDieBehitTimg > mRoleConfig._die_flyTime) {
+        mDieFlyDone = true;
+        DieBeHitEndEvent();
+        return;
+    }
+    const float sp = mRoleMoveSp * mRoleConfig._die_flySp + mDieBehitTimg * mDieBehitSpAdd;
+    transform().setPosition(transform().position() + mRoleMoveDir * (kStep * sp));
+}
+
+void RoleBase::DieBeHitEndEvent() {
+    if (mIsMainRole) return;
+    object().SetActive(false);
+    PoolManager::Instance()->RemovePrefabs(&object());
+}
+
+void RoleBase::RoleDieSound() {
+    const int i = static_cast<int>(RoleKing());
+    if (i < 0 || i >= kRoleKingCount) return;
+    if (SoundManager* s = SoundManager::Instance()) s->PlaySound(kDieClips[i], true);
 }

@@ -1,16 +1,116 @@
+#include "battle/GrowthRules.h"
 #include "battle/RoleBase.h"
 
-// Growth: experience and level, talents. The level-up rules, roguelike
-// choices and talent values are filled in here as growth lands.
+#include "battle/MapManager.h"
+#include "data/DataManager.h"
+#include "net/NetAccount.h"
+#include "platform/core/Log.h"
 
-void RoleBase::MRoleLevelExp(float add) {
-    mRoleLevelExp += add;
-    mGameEventObj.mRoleLevelExp = mRoleLevelExpDefault > 0 ? mRoleLevelExp / mRoleLevelExpDefault : 0.0f;
-    mGameEventObj.mRoleLevelText = mRoleLevel;
-    EventManager::GameEventRun(GameEventType::GameIn_LevelExp, &mGameEventObj);
+#include <cstdlib>
+
+// Growth: talents read at set-up, experience and in-match levels, and the
+// roguelike upgrades a level grants. The rules that need no fighter (one level
+// per write, the missing-amount rule, the talent row clamp) are free
+// functions in battle/GrowthRules.h.
+
+namespace {
+
+// The theme group of the talent items.
+constexpr int kTalentSkinType = 2001;
+
+}  // namespace
+
+void RoleBase::InitRoleTalent() {
+    mRoleTalent.clear();
+    if (!mIsMainRole) return;
+    DataManager* data = DataManager::Instance();
+    const AccountData& account = NetAccount::CurAccount().CurAccountData;
+    const SkinGroup* talents = data->GetSkinDataBySkinType(kTalentSkinType);
+    if (!talents) return;
+    for (const auto& [id, skin] : *talents) {
+        if (!skin || !account.HasThemeById(skin->skinid)) continue;
+        const auto type = static_cast<TalentType>(skin->role_type);
+        const int stored = static_cast<int>(std::strtol(account.GetUser_Client(skin->prefab).c_str(), nullptr, 10));
+        const auto first = data->GetTalentUpgrade(type, 1);
+        if (!first) continue;
+        if (auto row = data->GetTalentUpgrade(type, TalentRowLevel(stored, first->level_max))) {
+            mRoleTalent[type] = row->numValue / 100;
+        }
+    }
 }
 
 float RoleBase::MRoleTalet(TalentType type) const {
     auto it = mRoleTalent.find(type);
     return it == mRoleTalent.end() ? 0.0f : it->second;
+}
+
+void RoleBase::MRoleLevelExp(float add) {
+    const LevelExpStep step = AddLevelExp(mRoleLevelExp, add, mRoleLevelExpDefault);
+    mRoleLevelExp = step.exp;
+    if (step.levelUp) RoleLevelUp();
+    mGameEventObj.mRoleLevelExp = mRoleLevelExpDefault > 0 ? mRoleLevelExp / mRoleLevelExpDefault : 0.0f;
+    mGameEventObj.mRoleLevelText = mRoleLevel;
+    EventManager::GameEventRun(GameEventType::GameIn_LevelExp, &mGameEventObj);
+}
+
+void RoleBase::RoleLevelUp() {
+    DataManager* data = DataManager::Instance();
+    ++mRoleLevel;
+    if (auto next = data->Getlevel_stage(mRoleLevel + 1)) mRoleLevelExpDefault = static_cast<float>(next->exp);
+    const auto stage = data->Getlevel_stage(mRoleLevel);
+    const float hpAdd = stage ? stage->hp_add : 0.0f;
+    if (stage) mRoleLevel_atk_add = stage->atk_add;
+    SetRoleHpDefend(mRoleHpDefendClone * (1 + mRoleHp_talent) * (1 + hpAdd));
+    MapManager::Instance()->CreatFx(transform().position(), "Fx_roleUp", 0.5f);
+    if (mIsMainRole) {
+        mGameEventObj.mRoguelike_level = mRoleLevel;
+        EventManager::GameEventRun(GameEventType::GameIn_Roguelike, &mGameEventObj);
+        return;
+    }
+    const auto offer = data->GetRoguelikeConfigDataList(1);
+    if (!offer.empty()) AddNewRoguelike(static_cast<RoguelikeType>(offer.front()._type));
+}
+
+void RoleBase::SetRoleHpDefend(float newMax) {
+    mRoleHp = KeepMissingHp(mRoleHp, mRoleHpDefend, newMax);
+    mRoleHpDefend = newMax;
+    MRoleHp(0);
+}
+
+void RoleBase::InitRoguelike() { mRoguelike = RoguelikeBase(this); }
+
+void RoleBase::AddNewRoguelike(RoguelikeType _type) {
+    if (mRoleIsDie) return;
+    auto cfg = DataManager::Instance()->GetRoguelikeConfigData(_type);
+    if (!cfg) return;
+    mRoguelike.SetRoguelikeType(_type, cfg->_numValue / 100,
+                                [this](RoguelikeType type, float value) { AddRoguelikeCallBack(type, value); });
+}
+
+void RoleBase::AddRoguelikeCallBack(RoguelikeType type, float _value) {
+    switch (type) {
+        case RoguelikeType::Atk_Add: mRoleRoguelike_atk_add += _value; break;
+        case RoguelikeType::MoveSp_Add:
+            mRoleMoveSpAdd += _value;
+            mRoleMoveSpAddDefend += _value;
+            break;
+        case RoguelikeType::HpMax_Add:
+            // A share of the hero's own hit points, kept through later level-ups.
+            {
+                const float gain = mRoleConfig._Hp * _value;
+                mRoleHpDefendClone += gain;
+                SetRoleHpDefend(mRoleHpDefend + gain * (1 + mRoleHp_talent) * (1 + LevelHpAdd()));
+            }
+            break;
+        case RoguelikeType::Hp_Recovery: MRoleHp(mRoleHpDefend * _value); break;
+        case RoguelikeType::SkillPar_Sp: mSkillRoleTouchStayTimeSpAdd += _value; break;
+        default: break;
+    }
+    rt::LogInfo(rt::Cat("获得升级--》》》", mRoleID, "-->>>", EnumName(type), "  ", _value));
+}
+
+float RoleBase::LevelHpAdd() const {
+    if (mRoleLevel < 1) return 0.0f;
+    const auto stage = DataManager::Instance()->Getlevel_stage(mRoleLevel);
+    return stage ? stage->hp_add : 0.0f;
 }

@@ -145,7 +145,7 @@ bool RoleBase::RoleColliderOther(rt::Collider* collider) {
     glm::vec3 d = other->transform().position() - transform().position();
     d.y = 0.0f;
     mColliderDir = Unit(d);
-    other->Role_BeAtkFun(mRoleID, RoleKing(), 0, 0.0f, mColliderDir);
+    other->Role_BeAtkFun(mRoleID, RoleKing(), RoleSkillType::behit, 0.0f, {}, mColliderDir);
     if (mLastBumped.Get() != other) {
         rt::LogInfo(rt::Cat("碰撞角色--》》》", mRoleID, "-->>>", other->mRoleID));
         mLastBumped = other;

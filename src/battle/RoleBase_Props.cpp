@@ -1,13 +1,17 @@
 #include "battle/RoleBase.h"
 
 #include "battle/MapManager.h"
+#include "battle/RoleManager.h"
+#include "battle/props/RolePropsFactory.h"
+#include "data/ConfigFields.h"
 #include "frame/PoolManager.h"
+#include "frame/SoundManager.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
 
-// Props: picking a prop up from the forward probe. The held prop's
-// life (SetNewProp, PropStay, PropEnd and the rest) is filled in here as
-// props land; the prop classes themselves are RolePropsBase and its kinds.
+// Props: picking a prop up from the forward probe and holding it. The prop
+// classes themselves are RolePropsBase and its kinds (battle/props/), one
+// file each; the fighter holds exactly one at a time.
 
 bool RoleBase::Ray_PickUp_Props(const rt::RaycastHit& hit) {
     MapManager* map = MapManager::Instance();
@@ -19,3 +23,41 @@ bool RoleBase::Ray_PickUp_Props(const rt::RaycastHit& hit) {
     PoolManager::Instance()->RemovePrefabs(&prop);
     return true;
 }
+
+void RoleBase::InitRoleProp() { GetNewProp(PropsType::None); }
+
+void RoleBase::SetNewProp(const glm::vec3& _pos, const std::string& _name) {
+    const std::size_t cut = _name.rfind('_');
+    const auto kind = cut == std::string::npos ? std::nullopt : cfg::ParseStrictInt(std::string_view(_name).substr(cut + 1));
+    if (!kind) {
+        rt::LogError(rt::Cat("道具名没有类型后缀,无法拾取--》》》", _name));
+        return;
+    }
+    RoleManager::Instance()->SetRole_get_item(mRoleID, 1);
+    GetNewProp(static_cast<PropsType>(*kind));
+    MapManager::Instance()->CreatFx(_pos - glm::vec3(0, 0.5f, 0), "Fx_propsDestory", 0.5f);
+}
+
+void RoleBase::GetNewProp(PropsType _type) {
+    if (mRoleProps) mRoleProps->EndProp();
+    mRoleProps = NewRoleProps(_type);
+    mRoleProps->InitProp(this);
+    PropEnter();
+    if (_type == PropsType::None || !mIsMainRole) return;
+    mGameEventObj.mPropsDesc = mRoleProps->MPropsConfig().desc;
+    EventManager::GameEventRun(GameEventType::GameIn_PropsTiShi, &mGameEventObj);
+    if (SoundManager* s = SoundManager::Instance()) s->PlaySound("blood", true);
+}
+
+void RoleBase::PropEnter() {
+    if (mRoleProps) mRoleProps->EnterProp();
+}
+
+void RoleBase::PropStay() {
+    if (mRoleProps) mRoleProps->StayProp();
+}
+
+bool RoleBase::PropIsCanUse() const {
+    return mRoleProps && mRoleProps->MRropsType() != PropsType::None && mRoleProps->MIsUse();
+}
+

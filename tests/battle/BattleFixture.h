@@ -13,6 +13,7 @@
 #include "frame/PoolManager.h"
 #include "frame/ResourcesManager.h"
 #include "frame/TickManager.h"
+#include "heroes/Heroes.h"
 #include "net/NetAccount.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
@@ -36,11 +37,13 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         EventManager::ResetForTests();
+        rt::AudioDevice::SetMode(rt::AudioDevice::Mode::Null);
         rt::RegisterPhysicsComponents();
         RegisterFrameComponents();
         rt::RegisterAnimComponents();
         rt::RegisterAudioComponents();
         rt::RegisterRenderComponents();
+        RegisterHeroes();
         NetAccount::CurAccount().CurAccountData = AccountData();
         std::string text;
         ASSERT_TRUE(rt::ReadTextFile(rt::Paths::Join(rt::Paths::Content(), "config/config.json"), text));

@@ -5,7 +5,10 @@
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Physics.h"
 
+#include <glm/geometric.hpp>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -70,7 +73,14 @@ void RoleProps_FlyKnife::TurnRing() {
 
 void RoleProps_FlyKnife::KnifeHit(const rt::SceneObject& knife, rt::Collider* touched) {
     mCurAtkCollider = touched;
-    (void)knife;
+    RoleBase* victim = touched->object().GetComponent<RoleBase>();
+    if (!victim || !mRoleBase || victim == mRoleBase) return;
+    glm::vec3 dir = victim->transform().position() - knife.transform().position();
+    dir.y = 0.0f;
+    const float len = glm::length(dir);
+    dir = len > 1e-6f ? dir / len : glm::vec3(0.0f);
+    const std::array<float, 4> adds = mRoleBase->MRoleAtkAdd();
+    victim->Role_BeAtkFun(mRoleBase->mRoleID, mRoleBase->RoleKing(), RoleSkillType::behit, mFlyKnife_atk, adds, dir);
 }
 
 void RoleProps_FlyKnife::EndProp() {

@@ -1,0 +1,256 @@
+#include "BattleFixture.h"
+
+#include "battle/HitRules.h"
+#include "battle/props/RolePropsBase.h"
+#include "frame/GameManager.h"
+#include "platform/core/Log.h"
+
+#include <glm/gtc/epsilon.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using battle_test::BattleTest;
+
+// Counts what the fighters raise.
+struct Listener : rt::Object {
+    std::vector<float> damage;
+    int endGames = 0;
+    void BeHit(EventArg a) { damage.push_back(a.As<GameEventObj>()->mRoleBeHit); }
+    void End(EventArg) { ++endGames; }
+};
+
+class CombatTest : public BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        EventManager::GameEventOn(GameEventType::GameIn_PropsBeHit, &heard, EventDele::Of<&Listener::BeHit>(&heard));
+        EventManager::GameOn(GameStatType::EndGame, EventDele::Of<&Listener::End>(&heard));
+    }
+    // A victim with round numbers: 1000 hit points, the given defence.
+    RoleBase* Victim(float defend, glm::vec3 at = {0, 0, 3}) {
+        RoleBase* v = Spawn(RoleKingType::Garrak, at, false);
+        v->mRoleHp = v->mRoleHpDefend = 1000;
+        v->mRoleDefend = defend;
+        v->mRoleAtk_minPro = 0.2f;
+        return v;
+    }
+    Listener heard;
+};
+
+const std::vector<float> kRank = {0, 0, 0, 1};
+const glm::vec3 kAlongZ{0, 0, 1};
+
+TEST_F(CombatTest, DamageIsTheAttackPastDefenceWithItsFloorTimesTheAddsAndTheShield) {
+    RoleBase* a = Spawn(RoleKingType::Kalto, {0, 0, 0}, true);
+    struct Case {
+        const char* name;
+        float atk, defend;
+        std::vector<float> adds;
+        bool shield;  // the victim holds the shield (half of every hit)
+        float damage, output;
+    };
+    const Case cases[] = {
+        {"defence 30, rank only", 100, 30, kRank, false, 140, 200},
+        {"defence past the floor: 20 % gets through", 100, 95, kRank, false, 40, 200},
+        {"level bonus and a shield", 100, 30, {0.1f, 0, 0, 1}, true, 77, 220},
+        {"floored to nothing: output only", 1, 30, kRank, false, 0, 2},
+        {"no adds at all", 100, 30, {}, false, 70, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoleBase* v = Victim(c.defend);
+        if (c.shield) v->GetNewProp(PropsType::Defend);
+        heard.damage.clear();
+        const float outBefore = Record(a)->_atk_output;
+        v->Role_BeAtkFun(a->mRoleID, a->RoleKing(), RoleSkillType::Tevrin_skill_1, c.atk, c.adds, kAlongZ);
+        EXPECT_FLOAT_EQ(v->mRoleHp, 1000 - c.damage);
+        EXPECT_FLOAT_EQ(Record(v)->_beHit_damage, c.damage);
+        EXPECT_FLOAT_EQ(Record(a)->_atk_output - outBefore, c.output);
+        EXPECT_EQ(heard.damage, c.damage > 0 ? std::vector<float>{c.damage} : std::vector<float>{});
+    }
+}
+
+TEST_F(CombatTest, IgnoredAndRefusedHitsChangeNothingAndBadValuesSayWhy) {
+    RoleBase* a = Spawn(RoleKingType::Kalto, {0, 0, 0}, true);
+    RoleBase* v = Victim(30);
+    RoleBase* dead = Victim(30, {3, 0, 0});
+    dead->mRoleIsDie = true;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        RoleBase* victim;
+        std::string attacker;
+        float atk;
+        std::vector<float> adds;
+        int logLines;  // "攻击数值无效"
+    };
+    const Case cases[] = {
+        {"a zero attack (a bump)", v, a->mRoleID, 0, {}, 0},
+        {"a self-hit", v, v->mRoleID, 100, kRank, 0},
+        {"a hit on the dead", dead, a->mRoleID, 100, kRank, 0},
+        {"a NaN attack", v, a->mRoleID, nan, kRank, 1},
+        {"a negative attack", v, a->mRoleID, -100, kRank, 1},
+        {"a NaN add", v, a->mRoleID, 100, {0, nan, 0, 1}, 1},
+        {"a negative add", v, a->mRoleID, 100, {-0.5f, 0, 0, 1}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt::LogCapture cap;
+        c.victim->Role_BeAtkFun(c.attacker, RoleKingType::Kalto, RoleSkillType::Kalto_skill_2, c.atk, c.adds, kAlongZ);
+        EXPECT_FLOAT_EQ(c.victim->mRoleHp, 1000);
+        EXPECT_EQ(c.victim->MRoleType(), RoleStateType::idle);
+        EXPECT_FLOAT_EQ(Record(a)->_atk_output, 0);
+        EXPECT_FLOAT_EQ(Record(v)->_atk_output, 0);
+        EXPECT_EQ(cap.Count("攻击数值无效"), c.logLines);
+    }
+    EXPECT_TRUE(heard.damage.empty());
+
+    // An attacker the roster does not know books nothing, and the victim is hurt all the same.
+    rt::LogCapture cap;
+    v->Role_BeAtkFun("BRAX_ZSQ_99", RoleKingType::Kalto, RoleSkillType::behit, 100, kRank, kAlongZ);
+    EXPECT_FLOAT_EQ(v->mRoleHp, 860);
+    EXPECT_FLOAT_EQ(Record(v)->_beHit_damage, 140);
+    EXPECT_TRUE(cap.Contains("角色BRAX_ZSQ_99--发动攻击-->角色" + v->mRoleID + "，使用技能behit;攻击打出伤害:200，造成伤害140"));
+}
+
+TEST_F(CombatTest, EachKindOfHitReactsAsItsTableSays) {
+    RoleBase* a = Spawn(RoleKingType::Kalto, {0, 0, -6}, true);
+    struct Case {
+        RoleSkillType kind;
+        RoleStateType after;
+        const char* fx;  // "" for none
+    };
+    const Case cases[] = {
+        {RoleSkillType::behit, RoleStateType::beHit, ""},
+        {RoleSkillType::behit_fly, RoleStateType::idle, ""},
+        {RoleSkillType::Kalto_skill_1, RoleStateType::behit_fly, "Kalto_skill_behitFx"},
+        {RoleSkillType::Kalto_skill_2, RoleStateType::beHit, "Kalto_skill_behitFx"},
+        {RoleSkillType::Kalto_skill_3, RoleStateType::behit_fly, "Kalto_skill_behitFx"},
+        {RoleSkillType::Tevrin_skill_1, RoleStateType::idle, "Tevrin_skill_behitFx"},
+        {RoleSkillType::Tevrin_skill_2, RoleStateType::idle, "Tevrin_skill_behitFx"},
+        {RoleSkillType::Tevrin_skill_3, RoleStateType::beHit, "Tevrin_skill_behitFx"},
+        {RoleSkillType::Misola_skill_1, RoleStateType::idle, "Misola_skill_behitFx"},
+        {RoleSkillType::Misola_skill_2, RoleStateType::beHit, "Misola_skill_behitFx"},
+        {RoleSkillType::Misola_skill_3, RoleStateType::behit_fly, "Misola_skill_behitFx"},
+        {RoleSkillType::Garrak_skill_1, RoleStateType::behit_fly, "Garrak_skill_behitFx"},
+        {RoleSkillType::Garrak_skill_2, RoleStateType::beHit, "Garrak_skill_behitFx"},
+        {RoleSkillType::Garrak_skill_3, RoleStateType::behit_fly, "Garrak_skill_behitFx"},
+        {RoleSkillType::Ombrel_skill_1, RoleStateType::behit_fly, "Ombrel_skill_behitFx"},
+        {RoleSkillType::Ombrel_skill_2, RoleStateType::beHit, "Ombrel_skill_behitFx"},
+        {RoleSkillType::Ombrel_skill_3, RoleStateType::behit_fly, "Ombrel_skill_behitFx"},
+    };
+    PoolManager* pool = PoolManager::Instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(EnumName(c.kind));
+        RoleBase* v = Victim(30);
+        Frames(1);
+        v->Role_BeAtkFun(a->mRoleID, a->RoleKing(), c.kind, 100, kRank, kAlongZ);
+        EXPECT_EQ(v->MRoleType(), c.after);
+        if (c.fx[0]) {
+            rt::SceneObject* fx = rt::FindObject(c.fx);
+            ASSERT_NE(fx, nullptr) << "the hit effect shows";
+            const glm::vec3 above = v->transform().position() + glm::vec3(0, 1.5f, 0);
+            EXPECT_TRUE(glm::all(glm::epsilonEqual(fx->transform().position(), above, 1e-4f)));
+            Frames(31);  // 0.5 s later it is back in the pool
+            EXPECT_EQ(rt::FindObject(c.fx), nullptr);
+            EXPECT_GE(pool->IdleCount(c.fx), 1u);
+        }
+        // A victim that is not idle or walking takes the damage and the effect, and keeps its state.
+        v->MRoleType(RoleStateType::atk_2);
+        const float hp = v->mRoleHp;
+        v->Role_BeAtkFun(a->mRoleID, a->RoleKing(), c.kind, 100, kRank, kAlongZ);
+        EXPECT_EQ(v->MRoleType(), RoleStateType::atk_2);
+        EXPECT_FLOAT_EQ(v->mRoleHp, hp - 140);
+        rt::Destroy(&v->object());
+        Frames(31);
+    }
+}
+
+TEST_F(CombatTest, AStunSlidesAlongTheBlowFacingItAndDoesNotRestartWhileStunned) {
+    RoleBase* a = Spawn(RoleKingType::Kalto, {0, 0, -6}, true);
+    RoleBase* v = Victim(30, {0, 0, 0});
+    v->Role_BeAtkFun(a->mRoleID, a->RoleKing(), RoleSkillType::Kalto_skill_2, 100, kRank, kAlongZ);
+    ASSERT_EQ(v->MRoleType(), RoleStateType::beHit);
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(v->transform().forward(), -kAlongZ, 1e-4f))) << "faces the blow";
+    v->OnUpdateFun();
+    v->OnUpdateFun();
+    const float timer = v->mbehitTimg;
+    v->Role_BeAtkFun(a->mRoleID, a->RoleKing(), RoleSkillType::Kalto_skill_2, 100, kRank, glm::vec3(1, 0, 0));
+    EXPECT_FLOAT_EQ(v->mbehitTimg, timer) << "the second stun does not restart the timer";
+    EXPECT_EQ(v->MRoleMoveDir(), kAlongZ) << "nor turn the slide";
+    EXPECT_FLOAT_EQ(v->mRoleHp, 1000 - 280) << "the damage still applies";
+    EXPECT_GT(v->MCurRig()->velocity().z, 0.0f) << "sliding away from the blow";
+    int steps = 2;
+    while (v->MRoleType() == RoleStateType::beHit && steps < 100) {
+        v->OnUpdateFun();
+        ++steps;
+    }
+    EXPECT_EQ(v->MRoleType(), RoleStateType::idle);
+    EXPECT_EQ(steps, static_cast<int>(std::ceil(v->mRoleConfig._beHitTime / 0.03f - 1e-4f)));
+    EXPECT_FLOAT_EQ(v->MRoleMoveSpAdd(), v->RoleMoveSpAddDefend()) << "the slide speed is given back";
+}
+
+TEST_F(CombatTest, AKnockUpFliesLandsAndStandsUp) {
+    RoleBase* a = Spawn(RoleKingType::Kalto, {0, 0, -6}, true);
+    RoleBase* v = Victim(30, {0, 0, 0});
+    v->Role_BeAtkFun(a->mRoleID, a->RoleKing(), RoleSkillType::Garrak_skill_1, 100, kRank, kAlongZ);
+    ASSERT_EQ(v->MRoleType(), RoleStateType::behit_fly);
+    const glm::vec3 start = v->transform().position();
+    for (int i = 0; i < 100 && v->MRoleType() == RoleStateType::behit_fly; ++i) v->OnUpdateFun();
+    EXPECT_EQ(v->MRoleType(), RoleStateType::behit_idle);
+    const glm::vec3 moved = v->transform().position() - start;
+    EXPECT_GT(moved.z, 0.5f);
+    EXPECT_NEAR(moved.x, 0.0f, 1e-4f);
+    v->behit_idleEndEvent();
+    EXPECT_EQ(v->MRoleType(), RoleStateType::idle);
+    EXPECT_FALSE(v->mRoleIsMove);
+}
+
+TEST_F(CombatTest, ThePlayerDyingAsOneOfTheLastTwoEndsTheMatchOnceAsALoss) {
+    RoleBase* p = Spawn(RoleKingType::Kalto, {0, 0, 0}, true);
+    RoleBase* o = Spawn(RoleKingType::Tevrin, {0, 0, 3}, false);
+    p->mRoleHp = 100;
+    p->mRoleDefend = 0;
+    GameManager::Instance()->mGameIsWin = true;
+    p->Role_BeAtkFun(o->mRoleID, o->RoleKing(), RoleSkillType::Tevrin_skill_3, 100, kRank, -kAlongZ);
+    EXPECT_EQ(heard.endGames, 1);
+    EXPECT_FALSE(GameManager::Instance()->mGameIsWin);
+    EXPECT_TRUE(p->mRoleIsDie);
+    EXPECT_EQ(p->MRoleType(), RoleStateType::die);
+    EXPECT_FALSE(p->MCurColl()->enabled());
+    EXPECT_EQ(Record(o)->_roleSkillNumber, 1);
+    EXPECT_EQ(Record(p)->_beKill_id, o->mRoleID);
+    EXPECT_FALSE(roster->BirthtRoleIdAndDataDic_ContainsKey(p->mRoleID));
+    EXPECT_EQ(roster->MBirthtRoleIdAndDataList().size(), 1u);
+    // Later hits on the dead change nothing.
+    p->Role_BeAtkFun(o->mRoleID, o->RoleKing(), RoleSkillType::Tevrin_skill_3, 100, kRank, -kAlongZ);
+    EXPECT_EQ(heard.endGames, 1);
+    EXPECT_EQ(Record(o)->_roleSkillNumber, 1);
+}
+
+TEST_F(CombatTest, AKnockUpKillFliesTheRisingDeathFlightAndTheBodyGoesBackToThePool) {
+    RoleBase* p = Spawn(RoleKingType::Kalto, {0, 0, -6}, true);
+    Spawn(RoleKingType::Misola, {6, 0, 0}, false);
+    RoleBase* v = Victim(0, {0, 0, 0});
+    v->mRoleHp = 50;
+    rt::SceneObject* body = &v->object();
+    Frames(1);  // everyone has started
+    v->Role_BeAtkFun(p->mRoleID, p->RoleKing(), RoleSkillType::Kalto_skill_1, 100, kRank, kAlongZ);
+    ASSERT_EQ(v->MRoleType(), RoleStateType::die) << "dies instead of flying up";
+    EXPECT_EQ(heard.endGames, 0) << "two fighters are left";
+    const glm::vec3 start = v->transform().position();
+    v->OnUpdateFun();
+    const glm::vec3 step = v->transform().position() - start;
+    EXPECT_GT(step.z, 0.0f);
+    EXPECT_NEAR(step.y, 0.3f * step.z, 1e-4f) << "rising as it flies";
+    Frames(120);  // two seconds: the flight is over
+    EXPECT_FALSE(body->activeSelf());
+    EXPECT_EQ(body->GetComponent<RoleBase>(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include "BattleFixture.h"
+
+#include "battle/props/RoleProps_FlyKnife.h"
+#include "frame/SoundManager.h"
+#include "platform/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using battle_test::BattleTest;
+
+struct Listener : rt::Object {
+    std::vector<std::string> hints;
+    std::vector<float> damage;
+    void Hint(EventArg a) { hints.push_back(a.As<GameEventObj>()->mPropsDesc); }
+    void BeHit(EventArg a) { damage.push_back(a.As<GameEventObj>()->mRoleBeHit); }
+};
+
+class PropsTest : public BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        EventManager::GameEventOn(GameEventType::GameIn_PropsTiShi, &heard, EventDele::Of<&Listener::Hint>(&heard));
+        EventManager::GameEventOn(GameEventType::GameIn_PropsBeHit, &heard, EventDele::Of<&Listener::BeHit>(&heard));
+    }
+    // Runs the holder's prop for `seconds` of 30 ms steps.
+    static void Hold(RoleBase* f, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / 0.03f + 0.5f); ++i) f->PropStay();
+    }
+    Listener heard;
+};
+
+const std::vector<float> kRank = {0, 0, 0, 1};
+
+TEST_F(PropsTest, EachKindStartsAndEndsWithItsEffect) {
+    RoleBase* p = Spawn(RoleKingType::Kalto, {0, 0, 0}, true);
+    const PropsConfigData hp = *DataManager::Instance()->GetPropsConfigData(PropsType::Hp);
+
+    // Healing stops at the maximum.
+    p->mRoleHp = p->mRoleHpDefend - hp._HpAdd / 2;
+    p->SetNewProp({0, 0, 1}, "PropsPick_Hp_1");
+    EXPECT_FLOAT_EQ(p->mRoleHp, p->mRoleHpDefend);
+    EXPECT_TRUE(p->PropIsCanUse());
+    Hold(p, hp._time);
+    EXPECT_FALSE(p->PropIsCanUse()) << "over after its time";
+
+    // Speed: a second boost replaces the first.
+    p->SetNewProp({0, 0, 1}, "PropsPick_SpAdd_3");
+    EXPECT_FLOAT_EQ(p->MRoleMoveSpAdd(), 1.5f);
+    p->SetNewProp({0, 0, 1}, "PropsPick_SpAdd_3");
+    EXPECT_FLOAT_EQ(p->MRoleMoveSpAdd(), 1.5f) << "boosts never stack";
+    p->MRoleType(RoleStateType::move);
+    EXPECT_FLOAT_EQ(p->MRoleMoveSpAdd(), 1.5f) << "starting to walk keeps the boost";
+    Hold(p, 5);
+    EXPECT_FLOAT_EQ(p->MRoleMoveSpAdd(), 1.0f);
+    EXPECT_FLOAT_EQ(p->RoleMoveSpAddDefend(), 1.0f);
+
+    // Experience pays at the end, or at once when another pickup ends it early.
+    p->SetNewProp({0, 0, 1}, "PropsPick_Exp_5");
+    EXPECT_FLOAT_EQ(p->MRoleLevelExp(), 0);
+    p->SetNewProp({0, 0, 1}, "PropsPick_Gold_7");
+    EXPECT_FLOAT_EQ(p->MRoleLevelExp(), 60);
+    Hold(p, 1);
+    EXPECT_FLOAT_EQ(p->MRoleLevelExp(), 60) << "gold pays no experience";
+    p->SetNewProp({0, 0, 1}, "PropsPick_ExpBig_6");
+    Hold(p, 1);
+    EXPECT_EQ(p->mRoleLevel, 1) << "12 x 20 = 240 more: 300 of 80 is one level per write";
+    EXPECT_FLOAT_EQ(p->MRoleLevelExp(), 60);
+}
+
+TEST_F(PropsTest, TheShieldHalvesHitsUntilAnotherPickupEndsIt) {
+    RoleBase* p = Spawn(RoleKingType::Kalto, {0, 0, 0}, true);
+    RoleBase* o = Spawn(RoleKingType::Tevrin, {0, 0, 4}, false);
+    p->mRoleHp = p->mRoleHpDefend = 1000;
+    p->mRoleDefend = 30;
+    p->SetNewProp({0, 0, 1}, "PropsPick_Defend_2");
+    rt::Transform* guard = p->MPropsPoint_Parent()->transform().Find("RoleProps_Defend_2");
+    ASSERT_NE(guard, nullptr);
+    for (rt::Transform* slot : guard->children()) {
+        if (slot->object().name() == "Props_Defend") continue;  // the bubble
+        ASSERT_EQ(slot->childCount(), 1) << slot->object().name();
+        EXPECT_EQ(slot->GetChild(0)->object().name(), "Props_FlyKnify");
+    }
+    p->Role_BeAtkFun(o->mRoleID, o->RoleKing(), RoleSkillType::Tevrin_skill_1, 100, kRank, {0, 0, -1});
+    EXPECT_FLOAT_EQ(p->mRoleHp, 930);
+    p->SetNewProp({0, 0, 1}, "PropsPick_Gold_7");
+    p->Role_BeAtkFun(o->mRoleID, o->RoleKing(), RoleSkillType::Tevrin_skill_1, 100, kRank, {0, 0, -1});
+    EXPECT_FLOAT_EQ(p->mRoleHp, 790) << "no shield any more";
+    for (rt::Transform* slot : guard->children()) EXPECT_EQ(slot->childCount(), 0) << "guard knives back in the pool";
+}
+
+TEST_F(PropsTest, OnlyThePlayersPickupsShowAHintAndPlayButEveryPickupCounts) {
+    ResourcesManager::Instance()->LoadClipsNow();
+    RoleBase* p = Spawn(RoleKingType::Kalto, {0, 0, 0}, true);
+    RoleBase* o = Spawn(RoleKingType::Tevrin, {4, 0, 0}, false);
+    o->SetNewProp({4, 0, 1}, "PropsPick_Defend_2");
+    o->SetNewProp({4, 0, 1}, "PropsPick_Hp_1");
+    EXPECT_TRUE(heard.hints.empty());
+    EXPECT_EQ(SoundManager::Instance()->Player("blood"), nullptr) << "an opponent's pickup plays nothing";
+    p->SetNewProp({0, 0, 1}, "PropsPick_Defend_2");
+    EXPECT_EQ(heard.hints, std::vector<std::string>{"获得护盾，受到的伤害减半"});
+    EXPECT_NE(SoundManager::Instance()->Player("blood"), nullptr);
+    EXPECT_EQ(Record(p)->_get_item, 1);
+    EXPECT_EQ(Record(o)->_get_item, 2);
+}
+
+TEST_F(PropsTest, BadPickupsCannotCrashAMatch) {
+    RoleBase* p = Spawn(RoleKingType::Kalto, {0, 0, 0}, true);
+    rt::LogCapture cap;
+    p->SetNewProp({0, 0, 1}, "PropsPick_Strange_9");
+    EXPECT_TRUE(cap.Contains("道具配置不包含"));
+    EXPECT_FALSE(p->PropIsCanUse()) << "a kind without a class or entry does nothing";
+    EXPECT_EQ(Record(p)->_get_item, 1);
+    p->SetNewProp({0, 0, 1}, "PropsPick");
+    EXPECT_TRUE(cap.Contains("无法拾取"));
+    EXPECT_EQ(Record(p)->_get_item, 1) << "a name without a kind cannot be taken";
+    Hold(p, 1);
+}
+
+TEST_F(PropsTest, KnivesTurnAndHurtEachFighterOncePerKnifePerTurn) {
+    RoleBase* p = Spawn(RoleKingType::Kalto, {0, 0, 0}, true);
+    RoleBase* near = Spawn(RoleKingType::Garrak, {0, 0, 2.5f}, false);
+    RoleBase* far = Spawn(RoleKingType::Tevrin, {0, 0, 9}, false);
+    near->mRoleHp = near->mRoleHpDefend = 100000;
+    near->mRoleDefend = 0;
+    p->SetNewProp({0, 0, 1}, "PropsPick_FlyKnife_4");
+    auto* ring = dynamic_cast<RoleProps_FlyKnife*>(p->mRoleProps.get());
+    ASSERT_NE(ring, nullptr);
+    ASSERT_EQ(ring->mAllFlyKnifyList.size(), 6u);
+    const int stepsPerTurn = static_cast<int>(360 / ring->mFlyKnife_rotate);  // 12 degrees a step: 30
+    // Within a turn every knife comes within reach of the near fighter once.
+    for (int i = 0; i < stepsPerTurn - 1; ++i) p->PropStay();
+    EXPECT_EQ(heard.damage.size(), 6u);
+    for (float d : heard.damage) EXPECT_FLOAT_EQ(d, 60) << "30 attack, no defence, rank doubles";
+    EXPECT_FLOAT_EQ(near->mRoleHp, 100000 - 360);
+    EXPECT_FLOAT_EQ(far->mRoleHp, far->mRoleHpDefend) << "out of reach";
+    EXPECT_NEAR(p->MPropsPoint_Parent()->transform().Find("RoleProps_FlyKnify_4")->localEulerAngles().y,
+                12 * (stepsPerTurn - 1), 1e-2f);
+    // The full turn clears the lists and the knives hurt again.
+    for (int i = 0; i < stepsPerTurn; ++i) p->PropStay();
+    EXPECT_EQ(heard.damage.size(), 12u);
+    EXPECT_FLOAT_EQ(Record(p)->_atk_output, 12 * 60);
+    // The ring ends with its time and the knives go back.
+    Hold(p, 8);
+    EXPECT_FALSE(p->PropIsCanUse());
+    EXPECT_TRUE(ring->mAllFlyKnifyList.empty());
+}
+
+}  // namespace

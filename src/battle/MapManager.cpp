@@ -7,6 +7,7 @@
 #include "data/DataManager.h"
 #include "frame/PoolManager.h"
 #include "net/NetAccount.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Physics.h"
@@ -284,12 +285,29 @@ void MapManager::CreatFx(const glm::vec3& pos, const std::string& name, float ti
     ShowFx(pos + glm::vec3(0.0f, 0.1f, 0.0f), name, time);
 }
 
-rt::Routine MapManager::ReturnAfter(rt::Ref<rt::SceneObject> obj, float time) {
-    co_await rt::WaitSeconds(time);
-    if (obj) PoolManager::Instance()->RemovePrefabs(obj.Get());
+void MapManager::DelayDestoryObj(rt::SceneObject* obj, float time) {
+    if (!obj) return;
+    mTimedReturns.push_back({obj, rt::Time::time() + static_cast<double>(time)});
 }
 
-void MapManager::DelayDestoryObj(rt::SceneObject* obj, float time) { StartRoutine(ReturnAfter(obj, time)); }
+void MapManager::OnUpdate() {
+    if (mTimedReturns.empty()) return;
+    const double now = rt::Time::time();
+    PoolManager* pool = PoolManager::Instance();
+    // Returning may start effects that add entries; walk by index and close
+    // the gaps in place.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < mTimedReturns.size(); ++i) {
+        if (mTimedReturns[i].at > now) {
+            if (kept != i) mTimedReturns[kept] = std::move(mTimedReturns[i]);
+            ++kept;
+            continue;
+        }
+        rt::Ref<rt::SceneObject> done = std::move(mTimedReturns[i].obj);
+        if (done) pool->RemovePrefabs(done.Get());
+    }
+    mTimedReturns.resize(kept);
+}
 
 void MapManager::Obstacle_moveBeHitFly(rt::SceneObject* obj, const glm::vec3& dir, float sp) {
     if (!obj) return;

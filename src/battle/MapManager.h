@@ -60,7 +60,10 @@ public:
     void ClearMap();
     void CreateBeHitFx(const glm::vec3& pos, const std::string& name, float time);
     void CreatFx(const glm::vec3& pos, const std::string& name, float time);
+    // Returns `obj` to the pool `time` game seconds from now (checked every
+    // frame). The list is reused, so a short effect costs no allocation.
     void DelayDestoryObj(rt::SceneObject* obj, float time);
+    void OnUpdate() override;
     void Obstacle_moveBeHitFly(rt::SceneObject* obj, const glm::vec3& dir, float sp);
 
     rt::SceneObject* MMainRoleSp() const { return mMainRoleSp.Get(); }
@@ -93,7 +96,11 @@ public:
 
 private:
     rt::Routine LoadMapRoutine(std::string mapName);
-    rt::Routine ReturnAfter(rt::Ref<rt::SceneObject> obj, float time);
+    struct TimedReturn {
+        rt::Ref<rt::SceneObject> obj;
+        double at = 0;  // game time
+    };
+    std::vector<TimedReturn> mTimedReturns;
     void PlaceAt(rt::SceneObject* obj, const rt::Transform& point);
     void ShowFx(const glm::vec3& pos, const std::string& name, float time);
 };

@@ -96,6 +96,7 @@ void RoleBase::Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, Rol
         return;
     }
 
+    rt::LogInfo(rt::Cat("角色死亡--》》》", mRoleID, "-->>>击杀者", _id));
     RoleDieSound();
     roster->SetRole_Kill_OtherRole(_id, mRoleID);
     CameraManager* cam = CameraManager::Instance();

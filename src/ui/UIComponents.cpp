@@ -3,6 +3,7 @@
 #include "platform/core/Template.h"
 #include "platform/ui/UIPanel.h"
 #include "ui/UILoadView.h"
+#include "ui/UIMainView.h"
 #include "ui/UIManager.h"
 #include "ui/UIPauseView.h"
 #include "ui/UIPopUpAdView.h"
@@ -16,4 +17,5 @@ void RegisterUIComponents() {
     UIManager::RegisterView<UILoadView>(UIViewType::UILoadView);
     UIManager::RegisterView<UIPauseView>(UIViewType::UIPauseView);
     UIManager::RegisterView<UIPopUpAdView>(UIViewType::UIPopUpAdView);
+    UIManager::RegisterView<UIMainView>(UIViewType::UIMainView);
 }

@@ -436,6 +436,10 @@ void Generic(Img& im, const std::string& name) {
     if (n > 0) im.Text(std::to_string(n), C, C, 4.0f, c);
 }
 
+// The lobby screens' art, drawn with the helpers above.
+#include "LobbyArt.h"
+
+
 void DrawIcon(Img& im, const std::string& name) {
     int n = TrailingNumber(name);
     std::string hero = HeroOf(name);
@@ -456,6 +460,7 @@ void DrawIcon(Img& im, const std::string& name) {
     if (StartsWith(name, "KillIcon_")) return KillStreak(im, n);
     if (StartsWith(name, "TianFu_")) return Talent(im, n);
     if (StartsWith(name, "MallIcon_")) return Mall(im, n);
+    if (StartsWith(name, "Lobby")) return LobbyIcon(im, name);
     Generic(im, name);
 }
 
@@ -539,6 +544,7 @@ int main(int argc, char** argv) {
     std::set<std::string> names = {"ThemeIcon_jinbi", "ThemeIcon_zunshi", "RankIn_1", "headIcon_0"};
     for (int i = 1; i <= 5; ++i) names.insert("RoguelikeType_" + std::to_string(i));
     for (int i = 1; i <= 6; ++i) names.insert("KillIcon_" + std::to_string(i));
+    AddLobbyIconNames(names);
     if (!config.empty()) {
         std::ifstream in(config);
         if (!in) {
@@ -572,6 +578,7 @@ int main(int argc, char** argv) {
         }
     }
     Shapes(out + "/ui", written);
+    LobbyShapes(out + "/ui", written);
     std::ofstream(out + "/icons/.stamp") << written << "\n";
     std::printf("icongen: %d images in %s\n", written, out.c_str());
     return 0;

@@ -1,0 +1,65 @@
+#pragma once
+// What the lobby pages (lobby, shop, talents, profile) share: the currency
+// texts, the bottom tab bar, the hero model shown inside a graph, the rank
+// record of a level and the words of a refused backend call.
+
+#include "data/ConfigRecords.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+#include "platform/ui/Widget.h"
+
+#include <glm/vec3.hpp>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace rt {
+class SceneObject;
+}
+namespace rt::ui {
+class Graph;
+}
+class UIViewBase;
+
+namespace lobby {
+
+// Coins and diamonds of the account into two texts (either may be missing).
+void ShowMoney(rt::ui::Widget* jinbi, rt::ui::Widget* zuanshi);
+
+// The backend's own words from a refused answer ("金币不足"), else `fallback`
+// (a network failure, or an answer that is not one of ours).
+std::string AnswerMessage(const std::string& answer, const std::string& fallback);
+
+// The level record of `level`, or the last record when the table has none for it.
+std::optional<PlayerLevelConfig> LevelRecordOrLast(int level);
+
+// The account's level ("1" when it has none yet).
+int AccountLevel();
+
+// The bottom tab bar: page `selected` shown, one handler per tab in the order
+// skins, home, talents, mall. Missing children are logged by the view.
+void BindTabBar(UIViewBase& view, rt::ui::Panel* bar, int selected, std::array<std::function<void()>, 4> handlers);
+
+// A hero model inside a graph: a holder "RoleParent" under the view's object
+// with a pooled copy of the model, posed in the graph's units (y up).
+class HeroModel {
+public:
+    struct Framing {
+        glm::vec3 position{0.0f};
+        glm::vec3 scale{80.0f};
+        glm::vec3 euler{0.0f, -180.0f, 0.0f};
+    };
+    // Replaces what is shown by a copy of template `modelName`; false (and an
+    // empty graph) when the template is not loaded.
+    bool Show(UIViewBase& owner, rt::ui::Graph* graph, const std::string& modelName, const Framing& framing);
+    void Clear();
+    rt::SceneObject* holder() const { return MC_Object.Get(); }
+    rt::SceneObject* model() const;
+
+    rt::Ref<rt::SceneObject> MC_Object;
+    rt::Ref<rt::ui::Graph> MC_goWrapper;
+};
+
+}  // namespace lobby

@@ -1,0 +1,330 @@
+#include "ui/UIMainView.h"
+
+#include "data/DataManager.h"
+#include "data/Tool.h"
+#include "frame/GameManager.h"
+#include "frame/SoundManager.h"
+#include "net/NetAccount.h"
+#include "net/NetManager.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Controller.h"
+#include "platform/ui/List.h"
+#include "platform/ui/Widgets.h"
+#include "ui/UIManager.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+const AccountData& Account() { return NetAccount::CurAccount().CurAccountData; }
+
+// Where the hero stands inside "CameraIcon" (graph units, y up) and how big.
+lobby::HeroModel::Framing LobbyFraming(const rt::ui::Graph* graph) {
+    lobby::HeroModel::Framing f;
+    float w = graph ? graph->width() : 500.0f, h = graph ? graph->height() : 640.0f;
+    f.position = {w * 0.5f, -(h - 70.0f), 0.0f};
+    f.scale = glm::vec3(h * 0.36f);
+    return f;
+}
+
+bool ParseFloat(std::string_view s, float& out) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+// ---- lifecycle ------------------------------------------------------------------
+
+void UIMainView::OnOpen(const UIViewClass* viewClass) {
+    UIViewBase::OnOpen(viewClass);
+    InitView();
+    AddEvent();
+}
+
+void UIMainView::OnHide(const UIViewClass* viewClass) {
+    RemoveEvent();
+    for (UIBoxSlot& s : mSlots) s.Stop(*this);
+    UIViewBase::OnHide(viewClass);
+}
+
+void UIMainView::AddEvent() {
+    EventManager::GameEventOn(GameEventType::Update_AllSceneMoney, this,
+                              EventDele::Of<&UIMainView::SetGComp_MainTopBox_Update>(this));
+}
+
+void UIMainView::RemoveEvent() {
+    EventManager::GameEventOff(GameEventType::Update_AllSceneMoney, this,
+                               EventDele::Of<&UIMainView::SetGComp_MainTopBox_Update>(this));
+}
+
+void UIMainView::InitView() {
+    if (SoundManager* s = SoundManager::Instance()) s->PlayBG();
+    EventManager::GameRun(GameStatType::StartGame);
+    rt::ui::Panel* root = MUIPlane();
+    mMainBg = GetGcomp<rt::ui::Panel>(root, "MainBg");
+    mMainTopBox = GetGcomp<rt::ui::Panel>(root, "MainTopBox");
+    mMainCenter = GetGcomp<rt::ui::Panel>(root, "MainCenter");
+    mMainCenter_1 = GetGcomp<rt::ui::Panel>(root, "MainCenter_1");
+    mMainCenter_2 = GetGcomp<rt::ui::Panel>(root, "MainCenter_2");
+    mMainRight = GetGcomp<rt::ui::Panel>(root, "MainRight");
+    mMainLeft = GetGcomp<rt::ui::Panel>(root, "MainLeft");
+    mMainBottom_1 = GetGcomp<rt::ui::Panel>(root, "MainBottom_1");
+    mMainBottom_2 = GetGcomp<rt::ui::Panel>(root, "MainBottom_2");
+    if (rt::ui::Panel* bar = mMainBottom_2.Get(); bar && root)
+        bar->setY(root->height() / mSizeWeight - bar->height());
+    SetGcomp_MainTopBox();
+    SetGcomp_MainRight();
+    SetGcomp_MainLeft();
+    SetGcomp_MainCenter();
+    SetGcomp_MainCenter_1();
+    SetGcomp_MainCenter_2();
+    SetGcomp_MainBottom_1();
+    SetGcomp_MainBottom_2();
+    SetGcomp_MainBg();
+}
+
+// ---- profile strip and rank badge --------------------------------------------------
+
+float UIMainView::ExpPercent(int level, float exp) {
+    DataManager* dm = DataManager::Instance();
+    auto row = dm ? dm->GetPlayerLevelConfig(level) : std::nullopt;
+    if (!row || row->experience <= 0) return 100.0f;
+    return exp * 100.0f / static_cast<float>(row->experience);
+}
+
+int UIMainView::RankPage(int recordId) {
+    int v = recordId;
+    while (v > 5) v -= 5;
+    return v;
+}
+
+void UIMainView::SetGComp_MainTopBox_Update(EventArg) {
+    SetGcomp_MainTopBox();
+    SetGcomp_MainRight();
+    SetGcomp_MainBottom_1();
+}
+
+void UIMainView::SetGcomp_MainTopBox() {
+    rt::ui::Panel* box = mMainTopBox.Get();
+    if (!box) return;
+    if (rt::ui::Widget* w = GetGcomp(box, "RoleIcon")) w->setIcon(GetItemURL(Account().GetUser_Base_Avatar()));
+    if (rt::ui::Widget* w = GetGcomp(box, "RoleName")) w->setText(Account().GetUser_Base_NickName());
+    int level = lobby::AccountLevel();
+    float exp = 0;
+    ParseFloat(Account().GetUser(Account_UserType::exp), exp);
+    float p = ExpPercent(level, exp);
+    if (rt::ui::Widget* w = GetGcomp(box, "RoleLevel")) w->setText("lv." + std::to_string(level));
+    if (auto* bar = GetGcomp<rt::ui::ProgressBar>(box, "RoleBar")) bar->setValue(p);
+    if (rt::ui::Widget* w = GetGcomp(box, "RoleBarText"))
+        w->setText(std::to_string(static_cast<long long>(std::floor(p))) + "%");
+    lobby::ShowMoney(GetGcomp(box, "RoleJinBi"), GetGcomp(box, "RoleZuanShi"));
+    if (rt::ui::Widget* b = GetGcomp(box, "UserDataBtn")) b->onClick.Set([this] { MT_UserDataBtnFun(); });
+}
+
+void UIMainView::SetGcomp_MainRight() {
+    rt::ui::Panel* right = mMainRight.Get();
+    if (!right) return;
+    auto row = lobby::LevelRecordOrLast(lobby::AccountLevel());
+    if (!row) return;
+    if (rt::ui::Controller* c = GetController(right, "c_state_level")) c->setSelectedIndex(RankPage(row->id));
+    if (rt::ui::Widget* w = GetGcomp(right, "Icon")) w->setIcon(GetItemURL(row->rank));
+    if (rt::ui::Widget* w = GetGcomp(right, "IconName")) w->setText(row->rank_name);
+}
+
+void UIMainView::SetGcomp_MainLeft() {
+    rt::ui::Panel* left = mMainLeft.Get();
+    if (rt::ui::Widget* b = GetGcomp(left, "ChouJiangBtn")) b->onClick.Set([this] { ML_ChouJiangBtnFun(); });
+    if (rt::ui::Widget* b = GetGcomp(left, "SignBtn")) b->onClick.Set([this] { ML_SignBtnFun(); });
+}
+
+// ---- hero and skills ----------------------------------------------------------------
+
+SkinDataPtr UIMainView::EquippedHero() {
+    DataManager* dm = DataManager::Instance();
+    if (!dm) return nullptr;
+    SkinDataPtr hero = dm->GetSkinDataById(Account().HasEquipThemeBySkinType(1));
+    if (hero && hero->skintype == 1) return hero;
+    // No hero in use (or one the tables lack): the first hero stands in.
+    const SkinGroup* heroes = dm->GetSkinDataBySkinType(1);
+    if (!heroes || heroes->empty()) return nullptr;
+    rt::LogWarn(rt::Cat("账号未装备可用英雄,使用第一个英雄-->>>", Account().HasEquipThemeBySkinType(1)));
+    return heroes->begin()->second;
+}
+
+SkinDataPtr UIMainView::EquippedSkinOf(const SkinData& hero) {
+    DataManager* dm = DataManager::Instance();
+    if (!dm) return nullptr;
+    const int type = hero.role_type + 1000;
+    int id = Account().HasEquipThemeBySkinType(type);
+    SkinDataPtr skin = id >= 0 ? dm->GetSkinDataById(id) : nullptr;
+    if (skin && skin->skintype == type) return skin;
+    const SkinGroup* skins = dm->GetSkinDataBySkinType(type);
+    if (!skins || skins->empty()) return nullptr;
+    rt::LogWarn(rt::Cat("英雄未装备可用皮肤,使用第一个皮肤-->>>英雄:", hero.skinid, " 皮肤:", id));
+    return skins->begin()->second;
+}
+
+void UIMainView::SetGcomp_MainCenter() {
+    rt::ui::Panel* center = mMainCenter.Get();
+    SkinDataPtr hero = EquippedHero();
+    if (!center || !hero) return;
+    SkinDataPtr skin = EquippedSkinOf(*hero);
+    auto* graph = GetGcomp<rt::ui::Graph>(center, "CameraIcon");
+    mHeroModel.Show(*this, graph, skin ? skin->prefab : hero->prefab, LobbyFraming(graph));
+    if (rt::ui::Widget* name = center->GetChild("RoleSkinName"))
+        name->setText(skin ? hero->skinname + " · " + skin->skinname : hero->skinname);
+}
+
+void UIMainView::SetGcomp_MainCenter_1() {
+    SkinDataPtr hero = EquippedHero();
+    if (!hero) return;
+    for (int n = 1; n <= 3; ++n) {
+        std::string k = std::to_string(n);
+        if (rt::ui::Widget* w = GetGcomp(mMainCenter_1.Get(), "SkillIcon_" + k))
+            w->setIcon(GetItemURL(hero->prefab + "_skill_" + k));
+    }
+}
+
+void UIMainView::SetGcomp_MainCenter_2() {
+    rt::ui::Panel* c2 = mMainCenter_2.Get();
+    if (rt::ui::Widget* b = GetGcomp(c2, "ChengJiuBtn")) b->onClick.Set([this] { MC2_ChengJiuBtnFun(); });
+    if (rt::ui::Widget* b = GetGcomp(c2, "GameStartBtn")) b->onClick.Set([this] { MC2_GameStartBtnFun(); });
+    if (rt::ui::Widget* b = GetGcomp(c2, "PaiHangBtn")) b->onClick.Set([this] { MC2_PaiHangBtnFun(); });
+}
+
+// ---- timed box slots -------------------------------------------------------------------
+
+void UIMainView::SetGcomp_MainBottom_1() {
+    std::vector<std::string>& boxes = NetAccount::CurAccount().CurAccountData.GetUser_boxList();
+    while (boxes.size() < 4) boxes.emplace_back();
+    if (boxes.size() > 4) boxes.resize(4);
+    MB1_listData = boxes;
+    auto* list = GetGcomp<rt::ui::List>(mMainBottom_1.Get(), "list");
+    mMB1_list = list;
+    if (!list) return;
+    list->itemRenderer = [this](int index, rt::ui::Widget* item) { MB1_list_Render(index, item); };
+    if (list->numItems() == 4) {
+        for (int i = 0; i < 4; ++i) MB1_list_Render(i, list->GetItem(i));
+    } else {
+        list->setNumItems(4);
+    }
+}
+
+void UIMainView::MB1_list_Render(int index, rt::ui::Widget* item) {
+    if (index < 0 || index >= 4 || index >= static_cast<int>(MB1_listData.size())) return;
+    mSlots[static_cast<std::size_t>(index)].Render(
+        *this, item, MB1_listData[static_cast<std::size_t>(index)], Tool::NowUnixSeconds(),
+        [this](const std::string& e) { MB1_list_ItemBtnFun(e); },
+        [this](const std::string& e) { MB1_list_AdItemBtnFun(e); });
+}
+
+void UIMainView::MB1_list_ItemBtnFun(const std::string& entry) {
+    UIViewClass record;
+    record.DataStr = entry;
+    UIManager::Instance()->OpenPopView(UIViewType::UIBoxGetView, &record);
+}
+
+void UIMainView::MB1_list_AdItemBtnFun(const std::string& entry) {
+    RewardVideo_ItemStr = entry;
+    ShowRewardVideoAd();
+}
+
+void UIMainView::ShowRewardVideoAdCallBack(const std::string& text) {
+    if (!RewardVideoAdWatched(text)) return;
+    UIViewClass record;
+    record.DataStr = RewardVideo_ItemStr;
+    UIManager::Instance()->OpenPopView(UIViewType::UIBoxGetView, &record);
+}
+
+// ---- tabs and background -------------------------------------------------------------------
+
+void UIMainView::SetGcomp_MainBottom_2() {
+    lobby::BindTabBar(*this, mMainBottom_2.Get(), 1,
+                      {[this] { MB2_pifuBtnFun(); }, [this] { MB2_shouYeBtnFun(); }, [this] { MB2_tianfuBtnFun(); },
+                       [this] { MB2_shangDianBtnFun(); }});
+}
+
+void UIMainView::SetGcomp_MainBg() {
+    MB_BG_1List.clear();
+    MB_BG_2List.clear();
+    rt::ui::Panel* bg = mMainBg.Get();
+    auto collect = [&](const char* layer, std::vector<rt::Ref<rt::ui::Widget>>& out) {
+        auto* p = GetGcomp<rt::ui::Panel>(bg, layer);
+        if (!p) return;
+        for (const auto& c : p->children()) out.emplace_back(c.get());
+    };
+    collect("BG_1", MB_BG_1List);
+    collect("BG_2", MB_BG_2List);
+    std::string sp = Account().GetApp_setting("MainBgSp");
+    auto semi = sp.find(';');
+    float a = 0, b = 0;
+    if (semi != std::string::npos && ParseFloat(std::string_view(sp).substr(0, semi), a) &&
+        ParseFloat(std::string_view(sp).substr(semi + 1), b)) {
+        MB_BG_1Sp = a;
+        MB_BG_2Sp = b;
+    }
+}
+
+void UIMainView::OnUpdate() {
+    for (const auto& r : MB_BG_1List) {
+        if (rt::ui::Widget* w = r.Get()) {
+            w->setY(w->y() - MB_BG_1Sp);
+            if (w->y() < -2445.0f) w->setY(w->y() + 3260.0f);
+        }
+    }
+    for (const auto& r : MB_BG_2List) {
+        if (rt::ui::Widget* w = r.Get()) {
+            w->setY(w->y() - MB_BG_2Sp);
+            if (w->y() < -2920.0f) w->setY(w->y() + 3886.0f);
+        }
+    }
+}
+
+// ---- buttons -----------------------------------------------------------------------------
+
+void UIMainView::MT_UserDataBtnFun() { UIManager::Instance()->OpenPopView(UIViewType::UIUserDataView); }
+void UIMainView::ML_ChouJiangBtnFun() { UIManager::Instance()->OpenPopView(UIViewType::UILotteryView); }
+void UIMainView::ML_SignBtnFun() { UIManager::Instance()->OpenPopView(UIViewType::UISignView); }
+void UIMainView::MC2_ChengJiuBtnFun() { UIManager::Instance()->OpenPopView(UIViewType::UIChenJiusView); }
+void UIMainView::MB2_pifuBtnFun() { UIManager::Instance()->ShowViewUI(UIViewType::UIShopView, nullptr); }
+void UIMainView::MB2_shouYeBtnFun() { UIManager::Instance()->ShowText("已在当前页"); }
+void UIMainView::MB2_shangDianBtnFun() { UIManager::Instance()->ShowViewUI(UIViewType::UIMallView, nullptr); }
+
+void UIMainView::MB2_tianfuBtnFun() {
+    if (rt::ui::Controller* c = GetController(mMainBottom_2.Get(), "btn_state")) c->setSelectedIndex(1);
+    UIManager::Instance()->ShowViewUI(UIViewType::UITalentView, nullptr);
+}
+
+void UIMainView::MC2_PaiHangBtnFun() {
+    int n = 0;
+    std::string t = Account().GetApp_setting("RankList");
+    std::from_chars(t.data(), t.data() + t.size(), n);
+    NetManager::Instance()->NET_ranking_get(
+        [](const std::string& text) {
+            UIViewClass record;
+            record.DataStr = text;
+            UIManager::Instance()->OpenPopView(UIViewType::UIRankView, &record);
+        },
+        [](const std::string& text) { rt::LogInfo(rt::Cat("排行榜获取失败-->>>", text)); }, "level", n);
+}
+
+void UIMainView::MC2_GameStartBtnFun() {
+    // One start at a time: a second press before the answer would open a second match.
+    if (mGameStartPending) return;
+    mGameStartPending = true;
+    rt::Ref<UIMainView> self(this);
+    NetManager::Instance()->NET_game_start(
+        [self](const std::string& text) {
+            if (UIMainView* v = self.Get()) v->mGameStartPending = false;
+            auto table = Tool::AnalayJsonString(text);
+            if (GameManager* gm = GameManager::Instance(); gm && table) gm->mPlay_id = table->Text("play_id");
+            UIManager::Instance()->ShowViewUI(UIViewType::UIMatchView, nullptr);
+        },
+        [self](const std::string& text) {
+            if (UIMainView* v = self.Get()) v->mGameStartPending = false;
+            rt::LogInfo(rt::Cat("开始游戏失败-->>>", text));
+        },
+        0);
+}

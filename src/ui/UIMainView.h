@@ -1,0 +1,82 @@
+#pragma once
+// The lobby: the profile strip, the rank badge, the equipped hero as a live
+// model with its skill icons, the scrolling background, the four timed box
+// slots, the menu buttons, the start button and the bottom tabs.
+
+#include "data/DataManager.h"
+#include "frame/EventManager.h"
+#include "platform/ui/List.h"
+#include "ui/LobbyPieces.h"
+#include "ui/UIBoxSlot.h"
+#include "ui/UIViewBase.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+class UIMainView : public UIViewBase {
+public:
+    void OnOpen(const UIViewClass* viewClass) override;
+    void OnHide(const UIViewClass* viewClass) override;
+    void OnUpdate() override;
+
+    void InitView();
+    void AddEvent();
+    void RemoveEvent();
+
+    // Fills (each also runs on Update_AllSceneMoney where it says so).
+    void SetGComp_MainTopBox_Update(EventArg arg = {});
+    void SetGcomp_MainTopBox();
+    void SetGcomp_MainRight();
+    void SetGcomp_MainLeft();
+    void SetGcomp_MainCenter();
+    void SetGcomp_MainCenter_1();
+    void SetGcomp_MainCenter_2();
+    void SetGcomp_MainBottom_1();
+    void SetGcomp_MainBottom_2();
+    void SetGcomp_MainBg();
+    // Renders slot `index` of MB1_listData into its list item.
+    void MB1_list_Render(int index, rt::ui::Widget* item);
+
+    // Buttons.
+    void MT_UserDataBtnFun();
+    void ML_ChouJiangBtnFun();
+    void ML_SignBtnFun();
+    void MC2_ChengJiuBtnFun();
+    void MC2_PaiHangBtnFun();
+    void MC2_GameStartBtnFun();
+    void MB2_pifuBtnFun();
+    void MB2_shouYeBtnFun();
+    void MB2_tianfuBtnFun();
+    void MB2_shangDianBtnFun();
+    void MB1_list_ItemBtnFun(const std::string& entry);
+    void MB1_list_AdItemBtnFun(const std::string& entry);
+    void ShowRewardVideoAdCallBack(const std::string& text) override;
+
+    // The skin shown for the equipped hero: its equipped skin, or its first
+    // skin when the account names none or one the tables do not know.
+    static SkinDataPtr EquippedHero();
+    static SkinDataPtr EquippedSkinOf(const SkinData& hero);
+    // The experience bar's percent for level L and experience E (100 past the table).
+    static float ExpPercent(int level, float exp);
+    // Rank page 1..5 of a level record id.
+    static int RankPage(int recordId);
+
+    float MB_BG_1Sp = 3.0f;
+    float MB_BG_2Sp = 1.0f;
+    std::vector<rt::Ref<rt::ui::Widget>> MB_BG_1List;
+    std::vector<rt::Ref<rt::ui::Widget>> MB_BG_2List;
+    std::vector<std::string> MB1_listData;
+    std::string RewardVideo_ItemStr;
+    lobby::HeroModel mHeroModel;
+
+    rt::Ref<rt::ui::Panel> mMainBg, mMainTopBox, mMainCenter, mMainCenter_1, mMainCenter_2, mMainRight, mMainLeft,
+        mMainBottom_1, mMainBottom_2;
+    rt::Ref<rt::ui::List> mMB1_list;
+
+    // A game start is on its way: further presses wait for its answer.
+    bool mGameStartPending = false;
+
+private:
+    std::array<UIBoxSlot, 4> mSlots;
+};

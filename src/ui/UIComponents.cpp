@@ -4,6 +4,7 @@
 #include "platform/ui/UIPanel.h"
 #include "ui/UILoadView.h"
 #include "ui/UIMainView.h"
+#include "ui/UIShopView.h"
 #include "ui/UIManager.h"
 #include "ui/UIPauseView.h"
 #include "ui/UIPopUpAdView.h"
@@ -18,4 +19,5 @@ void RegisterUIComponents() {
     UIManager::RegisterView<UIPauseView>(UIViewType::UIPauseView);
     UIManager::RegisterView<UIPopUpAdView>(UIViewType::UIPopUpAdView);
     UIManager::RegisterView<UIMainView>(UIViewType::UIMainView);
+    UIManager::RegisterView<UIShopView>(UIViewType::UIShopView);
 }

@@ -39,11 +39,11 @@ void ShowMoney(rt::ui::Widget* jinbi, rt::ui::Widget* zuanshi) {
     if (zuanshi) zuanshi->setText(Account().GetUser(Account_UserType::diamond));
 }
 
-std::string AnswerMessage(const std::string& answer, const std::string& fallback) {
-    auto table = Tool::AnalayJsonString(answer);
-    if (!table || !table->ContainsKey("message")) return fallback;
-    std::string m = table->Text("message");
-    return m.empty() ? fallback : m;
+std::string FailureToast(const std::string& answer, const std::string& refused) {
+    auto table = answer.empty() ? std::nullopt : Tool::AnalayJsonString(answer);
+    if (!table || !table->ContainsKey("code")) return "网络异常,请重试";
+    std::string m = table->ContainsKey("message") ? table->Text("message") : std::string();
+    return m.empty() ? refused : m;
 }
 
 std::optional<PlayerLevelConfig> LevelRecordOrLast(int level) {

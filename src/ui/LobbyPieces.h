@@ -28,9 +28,10 @@ namespace lobby {
 // Coins and diamonds of the account into two texts (either may be missing).
 void ShowMoney(rt::ui::Widget* jinbi, rt::ui::Widget* zuanshi);
 
-// The backend's own words from a refused answer ("金币不足"), else `fallback`
-// (a network failure, or an answer that is not one of ours).
-std::string AnswerMessage(const std::string& answer, const std::string& fallback);
+// The toast for a failed call: the backend's own words when it refused
+// ("金币不足"), `refused` when a refusal carries none, and "网络异常,请重试"
+// when no answer came (network failure, or a body that is not one of ours).
+std::string FailureToast(const std::string& answer, const std::string& refused);
 
 // The level record of `level`, or the last record when the table has none for it.
 std::optional<PlayerLevelConfig> LevelRecordOrLast(int level);

@@ -5,6 +5,10 @@
 #include "ui/UILoadView.h"
 #include "ui/UIMainView.h"
 #include "ui/UIShopView.h"
+#include "ui/UITalentView.h"
+#include "ui/UIUserDataView.h"
+#include "ui/UIUserHeadView.h"
+#include "ui/UIUserNickView.h"
 #include "ui/UIManager.h"
 #include "ui/UIPauseView.h"
 #include "ui/UIPopUpAdView.h"
@@ -20,4 +24,8 @@ void RegisterUIComponents() {
     UIManager::RegisterView<UIPopUpAdView>(UIViewType::UIPopUpAdView);
     UIManager::RegisterView<UIMainView>(UIViewType::UIMainView);
     UIManager::RegisterView<UIShopView>(UIViewType::UIShopView);
+    UIManager::RegisterView<UITalentView>(UIViewType::UITalentView);
+    UIManager::RegisterView<UIUserDataView>(UIViewType::UIUserDataView);
+    UIManager::RegisterView<UIUserHeadView>(UIViewType::UIUserHeadView);
+    UIManager::RegisterView<UIUserNickView>(UIViewType::UIUserNickView);
 }

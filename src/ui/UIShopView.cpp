@@ -332,7 +332,7 @@ void UIShopView::RoleList_iconBtn(int skinId) {
             },
             [self](const std::string& text) {
                 if (UIShopView* v = self.Get()) v->mRequestPending = false;
-                Toast(lobby::AnswerMessage(text, "切换失败，请重试"));
+                Toast(lobby::FailureToast(text, "切换失败，请重试"));
             },
             skinId);
         return;
@@ -405,7 +405,7 @@ void UIShopView::NET_theme_BuyFun(int skinId) {
         },
         [self](const std::string& text) {
             if (UIShopView* v = self.Get()) v->mRequestPending = false;
-            Toast(lobby::AnswerMessage(text, "装备失败"));
+            Toast(lobby::FailureToast(text, "装备失败"));
         },
         skinId, rec->items + ":" + NetManager::FloatText(rec->require_num));
 }
@@ -428,7 +428,7 @@ void UIShopView::NET_theme_EquipFun(int skinId) {
         },
         [self](const std::string& text) {
             if (UIShopView* v = self.Get()) v->mRequestPending = false;
-            Toast(lobby::AnswerMessage(text, "装备失败"));
+            Toast(lobby::FailureToast(text, "装备失败"));
         },
         skinId);
 }

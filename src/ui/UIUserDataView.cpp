@@ -1,0 +1,106 @@
+#include "ui/UIUserDataView.h"
+
+#include "frame/SoundManager.h"
+#include "heroes/CameraManager.h"
+#include "net/NetAccount.h"
+#include "net/NetManager.h"
+#include "platform/ui/Controller.h"
+#include "ui/LobbyPieces.h"
+#include "ui/UIManager.h"
+
+namespace {
+const AccountData& Account() { return NetAccount::CurAccount().CurAccountData; }
+}  // namespace
+
+void UIUserDataView::OnOpen(const UIViewClass*) {
+    AddEvent();
+    InitViewFun();
+}
+
+void UIUserDataView::OnHide(const UIViewClass*) {
+    RemoveEvent();
+    StopAllRoutines();
+}
+
+void UIUserDataView::AddEvent() {
+    EventManager::GameEventOn(GameEventType::Update_AllSceneMoney, this,
+                              EventDele::Of<&UIUserDataView::SetGcomp_Center>(this));
+}
+
+void UIUserDataView::RemoveEvent() {
+    EventManager::GameEventOff(GameEventType::Update_AllSceneMoney, this,
+                               EventDele::Of<&UIUserDataView::SetGcomp_Center>(this));
+}
+
+void UIUserDataView::InitViewFun() {
+    mCenter = GetGcomp<rt::ui::Panel>(MUIPlane(), "Center");
+    rt::ui::Panel* c = mCenter.Get();
+    auto bind = [&](const char* name, void (UIUserDataView::*fn)()) {
+        if (rt::ui::Widget* b = GetGcomp(c, name)) b->onClick.Set([this, fn] { (this->*fn)(); });
+    };
+    bind("iconBtn", &UIUserDataView::iconBtnFun);
+    bind("iconNameBtn", &UIUserDataView::iconNameBtnFun);
+    bind("CloseBtn", &UIUserDataView::CloseBtnFun);
+    bind("musicBtn", &UIUserDataView::musicBtnFun);
+    bind("soundBtn", &UIUserDataView::soundBtnFun);
+    bind("shakeBtn", &UIUserDataView::shakeBtnFun);
+    if (SoundManager* s = SoundManager::Instance()) {
+        musicIsUse = s->MmusicIsUse();
+        soundIsUse = s->MsoundIsUse();
+        shakeIsUse = s->MshakeIsUse();
+    }
+    ShowSwitch("musicBtn", musicIsUse);
+    ShowSwitch("soundBtn", soundIsUse);
+    ShowSwitch("shakeBtn", shakeIsUse);
+    SetGcomp_Center();
+    PlaneTweenScaleZeroToOne(c);
+}
+
+void UIUserDataView::SetGcomp_Center(EventArg) {
+    rt::ui::Panel* c = mCenter.Get();
+    if (rt::ui::Widget* w = GetGcomp(c, "icon")) w->setIcon(GetItemURL(Account().GetUser_Base_Avatar()));
+    if (rt::ui::Widget* w = GetGcomp(c, "iconName")) w->setText(Account().GetUser_Base_NickName());
+    auto row = lobby::LevelRecordOrLast(lobby::AccountLevel());
+    if (rt::ui::Widget* w = GetGcomp(c, "levelText")) w->setText(row ? row->rank_name : std::string());
+}
+
+void UIUserDataView::ShowSwitch(const char* button, int on) {
+    auto* b = GetGcomp<rt::ui::Panel>(mCenter.Get(), button);
+    if (rt::ui::Controller* ctl = GetController(b, "c_state")) ctl->setSelectedIndex(on ? 1 : 0);
+}
+
+void UIUserDataView::StoreSwitch(const std::string& key, int on) {
+    // A failed store is not retried: the switch keeps its state for this run.
+    NetManager::Instance()->NET_client_set([](const std::string&) {}, [](const std::string&) {}, key,
+                                           SwitchText(on));
+}
+
+void UIUserDataView::iconBtnFun() { UIManager::Instance()->OpenPopView(UIViewType::UIUserHeadView); }
+void UIUserDataView::iconNameBtnFun() { UIManager::Instance()->OpenPopView(UIViewType::UIUserNickView); }
+void UIUserDataView::CloseBtnFun() { UIManager::Instance()->ClosePopView(UIViewType::UIUserDataView); }
+
+void UIUserDataView::musicBtnFun() {
+    musicIsUse = musicIsUse ? 0 : 1;
+    ShowSwitch("musicBtn", musicIsUse);
+    SoundManager* s = SoundManager::Instance();
+    if (s) s->MmusicIsUse(musicIsUse);
+    StoreSwitch(s ? s->musicIsUseStr : "musicIsUse", musicIsUse);
+}
+
+void UIUserDataView::soundBtnFun() {
+    soundIsUse = soundIsUse ? 0 : 1;
+    ShowSwitch("soundBtn", soundIsUse);
+    SoundManager* s = SoundManager::Instance();
+    if (s) s->MsoundIsUse(soundIsUse);
+    StoreSwitch(s ? s->soundIsUseStr : "soundIsUse", soundIsUse);
+}
+
+void UIUserDataView::shakeBtnFun() {
+    shakeIsUse = shakeIsUse ? 0 : 1;
+    ShowSwitch("shakeBtn", shakeIsUse);
+    SoundManager* s = SoundManager::Instance();
+    if (s) s->MshakeIsUse(shakeIsUse);
+    // Switching on gives a sample at once.
+    if (CameraManager* cam = CameraManager::Instance()) cam->Shock(false);
+    StoreSwitch(s ? s->shakeIsUseStr : "shakeIsUse", shakeIsUse);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The profile dialog: avatar, nickname and rank, the way to the avatar picker
+// and the nickname editor, and the music, sound and vibration switches
+// (kept in the account's client store, so they follow the account).
+
+#include "frame/EventManager.h"
+#include "ui/UIViewBase.h"
+
+#include <string>
+
+class UIUserDataView : public UIViewBase {
+public:
+    void OnOpen(const UIViewClass* viewClass) override;
+    void OnHide(const UIViewClass* viewClass) override;
+    void InitViewFun();
+    void AddEvent();
+    void RemoveEvent();
+    void SetGcomp_Center(EventArg arg = {});
+
+    void iconBtnFun();
+    void iconNameBtnFun();
+    void CloseBtnFun();
+    void musicBtnFun();
+    void soundBtnFun();
+    void shakeBtnFun();
+
+    // The client-store text of a switch state: "0" on, "1" off.
+    static const char* SwitchText(int on) { return on ? "0" : "1"; }
+
+    int musicIsUse = 1;
+    int soundIsUse = 1;
+    int shakeIsUse = 1;
+    rt::Ref<rt::ui::Panel> mCenter;
+
+private:
+    void ShowSwitch(const char* button, int on);
+    void StoreSwitch(const std::string& key, int on);
+};

@@ -4,15 +4,15 @@
 #include "platform/ui/UIPanel.h"
 #include "ui/UILoadView.h"
 #include "ui/UIMainView.h"
+#include "ui/UIManager.h"
+#include "ui/UIPauseView.h"
+#include "ui/UIPopUpAdView.h"
 #include "ui/UIShopView.h"
+#include "ui/UIShowcase.h"
 #include "ui/UITalentView.h"
 #include "ui/UIUserDataView.h"
 #include "ui/UIUserHeadView.h"
 #include "ui/UIUserNickView.h"
-#include "ui/UIManager.h"
-#include "ui/UIPauseView.h"
-#include "ui/UIPopUpAdView.h"
-#include "ui/UIShowcase.h"
 
 void RegisterUIComponents() {
     rt::ui::RegisterComponents();

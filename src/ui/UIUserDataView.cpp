@@ -1,7 +1,7 @@
 #include "ui/UIUserDataView.h"
 
 #include "frame/SoundManager.h"
-#include "heroes/CameraManager.h"
+#include "battle/CameraManager.h"
 #include "net/NetAccount.h"
 #include "net/NetManager.h"
 #include "platform/ui/Controller.h"

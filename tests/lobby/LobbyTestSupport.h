@@ -48,9 +48,11 @@ protected:
             user + "}" + extra + "}");
     }
     // A fresh manager (with every view template) showing `type` as the page.
-    // The manager, started (its first frame opens the load view).
+    // The manager, started (its first frame opens the load view). The boot
+    // object is there and never boots, so the load view starts nothing.
     void EnsureManager() {
         if (manager) return;
+        if (!gameManager) gameManager = MakeGameManager();
         manager = MakeManager();
         Frames(1);
     }
@@ -87,6 +89,7 @@ protected:
     static const AccountData& Snapshot() { return NetAccount::CurAccount().CurAccountData; }
 
     UIManager* manager = nullptr;
+    GameManager* gameManager = nullptr;
     rt::LogCapture log;
 };
 

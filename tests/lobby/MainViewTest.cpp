@@ -163,4 +163,22 @@ TEST_F(LobbyTest, TheBackgroundScrollsAtTheRemoteSpeedsAndWraps) {
     EXPECT_FLOAT_EQ(v->MB_BG_2List[0]->y(), y2 - 0.5f);
 }
 
+#ifdef ARENA_TEST_WITH_SERVER
+using lobby_test::LobbyServerTest;
+
+TEST_F(LobbyServerTest, TheStartButtonStartsOneGameOnTheBackendAndOpensTheMatch) {
+    ASSERT_TRUE(StartAndLogIn());
+    auto* v = OpenPage<UIMainView>(UIViewType::UIMainView);
+    ASSERT_NE(v, nullptr);
+    rt::ui::Widget* start = v->mMainCenter_2->GetChild("GameStartBtn");
+    ASSERT_NE(start, nullptr);
+    TapWidget(start);
+    TapWidget(start);  // a second press while the first start is on its way
+    ASSERT_TRUE(RunUntil([&] { return PageName() == "UIMatchView"; }));
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(gameManager->mPlay_id.empty()) << "the play id of the game start is kept";
+    EXPECT_EQ(log.Count("打开页面-->>>UIMatchView"), 1);
+}
+#endif
+
 }  // namespace

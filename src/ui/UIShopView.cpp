@@ -234,6 +234,8 @@ void UIShopView::RenderItem(const SkinData& rec, rt::ui::Widget* widget, bool he
     }
     if (heroItem) {
         if (rt::ui::Widget* t = item->GetChild("iconText")) t->setText(rec.skinname);
+        // Named after the hero, so scripts and tests can tap "roleList/hero_<id>/btn".
+        item->setName("hero_" + std::to_string(rec.skinid));
     }
     int state = 0, tishi = 0;
     const bool owned = Owned(rec.skinid);
@@ -395,7 +397,8 @@ void UIShopView::NET_theme_BuyFun(int skinId) {
     mRequestPending = true;
     rt::Ref<UIShopView> self(this);
     NetManager::Instance()->NET_theme_Buy(
-        [self](const std::string&) {
+        [self, skinId](const std::string&) {
+            rt::LogInfo(rt::Cat("购买成功-->>>", skinId));
             UIShopView* v = self.Get();
             if (!v) return;
             v->mRequestPending = false;
@@ -414,7 +417,8 @@ void UIShopView::NET_theme_EquipFun(int skinId) {
     mRequestPending = true;
     rt::Ref<UIShopView> self(this);
     NetManager::Instance()->NET_theme_Equip(
-        [self](const std::string&) {
+        [self, skinId](const std::string&) {
+            rt::LogInfo(rt::Cat("装备成功-->>>", skinId));
             UIShopView* v = self.Get();
             if (!v) return;
             v->mRequestPending = false;

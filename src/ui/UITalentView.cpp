@@ -128,6 +128,8 @@ void UITalentView::TalentList_Render(int index, rt::ui::Widget* widget) {
     auto* item = dynamic_cast<rt::ui::Panel*>(widget);
     if (!item || index < 0 || index >= static_cast<int>(AllTalentList.size())) return;
     const SkinData& t = *AllTalentList[static_cast<std::size_t>(index)];
+    // Named after the talent, so scripts and tests can tap "TalentList/talent_<id>/…".
+    item->setName("talent_" + std::to_string(t.skinid));
     const int type = t.role_type;
     const int a = StoredLevel(t);
     auto u1 = Upgrade(type, 1);
@@ -194,7 +196,8 @@ void UITalentView::TalentList_ShengJiBtnFun(int skinId) {
     net->NET_fission_deduct(
         [self, t, net](const std::string&) {
             net->NET_client_set(
-                [self](const std::string&) {
+                [self, t](const std::string&) {
+                    rt::LogInfo(rt::Cat("天赋升级成功-->>>", t->skinid, " 等级:", StoredLevel(*t) + 1));
                     if (UITalentView* v = self.Get()) {
                         v->mRequestPending = false;
                         v->SetGcomp_TalentList();
@@ -225,7 +228,8 @@ void UITalentView::TalentList_JieSuoBtnFun(int skinId) {
     net->NET_fission_deduct(
         [self, skinId, net](const std::string&) {
             net->NET_theme_Buy(
-                [self](const std::string&) {
+                [self, skinId](const std::string&) {
+                    rt::LogInfo(rt::Cat("天赋解锁成功-->>>", skinId));
                     if (UITalentView* v = self.Get()) {
                         v->mRequestPending = false;
                         v->SetGcomp_TalentList();

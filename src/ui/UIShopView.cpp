@@ -57,11 +57,9 @@ int UIShopView::EquippedSkinId(int roleType) {
 
 bool UIShopView::Affordable(const SkinData& r) {
     switch (r.require_type) {
-        case 11: {
-            std::string items = Account().GetUser(Account_UserType::items);
-            if (items == "[]" || items == "{}") return false;
+        case 11:
+            // No items at all ("[]" or "{}") reads as none of this one.
             return static_cast<float>(Account().GetUser_itemsById(ParseCode(r.items) % 11000)) >= r.require_num;
-        }
         case 3: return AccountNumber(Account_UserType::diamond) >= r.require_num;
         case 2: return AccountNumber(Account_UserType::money) >= r.require_num;
         default: return false;
@@ -71,11 +69,8 @@ bool UIShopView::Affordable(const SkinData& r) {
 std::string UIShopView::BuyShortage(const SkinData& r) {
     switch (r.require_type) {
         case 11: {
-            std::string items = Account().GetUser(Account_UserType::items);
             int have = Account().GetUser_itemsById(ParseCode(r.items) % 11000);
-            if (items == "[]" || items == "{}" || static_cast<float>(have) < r.require_num)
-                return r.skinname + "碎片不足";
-            return {};
+            return static_cast<float>(have) < r.require_num ? r.skinname + "碎片不足" : std::string();
         }
         case 3: return AccountNumber(Account_UserType::diamond) < r.require_num ? "钻石不足" : "";
         case 2: return AccountNumber(Account_UserType::money) < r.require_num ? "金币不足" : "";
@@ -185,19 +180,24 @@ void UIShopView::SetGcomp_RoleList() {
 }
 
 void UIShopView::SetGcomp_SkinList() {
-    AllSkinList.clear();
-    mSkinIconUrls.clear();
     DataManager* dm = DataManager::Instance();
     SkinDataPtr hero = dm ? dm->GetSkinDataById(mRoleList_Id) : nullptr;
-    if (!hero) return RenderSkinList();
+    std::vector<SkinDataPtr> skins;
+    if (!hero) return ShowSkins(std::move(skins));
     SkinDataPtr first = dm->GetSkinDataById(hero->role_type + 1);
     int r = first ? first->role_type : hero->role_type;
-    if (const SkinGroup* skins = dm->GetSkinDataBySkinType(1000 + r)) {
-        for (const auto& [id, rec] : *skins) AllSkinList.push_back(rec);
+    if (const SkinGroup* group = dm->GetSkinDataBySkinType(1000 + r)) {
+        for (const auto& [id, rec] : *group) skins.push_back(rec);
     }
-    MarkOwned(AllSkinList);
-    for (const SkinDataPtr& s : AllSkinList) mSkinIconUrls.push_back(GetItemURL(s->skinicon));
     mSkinList_Id = EquippedSkinId(r);
+    ShowSkins(std::move(skins));
+}
+
+void UIShopView::ShowSkins(std::vector<SkinDataPtr> skins) {
+    AllSkinList = std::move(skins);
+    MarkOwned(AllSkinList);
+    mSkinIconUrls.clear();
+    for (const SkinDataPtr& s : AllSkinList) mSkinIconUrls.push_back(GetItemURL(s->skinicon));
     RenderSkinList();
 }
 

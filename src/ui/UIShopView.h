@@ -26,6 +26,8 @@ public:
 
     void SetGcomp_RoleList();
     void SetGcomp_SkinList();
+    // Shows `skins` in the skin list (marking the owned ones).
+    void ShowSkins(std::vector<SkinDataPtr> skins);
     // Renders the lists again from AllRoleList / AllSkinList (no rebuild).
     void RenderRoleList();
     void RenderSkinList();

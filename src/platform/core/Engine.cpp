@@ -72,13 +72,13 @@ void Engine::Run(int frames, float dt) {
 
 int Engine::AddSystem(Phase phase, SystemFn fn) {
     int id = nextSystemId_++;
-    systems_.push_back({id, phase, std::move(fn)});
+    systems_.push_back({id, phase, fn ? std::make_shared<const SystemFn>(std::move(fn)) : nullptr});
     return id;
 }
 
 void Engine::RemoveSystem(int id) {
     for (auto& s : systems_) {
-        if (s.id == id) s.fn = nullptr;
+        if (s.id == id) s.fn.reset();
     }
 }
 
@@ -86,8 +86,8 @@ void Engine::RunPhase(Phase phase) {
     const std::size_t n = systems_.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (systems_[i].phase != phase || !systems_[i].fn) continue;
-        SystemFn fn = systems_[i].fn;  // the system may add systems while it runs
-        fn();
+        std::shared_ptr<const SystemFn> fn = systems_[i].fn;  // the system may add or remove systems while it runs
+        (*fn)();
     }
 }
 

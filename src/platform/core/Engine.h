@@ -164,7 +164,9 @@ private:
     struct System {
         int id;
         Phase phase;
-        SystemFn fn;
+        // Shared, so a running system is kept alive by a counter, not a copy of
+        // its function (copying a large capture would allocate every frame).
+        std::shared_ptr<const SystemFn> fn;
     };
 
     static bool Live(const Component* c);

@@ -336,12 +336,9 @@ glm::vec2 CanvasBatcher::Layout(const std::string& utf8, int px, float lineSpaci
     const float lineH = std::round(fm.lineHeight * lineSpacing);
     const std::size_t n = codepoints_.size();
 
-    struct Line {
-        std::size_t begin, end;  // glyph indices in glyphs_
-        float width;
-    };
-    std::vector<Line> lines;
-    lines.reserve(4);
+    // The lines live in a member, so laying text out allocates nothing once warm.
+    std::vector<LaidLine>& lines = lines_;
+    lines.clear();
     float x = 0.0f;
     std::size_t lineBegin = 0;
     // Last break opportunity on this line: glyphs before `breakAt` stay, width there.
@@ -403,10 +400,10 @@ glm::vec2 CanvasBatcher::Layout(const std::string& utf8, int px, float lineSpaci
     lines.push_back({lineBegin, glyphs_.size(), lineWidth});
 
     float maxW = 0.0f;
-    for (const Line& l : lines) maxW = std::max(maxW, l.width);
+    for (const LaidLine& l : lines) maxW = std::max(maxW, l.width);
     const float alignWidth = boxWidth > 0.0f ? boxWidth : maxW;
     for (std::size_t li = 0; li < lines.size(); ++li) {
-        const Line& l = lines[li];
+        const LaidLine& l = lines[li];
         float dx = 0.0f;
         if (align == TextAlign::Center) dx = std::round((alignWidth - l.width) * 0.5f);
         else if (align == TextAlign::Right) dx = alignWidth - l.width;
@@ -420,7 +417,7 @@ glm::vec2 CanvasBatcher::Layout(const std::string& utf8, int px, float lineSpaci
     std::vector<LaidGlyph> kept;
     if (lines.size() > 1) {
         kept.reserve(glyphs_.size());
-        for (const Line& l : lines)
+        for (const LaidLine& l : lines)
             for (std::size_t k = l.begin; k < l.end; ++k) kept.push_back(glyphs_[k]);
         glyphs_.swap(kept);
     }

@@ -174,6 +174,11 @@ private:
     std::vector<HostedModel> models_;
     std::vector<std::uint32_t> codepoints_;
     std::vector<LaidGlyph> glyphs_;
+    struct LaidLine {
+        std::size_t begin, end;  // glyph indices in glyphs_
+        float width;
+    };
+    std::vector<LaidLine> lines_;
     int screenW_ = 0, screenH_ = 0;
 };
 

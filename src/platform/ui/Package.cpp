@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <set>
+#include <unordered_map>
 
 namespace rt::ui {
 
@@ -592,7 +593,30 @@ std::unique_ptr<Widget> Packages::CreateObjectFromURL(const std::string& url) {
 
 std::unique_ptr<Widget> Packages::Build(const Json& def, Package* context) { return BuildImpl(def, context, nullptr, 0); }
 
+namespace {
+// URLs already resolved, for as long as no package is removed: a widget that
+// changes its icon to one seen before (list items while scrolling) finds it
+// without parsing the URL again, and so without allocating.
+struct ResolvedImages {
+    unsigned generation = ~0u;
+    std::unordered_map<std::string, PackageImage*> byUrl;
+};
+ResolvedImages& Resolved() {
+    static ResolvedImages r;
+    return r;
+}
+}  // namespace
+
 PackageImage* Packages::ResolveImage(const std::string& url) {
+    ResolvedImages& cache = Resolved();
+    if (cache.generation != Generation()) {
+        cache.byUrl.clear();
+        cache.generation = Generation();
+    }
+    if (auto it = cache.byUrl.find(url); it != cache.byUrl.end()) {
+        EnsureLoaded(*it->second, url);
+        return it->second;
+    }
     std::string p, r;
     if (!ParseURL(url, p, r)) {
         LogOnce("badurl:" + url, Cat("UI资源地址无效-->>>", url));
@@ -606,6 +630,7 @@ PackageImage* Packages::ResolveImage(const std::string& url) {
         return nullptr;
     }
     EnsureLoaded(*img, url);
+    cache.byUrl.emplace(url, img);
     return img;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/Controller.h"
 #include "platform/ui/List.h"
 #include "platform/ui/Widgets.h"
+#include "ui/MatchStart.h"
 #include "ui/UIManager.h"
 
 #include <charconv>
@@ -311,20 +312,6 @@ void UIMainView::MC2_PaiHangBtnFun() {
 }
 
 void UIMainView::MC2_GameStartBtnFun() {
-    // One start at a time: a second press before the answer would open a second match.
-    if (mGameStartPending) return;
-    mGameStartPending = true;
-    rt::Ref<UIMainView> self(this);
-    NetManager::Instance()->NET_game_start(
-        [self](const std::string& text) {
-            if (UIMainView* v = self.Get()) v->mGameStartPending = false;
-            auto table = Tool::AnalayJsonString(text);
-            if (GameManager* gm = GameManager::Instance(); gm && table) gm->mPlay_id = table->Text("play_id");
-            UIManager::Instance()->ShowViewUI(UIViewType::UIMatchView, nullptr);
-        },
-        [self](const std::string& text) {
-            if (UIMainView* v = self.Get()) v->mGameStartPending = false;
-            rt::LogInfo(rt::Cat("开始游戏失败-->>>", text));
-        },
-        0);
+    // The backend's game start, its play id kept, then the match (one start at a time).
+    MatchStart::GameStart();
 }

@@ -74,9 +74,6 @@ public:
         mMainBottom_1, mMainBottom_2;
     rt::Ref<rt::ui::List> mMB1_list;
 
-    // A game start is on its way: further presses wait for its answer.
-    bool mGameStartPending = false;
-
 private:
     std::array<UIBoxSlot, 4> mSlots;
 };

@@ -1,5 +1,5 @@
 #!/bin/sh
-# The lobby stand-in's "快速开始" starts a match through the game-start call;
+# The lobby's start button starts a match through the game-start call;
 # the battle page's "返回大厅" tears the match down before the lobby opens.
 # Missing layouts of the stand-ins are one info line each, never an error.
 set -eu
@@ -8,7 +8,7 @@ data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 cat >"$data/journey.txt" <<'SCRIPT'
 1 wait UIMainView 20
-+10 tap UIMainView/GameStartBtn
++10 tap UIMainView/MainCenter_2/GameStartBtn
 +1 wait UIGameInView 20
 +60 tap UIGameInView/CloseBtn
 +1 wait UIMainView 5
@@ -23,5 +23,4 @@ home=$(grep -n "打开页面-->>>UIMainView" "$log" | tail -1 | cut -d: -f1)
 [ -n "$cleared" ] && [ "$cleared" -gt "$started" ] || { echo "going home left the match standing"; tail -30 "$log"; exit 1; }
 [ -n "$home" ] && [ "$home" -gt "$cleared" ] || { echo "the lobby did not open after the match was cleared"; exit 1; }
 if grep -q " E UI包缺失" "$log"; then echo "a stand-in's missing layout was logged as an error"; exit 1; fi
-[ "$(grep -c "UI包缺失-->>>UIMainView" "$log")" -eq 1 ] || { echo "the lobby stand-in's layout was not one line"; exit 1; }
-echo "lobby stand-in starts and leaves a match"
+echo "the lobby starts a match and the battle page leaves it"

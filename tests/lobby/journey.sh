@@ -35,7 +35,7 @@ done
 "$ARENA" --headless --frames 6000 --data-dir "$DIR/data" --server "http://127.0.0.1:$PORT/" --input "$SCRIPT" \
     >"$DIR/run.txt" 2>&1 || fail "the run exited with $?" "$DIR/run.txt"
 for step in "打开页面-->>>UIMainView" "购买成功-->>>2" "装备成功-->>>2" "天赋解锁成功-->>>901" \
-            "天赋升级成功-->>>901 等级:2" "打开页面-->>>UIMatchView"; do
+            "天赋升级成功-->>>901 等级:2" "打开页面-->>>UIGameInView"; do
     grep -q "$step" "$DIR/run.txt" || fail "missing step: $step" "$DIR/run.txt"
 done
 if grep -q "提示-->>>" "$DIR/run.txt"; then fail "a toast interrupted the journey" "$DIR/run.txt"; fi

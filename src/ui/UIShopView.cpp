@@ -254,6 +254,9 @@ void UIShopView::RenderItem(const SkinData& rec, rt::ui::Widget* widget, bool he
         }
     }
     if (rt::ui::Controller* c = item->GetController("c_state")) c->setSelectedIndex(state);
+    // The selection the action button acts on, when no page of "c_state" shows it.
+    if (rt::ui::Widget* pick = item->GetChild("pick"))
+        pick->setVisible(state != 2 && rec.skinid == (heroItem ? mRoleList_Id : PlayerSelectSkinId));
     if (rt::ui::Controller* c = item->GetController("c_tishi")) c->setSelectedIndex(tishi);
     if (rt::ui::Widget* b = item->GetChild("btn")) {
         const bool fresh = !b->data.has_value();

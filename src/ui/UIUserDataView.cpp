@@ -79,28 +79,24 @@ void UIUserDataView::iconBtnFun() { UIManager::Instance()->OpenPopView(UIViewTyp
 void UIUserDataView::iconNameBtnFun() { UIManager::Instance()->OpenPopView(UIViewType::UIUserNickView); }
 void UIUserDataView::CloseBtnFun() { UIManager::Instance()->ClosePopView(UIViewType::UIUserDataView); }
 
+void UIUserDataView::Toggle(const char* button, int& state, Setter apply, const char* key, bool sample) {
+    state = state ? 0 : 1;
+    ShowSwitch(button, state);
+    SoundManager* s = SoundManager::Instance();
+    if (s) (s->*apply)(state);
+    // Switching vibration on gives a sample at once.
+    if (sample) {
+        if (CameraManager* cam = CameraManager::Instance()) cam->Shock(false);
+    }
+    StoreSwitch(key, state);
+}
+
 void UIUserDataView::musicBtnFun() {
-    musicIsUse = musicIsUse ? 0 : 1;
-    ShowSwitch("musicBtn", musicIsUse);
-    SoundManager* s = SoundManager::Instance();
-    if (s) s->MmusicIsUse(musicIsUse);
-    StoreSwitch(s ? s->musicIsUseStr : "musicIsUse", musicIsUse);
+    Toggle("musicBtn", musicIsUse, static_cast<Setter>(&SoundManager::MmusicIsUse), "musicIsUse", false);
 }
-
 void UIUserDataView::soundBtnFun() {
-    soundIsUse = soundIsUse ? 0 : 1;
-    ShowSwitch("soundBtn", soundIsUse);
-    SoundManager* s = SoundManager::Instance();
-    if (s) s->MsoundIsUse(soundIsUse);
-    StoreSwitch(s ? s->soundIsUseStr : "soundIsUse", soundIsUse);
+    Toggle("soundBtn", soundIsUse, static_cast<Setter>(&SoundManager::MsoundIsUse), "soundIsUse", false);
 }
-
 void UIUserDataView::shakeBtnFun() {
-    shakeIsUse = shakeIsUse ? 0 : 1;
-    ShowSwitch("shakeBtn", shakeIsUse);
-    SoundManager* s = SoundManager::Instance();
-    if (s) s->MshakeIsUse(shakeIsUse);
-    // Switching on gives a sample at once.
-    if (CameraManager* cam = CameraManager::Instance()) cam->Shock(false);
-    StoreSwitch(s ? s->shakeIsUseStr : "shakeIsUse", shakeIsUse);
+    Toggle("shakeBtn", shakeIsUse, static_cast<Setter>(&SoundManager::MshakeIsUse), "shakeIsUse", true);
 }

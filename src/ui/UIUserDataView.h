@@ -4,6 +4,7 @@
 // (kept in the account's client store, so they follow the account).
 
 #include "frame/EventManager.h"
+#include "frame/SoundManager.h"
 #include "ui/UIViewBase.h"
 
 #include <string>
@@ -33,6 +34,9 @@ public:
     rt::Ref<rt::ui::Panel> mCenter;
 
 private:
+    using Setter = void (SoundManager::*)(int);
+    // Flips a switch: its button page, the sound manager's flag, the client store.
+    void Toggle(const char* button, int& state, Setter apply, const char* key, bool sample);
     void ShowSwitch(const char* button, int on);
     void StoreSwitch(const std::string& key, int on);
 };

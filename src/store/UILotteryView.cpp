@@ -1,0 +1,243 @@
+#include "store/UILotteryView.h"
+
+#include "data/DataManager.h"
+#include "net/NetAccount.h"
+#include "net/NetManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Json.h"
+#include "store/UIBoxGet.h"
+#include "ui/UIManager.h"
+
+#include <charconv>
+
+UILotteryView* UILotteryView::sMe = nullptr;
+
+namespace {
+
+AccountData& Account() { return NetAccount::CurAccount().CurAccountData; }
+
+long long ToNumber(const std::string& s, long long fallback) {
+    long long v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && p == s.data() + s.size() ? v : fallback;
+}
+
+int TimesOf(const rt::Json& o) {
+    if (!o.is_object() || !o.contains("lottery_video_times")) return -1;
+    const rt::Json& v = o["lottery_video_times"];
+    if (v.is_number_integer()) return static_cast<int>(v.get<long long>());
+    if (v.is_string()) return static_cast<int>(ToNumber(v.get<std::string>(), -1));
+    return -1;
+}
+
+constexpr float kRingStepSeconds = 0.3f;
+constexpr int kSpinStep = 5;
+
+}  // namespace
+
+int LotteryTargetAngle(int lotteryId) { return lotteryId * 45 + 1395; }
+
+int LotteryVideoAllowance(const std::string& globalText) {
+    std::string_view t = globalText;
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\n' || t.front() == '\t')) t.remove_prefix(1);
+    int a = -1;
+    if (!t.empty() && (t.front() == '{' || t.front() == '[')) {
+        rt::Json j = rt::Json::parse(t, nullptr, false);
+        if (j.is_object()) {
+            a = TimesOf(j);
+        } else if (j.is_array()) {
+            for (const auto& e : j) {
+                if ((a = TimesOf(e)) >= 0) break;
+            }
+        }
+    }
+    return a >= 0 ? a : 3;
+}
+
+int LotteryVideosUsed(const std::string& detailText) {
+    if (detailText.empty() || detailText.front() != '{' || detailText == "{}") return 0;
+    auto o = rt::ParseJsonObject(detailText);
+    return o ? static_cast<int>(ToNumber(rt::MemberText(*o, "lottry"), 0)) : 0;
+}
+
+void UILotteryView::OnOpen(const UIViewClass* viewClass) {
+    UIViewBase::OnOpen(viewClass);
+    sMe = this;
+    mOpen = true;
+    InitViewFun();
+}
+
+void UILotteryView::OnHide(const UIViewClass* viewClass) {
+    // A spin cut short is never claimed; the prize waits on the backend.
+    mOpen = false;
+    mSpinning = false;
+    mDrawing = false;
+    if (sMe == this) sMe = nullptr;
+    UIViewBase::OnHide(viewClass);
+}
+
+void UILotteryView::OnDestroy() {
+    if (sMe == this) sMe = nullptr;
+}
+
+void UILotteryView::InitViewFun() {
+    LotteryMoney = Account().GetApp_setting("LotteryMoney");
+    rt::ui::Panel* root = MUIPlane();
+    mLotteryCenter = GetGcomp<rt::ui::Panel>(root, "lotteryCenter");
+    rt::ui::Panel* center = mLotteryCenter.Get();
+    mLotteryRotate = GetGcomp(center, "lotteryRotate");
+    mLotteryRotateImg = GetGcomp(center, "lotteryRotateImg");
+    mAdBtn = GetGcomp<rt::ui::Panel>(root, "AdBtn");
+    mMoneyBtn = GetGcomp<rt::ui::Panel>(root, "MoneyBtn");
+    mCloseBtn = GetGcomp(root, "CloseBtn");
+    mLotteryText = GetGcomp(root, "LotteryText");
+    if (rt::ui::Panel* b = mMoneyBtn.Get()) {
+        SetConsume_entiies(LotteryMoney, GetGcomp(b, "icon"), GetGcomp(b, "text"), "x");
+        b->onClick.Set([this] { MoneyBtnFun(); });
+    }
+    if (rt::ui::Panel* b = mAdBtn.Get()) b->onClick.Set([this] { AdBtnFun(); });
+    if (rt::ui::Widget* b = mCloseBtn.Get()) b->onClick.Set([this] { CloseBtnFun(); });
+    DataManager* dm = DataManager::Instance();
+    if (auto* wheel = dynamic_cast<rt::ui::Panel*>(mLotteryRotate.Get())) {
+        for (int i = 0; i < 8; ++i) {
+            rt::ui::Panel* slot = GetGcomp<rt::ui::Panel>(wheel, "reward_" + std::to_string(i));
+            std::optional<LotteryConfig> r = dm ? dm->GetLotteryConfig(i + 1) : std::nullopt;
+            if (!slot || !r) continue;
+            if (rt::ui::Widget* icon = GetGcomp(slot, "icon")) icon->setIcon(GetItemURL(r->icon));
+            if (rt::ui::Widget* t = GetGcomp(slot, "iconText")) t->setText("x" + r->reward_num);
+        }
+    }
+    LC_lotteryRotateImg_R = 0;
+    mRingTimer = 0.0f;
+    lotteryRotateNumImg = 0;
+    if (rt::ui::Widget* w = mLotteryRotate.Get()) w->setRotation(0.0f);
+    PlaneTweenScaleZeroToOne(center);
+    BtnShowFun(true);
+    SetVideoNum();
+}
+
+void UILotteryView::OnUpdate() {
+    if (!mOpen) return;
+    mRingTimer += rt::Time::deltaTime();
+    while (mRingTimer >= kRingStepSeconds) {
+        mRingTimer -= kRingStepSeconds;
+        LC_lotteryRotateImg_R = (LC_lotteryRotateImg_R + 45) % 360;
+        if (rt::ui::Widget* w = mLotteryRotateImg.Get()) w->setRotation(static_cast<float>(LC_lotteryRotateImg_R));
+    }
+    if (!mSpinning) return;
+    lotteryRotateNumImg += kSpinStep;
+    rt::ui::Widget* wheel = mLotteryRotate.Get();
+    if (lotteryRotateNumImg < lotteryRotateNum) {
+        if (wheel) wheel->setRotation(static_cast<float>(lotteryRotateNumImg));
+        return;
+    }
+    lotteryRotateNumImg = lotteryRotateNum;
+    if (wheel) wheel->setRotation(static_cast<float>(lotteryRotateNumImg));
+    mSpinning = false;
+    NET_fission_drop();
+}
+
+void UILotteryView::CloseBtnFun() { UIManager::Instance()->ClosePopView(UIViewType::UILotteryView); }
+
+void UILotteryView::AdBtnFun() { ShowRewardVideoAd(); }
+
+void UILotteryView::ShowRewardVideoAdCallBack(const std::string& text) {
+    if (RewardVideoAdWatched(text)) NET_LotteryFun("1000:0");
+}
+
+void UILotteryView::MoneyBtnFun() { NET_LotteryFun(LotteryMoney); }
+
+void UILotteryView::NET_LotteryFun(const std::string& consume_entities) {
+    if (mDrawing) return;
+    auto colon = consume_entities.find(':');
+    std::string code = consume_entities.substr(0, colon);
+    long long amount = colon == std::string::npos ? 0 : ToNumber(consume_entities.substr(colon + 1), 0);
+    const AccountData& a = Account();
+    if (code == "2000" && ToNumber(a.GetUser(Account_UserType::diamond), 0) < amount) {
+        UIManager::Instance()->ShowText("钻石不足");
+        return;
+    }
+    if (code == "1000" && ToNumber(a.GetUser(Account_UserType::money), 0) < amount) {
+        UIManager::Instance()->ShowText("金币不足");
+        return;
+    }
+    BtnShowFun(false);
+    mDrawing = true;
+    NetManager::Instance()->NET_Lottery(
+        [](const std::string& t) {
+            if (UILotteryView* v = getMe()) v->OnDrawAnswer(t);
+        },
+        [](const std::string& t) {
+            if (UILotteryView* v = getMe()) v->OnDrawFailed(t);
+        },
+        consume_entities, "video");
+}
+
+void UILotteryView::OnDrawAnswer(const std::string& text) {
+    auto o = rt::ParseJsonObject(text);
+    int id = o ? static_cast<int>(ToNumber(rt::MemberText(*o, "lottery_id"), 0)) : 0;
+    if (id < 1 || id > 8) {
+        OnDrawFailed(text);
+        return;
+    }
+    lottery_id = id;
+    lotteryRotateNum = LotteryTargetAngle(id);
+    lotteryRotateNumImg = 0;
+    mSpinning = true;
+}
+
+void UILotteryView::OnDrawFailed(const std::string& text) {
+    auto o = rt::ParseJsonObject(text);
+    std::string msg = o && rt::MemberText(*o, "code") == "11000" ? rt::MemberText(*o, "message") : std::string();
+    UIManager::Instance()->ShowText(msg.empty() ? "网络连接失败,请重试" : msg);
+    mDrawing = false;
+    BtnShowFun(true);
+    SetVideoNum();
+}
+
+void UILotteryView::NET_fission_drop() {
+    DataManager* dm = DataManager::Instance();
+    std::optional<LotteryConfig> r = dm ? dm->GetLotteryConfig(lottery_id) : std::nullopt;
+    if (!r) {
+        mDrawing = false;
+        BtnShowFun(true);
+        return;
+    }
+    std::string reward = r->reward_item.empty() ? std::string() : r->reward_item + ":" + r->reward_num;
+    NetManager::Instance()->NET_fission_drop(
+        [](const std::string& t) {
+            UILotteryView* v = getMe();
+            if (!v) return;
+            v->mDrawing = false;
+            v->BtnShowFun(true);
+            v->SetVideoNum();
+            auto o = rt::ParseJsonObject(t);
+            if (o && o->contains("rewards")) OpenBoxGet((*o)["rewards"]);
+        },
+        [](const std::string&) {
+            // The prize stays on the backend until claimed; the next draw's
+            // claim or a retry collects it once.
+            UILotteryView* v = getMe();
+            if (!v) return;
+            UIManager::Instance()->ShowText("网络连接失败,请重试");
+            v->mDrawing = false;
+            v->BtnShowFun(true);
+            v->SetVideoNum();
+        },
+        reward, r->reward_ids, "", "video:lottry");
+}
+
+void UILotteryView::BtnShowFun(bool show) {
+    if (rt::ui::Widget* b = mAdBtn.Get()) b->setVisible(show);
+    if (rt::ui::Widget* b = mMoneyBtn.Get()) b->setVisible(show);
+}
+
+void UILotteryView::SetVideoNum() {
+    const AccountData& a = Account();
+    std::string global = a.Mconfig().Text("global");
+    int total = LotteryVideoAllowance(global);
+    std::string detail = a.Muser_video().Text("detail");
+    int used = LotteryVideosUsed(detail);
+    if (rt::ui::Widget* t = mLotteryText.Get())
+        t->setText("今日剩余次数:" + std::to_string(total - used) + "/" + std::to_string(total));
+}

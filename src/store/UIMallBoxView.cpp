@@ -1,0 +1,55 @@
+#include "store/UIMallBoxView.h"
+
+#include "platform/core/Json.h"
+#include "platform/ui/List.h"
+#include "store/UIBoxGet.h"
+#include "ui/UIManager.h"
+
+void OpenBoxGet(const rt::Json& rewards) {
+    if (!rewards.is_object() || rewards.empty()) return;
+    UIViewClass c;
+    c.DataStr = rewards.dump();
+    UIManager::Instance()->OpenPopView(UIViewType::UIMallBoxView, &c);
+}
+
+void UIMallBoxView::OnOpen(const UIViewClass* viewClass) {
+    UIViewBase::OnOpen(viewClass);
+    InitViewFun(viewClass ? viewClass->DataStr : std::string());
+}
+
+void UIMallBoxView::InitViewFun(const std::string& rewardsText) {
+    rt::ui::Panel* root = MUIPlane();
+    rt::ui::Panel* center = GetGcomp<rt::ui::Panel>(root, "BoxCenter");
+    if (rt::ui::Widget* b = GetGcomp(center, "CloseBtn")) b->onClick.Set([this] { CloseBtnFun(); });
+    mTopRow = GetGcomp<rt::ui::Panel>(center, "MallBoxTopCenter");
+    mBottomRow = GetGcomp<rt::ui::Panel>(center, "MallBoxCenterBottom");
+    mTop.clear();
+    mBottom.clear();
+    if (auto o = rt::ParseJsonObject(rewardsText)) {
+        for (auto it = o->begin(); it != o->end(); ++it) {
+            std::string amount = rt::MemberText(*o, it.key());
+            if (amount.empty() || amount == "0") continue;
+            (it.key() == "1000" || it.key() == "2000" ? mTop : mBottom).emplace_back(it.key(), amount);
+        }
+    }
+    auto fill = [this](rt::ui::Panel* row, const std::vector<std::pair<std::string, std::string>>& items) {
+        auto* list = dynamic_cast<rt::ui::List*>(row ? row->GetChild("list") : nullptr);
+        if (!row || !list) return;
+        row->setVisible(!items.empty());
+        list->itemRenderer = [this, &items](int i, rt::ui::Widget* w) {
+            auto* item = dynamic_cast<rt::ui::Panel*>(w);
+            if (!item || i < 0 || static_cast<size_t>(i) >= items.size()) return;
+            SetReward_item(items[static_cast<size_t>(i)].first, item->GetChild("icon"));
+            if (rt::ui::Widget* t = item->GetChild("numText")) t->setText("x" + items[static_cast<size_t>(i)].second);
+        };
+        list->setNumItems(static_cast<int>(items.size()));
+        // Centre the row's items.
+        float w = static_cast<float>(items.size()) * 150.0f + static_cast<float>(items.size() > 0 ? items.size() - 1 : 0) * list->columnGap;
+        list->setX((row->width() - w) * 0.5f);
+    };
+    fill(mTopRow.Get(), mTop);
+    fill(mBottomRow.Get(), mBottom);
+    PlaneTweenScaleZeroToOne(center);
+}
+
+void UIMallBoxView::CloseBtnFun() { UIManager::Instance()->ClosePopView(UIViewType::UIMallBoxView); }

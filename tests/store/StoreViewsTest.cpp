@@ -1,0 +1,215 @@
+// The sign-in and lottery views through the view manager against the bundled
+// backend: the balances before and after, the refusals shown and nothing
+// changed, the device clock moved, a prize claimed once.
+
+#ifdef ARENA_TEST_WITH_SERVER
+
+#include "data/DataManager.h"
+#include "net/NetManager.h"
+#include "net/NetSettings.h"
+#include "platform/core/Clock.h"
+#include "platform/http/HttpClient.h"
+#include "platform/ui/Controller.h"
+#include "srv/Server.h"
+#include "store/StoreComponents.h"
+#include "store/UILotteryView.h"
+#include "store/UIMallBoxView.h"
+#include "store/UISignView.h"
+#include "ui/UIPopUpAdView.h"
+#include "ui/UIViewTestSupport.h"
+
+#include <charconv>
+
+namespace {
+
+const char* const kWatched = R"({"shown":true,"reward":true})";
+
+class StoreViews : public ui_test::UIViewTest {
+protected:
+    void SetUp() override {
+        UIViewTest::SetUp();
+        RegisterStoreComponents();
+        rt::SetClock(nullptr);
+        serverDir = std::make_unique<testing_support::TempDir>();
+        srv::ServerSettings s;
+        s.dbPath = serverDir->path() + "/server.db";
+        s.configDir = rt::Paths::Join(rt::Paths::Content(), "config");
+        s.threads = 1;
+        std::string error;
+        int port = server.Start(s, &error);
+        ASSERT_GT(port, 0) << error;
+        saved = NetSettings::Current();
+        NetSettings::Current().serverUrl = "http://127.0.0.1:" + std::to_string(port) + "/";
+        rt::HttpClient::Default().SetFrameWaitMs(5);
+        manager = MakeManager({"UIPopUpAdView", "UISignView", "UILotteryView", "UIMallBoxView"});
+        ASSERT_NE(manager, nullptr);
+        // The load view boots the game, which logs in to the backend and opens the lobby.
+        ASSERT_TRUE(RunUntil([&] { return log.Contains("全部准备完成"); }, 6000)) << "logged in";
+        ASSERT_TRUE(Settle());
+    }
+    void TearDown() override {
+        rt::HttpClient::Default().CloseConnections();
+        rt::HttpClient::Default().SetFrameWaitMs(0);
+        server.Stop();
+        NetSettings::Current() = saved;
+        rt::SetClock(nullptr);
+        UIViewTest::TearDown();
+    }
+    bool RunUntil(const std::function<bool()>& done, int maxFrames = 3000) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            engine->Step(1.0f / 60.0f);
+        }
+        return done();
+    }
+    bool Settle() {
+        return RunUntil([] {
+            NetManager* m = NetManager::Instance();
+            return rt::HttpClient::Default().InFlight() == 0 && !m->isRunning && m->HttpPostList.empty();
+        });
+    }
+    template <typename T>
+    T* Open(UIViewType type) {
+        manager->OpenPopView(type);
+        Frames(2);
+        auto it = manager->mPopDic.find(type);
+        return it == manager->mPopDic.end() ? nullptr : dynamic_cast<T*>(it->second.Get());
+    }
+    long long Balance(Account_UserType t) {
+        std::string s = NetAccount::CurAccount().CurAccountData.GetUser(t);
+        long long v = 0;
+        std::from_chars(s.data(), s.data() + s.size(), v);
+        return v;
+    }
+    bool Toasted(const std::string& text) {
+        auto* n = dynamic_cast<UIPopUpAdView*>(manager->mUIPopUpAdView.Get());
+        if (!n) return false;
+        return n->mShowStr == text || std::find(n->mAllText.begin(), n->mAllText.end(), text) != n->mAllText.end();
+    }
+    int DayState(UISignView* v, int d) {
+        rt::ui::Panel* day = v->mDays[static_cast<size_t>(d - 1)].Get();
+        rt::ui::Controller* c = day ? day->GetController("c_state") : nullptr;
+        return c ? c->selectedIndex() : -1;
+    }
+
+    rt::LogCapture log;
+    std::unique_ptr<testing_support::TempDir> serverDir;
+    srv::Server server;
+    NetSettings saved;
+    UIManager* manager = nullptr;
+};
+
+TEST_F(StoreViews, SignInClaimsTodayOnceDoubledAndTheMovedClockClaimsNothing) {
+    auto* v = Open<UISignView>(UIViewType::UISignView);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->mStartId, 101);
+    EXPECT_EQ(DayState(v, 1), 1);
+    EXPECT_EQ(DayState(v, 2), 0);
+    auto reward = DataManager::Instance()->GetRewardsConfig(101);
+    ASSERT_TRUE(reward);
+    const auto currency = reward->reward_item == "2000" ? Account_UserType::diamond : Account_UserType::money;
+    ASSERT_TRUE(reward->reward_item == "1000" || reward->reward_item == "2000") << "day one gives a currency";
+    const long long before = Balance(currency);
+    const long long amount = std::stoll(reward->reward_num);
+
+    v->SignBtnFun(1);  // the desktop stand-in of the video answers "watched"
+    ASSERT_TRUE(RunUntil([&] { return v->mSignIsOk && !v->mBusy; }));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Balance(currency), before + 2 * amount) << "claimed and doubled (the box is ticked)";
+    EXPECT_EQ(DayState(v, 1), 2);
+    EXPECT_EQ(DayState(v, 2), 0) << "tomorrow's day waits";
+    EXPECT_EQ(NetAccount::CurAccount().CurAccountData.GetSign(Account_User_SignType::sign_days), "1");
+
+    // The device clock a day ahead: the view still follows the server's day,
+    // and a claim forced past the view is refused by the backend.
+    manager->ClosePopView(UIViewType::UISignView);
+    Frames(2);
+    rt::SetClock(std::make_shared<rt::FixedClock>(rt::GetClock().UnixSeconds() + 86400 + 3600));
+    v = Open<UISignView>(UIViewType::UISignView);
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->mSignIsOk) << "signed today on the server's calendar";
+    EXPECT_EQ(DayState(v, 1), 2);
+    EXPECT_EQ(DayState(v, 2), 0);
+    v->SignBtnFun(2);
+    EXPECT_TRUE(Toasted("今日已签到"));
+    const long long after = Balance(currency);
+    v->mSignIsOk = false;
+    v->mSignAllDay = 1;
+    v->AD_reward_item = DataManager::Instance()->GetRewardsConfig(102)->reward_item;
+    v->AD_reward_num = DataManager::Instance()->GetRewardsConfig(102)->reward_num;
+    v->ShowRewardVideoAdCallBack(kWatched);
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(Toasted("今日已签到")) << "the backend's refusal is shown";
+    EXPECT_EQ(Balance(currency), after);
+    EXPECT_EQ(NetAccount::CurAccount().CurAccountData.GetSign(Account_User_SignType::sign_days), "1");
+    EXPECT_FALSE(v->mBusy);
+}
+
+TEST_F(StoreViews, LotterySpinsToTheBackendsPrizeAndClaimsItOnce) {
+    auto* v = Open<UILotteryView>(UIViewType::UILotteryView);
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(UILotteryView::getMe(), v);
+    EXPECT_EQ(v->mLotteryText->text(), "今日剩余次数:3/3");
+    const long long diamonds = Balance(Account_UserType::diamond);
+
+    // Not enough diamonds for the paid draw: a toast, no call, buttons stay.
+    std::string price = v->LotteryMoney;
+    ASSERT_EQ(price.substr(0, 5), "2000:");
+    const long long cost = std::stoll(price.substr(5));
+    if (diamonds < cost) {
+        v->MoneyBtnFun();
+        EXPECT_TRUE(Toasted("钻石不足"));
+        EXPECT_TRUE(v->mMoneyBtn->visible());
+        EXPECT_FALSE(v->mSpinning);
+    }
+
+    v->AdBtnFun();  // the desktop stand-in of the video answers "watched"
+    v->ShowRewardVideoAdCallBack(kWatched);
+    EXPECT_FALSE(v->mAdBtn->visible()) << "the buttons hide while drawing";
+    ASSERT_TRUE(RunUntil([&] { return v->mSpinning; }));
+    const int id = v->lottery_id;
+    ASSERT_GE(id, 1);
+    ASSERT_LE(id, 8);
+    int frames = 0;
+    while (v->mSpinning && frames < 1000) {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_EQ(frames, LotteryTargetAngle(id) / 5);
+    EXPECT_FLOAT_EQ(v->mLotteryRotate->rotation(), static_cast<float>(LotteryTargetAngle(id)));
+    ASSERT_TRUE(RunUntil([&] { return manager->mPopDic.count(UIViewType::UIMallBoxView) > 0; }))
+        << "the prize opens the reward dialog";
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(v->mAdBtn->visible());
+    EXPECT_EQ(v->mLotteryText->text(), "今日剩余次数:2/3");
+    EXPECT_EQ(Balance(Account_UserType::diamond), diamonds) << "a video draw costs nothing";
+
+    // A second claim of the same prize is refused: nothing granted twice.
+    const long long money = Balance(Account_UserType::money);
+    v->NET_fission_drop();
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(Toasted("网络连接失败,请重试"));
+    EXPECT_EQ(Balance(Account_UserType::money), money);
+    EXPECT_TRUE(v->mAdBtn->visible());
+}
+
+TEST_F(StoreViews, LotteryVideoCountUsedUpIsRefusedWithTheBackendsMessage) {
+    auto* v = Open<UILotteryView>(UIViewType::UILotteryView);
+    ASSERT_NE(v, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        v->ShowRewardVideoAdCallBack(kWatched);
+        ASSERT_TRUE(RunUntil([&] { return v->mSpinning; })) << "draw " << i;
+        ASSERT_TRUE(RunUntil([&] { return !v->mSpinning && v->mAdBtn->visible(); }, 2000));
+        ASSERT_TRUE(Settle());
+    }
+    EXPECT_EQ(v->mLotteryText->text(), "今日剩余次数:0/3");
+    v->ShowRewardVideoAdCallBack(kWatched);
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(Toasted("今日次数已用完"));
+    EXPECT_FALSE(v->mSpinning);
+    EXPECT_TRUE(v->mAdBtn->visible());
+}
+
+}  // namespace
+
+#endif

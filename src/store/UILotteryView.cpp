@@ -5,7 +5,7 @@
 #include "net/NetManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Json.h"
-#include "store/UIBoxGet.h"
+#include "store/RewardDialog.h"
 #include "ui/UIManager.h"
 
 #include <charconv>
@@ -211,8 +211,7 @@ void UILotteryView::NET_fission_drop() {
             v->mDrawing = false;
             v->BtnShowFun(true);
             v->SetVideoNum();
-            auto o = rt::ParseJsonObject(t);
-            if (o && o->contains("rewards")) OpenBoxGet((*o)["rewards"]);
+            OpenRewardDialogOf(t);
         },
         [](const std::string&) {
             // The prize stays on the backend until claimed; the next draw's

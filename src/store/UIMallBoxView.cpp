@@ -2,14 +2,25 @@
 
 #include "platform/core/Json.h"
 #include "platform/ui/List.h"
-#include "store/UIBoxGet.h"
+#include "store/RewardDialog.h"
 #include "ui/UIManager.h"
 
-void OpenBoxGet(const rt::Json& rewards) {
+void OpenRewardDialog(const rt::Json& rewards) {
     if (!rewards.is_object() || rewards.empty()) return;
     UIViewClass c;
     c.DataStr = rewards.dump();
     UIManager::Instance()->OpenPopView(UIViewType::UIMallBoxView, &c);
+}
+
+void OpenRewardDialogOf(const std::string& answerText) {
+    auto o = rt::ParseJsonObject(answerText);
+    if (o && o->contains("rewards")) OpenRewardDialog((*o)["rewards"]);
+}
+
+void ToastFailure(const std::string& answerText, const char* fallback) {
+    auto o = rt::ParseJsonObject(answerText);
+    std::string msg = o ? rt::MemberText(*o, "message") : std::string();
+    UIManager::Instance()->ShowText(msg.empty() ? fallback : msg);
 }
 
 void UIMallBoxView::OnOpen(const UIViewClass* viewClass) {

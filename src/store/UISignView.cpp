@@ -7,6 +7,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Json.h"
 #include "platform/ui/Controller.h"
+#include "store/RewardDialog.h"
 #include "ui/UIManager.h"
 
 #include <charconv>
@@ -140,9 +141,7 @@ void UISignView::ShowRewardVideoAdCallBack(const std::string& text) {
             UISignView* v = self.Get();
             if (!v) return;
             v->mBusy = false;
-            auto o = rt::ParseJsonObject(answer);
-            std::string msg = o ? rt::MemberText(*o, "message") : std::string();
-            UIManager::Instance()->ShowText(msg.empty() ? "网络连接失败,请重试" : msg);
+            ToastFailure(answer, "网络连接失败,请重试");
             // The backend may have counted the day already (a lost answer):
             // show what the account now says.
             v->SetGcomp_SignCenter();

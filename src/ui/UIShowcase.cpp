@@ -9,6 +9,7 @@ bool UIShowcase::Load(const rt::Json& props, std::string& error) {
         toast = props.value("toast", std::string());
         popFrame = props.value("popFrame", -1);
         pop = props.value("pop", std::string());
+        popData = props.value("popData", std::string());
     } catch (const std::exception& e) {
         error = e.what();
         return false;
@@ -24,7 +25,9 @@ void UIShowcase::OnUpdate() {
     if (frames_ == popFrame && !pop.empty()) {
         for (int i = 0; i < kUIViewTypeCount; ++i) {
             auto t = static_cast<UIViewType>(i);
-            if (pop == EnumName(t)) m->OpenPopView(t);
+            UIViewClass record;
+            record.DataStr = popData;
+            if (pop == EnumName(t)) m->OpenPopView(t, &record);
         }
     }
 }

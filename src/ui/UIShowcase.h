@@ -3,6 +3,7 @@
 // frames it shows a toast and opens a dialog through the view manager, as the
 // game's own flows would. Scenes name it:
 //   { "type": "UIShowcase", "toastFrame": 40, "toast": "网络异常,请重试", "popFrame": 80, "pop": "UIPauseView" }
+// "popData" is handed to the dialog as its record's DataStr.
 
 #include "platform/core/Component.h"
 
@@ -19,6 +20,7 @@ public:
     std::string toast;
     int popFrame = -1;
     std::string pop;
+    std::string popData;
 
 private:
     int frames_ = 0;

@@ -1,0 +1,15 @@
+#pragma once
+// What the store's views share after a backend call: the reward dialog
+// (UIMallBoxView) for an answer's "rewards", and the toast of a refusal.
+
+#include "platform/core/Json.h"
+
+#include <string>
+
+// Opens the reward dialog with a "rewards" object (entity code → amount). An
+// empty object, or anything else, opens nothing.
+void OpenRewardDialog(const rt::Json& rewards);
+// Opens the reward dialog with the "rewards" of an answer text.
+void OpenRewardDialogOf(const std::string& answerText);
+// The toast of a failed call: the backend's "message" when it gave one, else `fallback`.
+void ToastFailure(const std::string& answerText, const char* fallback);

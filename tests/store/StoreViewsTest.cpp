@@ -182,7 +182,15 @@ TEST_F(StoreViews, LotterySpinsToTheBackendsPrizeAndClaimsItOnce) {
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(v->mAdBtn->visible());
     EXPECT_EQ(v->mLotteryText->text(), "今日剩余次数:2/3");
-    EXPECT_EQ(Balance(Account_UserType::diamond), diamonds) << "a video draw costs nothing";
+    // A video draw costs nothing: the balance moved by what the dialog reports.
+    auto* dialog = dynamic_cast<UIMallBoxView*>(manager->mPopDic[UIViewType::UIMallBoxView].Get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->mTop.empty() && dialog->mBottom.empty()) << "the dialog shows the prize";
+    long long won = 0;
+    for (const auto& [code, amount] : dialog->mTop) {
+        if (code == "2000") won += std::stoll(amount);
+    }
+    EXPECT_EQ(Balance(Account_UserType::diamond), diamonds + won);
 
     // A second claim of the same prize is refused: nothing granted twice.
     const long long money = Balance(Account_UserType::money);

@@ -162,10 +162,10 @@ TEST_F(UIManagerTest, MissingChildIsLoggedOnceWithPackageViewAndChild) {
     m->OpenPopView(UIViewType::UISignView);
     UIViewBase* v = m->mCurPop.Get();
     rt::LogCapture cap;
-    EXPECT_EQ(v->GetGcomp(v->MUIPlane(), "SignCenter"), nullptr);
-    EXPECT_EQ(v->GetGcomp(v->MUIPlane(), "SignCenter"), nullptr);
+    EXPECT_EQ(v->GetGcomp(v->MUIPlane(), "NoSuchCenter"), nullptr);
+    EXPECT_EQ(v->GetGcomp(v->MUIPlane(), "NoSuchCenter"), nullptr);
     EXPECT_EQ(cap.Count("UI缺少子对象-->>>包:UISignView 视图:UISignView"), 1);
-    EXPECT_TRUE(cap.Contains("子对象:SignCenter"));
+    EXPECT_TRUE(cap.Contains("子对象:NoSuchCenter"));
     // A lookup with no parent (its own parent was missing) logs and answers nothing too.
     EXPECT_EQ(v->GetGcomp<rt::ui::Button>(nullptr, "CloseBtn"), nullptr);
     EXPECT_TRUE(cap.Contains("子对象:CloseBtn"));

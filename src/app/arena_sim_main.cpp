@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
         s.difficulty = opt.difficulty;
         s.level = opt.level;
         s.timeLimit = opt.timeLimit;
+        s.frameTime = static_cast<float>(opt.frameTime);
         specs.push_back(s);
     }
     const int jobs = opt.jobs > 0 ? opt.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

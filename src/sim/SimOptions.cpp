@@ -11,7 +11,7 @@ namespace sim {
 const char* SimUsage() {
     return "usage: arena-sim [--matches N] [--stage S | --mission ID] [--heroes Kalto,Tevrin,...]\n"
            "                 [--difficulty D] [--level L] [--seed N] [--jobs J] [--config FILE]\n"
-           "                 [--app-setting FILE] [--out DIR] [--time-limit SECONDS] [--quiet] [--log]\n"
+           "                 [--app-setting FILE] [--out DIR] [--time-limit SECONDS] [--frame-time S] [--quiet] [--log]\n"
            "  Plays N headless matches on the game's own code, every fighter (the player's hero too)\n"
            "  driven by the game's AI, and writes matches.csv, heroes.csv, heroes_difficulty.csv,\n"
            "  results.json and report.html into DIR (default sim-out).\n"
@@ -26,6 +26,7 @@ const char* SimUsage() {
            "  --jobs J          matches played at once, one process each (default: the core count)\n"
            "  --config FILE     the configuration document (default: the shipped one)\n"
            "  --time-limit S    game seconds before a match is stopped as a draw (default 600)\n"
+           "  --frame-time S    game seconds per frame (default 1/30; the battle's own steps are fixed)\n"
            "  Exit status: 0 done, 1 some matches failed to run, 2 bad options or document.\n";
 }
 
@@ -139,6 +140,9 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& out, std::string& error)
         } else if (a == "--time-limit") {
             if (!(v = value("--time-limit"))) return false;
             if (!Real(v, 1, 86400, out.timeLimit)) return error = "--time-limit needs game seconds from 1 to 86400", false;
+        } else if (a == "--frame-time") {
+            if (!(v = value("--frame-time"))) return false;
+            if (!Real(v, 0.005, 0.1, out.frameTime)) return error = "--frame-time needs game seconds per frame from 0.005 to 0.1", false;
         } else {
             return error = "unknown option " + a, false;
         }

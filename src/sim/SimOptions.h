@@ -21,6 +21,7 @@ struct SimOptions {
     std::string appSetting;      // --app-setting FILE; empty: the shipped remote settings
     std::string out = "sim-out";
     double timeLimit = 600;      // game seconds
+    double frameTime = 1.0 / 30; // game seconds per frame
     bool quiet = false;          // no progress line
     bool log = false;            // the game's log on stderr
     bool help = false;

@@ -1,5 +1,7 @@
 #include "battle/HitRules.h"
 #include "battle/RoleBase.h"
+
+#include "battle/HitLedger.h"
 #include "battle/RoleBase_Detail.h"
 
 #include "battle/CameraManager.h"
@@ -66,6 +68,7 @@ void RoleBase::Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, Rol
     const int damage = HitDamage(_atk, mRoleDefend, mRoleAtk_minPro, _atk_add, share);
     if (damage <= 0) return;
     roster->SetRole_atk_output_beHit_damage(mRoleID, 0, static_cast<float>(damage));
+    NoteHit(_id, mRoleID, static_cast<int>(_roleSkill), damage);
 
     std::string& line = HitLine();
     using rt::detail::AppendPiece;

@@ -51,8 +51,11 @@ void Finish(Tally& t, double fair) {
     for (double* v : {&t.placing, &t.kills, &t.deaths, &t.dealt, &t.taken, &t.props, &t.level}) *v /= n;
     for (auto& [skill, d] : t.bySkill) d /= n;
     t.win = WinInterval(t.wins, t.appearances);
-    if (t.appearances > 0 && t.win.lo > fair) t.flag = "strong";
-    if (t.appearances > 0 && t.win.hi < fair) t.flag = "weak";
+    // No wins in the whole run (every match stopped) gives no fair share to judge by.
+    if (t.appearances == 0 || fair <= 0) return;
+    constexpr double kEps = 1e-9;
+    if (t.win.lo > fair + kEps) t.flag = "strong";
+    if (t.win.hi < fair - kEps) t.flag = "weak";
 }
 
 std::string Fixed(double v, int digits = 1) {

@@ -9,7 +9,7 @@ TEST(SimFigures, TheWinIntervalHoldsTheRateAndFlagsOnlyWhatLiesWhollyOutside) {
         int wins, n;
         double lo, hi;  // Wilson 95 %, to three places
     };
-    const Case cases[] = {{0, 10, 0.0, 0.278}, {5, 10, 0.237, 0.763}, {10, 10, 0.722, 1.0}, {50, 200, 0.194, 0.316}};
+    const Case cases[] = {{0, 10, 0.0, 0.278}, {5, 10, 0.237, 0.763}, {10, 10, 0.722, 1.0}, {50, 200, 0.195, 0.314}};
     for (const auto& c : cases) {
         const sim::Interval i = sim::WinInterval(c.wins, c.n);
         EXPECT_NEAR(i.lo, c.lo, 1e-3) << c.wins << "/" << c.n;

@@ -179,7 +179,9 @@ void RoleBase::SetRoleBase() {
     mRoleTalent_atk_add = MRoleTalet(TalentType::Atk_Add);
     RoleSkillConfigData* skills[3] = {&mSkillConfig_one, &mSkillConfig_two, &mSkillConfig_three};
     for (int i = 0; i < 3; ++i) {
-        if (auto s = data->GetRoleSkillConfigData(RoleKing(), i + 1)) *skills[i] = *s;
+        auto row = data->GetRoleSkillConfigData(RoleKing(), i + 1);
+        mSkillConfigFound[i] = row.has_value();
+        if (row) *skills[i] = *row;
         skills[i]->_skill_atk = atkScale * (mRoleConfig._atk * (1 + mRoleTalent_atk_add) * skills[i]->_damage);
     }
     float s = 1 + MRoleTalet(TalentType::SkillPar_Sp);
@@ -244,9 +246,11 @@ void RoleBase::OnUpdateFun() {
             SetCameraFieldOfView();
             break;
         case RoleStateType::die: DieBeHitFlyFun(); break;
+        case RoleStateType::atk_1:
+        case RoleStateType::atk_2:
         case RoleStateType::atk_3:
         case RoleStateType::atk_3_1:
-        case RoleStateType::atk_3_2: SetSetCameraFieldOfViewSkill3(); break;
+        case RoleStateType::atk_3_2: SkillStayFun(); break;
         default: break;
     }
 }
@@ -326,7 +330,10 @@ void RoleBase::MUseSkillIndex(int v) {
 
 void RoleBase::MIsEnterSkillAtk(bool v) {
     mIsEnterSkillAtk = v;
-    if (!v) mCameraFOV_IsUser = true;
+    if (v) return;
+    mRoleIsMove = false;
+    if (mRoleType != RoleStateType::idle && !mRoleIsDie) MRoleType(RoleStateType::idle);
+    mCameraFOV_IsUser = true;
 }
 
 // ---- game flow ------------------------------------------------------------------------
@@ -409,6 +416,7 @@ void RoleBase::Event_AfreshGame(EventArg) {
 void RoleBase::CanOnDestroyFun() {
     RemoveRoleDownJianTou();
     RemoveRolesKillCanUse();
+    EndAllSkills();
     if (mRoleProps) mRoleProps->EndProp();
 }
 

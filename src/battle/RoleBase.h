@@ -26,6 +26,7 @@
 // skills live in heroes/<Hero>/ and reach the battle through RegisterHero.
 
 #include "battle/RoguelikeBase.h"
+#include "battle/RoleSkilBase.h"
 #include "battle/RoleSkillType.h"
 #include "battle/RoleStateType.h"
 #include "battle/props/RolePropsBase.h"
@@ -260,19 +261,50 @@ public:
 
     // ---- skills (RoleBase_Skills.cpp), charging (RoleBase_Touch.cpp),
     //      indicators and field of view (RoleBase_Indicators.cpp) ----
+    // Each hero calls SetRoleSkill with its three kinds, then SetRoleSkillInit.
     virtual void InitRoleAllSkill() {}
+    // Makes the skill class registered for a hero kind in its slot
+    // (RoleSkilBase::SlotOf). Nothing for behit, behit_fly, a kind nobody
+    // registered, or a slot whose record the tables lack (that skill does
+    // nothing; the match goes on).
+    virtual void SetRoleSkill(RoleSkillType type);
+    // InitRoleSkilBase on each made skill with its record.
+    virtual void SetRoleSkillInit();
+    // The skill in slot 0, 1, 2 (nullptr when none was made).
+    RoleSkilBase* MRoleSkill(int slot) const;
+    // Skill_end on every skill (teardown); safe when none runs.
+    void EndAllSkills();
+    // The running skill's tick for the attack state the fighter is in.
+    void SkillStayFun();
+    // Anchors of the three skills: children "skill_one", "skill_two",
+    // "skill_three" of the attachment set (the fighter itself without one).
+    virtual rt::SceneObject* MSkillOnePoint();
+    virtual rt::SceneObject* MSkillTwoPoint();
+    virtual rt::SceneObject* MSkillThreePoint();
+    // Places an effect at an anchor: `parent`'s child `name` (or `parent`
+    // when `name` is empty); under the fighter when `isSelf`, else under the
+    // map's root; the anchor's world position and rotation copied.
+    virtual void SetSkillFxPoint(rt::SceneObject* fx, rt::SceneObject* parent, const std::string& name, bool isSelf);
     virtual void SkillTouchStayTimeFun();
     void InitSkillTouchStayTime();
     // The release rule both the finger and the opponents use: the charge
     // held picks nothing (below level 1, back to idle) or skill 1, 2 or 3.
     void ReleaseByCharge();
-    // Until a hero's skills exist, an attack ends when its animation's end event fires.
+    // Marked-frame hooks of the attack clips; heroes override them to start
+    // and end their skills. The base end hooks only return a fighter whose
+    // attack runs no skill (a hero without that skill) to idle.
     virtual void Skill_one_StartEvent() {}
-    virtual void Skill_one_EndEvent() { MRoleType(RoleStateType::idle); }
+    virtual void Skill_one_EndEvent() { EndIdleAttack(RoleStateType::atk_1); }
     virtual void Skill_two_StartEvent() {}
-    virtual void Skill_two_EndEvent() { MRoleType(RoleStateType::idle); }
+    virtual void Skill_two_EndEvent() { EndIdleAttack(RoleStateType::atk_2); }
     virtual void Skill_three_StartEvent() {}
-    virtual void Skill_three_EndEvent() { MRoleType(RoleStateType::idle); }
+    virtual void Skill_three_EndEvent() { EndIdleAttack(RoleStateType::atk_3); }
+    // The start most heroes give a skill: move direction (and an opponent's
+    // defend direction) := the facing, moving, then Skill_start of the slot.
+    void StartSkillForward(int slot);
+    // The end of an attack: no skill running, not moving, idle (unless
+    // dead), the view eases back, the speed multiplier reset.
+    void SkillAtkEndFun();
     // Every marked-frame event the fighter handles is registered here, at
     // creation; a hero class overrides it (calling the base) to add its own.
     // A clip event nobody handles is logged once per fighter class.
@@ -429,6 +461,13 @@ public:
           mCameraFOV_UpSp_add_timeTing = 0;
     bool mAiSkill_one_Jupde = false, mAiSkill_two_Jupde = false, mAiSkill_three_Jupde = false;
 
+    // ---- skills (RoleBase_Skills.cpp) ----
+    std::unique_ptr<RoleSkilBase> mRoleSkill_one, mRoleSkill_two, mRoleSkill_three;
+    // Whether the tables held each skill's record at set-up.
+    bool mSkillConfigFound[3] = {false, false, false};
+    rt::Ref<rt::SceneObject> mSkillOnePoint, mSkillTwoPoint, mSkillThreePoint;
+    rt::Transform* mSkillFxPointSon = nullptr;
+
     // ---- indicators ----
     rt::Ref<rt::SceneObject> mRoleDownJianTou;
     std::string mRoleDownJianTouName;
@@ -445,6 +484,7 @@ protected:
     void BeBitByKind(RoleSkillType kind, const glm::vec3& dir, bool bo);
 
 private:
+    void EndIdleAttack(RoleStateType state);
     // Stun and knock-up starts share this: AiBeHitFun, walk along `dir`, face the blow.
     void FaceTheBlow(const glm::vec3& dir);
     void StartStun(const glm::vec3& dir, float sp, float time);

@@ -1,5 +1,6 @@
 #include "battle/RoleBase.h"
 
+#include "battle/MapManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 
@@ -11,6 +12,119 @@
 // create their three skill objects (RoleSkilBase kinds, one class per file in
 // the hero's folder) in InitRoleAllSkill; the fighter's tick steps the
 // running one and the attack clips' marked frames start and end them.
+
+// ---- skill objects ---------------------------------------------------------------
+
+void RoleBase::SetRoleSkill(RoleSkillType type) {
+    const int slot = RoleSkilBase::SlotOf(type);
+    if (slot < 0) return;
+    if (!mSkillConfigFound[slot]) {
+        rt::LogError(rt::Cat("技能配置缺失,技能不可用--》》》", mRoleID, " ", EnumName(type)));
+        return;
+    }
+    std::unique_ptr<RoleSkilBase> skill = RoleSkilBase::Make(type);
+    if (!skill) {
+        rt::LogError(rt::Cat("没有这个技能类--》》》", EnumName(type)));
+        return;
+    }
+    std::unique_ptr<RoleSkilBase>* slots[3] = {&mRoleSkill_one, &mRoleSkill_two, &mRoleSkill_three};
+    if (*slots[slot]) (*slots[slot])->Skill_end();
+    *slots[slot] = std::move(skill);
+}
+
+void RoleBase::SetRoleSkillInit() {
+    if (mRoleSkill_one) mRoleSkill_one->InitRoleSkilBase(this, mSkillConfig_one);
+    if (mRoleSkill_two) mRoleSkill_two->InitRoleSkilBase(this, mSkillConfig_two);
+    if (mRoleSkill_three) mRoleSkill_three->InitRoleSkilBase(this, mSkillConfig_three);
+}
+
+RoleSkilBase* RoleBase::MRoleSkill(int slot) const {
+    switch (slot) {
+        case 0: return mRoleSkill_one.get();
+        case 1: return mRoleSkill_two.get();
+        case 2: return mRoleSkill_three.get();
+        default: return nullptr;
+    }
+}
+
+void RoleBase::EndAllSkills() {
+    for (int i = 0; i < 3; ++i) {
+        if (RoleSkilBase* s = MRoleSkill(i)) s->Skill_end();
+    }
+}
+
+void RoleBase::SkillStayFun() {
+    switch (mRoleType) {
+        case RoleStateType::atk_1:
+            if (mRoleSkill_one) mRoleSkill_one->Skill_Stay();
+            break;
+        case RoleStateType::atk_2:
+            if (mRoleSkill_two) mRoleSkill_two->Skill_Stay();
+            break;
+        case RoleStateType::atk_3:
+        case RoleStateType::atk_3_1:
+        case RoleStateType::atk_3_2:
+            if (mRoleSkill_three) mRoleSkill_three->Skill_Stay();
+            SetSetCameraFieldOfViewSkill3();
+            break;
+        default: break;
+    }
+}
+
+void RoleBase::StartSkillForward(int slot) {
+    mRoleMoveDir = transform().forward();
+    MAiDefendMoveDir(mRoleMoveDir);
+    mRoleIsMove = true;
+    if (RoleSkilBase* s = MRoleSkill(slot)) s->Skill_start();
+}
+
+void RoleBase::SkillAtkEndFun() {
+    mIsEnterSkillAtk = false;
+    mRoleIsMove = false;
+    MRoleType(RoleStateType::idle);
+    mCameraFOV_IsUser = true;
+    SetRoleMoveSpAdd_Acc();
+}
+
+void RoleBase::EndIdleAttack(RoleStateType state) {
+    if (mRoleType == state && !mIsEnterSkillAtk) MRoleType(RoleStateType::idle);
+}
+
+// ---- anchors -----------------------------------------------------------------------
+
+namespace {
+rt::SceneObject* Anchor(rt::Ref<rt::SceneObject>& slot, rt::SceneObject* holder, rt::SceneObject& self,
+                        const char* name) {
+    if (!slot) {
+        rt::Transform* t = holder ? holder->transform().Find(name) : nullptr;
+        slot = t ? &t->object() : &self;
+    }
+    return slot.Get();
+}
+}  // namespace
+
+rt::SceneObject* RoleBase::MSkillOnePoint() {
+    return Anchor(mSkillOnePoint, mRolePoint_Parent.Get(), object(), "skill_one");
+}
+rt::SceneObject* RoleBase::MSkillTwoPoint() {
+    return Anchor(mSkillTwoPoint, mRolePoint_Parent.Get(), object(), "skill_two");
+}
+rt::SceneObject* RoleBase::MSkillThreePoint() {
+    return Anchor(mSkillThreePoint, mRolePoint_Parent.Get(), object(), "skill_three");
+}
+
+void RoleBase::SetSkillFxPoint(rt::SceneObject* fx, rt::SceneObject* parent, const std::string& name, bool isSelf) {
+    if (!fx || !parent) return;
+    rt::Transform* anchor = name.empty() ? &parent->transform() : parent->transform().Find(name);
+    if (!anchor) anchor = &parent->transform();
+    mSkillFxPointSon = anchor;
+    rt::SceneObject* root = isSelf ? &object() : MapManager::Instance()->MapParent();
+    fx->transform().SetParent(root ? &root->transform() : nullptr, true);
+    fx->transform().setPosition(anchor->position());
+    fx->transform().setRotation(anchor->rotation());
+}
+
+// ---- animation events ---------------------------------------------------------------
 
 void RoleBase::AddAnimationEvents() {
     OnAnimationEvent("roleMove_RightEvent", &RoleBase::roleMove_RightEvent);

@@ -33,9 +33,13 @@ bool PoolManager::IsBehaviourScript(const rt::Component& c) {
     return std::strncmp(mangled, "N2rt", 4) != 0;
 }
 
-void PoolManager::RemoveFirstBehaviour(rt::SceneObject& obj) {
+void PoolManager::RemoveFirstBehaviour(rt::SceneObject& obj, bool returning) {
     for (const auto& c : obj.components()) {
         if (!IsBehaviourScript(*c)) continue;
+        if (auto* kept = dynamic_cast<PoolKeptBehaviour*>(c.get())) {
+            if (returning) kept->OnPoolReturn();
+            return;
+        }
         rt::Destroy(c.get());
         return;
     }
@@ -73,14 +77,14 @@ rt::SceneObject* PoolManager::GetPrefrabs(const std::string& name, bool isActive
     copy->SetActive(isActive);
     // Out from under the pool's (persistent) object in any case.
     copy->transform().SetParent(BattleRoot(), true);
-    RemoveFirstBehaviour(*copy);
+    RemoveFirstBehaviour(*copy, false);
     return copy;
 }
 
 void PoolManager::RemovePrefabs(rt::SceneObject* obj) {
     if (!obj || obj->destroyPending()) return;
     obj->SetActive(false);
-    RemoveFirstBehaviour(*obj);
+    RemoveFirstBehaviour(*obj, true);
     obj->transform().SetParent(&transform(), true);
     obj->transform().setPosition(kParkedPosition);
     auto& idle = PrefabsDic[obj->name()];

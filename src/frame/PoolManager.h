@@ -18,6 +18,16 @@ class SceneObject;
 class Transform;
 }  // namespace rt
 
+// A game component that stays on its pooled object between uses and re-arms
+// itself, instead of being added afresh each time (skill effects). The pool
+// counts it as the object's first behaviour: rather than destroying it, the
+// pool tells it that its object came back.
+class PoolKeptBehaviour {
+public:
+    virtual ~PoolKeptBehaviour() = default;
+    virtual void OnPoolReturn() {}
+};
+
 class PoolManager : public rt::Component, public ManagerInstance<PoolManager> {
 public:
     static constexpr const char* kTypeName = "PoolManager";
@@ -52,5 +62,7 @@ public:
     static rt::Transform* BattleRoot();
 
 private:
-    static void RemoveFirstBehaviour(rt::SceneObject& obj);
+    // Destroys the object's first behaviour; a kept one is told instead
+    // (`returning`: the object is going back to the pool).
+    static void RemoveFirstBehaviour(rt::SceneObject& obj, bool returning);
 };

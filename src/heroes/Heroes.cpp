@@ -14,6 +14,8 @@ void RegisterHeroes() {
     RoleBase::RegisterHero<RoleBase_Misola>(RoleKingType::Misola);
     RoleBase::RegisterHero<RoleBase_Garrak>(RoleKingType::Garrak);
     RoleBase::RegisterHero<RoleBase_Ombrel>(RoleKingType::Ombrel);
+    RoleBase_Kalto::RegisterSkills();
+    RoleBase_Tevrin::RegisterSkills();
     rt::ComponentRegistry::Register<Garrak_Weapon>(Garrak_Weapon::kTypeName);
     rt::ComponentRegistry::Register<Garrak_WeaponFx>(Garrak_WeaponFx::kTypeName);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The fighter class of hero Kalto. Its skills live next to it, one class per
-// file pair: Kalto_skill_one.h/.cpp, Kalto_skill_two.h/.cpp, Kalto_skill_three.h/.cpp.
+// file pair: Kalto_skill_one.h/.cpp (dash), Kalto_skill_two.h/.cpp (thrown
+// axe), Kalto_skill_three.h/.cpp (steerable spin), and their effect classes
+// Kalto_skill_one_FX, Kalto_skill_two_FHL, Kalto_skill_three_FX.
 
 #include "battle/RoleBase.h"
 
@@ -9,4 +11,16 @@ public:
     static constexpr const char* kTypeName = "RoleBase_Kalto";
     std::string TypeName() const override { return kTypeName; }
     RoleKingType RoleKing() const override { return RoleKingType::Kalto; }
+
+    void RoleType_atk_1Fun() override;
+    void RoleType_atk_2Fun() override;
+    void InitRoleAllSkill() override;
+    void Skill_one_StartEvent() override;
+    void Skill_two_StartEvent() override;
+    void Skill_two_EndEvent() override;
+    void Skill_three_StartEvent() override;
+    void Skill_three_EndEvent() override;
+
+    // Registers Kalto's skill classes with the skill registry (start-up).
+    static void RegisterSkills();
 };

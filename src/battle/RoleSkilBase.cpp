@@ -1,0 +1,341 @@
+#include "battle/RoleSkilBase.h"
+
+#include "battle/CameraManager.h"
+#include "battle/MapManager.h"
+#include "battle/RoleBase.h"
+#include "data/Tool.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/ui/Stage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+std::map<RoleSkillType, RoleSkilBase::Maker>& Makers() {
+    static std::map<RoleSkillType, RoleSkilBase::Maker> makers;
+    return makers;
+}
+
+// Log lines of hits are built in one reused buffer: no allocation per hit.
+std::string& SkillLine() {
+    static std::string line;
+    line.clear();
+    return line;
+}
+
+glm::vec3 Flat(const glm::vec3& v) { return Tool::SafeNormalize(glm::vec3(v.x, 0.0f, v.z)); }
+
+const std::vector<rt::Collider*> kNoHits;
+
+}  // namespace
+
+RoleSkilBase::RoleSkilBase() = default;
+
+RoleSkilBase::~RoleSkilBase() { SteerEnd(); }
+
+// ---- registry ------------------------------------------------------------------
+
+void RoleSkilBase::Register(RoleSkillType type, Maker maker) {
+    if (maker) {
+        Makers()[type] = maker;
+    } else {
+        Makers().erase(type);
+    }
+}
+
+std::unique_ptr<RoleSkilBase> RoleSkilBase::Make(RoleSkillType type) {
+    auto it = Makers().find(type);
+    return it == Makers().end() ? nullptr : it->second();
+}
+
+int RoleSkilBase::SlotOf(RoleSkillType type) {
+    const int v = static_cast<int>(type);
+    if (v < static_cast<int>(RoleSkillType::Kalto_skill_1) || v >= kRoleSkillTypeCount) return -1;
+    return (v - static_cast<int>(RoleSkillType::Kalto_skill_1)) % 3;
+}
+
+// ---- set-up --------------------------------------------------------------------
+
+void RoleSkilBase::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
+    MapManager* map = MapManager::Instance();
+    mAtkRayNum = map->mAtkDelayTime_skill;
+    mRoleBase = role;
+    mSkillConfig = config;
+    mDeltaTime = role && role->MTick() ? role->MTick()->DelayTimes() : 0.03f;
+    mRayLayerNum = MapManager::Mask({map->RayLayer_role(), map->RayLayer_obstacle_move()});
+    mSkill_time = config._skill_time;
+    mSkill_radius = config._skill_radius;
+    mSkill_atk = config._skill_atk;
+    mSkill_Angle = config._skill_angle;
+    if (role) {
+        mRoleLevel_atk_add = role->mRoleLevel_atk_add;
+        mRoleProp_atk_add = role->mRoleProp_atk_add;
+        mRoleRoguelike_atk_add = role->mRoleRoguelike_atk_add;
+        mRoleDuanWei_atk_add = role->mRoleDuanWei_atk_add;
+    }
+    mSkill_spAdd = config._skill_spAdd;
+    mSkill_spAddAcc = config._skill_spAddAcc;
+    mSkill_spAddAcc_time = config._skill_spAddAcc_time;
+    mSkill_RotateSp = config._skillRotateSp * mDeltaTime * 100.0f;
+}
+
+RoleBase* RoleSkilBase::Role() const { return mRoleBase.Get(); }
+RoleBase* RoleSkilBase::MRoleBase() const { return mRoleBase.Get(); }
+bool RoleSkilBase::MIsMainRole() const {
+    RoleBase* r = Role();
+    return r && r->MIsMainRole();
+}
+
+std::array<float, 4> RoleSkilBase::AtkAdds() const {
+    if (RoleBase* r = Role()) return r->MRoleAtkAdd();
+    return {mRoleLevel_atk_add, mRoleProp_atk_add, mRoleRoguelike_atk_add, mRoleDuanWei_atk_add};
+}
+
+// ---- hits ----------------------------------------------------------------------
+
+void RoleSkilBase::ColliderAtkFun(rt::Collider* aim, const glm::vec3& origin) {
+    RoleBase* role = Role();
+    if (!aim || !role) return;
+    RoleBase* target = aim->object().GetComponent<RoleBase>();
+    mCollRoleBase = target;
+    if (!target) return;
+    const std::array<float, 4> adds = AtkAdds();
+    mCollDir = Flat(target->transform().position() - origin);
+    target->Role_BeAtkFun(role->MRoleID(), role->RoleKing(), mSkillType, mSkill_atk, adds, mCollDir);
+}
+
+void RoleSkilBase::Collider_obstacle_move(rt::Collider* aim, const glm::vec3& dir) {
+    if (!aim) return;
+    MapManager::Instance()->Obstacle_moveBeHitFly(&aim->object(), dir, mSkillConfig._collider_obstacle_add);
+}
+
+void RoleSkilBase::AtkShack() {
+    if (!MIsMainRole()) return;
+    if (CameraManager* cam = CameraManager::Instance()) cam->Shock(false);
+}
+
+// ---- sphere sweeps -------------------------------------------------------------
+
+void RoleSkilBase::RegisterHitKey(rt::SceneObject* key) {
+    for (auto& [k, list] : mColliderDic) {
+        if (k == key) {
+            list.clear();
+            return;
+        }
+    }
+    mColliderDic.emplace_back(key, std::vector<rt::Collider*>{});
+    mColliderDic.back().second.reserve(16);
+}
+
+void RoleSkilBase::ClearHitKey(rt::SceneObject* key) {
+    for (auto& [k, list] : mColliderDic) {
+        if (k == key) list.clear();
+    }
+}
+
+const std::vector<rt::Collider*>& RoleSkilBase::HitList(rt::SceneObject* key) const {
+    for (const auto& [k, list] : mColliderDic) {
+        if (k == key) return list;
+    }
+    return kNoHits;
+}
+
+void RoleSkilBase::Atk_Ray(rt::SceneObject* key, const glm::vec3& dir, const glm::vec3& startPos) {
+    if (mAtkRayNumTing > 0) {
+        --mAtkRayNumTing;
+        return;
+    }
+    mAtkRayNumTing = mAtkRayNum;
+    std::vector<rt::Collider*>* hits = nullptr;
+    for (auto& [k, list] : mColliderDic) {
+        if (k == key) hits = &list;
+    }
+    if (!hits) {
+        rt::LogError(rt::Cat("技能扫描没有登记的键--》》》", EnumName(mSkillType)));
+        return;
+    }
+    mCurForward = dir;
+    mRay_StartPos = startPos;
+    rt::Physics::OverlapSphere(startPos, mSkill_radius, mRayLayerNum, mRayColls);
+    RoleBase* role = Role();
+    const rt::Collider* own = role ? role->MCurColl() : nullptr;
+    MapManager* map = MapManager::Instance();
+    const glm::vec3 forward = Tool::SafeNormalize(mCurForward);
+    for (auto i = mRayColls.size(); i-- > 0;) {
+        rt::Collider* c = mRayColls[i];
+        if (c == own) continue;
+        if (std::find(hits->begin(), hits->end(), c) != hits->end()) continue;
+        const glm::vec3 at = c->transform().position();
+        // The height term is the sweep's own height, as the rule has it.
+        mJupdeDir = glm::vec3(at.x - startPos.x, startPos.y, at.z - startPos.z);
+        if (mSkill_Angle != -1.0f && glm::dot(forward, Tool::SafeNormalize(mJupdeDir)) < mSkill_Angle) continue;
+        std::string& line = SkillLine();
+        rt::detail::AppendPiece(line, "技能1碰撞到");
+        rt::detail::AppendPiece(line, c->name());
+        rt::LogInfo(line);
+        hits->push_back(c);
+        const int layer = c->layer();
+        if (layer == map->RayLayer_role()) {
+            ColliderAtkFun(c, startPos);
+            AtkShack();
+        } else if (layer == map->RayLayer_obstacle_move()) {
+            Collider_obstacle_move(c, mJupdeDir);
+        }
+    }
+}
+
+// ---- roads ---------------------------------------------------------------------
+
+bool RoleSkilBase::MoveRoadJupde(rt::LayerMask layerMask) {
+    RoleBase* role = Role();
+    if (!role) return false;
+    mAnimDist = role->MRoleMoveSp() * role->MRoleMoveSpAdd() * mSkill_time + mSkill_time * mSkill_time * mSkill_spAddAcc;
+    mAnimStartPos = role->transform().position();
+    mAnimForward = Flat(role->transform().forward());
+    mAnimEndPos = mAnimStartPos + mAnimForward * mAnimDist;
+    rt::Physics::OverlapSphere(mAnimEndPos, 3.0f, layerMask, mOverlapSphere);
+    return MoveRoadJupdeBool(layerMask);
+}
+
+bool RoleSkilBase::MoveRoadJupde(rt::LayerMask layerMask, const glm::vec3& endPos) {
+    RoleBase* role = Role();
+    if (!role) return false;
+    mAnimStartPos = role->transform().position();
+    mAnimEndPos = glm::vec3(endPos.x, mAnimStartPos.y, endPos.z);
+    mAnimForward = Flat(mAnimEndPos - mAnimStartPos);
+    mAnimDist = glm::length(mAnimEndPos - mAnimStartPos);
+    rt::Physics::OverlapSphere(mAnimEndPos, 1.5f, layerMask, mOverlapSphere);
+    return MoveRoadJupdeBool(layerMask);
+}
+
+bool RoleSkilBase::MoveRoadJupdeBool(rt::LayerMask layerMask) {
+    if (mOverlapSphere.empty()) return false;
+    MapManager* map = MapManager::Instance();
+    for (rt::Collider* c : mOverlapSphere) {
+        if (c->layer() == map->RayLayer_wall_not()) return true;
+    }
+    // The road is probed at half a fighter's height: a ray along the floor
+    // plane itself would graze every box standing on it.
+    const glm::vec3 from = mAnimStartPos + glm::vec3(0.0f, 0.5f, 0.0f);
+    auto hit = rt::Physics::Raycast(from, mAnimForward, mAnimDist, layerMask);
+    return !(hit && hit->collider->layer() == map->RayLayer_wall_obstacle());
+}
+
+void RoleSkilBase::SetSkillMoveRayDist() {
+    RoleBase* role = Role();
+    if (!role) return;
+    const float step = mDeltaTime * (role->MRoleMoveSp() * role->MRoleMoveSpAdd() + mSkill_spAddAcc * 0.5f * mDeltaTime);
+    mSkillMoveRayDist = std::max(3.0f, 2.0f * step);
+    std::string& line = SkillLine();
+    rt::detail::AppendPiece(line, "技能");
+    rt::detail::AppendPiece(line, EnumName(mSkillType));
+    rt::detail::AppendPiece(line, "射线检测距离");
+    rt::detail::AppendPiece(line, mSkillMoveRayDist);
+    rt::LogInfo(line);
+}
+
+void RoleSkilBase::DashStart() {
+    if (RoleBase* role = Role()) role->MRoleMoveSpAdd(mSkill_spAdd);
+    mSkill_time_Timg = 0;
+}
+
+bool RoleSkilBase::DashStay(rt::LayerMask mask) {
+    RoleBase* role = Role();
+    if (!role) return false;
+    mSkill_time_Timg += mDeltaTime;
+    if (mSkill_time_Timg > mSkill_time) {
+        Skill_end();
+        return false;
+    }
+    role->RoleMoveSpAcc(mSkill_time_Timg < mSkill_spAddAcc_time ? mSkill_time_Timg * mSkill_spAddAcc : 0.0f);
+    if (role->Move_ForwardRay(role->transform().forward(), mask, role->MRoleType(), mSkillMoveRayDist)) {
+        role->RoleMoveFun();
+    }
+    return true;
+}
+
+// ---- steering --------------------------------------------------------------------
+
+namespace {
+glm::vec3 GameScreenOf(const glm::vec2& p) { return {p.x, static_cast<float>(rt::Screen::height) - p.y, 0.0f}; }
+}  // namespace
+
+void RoleSkilBase::SteerStart() {
+    SteerEnd();
+    if (!MIsMainRole()) return;
+    auto& stage = rt::ui::Stage::Get();
+    mTouchIds[0] = stage.onTouchBegin().Add([this](const rt::ui::StageTouch& t) {
+        auto& st = rt::ui::Stage::Get();
+        if (st.isTouchOnUI() && st.touchTarget()) return;
+        mMouseMovePos = GameScreenOf(t.screen);
+        Mouse_DownFun();
+    });
+    mTouchIds[1] = stage.onTouchMove().Add([this](const rt::ui::StageTouch& t) {
+        mMouseMovePos = GameScreenOf(t.screen);
+        Mouse_MoveFun();
+    });
+    mTouchIds[2] = stage.onTouchEnd().Add([this](const rt::ui::StageTouch& t) {
+        auto& st = rt::ui::Stage::Get();
+        if (st.isTouchOnUI() && st.touchTarget()) return;
+        mMouseMovePos = GameScreenOf(t.screen);
+        Mouse_UpFun();
+    });
+}
+
+void RoleSkilBase::SteerEnd() {
+    if (!mTouchIds[0] && !mTouchIds[1] && !mTouchIds[2]) return;
+    auto& stage = rt::ui::Stage::Get();
+    if (mTouchIds[0]) stage.onTouchBegin().Remove(mTouchIds[0]);
+    if (mTouchIds[1]) stage.onTouchMove().Remove(mTouchIds[1]);
+    if (mTouchIds[2]) stage.onTouchEnd().Remove(mTouchIds[2]);
+    mTouchIds[0] = mTouchIds[1] = mTouchIds[2] = 0;
+    mMouseIsDown = false;
+}
+
+void RoleSkilBase::Mouse_DownFun() {
+    RoleBase* role = Role();
+    if (!role || mMouseIsDown) return;
+    if (rt::Rigidbody* rig = role->MCurRig()) rig->setKinematic(false);
+    mMouseDownPos = mMouseMovePos;
+    mMouseIsDown = true;
+}
+
+void RoleSkilBase::Mouse_MoveFun() {
+    RoleBase* role = Role();
+    if (!role || !mMouseIsDown) return;
+    const glm::vec3 d = mMouseMovePos - mMouseDownPos;
+    mMouseNormalDir = Tool::SafeNormalize(glm::vec3(d.x, d.y, 0.0f));
+    const glm::vec3 steer(mMouseNormalDir.x, 0.0f, mMouseNormalDir.y);
+    mMouseDist = glm::length(glm::vec2(d.x, d.y));
+    if (mMouseDist > role->MMouseJupdeMinDist()) {
+        if (!mRoleIsMove) {
+            mRoleIsMove = true;
+            if (rt::Rigidbody* rig = role->MCurRig()) rig->setKinematic(false);
+        }
+        role->MRoleMoveDir(steer);
+    } else if (mRoleIsMove) {
+        mRoleIsMove = false;
+        if (rt::Rigidbody* rig = role->MCurRig()) rig->setKinematic(true);
+        role->MRoleMoveDir(glm::vec3(0.0f));
+    }
+    mRoleRotateDir = steer;
+    role->mRoleRotateDir = steer;
+}
+
+void RoleSkilBase::Mouse_UpFun() {
+    RoleBase* role = Role();
+    if (!role || !mMouseIsDown) return;
+    mMouseIsDown = false;
+    role->MRoleMoveDir(glm::vec3(0.0f));
+}
+
+void RoleSkilBase::AiMouse_MoveFun() {
+    RoleBase* role = Role();
+    if (!role) return;
+    role->Move_ForwardRay(role->MRoleMoveDir(), role->mRoleMoveRayLayer, role->MRoleType(), 2.5f);
+    role->RoleMoveVelocityFun();
+}

@@ -1,0 +1,24 @@
+#include "heroes/Kalto/Kalto_skill_two.h"
+
+#include "battle/RoleBase.h"
+#include "frame/PoolManager.h"
+#include "frame/SoundManager.h"
+#include "frame/SoundType.h"
+#include "heroes/Kalto/Kalto_skill_two_FHL.h"
+
+void Kalto_skill_two::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
+    RoleSkilBase::InitRoleSkilBase(role, config);
+    mSkillType = RoleSkillType::Kalto_skill_2;
+}
+
+void Kalto_skill_two::Skill_start() {
+    RoleBase* role = Role();
+    if (!role) return;
+    role->MIsEnterSkillAtk(true);
+    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefrabs("Kalto_skill_twoFx", true)) {
+        role->SetSkillFxPoint(fx, role->MSkillTwoPoint(), "", false);
+        RoleSkillFx::Attach<Kalto_skill_two_FHL>(*fx)->SetSkillFx(role, mSkillConfig, RoleSkillType::Kalto_skill_2,
+                                                                  true);
+    }
+    SoundManager::Instance()->PlaySound(SoundType::mKalto_skill_2, role->MIsMainRole());
+}

@@ -1,0 +1,81 @@
+#include "heroes/Tevrin/RoleBase_Tevrin.h"
+
+#include "frame/PoolManager.h"
+#include "heroes/Tevrin/Tevrin_skill_one.h"
+#include "heroes/Tevrin/Tevrin_skill_three.h"
+#include "heroes/Tevrin/Tevrin_skill_two.h"
+#include "platform/physics/Rigidbody.h"
+
+void RoleBase_Tevrin::RegisterSkills() {
+    RoleSkilBase::Register<Tevrin_skill_one>(RoleSkillType::Tevrin_skill_1);
+    RoleSkilBase::Register<Tevrin_skill_two>(RoleSkillType::Tevrin_skill_2);
+    RoleSkilBase::Register<Tevrin_skill_three>(RoleSkillType::Tevrin_skill_3);
+}
+
+void RoleBase_Tevrin::RoleType_atk_2Fun() {
+    Create_XuLiFx();
+    if (rt::Rigidbody* rig = MCurRig()) rig->setKinematic(true);
+}
+
+void RoleBase_Tevrin::RoleType_atk_3Fun() {
+    Create_XuLiFx();
+    if (rt::Rigidbody* rig = MCurRig()) rig->setKinematic(true);
+}
+
+void RoleBase_Tevrin::InitRoleAllSkill() {
+    SetRoleSkill(RoleSkillType::Tevrin_skill_1);
+    SetRoleSkill(RoleSkillType::Tevrin_skill_2);
+    SetRoleSkill(RoleSkillType::Tevrin_skill_3);
+    SetRoleSkillInit();
+}
+
+void RoleBase_Tevrin::Skill_one_StartEvent() {
+    if (mRoleType != RoleStateType::atk_1) return;
+    StartSkillForward(0);
+}
+
+void RoleBase_Tevrin::Skill_one_EndEvent() {
+    if (mRoleType != RoleStateType::atk_1) return;
+    SkillAtkEndFun();
+}
+
+void RoleBase_Tevrin::Skill_two_StartEvent() {
+    if (mRoleType != RoleStateType::atk_2) return;
+    Remove_XuLiFx();
+    if (mRoleSkill_two) mRoleSkill_two->Skill_start();
+}
+
+void RoleBase_Tevrin::Skill_two_EndEvent() {
+    if (mRoleType != RoleStateType::atk_2) return;
+    SkillAtkEndFun();
+}
+
+void RoleBase_Tevrin::Skill_three_StartEvent() {
+    if (mRoleType != RoleStateType::atk_3) return;
+    Remove_XuLiFx();
+    if (mRoleSkill_three) mRoleSkill_three->Skill_start();
+    mRoleIsMove = true;
+}
+
+void RoleBase_Tevrin::Skill_three_EndEvent() {
+    if (mRoleType != RoleStateType::atk_3) return;
+    Remove_XuLiFx();
+    SkillAtkEndFun();
+}
+
+void RoleBase_Tevrin::CanOnDestroyFun() {
+    RoleBase::CanOnDestroyFun();
+    Remove_XuLiFx();
+}
+
+void RoleBase_Tevrin::Create_XuLiFx() {
+    rt::SceneObject* fx = PoolManager::Instance()->GetPrefrabs("Tevrin_skill_oneFx_x", true);
+    if (!fx) return;
+    fx->transform().setPosition(MSkillTwoPoint()->transform().position());
+    m_XuLiFx = fx;
+}
+
+void RoleBase_Tevrin::Remove_XuLiFx() {
+    if (m_XuLiFx) PoolManager::Instance()->RemovePrefabs(m_XuLiFx.Get());
+    m_XuLiFx.Reset();
+}

@@ -1,0 +1,30 @@
+#include "heroes/Tevrin/Tevrin_skill_three.h"
+
+#include "battle/RoleBase.h"
+#include "frame/PoolManager.h"
+#include "frame/SoundManager.h"
+#include "frame/SoundType.h"
+#include "heroes/Tevrin/Tevrin_skill_three_arrow.h"
+
+void Tevrin_skill_three::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
+    RoleSkilBase::InitRoleSkilBase(role, config);
+    mSkillType = RoleSkillType::Tevrin_skill_3;
+}
+
+void Tevrin_skill_three::Skill_start() {
+    RoleBase* role = Role();
+    if (!role) return;
+    role->MIsEnterSkillAtk(true);
+    rt::Transform& anchor = role->MSkillThreePoint()->transform();
+    PoolManager* pool = PoolManager::Instance();
+    for (int i = 0; i < anchor.childCount(); ++i) {
+        // Placed and armed while inactive, so it is first seen on its heading.
+        rt::SceneObject* fx = pool->GetPrefrabs("Tevrin_skill_threeFx", false);
+        if (!fx) break;
+        role->SetSkillFxPoint(fx, &anchor.GetChild(i)->object(), "", false);
+        RoleSkillFx::Attach<Tevrin_skill_three_arrow>(*fx)->SetSkillFx(role, mSkillConfig,
+                                                                       RoleSkillType::Tevrin_skill_3, true);
+        fx->SetActive(true);
+    }
+    SoundManager::Instance()->PlaySound(SoundType::mTevrin_skill_3, role->MIsMainRole());
+}

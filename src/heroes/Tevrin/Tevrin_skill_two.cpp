@@ -1,0 +1,27 @@
+#include "heroes/Tevrin/Tevrin_skill_two.h"
+
+#include "battle/RoleBase.h"
+#include "frame/PoolManager.h"
+#include "frame/SoundManager.h"
+#include "frame/SoundType.h"
+#include "heroes/Tevrin/Tevrin_skill_two_arrow.h"
+
+void Tevrin_skill_two::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
+    RoleSkilBase::InitRoleSkilBase(role, config);
+    mSkillType = RoleSkillType::Tevrin_skill_2;
+}
+
+void Tevrin_skill_two::Skill_start() {
+    RoleBase* role = Role();
+    if (!role) return;
+    role->MIsEnterSkillAtk(true);
+    rt::Transform& anchor = role->MSkillTwoPoint()->transform();
+    PoolManager* pool = PoolManager::Instance();
+    for (int i = 0; i < anchor.childCount(); ++i) {
+        rt::SceneObject* fx = pool->GetPrefrabs("Tevrin_skill_twoFx", true);
+        if (!fx) break;
+        role->SetSkillFxPoint(fx, &anchor.GetChild(i)->object(), "", false);
+        RoleSkillFx::Attach<Tevrin_skill_two_arrow>(*fx)->SetSkillFx(role, mSkillConfig, RoleSkillType::Tevrin_skill_2);
+    }
+    SoundManager::Instance()->PlaySound(SoundType::mTevrin_skill_2, role->MIsMainRole());
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Tevrin's skill two: looses its arrows (Tevrin_skill_two_arrow) when the
+// clip's start event fires; they live on their own. The hero's attack ends at
+// the clip's end event.
+
+#include "battle/RoleSkilBase.h"
+
+class Tevrin_skill_two : public RoleSkilBase {
+public:
+    void InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) override;
+    void Skill_start() override;
+};

@@ -1,0 +1,366 @@
+#include "BattleFixture.h"
+
+#include "battle/RoleSkilBase.h"
+#include "battle/RoleSkillFx.h"
+#include "heroes/Kalto/Kalto_skill_two_FHL.h"
+#include "platform/core/Log.h"
+#include "platform/core/Template.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using battle_test::BattleTest;
+
+// A skill that only sweeps: the framework's sweep, cone and hit lists alone.
+class SweepProbe : public RoleSkilBase {
+public:
+    void InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) override {
+        RoleSkilBase::InitRoleSkilBase(role, config);
+        mSkillType = RoleSkillType::Kalto_skill_2;
+    }
+};
+
+class SkillsTest : public BattleTest {
+protected:
+    // With the animation clips too: the attack clips' marked frames start and end the skills.
+    void SetUp() override {
+        BattleTest::SetUp();
+        ASSERT_TRUE(ResourcesManager::Instance()->LoadAllNow());
+    }
+    void TearDown() override {
+        BattleTest::TearDown();
+        rt::Templates::Clear();
+        rt::AudioClips::Clear();
+    }
+    // An opponent with plenty of hit points standing still at `at`.
+    RoleBase* Dummy(glm::vec3 at) {
+        RoleBase* v = Spawn(RoleKingType::Garrak, at, false);
+        v->mRoleHp = v->mRoleHpDefend = 100000;
+        Frames(1);  // started: standing idle
+        return v;
+    }
+    // The player's hero, started.
+    RoleBase* Hero(RoleKingType hero, glm::vec3 at) {
+        RoleBase* f = Spawn(hero, at, true);
+        Frames(1);
+        return f;
+    }
+    // A box on `layer` (a fixed wall, an obstacle or, with a body, a crate).
+    rt::SceneObject* Box(const char* name, int layer, glm::vec3 at, glm::vec3 size, bool crate = false) {
+        rt::SceneObject* o = rt::CreateObject(name);
+        o->setLayer(layer);
+        o->transform().setPosition(at);
+        auto* c = o->AddComponent<rt::BoxCollider>();
+        c->setSize(size);
+        c->setCenter({0, size.y / 2, 0});
+        if (crate) o->AddComponent<rt::Rigidbody>()->setUseGravity(false);
+        rt::Physics::SyncTransforms();
+        return o;
+    }
+    // Releases the finger holding `charge` (the player's path).
+    void Release(RoleBase* f, float charge) {
+        f->mMouseIsDown = true;
+        f->mSkillTouchStayTime = charge;
+        f->Mouse_UpFun();
+    }
+    // Frames until `done` or about `seconds` of game time.
+    template <typename Pred>
+    bool RunUntil(Pred done, float seconds = 3) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            if (done()) return true;
+            Frames(1);
+        }
+        return done();
+    }
+    MapManager* map() { return MapManager::Instance(); }
+};
+
+TEST_F(SkillsTest, SweepStrikesByConeEveryIntervalAndOncePerHitList) {
+    RoleBase* caster = Hero(RoleKingType::Kalto, {0, 0, 0});
+    RoleBase* front = Dummy({0, 0, 3});
+    RoleBase* side = Dummy({3, 0, 0});
+    RoleBase* back = Dummy({0, 0, -3});
+    struct Case {
+        const char* name;
+        float angle;
+        bool front, side, back;
+    };
+    // The way to a target keeps the sweep's own height (1) as its height term.
+    const Case cases[] = {
+        {"-1 accepts every direction", -1, true, true, true},
+        {"0 accepts the front half-space, the side on its edge", 0, true, true, false},
+        {"0.9 accepts the front only", 0.9f, true, false, false},
+        {"0.99 is narrower than the front target", 0.99f, false, false, false},
+    };
+    rt::SceneObject key("blade");
+    for (const Case& c : cases) {
+        SweepProbe probe;
+        probe.InitRoleSkilBase(caster, caster->mSkillConfig_two);
+        probe.mSkill_radius = 4;
+        probe.mSkill_Angle = c.angle;
+        probe.mAtkRayNum = 0;
+        probe.RegisterHitKey(&key);
+        probe.Atk_Ray(&key, {0, 0, 1}, {0, 1, 0});
+        auto struck = [&](RoleBase* r) {
+            for (rt::Collider* col : probe.HitList(&key)) {
+                if (col == r->MCurColl()) return true;
+            }
+            return false;
+        };
+        EXPECT_EQ(struck(front), c.front) << c.name;
+        EXPECT_EQ(struck(side), c.side) << c.name;
+        EXPECT_EQ(struck(back), c.back) << c.name;
+        EXPECT_FALSE(struck(caster)) << c.name << ": the caster never strikes itself";
+    }
+
+    // Every mAtkRayNum + 1 calls, the first call sweeping; each target once per list.
+    SweepProbe probe;
+    probe.InitRoleSkilBase(caster, caster->mSkillConfig_two);
+    probe.mSkill_radius = 4;
+    probe.mAtkRayNum = 3;
+    probe.RegisterHitKey(&key);
+    const float hp = front->mRoleHp;
+    int sweeps = 0;
+    for (int call = 0; call < 9; ++call) {
+        probe.ClearHitKey(&key);
+        probe.Atk_Ray(&key, {0, 0, 1}, {0, 1, 0});
+        if (!probe.HitList(&key).empty()) ++sweeps;
+    }
+    EXPECT_EQ(sweeps, 3) << "calls 1, 5 and 9 sweep";
+    const float afterThree = front->mRoleHp;
+    EXPECT_LT(afterThree, hp);
+    probe.mAtkRayNum = 0;
+    probe.mAtkRayNumTing = 0;
+    probe.ClearHitKey(&key);
+    probe.Atk_Ray(&key, {0, 0, 1}, {0, 1, 0});
+    const float afterFour = front->mRoleHp;
+    EXPECT_LT(afterFour, afterThree);
+    probe.Atk_Ray(&key, {0, 0, 1}, {0, 1, 0});
+    EXPECT_EQ(front->mRoleHp, afterFour) << "a second sweep on the same list strikes nobody again";
+}
+
+TEST_F(SkillsTest, DashThroughRuleByLandingArea) {
+    RoleBase* kalto = Hero(RoleKingType::Kalto, {0, 0, 0});
+    SweepProbe probe;
+    probe.InitRoleSkilBase(kalto, kalto->mSkillConfig_one);
+    const rt::LayerMask mask = MapManager::Mask({map()->RayLayer_wall_obstacle(), map()->RayLayer_wall_not()});
+    // Road length: move speed × multiplier × time + time² × acceleration.
+    kalto->MRoleMoveSpAdd(probe.mSkill_spAdd);
+    const float road = kalto->MRoleMoveSp() * probe.mSkill_spAdd * probe.mSkill_time +
+                       probe.mSkill_time * probe.mSkill_time * probe.mSkill_spAddAcc;
+    ASSERT_GT(road, 6.0f);
+
+    EXPECT_FALSE(probe.MoveRoadJupde(mask)) << "an empty landing area";
+    EXPECT_NEAR(probe.mAnimDist, road, 1e-3f);
+
+    rt::SceneObject* obstacle = Box("rock", map()->RayLayer_wall_obstacle(), {0, 0, road / 2}, {2, 2, 1});
+    EXPECT_FALSE(probe.MoveRoadJupde(mask)) << "clear landing: the obstacle on the way is passed";
+
+    rt::SceneObject* wall = Box("wall", map()->RayLayer_wall_not(), {0, 0, road + 1}, {6, 2, 1});
+    EXPECT_TRUE(probe.MoveRoadJupde(mask)) << "a fixed wall at the landing stops the dash at the first obstacle";
+    rt::Destroy(wall);
+    Frames(1);
+
+    // Only an obstacle at the landing, none on the way: the full mask.
+    obstacle->transform().setPosition({0, 0, road + 1});
+    rt::Physics::SyncTransforms();
+    EXPECT_TRUE(probe.MoveRoadJupde(mask));
+    // The probe with a given landing point looks 1.5 around it.
+    EXPECT_TRUE(probe.MoveRoadJupde(mask, {0, 0, road}));
+    EXPECT_FALSE(probe.MoveRoadJupde(mask, {0, 0, road - 4}));
+}
+
+TEST_F(SkillsTest, KaltoDashPassesAnObstacleOnClearGroundAndStopsWhereAFixedWallWaits) {
+    struct Case {
+        const char* name;
+        bool wallAtLanding;
+        bool passes;
+    };
+    for (const Case c : {Case{"clear landing", false, true}, Case{"fixed wall at the landing", true, false}}) {
+        RoleBase* kalto = Hero(RoleKingType::Kalto, {0, 0, 0});
+        rt::SceneObject* rock = Box("rock", map()->RayLayer_wall_obstacle(), {0, 0, 4}, {3, 2, 0.6f});
+        rt::SceneObject* wall =
+            c.wallAtLanding ? Box("wall", map()->RayLayer_wall_not(), {0, 0, 11}, {8, 2, 1}) : nullptr;
+        Release(kalto, 1.0f);
+        ASSERT_EQ(kalto->MRoleType(), RoleStateType::atk_1) << c.name;
+        ASSERT_TRUE(RunUntil([&] { return kalto->MRoleType() == RoleStateType::idle; })) << c.name;
+        const float z = kalto->transform().position().z;
+        if (c.passes) {
+            EXPECT_GT(z, 5.0f) << c.name;
+        } else {
+            EXPECT_LT(z, 4.0f) << c.name;
+        }
+        EXPECT_FALSE(kalto->mIsEnterSkillAtk) << c.name;
+        rt::Destroy(rock);
+        if (wall) rt::Destroy(wall);
+        rt::Destroy(&kalto->object());
+        Frames(1);
+    }
+}
+
+TEST_F(SkillsTest, ThrownEffectStrikesTheFirstFighterOnlyAndKnocksACrateWithoutStopping) {
+    RoleBase* caster = Hero(RoleKingType::Kalto, {0, 0, 0});
+    rt::SceneObject* crate = Box("crate", map()->RayLayer_obstacle_move(), {0, 0, 3}, {1, 2, 1}, true);
+    RoleBase* first = Dummy({0, 0, 6});
+    RoleBase* second = Dummy({0, 0, 8});
+    const float hp1 = first->mRoleHp, hp2 = second->mRoleHp;
+    PoolManager* pool = PoolManager::Instance();
+    const std::size_t idle = pool->IdleCount("Kalto_skill_twoFx");
+
+    rt::SceneObject* fx = pool->GetPrefrabs("Kalto_skill_twoFx", true);
+    ASSERT_NE(fx, nullptr);
+    fx->transform().setPosition({0, 1, 0.5f});
+    auto* cs = RoleSkillFx::Attach<Kalto_skill_two_FHL>(*fx);
+    RoleSkillConfigData cfg = caster->mSkillConfig_two;
+    cfg._ThrowSkill_spAdd = 10;
+    cfg._ThrowSkill_time = 3;
+    cs->SetSkillFx(caster, cfg, RoleSkillType::Kalto_skill_2, true);
+
+    ASSERT_TRUE(RunUntil([&] { return !cs->MIsArmed(); }, 2));
+    EXPECT_EQ(crate->layer(), 0) << "the crate was knocked (and leaves the obstacle layer)";
+    EXPECT_LT(first->mRoleHp, hp1);
+    EXPECT_EQ(second->mRoleHp, hp2) << "gone at the first fighter";
+    EXPECT_EQ(pool->IdleCount("Kalto_skill_twoFx"), idle + 1) << "back in the pool";
+
+    // A warm effect is the same object and the same component, re-armed.
+    rt::SceneObject* again = pool->GetPrefrabs("Kalto_skill_twoFx", true);
+    EXPECT_EQ(again, fx);
+    EXPECT_EQ(RoleSkillFx::Attach<Kalto_skill_two_FHL>(*again), cs);
+}
+
+TEST_F(SkillsTest, EffectsGoBackOnExpiryAndAtTheEndOfTheMatch) {
+    RoleBase* caster = Hero(RoleKingType::Tevrin, {0, 0, 0});
+    PoolManager* pool = PoolManager::Instance();
+    RoleSkillConfigData cfg = caster->mSkillConfig_one;
+    cfg._ThrowSkill_time = 0.2f;
+    cfg._ThrowSkill_spAdd = 5;
+    cfg._ThrowSkill_spAddAcc_time = 0;
+    rt::SceneObject* fx = pool->GetPrefrabs("Tevrin_skill_oneFx", true);
+    auto* a = RoleSkillFx::Attach<Kalto_skill_two_FHL>(*fx);
+    a->SetSkillFx(caster, cfg, RoleSkillType::Tevrin_skill_1, true);
+    const glm::vec3 from = fx->transform().position();
+    Frames(6);  // 0.1 s: at constant speed with no acceleration time
+    EXPECT_NEAR(glm::length(fx->transform().position() - from), 5 * 0.1f, 0.11f);
+    ASSERT_TRUE(RunUntil([&] { return !a->MIsArmed(); }, 0.5f)) << "expired";
+    EXPECT_EQ(pool->IdleCount("Tevrin_skill_oneFx"), 1u);
+
+    cfg._ThrowSkill_time = 100;
+    rt::SceneObject* fx2 = pool->GetPrefrabs("Tevrin_skill_oneFx", true);
+    auto* b = RoleSkillFx::Attach<Kalto_skill_two_FHL>(*fx2);
+    b->SetSkillFx(caster, cfg, RoleSkillType::Tevrin_skill_1, true);
+    EventManager::GameRun(GameStatType::EndGame);
+    EXPECT_FALSE(b->MIsArmed());
+    EXPECT_FALSE(fx2->activeSelf());
+    EXPECT_EQ(pool->IdleCount("Tevrin_skill_oneFx"), 1u);
+}
+
+TEST_F(SkillsTest, AnEffectWithoutATriggerSphereSaysSoAndGoesBack) {
+    RoleBase* caster = Hero(RoleKingType::Kalto, {0, 0, 0});
+    rt::LogCapture log;
+    rt::SceneObject* fx = PoolManager::Instance()->GetPrefrabs("Kalto_skill_behitFx", true);
+    ASSERT_NE(fx, nullptr);
+    auto* cs = RoleSkillFx::Attach<Kalto_skill_two_FHL>(*fx);
+    cs->SetSkillFx(caster, caster->mSkillConfig_two, RoleSkillType::Kalto_skill_2, true);
+    EXPECT_FALSE(cs->MIsArmed());
+    EXPECT_FALSE(fx->activeSelf());
+    EXPECT_EQ(log.Count("技能特效没有触发球--》》》Kalto_skill_behitFx"), 1);
+}
+
+TEST_F(SkillsTest, SkillEndOnSkillsThatNeverStartedAndStrayMarkedFramesDoNothing) {
+    for (RoleKingType hero : {RoleKingType::Kalto, RoleKingType::Tevrin}) {
+        RoleBase* f = Hero(hero, {0, 0, 0});
+        for (int i = 0; i < 3; ++i) ASSERT_NE(f->MRoleSkill(i), nullptr);
+        f->EndAllSkills();
+        EXPECT_EQ(f->MRoleType(), RoleStateType::idle);
+        for (const char* ev : {"Skill_one_StartEvent", "Skill_two_StartEvent", "Skill_three_StartEvent",
+                               "Skill_one_EndEvent", "Skill_two_EndEvent", "Skill_three_EndEvent"}) {
+            f->object().SendMessage(ev, "");
+            EXPECT_EQ(f->MRoleType(), RoleStateType::idle) << ev;
+            EXPECT_FALSE(f->mIsEnterSkillAtk) << ev;
+        }
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(f->MRoleSkill(i)->MSkillIsStart());
+    }
+}
+
+// What each of Kalto's and Tevrin's skills does to a dummy in front of the hero.
+TEST_F(SkillsTest, EverySkillStrikesADummyWithItsKindAndReaction) {
+    struct Case {
+        RoleKingType hero;
+        float charge;
+        const char* kind;
+        RoleStateType reaction;  // the dummy's state after the first hit
+    };
+    const Case cases[] = {
+        {RoleKingType::Kalto, 1.0f, "Kalto_skill_1", RoleStateType::behit_fly},
+        {RoleKingType::Kalto, 2.0f, "Kalto_skill_2", RoleStateType::beHit},
+        {RoleKingType::Kalto, 3.0f, "Kalto_skill_3", RoleStateType::behit_fly},
+        {RoleKingType::Tevrin, 1.0f, "Tevrin_skill_1", RoleStateType::idle},
+        {RoleKingType::Tevrin, 2.0f, "Tevrin_skill_2", RoleStateType::idle},
+        {RoleKingType::Tevrin, 3.0f, "Tevrin_skill_3", RoleStateType::beHit},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.kind);
+        RoleBase* hero = Hero(c.hero, {0, 0, 0});
+        // The spin's blades reach 1.55 to the side; the others strike ahead.
+        const glm::vec3 at = c.charge == 3.0f && c.hero == RoleKingType::Kalto ? glm::vec3(1.6f, 0, 0.4f)
+                                                                              : glm::vec3(0, 0, 4);
+        RoleBase* dummy = Dummy(at);
+        const float hp = dummy->mRoleHp;
+        rt::LogCapture log;
+        Release(hero, c.charge);
+        ASSERT_TRUE(RunUntil([&] { return dummy->mRoleHp < hp; }, 2)) << name;
+        EXPECT_TRUE(log.Contains("使用技能" + name)) << name;
+        EXPECT_EQ(dummy->MRoleType(), c.reaction) << name;
+        // The attack ends and leaves no effect behind.
+        ASSERT_TRUE(RunUntil([&] { return hero->MRoleType() == RoleStateType::idle; }, 4)) << name;
+        EXPECT_FALSE(hero->mIsEnterSkillAtk) << name;
+        rt::Destroy(&hero->object());
+        rt::Destroy(&dummy->object());
+        Frames(2);
+    }
+}
+
+TEST_F(SkillsTest, KaltoSpinStrikesAFighterInReachOncePerTurnAndWrapsItsYaw) {
+    RoleBase* kalto = Hero(RoleKingType::Kalto, {0, 0, 0});
+    RoleBase* dummy = Dummy({0, 0, 1.6f});
+    dummy->mRoleHp = dummy->mRoleHpDefend = 1e9f;
+    // The dummy is kept at the hero's side and standing, so only the turns decide the hits.
+    int hits = 0;
+    float last = dummy->mRoleHp;
+    Release(kalto, 3.0f);
+    RoleSkilBase* spin = kalto->MRoleSkill(2);
+    ASSERT_NE(spin, nullptr);
+    float maxYaw = 0;
+    for (int i = 0; i < 60 * 3 && kalto->MRoleType() != RoleStateType::idle; ++i) {
+        dummy->transform().setPosition({kalto->transform().position().x, 0, kalto->transform().position().z + 1.6f});
+        dummy->MRoleType(RoleStateType::idle);
+        Frames(1);
+        if (dummy->mRoleHp < last) ++hits;
+        last = dummy->mRoleHp;
+        maxYaw = std::max(maxYaw, kalto->transform().eulerAngles().y);
+    }
+    const float turns = spin->mSkill_time * spin->mSkill_RotateSp / spin->mDeltaTime / 360.0f;
+    EXPECT_GE(hits, 2);
+    EXPECT_LE(hits, 2 * (static_cast<int>(turns) + 1)) << "once per turn and blade, not once per tick";
+    EXPECT_LT(maxYaw, 360.0f);
+}
+
+TEST_F(SkillsTest, AMissingSkillRowLeavesThatSkillOutAndTheMatchGoesOn) {
+    RoleBase* f = Hero(RoleKingType::Kalto, {0, 0, 0});
+    rt::LogCapture log;
+    f->mSkillConfigFound[1] = false;
+    f->mRoleSkill_two.reset();
+    f->SetRoleSkill(RoleSkillType::Kalto_skill_2);
+    EXPECT_EQ(f->MRoleSkill(1), nullptr);
+    EXPECT_TRUE(log.Contains("技能配置缺失"));
+    Release(f, 2.0f);
+    EXPECT_EQ(f->MRoleType(), RoleStateType::atk_2);
+    ASSERT_TRUE(RunUntil([&] { return f->MRoleType() == RoleStateType::idle; }, 2)) << "the clip's end returns it";
+}
+
+}  // namespace

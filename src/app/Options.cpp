@@ -64,6 +64,7 @@ const char* UsageText() {
            "  --scene NAME        start in content/scenes/NAME.json instead of Boot\n"
            "  --quick-match       developer aid: log in and start a match on the account's stage at once\n"
            "  --stage N           with --quick-match: play stage N instead of the account's\n"
+           "  --hero N            with --quick-match: play hero N (0-4) on its first skin\n"
            "  --debug-keys        developer aid: the A key replays the SDK login and knocks fighters flying\n"
            "  --help              this text\n";
 }
@@ -137,6 +138,11 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
             if (!ParseInt(v, n, 0, std::numeric_limits<int>::max()))
                 return error = "--stage needs a whole number of zero or more", false;
             out.stage = static_cast<int>(n);
+        } else if (a == "--hero") {
+            const char* v = value("--hero");
+            if (!v) return false;
+            if (!ParseInt(v, n, 0, 4)) return error = "--hero needs a hero number from 0 to 4", false;
+            out.hero = static_cast<int>(n);
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else {

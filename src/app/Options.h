@@ -25,6 +25,7 @@ struct AppOptions {
     std::string scene;        // first scene instead of "Boot" (test scenes)
     bool quickMatch = false;  // start a match as soon as the login is in (developer aid)
     int stage = -1;           // --stage N: the stage --quick-match plays (-1: the account's)
+    int hero = -1;            // --hero N: the hero --quick-match plays (-1: the account's skin)
     bool debugKeys = false;   // --debug-keys: the "A" key's developer shortcuts
 };
 

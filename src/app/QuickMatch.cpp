@@ -38,8 +38,9 @@ rt::Routine QuickMatch::Run() {
     MatchStart::OpenMatch();
 }
 
-void StartQuickMatch(int stage) {
+void StartQuickMatch(int stage, int hero) {
     RoleManager::Instance()->mStageOverride = stage;
+    RoleManager::Instance()->mHeroOverride = hero;
     rt::SceneObject* o = rt::CreateObject("QuickMatch");
     o->AddComponent<QuickMatch>();
 }

@@ -22,5 +22,6 @@ private:
     bool mLogin = false;
 };
 
-// Creates the object that runs the quick match; stage -1 plays the account's stage.
-void StartQuickMatch(int stage = -1);
+// Creates the object that runs the quick match; stage -1 plays the account's
+// stage, hero -1 the account's equipped skin.
+void StartQuickMatch(int stage = -1, int hero = -1);

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         Developer::SetDebugKeys(opt.debugKeys);
-        if (opt.quickMatch) StartQuickMatch(opt.stage);
+        if (opt.quickMatch) StartQuickMatch(opt.stage, opt.hero);
         // Counted runs (--frames N) are for tests and tools: as fast as the machine goes.
         RunFrames(engine, opt, platform);
         exitCode = engine.exitCode();

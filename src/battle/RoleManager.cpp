@@ -48,6 +48,10 @@ void RoleManager::SetRoleData() {
     if (auto skin = Data()->GetSkinDataById(mMissionConfig.mMainRoleSkinId)) {
         mMissionConfig.mMainRoleType = skin->role_type;
     }
+    if (mHeroOverride >= 0) {
+        mMissionConfig.mMainRoleType = mHeroOverride;
+        mMissionConfig.mMainRoleSkinId = mHeroOverride + 1;
+    }
     MapManager::Instance()->StartLoadMapConfig();
 }
 

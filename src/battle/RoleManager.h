@@ -56,6 +56,8 @@ public:
     // arena-sim --difficulty D: every opponent plays difficulty D instead of
     // a draw from the mission's range; 0: the draw.
     int mDiffOverride = 0;
+    // Developer aid (--hero): the player plays this hero on its first skin; -1: the equipped skin.
+    int mHeroOverride = -1;
     int mRoleIdIndex = 0;
     AiNameConfig mMainRoleNameConfig{"我", "skin", "headIcon_0"};
     std::string mMainRoleId;

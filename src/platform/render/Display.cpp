@@ -23,7 +23,14 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+// A script's "shot": written by the next frame a window presents.
+std::string& PendingShot() {
+    static std::string path;
+    return path;
+}
 }  // namespace
+
+void Display::RequestScreenshot(const std::string& path) { PendingShot() = path; }
 
 Display::~Display() {
     if (engine_ && Engine::Current() == engine_) {
@@ -216,7 +223,11 @@ protected:
         stats_.submitMs += Ms(Clock::now() - t0);
         stats_.drawCalls = renderer_->drawCalls();
         if (!options_.screenshotPath.empty() && !screenshotDone_ && Time::frameCount() == options_.screenshotFrame)
-            WriteScreenshot();
+            screenshotDone_ = WriteScreenshot(options_.screenshotPath);
+        if (!PendingShot().empty()) {
+            WriteScreenshot(PendingShot());
+            PendingShot().clear();
+        }
         SDL_GL_SwapWindow(window_);
         stats_.frameMs = Ms(Clock::now() - frameStart_);
         canvas_.BeginFrame(Screen::width, Screen::height);
@@ -251,19 +262,18 @@ private:
         return -1;
     }
 
-    void WriteScreenshot() {
+    bool WriteScreenshot(const std::string& path) {
         std::vector<std::uint8_t> px;
         if (!renderer_->ReadPixels(Screen::width, Screen::height, px)) {
             LogError("screenshot: the frame could not be read back");
-            return;
+            return false;
         }
-        if (!stbi_write_png(options_.screenshotPath.c_str(), Screen::width, Screen::height, 4, px.data(),
-                            Screen::width * 4)) {
-            LogError(Cat("screenshot: cannot write ", options_.screenshotPath));
-            return;
+        if (!stbi_write_png(path.c_str(), Screen::width, Screen::height, 4, px.data(), Screen::width * 4)) {
+            LogError(Cat("screenshot: cannot write ", path));
+            return false;
         }
-        screenshotDone_ = true;
-        LogInfo(Cat("screenshot of frame ", Time::frameCount(), " written to ", options_.screenshotPath));
+        LogInfo(Cat("screenshot of frame ", Time::frameCount(), " written to ", path));
+        return true;
     }
 
     SDL_Window* window_ = nullptr;

@@ -48,6 +48,8 @@ public:
     // screen's refresh where it can, otherwise frames are paced at 60 per second.
     void RunRealtime(Engine& engine);
 
+    // Writes the frame being drawn as a PNG to `path` (input scripts' "shot").
+    static void RequestScreenshot(const std::string& path);
     // False when a screenshot was asked for and not written (yet).
     bool screenshotWritten() const { return screenshotDone_; }
     const DisplayStats& stats() const { return stats_; }

@@ -1,5 +1,7 @@
 #include "platform/render/InputScript.h"
 
+#include "platform/render/Display.h"
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -145,6 +147,11 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
             if (w.size() != 2) return fail("quit takes nothing after it");
             e.kind = ScriptedEvent::Kind::Quit;
             out.push_back(e);
+        } else if (verb == "shot") {
+            if (w.size() != 3) return fail("shot needs one file name");
+            e.kind = ScriptedEvent::Kind::Shot;
+            e.text = w[2];
+            out.push_back(e);
         } else if (verb == "tap") {
             const std::size_t slash = w.size() == 3 ? w[2].find('/') : std::string::npos;
             if (slash == std::string::npos || slash == 0 || w[2].back() == '/' || w[2].find("//") != std::string::npos)
@@ -215,6 +222,7 @@ bool InputScript::Run(const ScriptedEvent& e) {
         case ScriptedEvent::Kind::Key: Input::PushKey(e.key); break;
         case ScriptedEvent::Kind::Text: Input::PushText(e.text); break;
         case ScriptedEvent::Kind::Quit: Input::RequestQuit(); break;
+        case ScriptedEvent::Kind::Shot: Display::RequestScreenshot(e.text); break;
         case ScriptedEvent::Kind::Tap: {
             const std::size_t slash = e.text.find('/');
             const std::string view = e.text.substr(0, slash);

@@ -15,6 +15,8 @@
 //                                 down/up a press: down at <frame>, up one frame later
 //   <frame> text <utf8 text...>   typed text
 //   <frame> quit                  ends the run (exit code 0)
+//   <frame> shot <file.png>       writes that frame as a PNG (needs a window;
+//                                 a headless run logs and skips it)
 //
 // Lines that address the interface (the targets are set by the game, see
 // SetTargets):
@@ -50,12 +52,12 @@ namespace rt {
 class Engine;
 
 struct ScriptedEvent {
-    enum class Kind { Touch, Key, Text, Quit, Tap, TapUp, Wait };
+    enum class Kind { Touch, Key, Text, Quit, Tap, TapUp, Wait, Shot };
     long long frame = 1;
     Kind kind = Kind::Touch;
     TouchEvent touch;
     KeyEvent key;
-    std::string text;      // Text: the text; Tap: "<View>/<path>"; Wait: the view
+    std::string text;      // Text: the text; Tap: "<View>/<path>"; Wait: the view; Shot: the file
     double timeout = 0.0;  // Wait: game seconds
     int line = 0;          // the script line it came from
 };

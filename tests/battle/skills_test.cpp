@@ -364,3 +364,28 @@ TEST_F(SkillsTest, AMissingSkillRowLeavesThatSkillOutAndTheMatchGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SkillsTest, TevrinVolleysLooseOneArrowPerAnchorChildAndLeaveNothingBehind) {
+    struct Case {
+        float charge;
+        const char* fx;
+        int arrows;  // children of the anchor
+    };
+    for (const Case c : {Case{1.0f, "Tevrin_skill_oneFx", 1}, Case{2.0f, "Tevrin_skill_twoFx", 5},
+                         Case{3.0f, "Tevrin_skill_threeFx", 8}}) {
+        RoleBase* t = Hero(RoleKingType::Tevrin, {0, 0, 0});
+        Release(t, c.charge);
+        ASSERT_TRUE(RunUntil([&] { return t->MRoleType() == RoleStateType::idle; }, 3)) << c.fx;
+        Frames(90);  // every arrow has run out of time
+        EXPECT_EQ(PoolManager::Instance()->IdleCount(c.fx), static_cast<std::size_t>(c.arrows)) << c.fx;
+        std::vector<RoleSkillFx*> live;
+        engine->FindObjectsOfType(live);
+        EXPECT_TRUE(live.empty()) << c.fx << ": " << live.size() << " still out";
+        rt::Destroy(&t->object());
+        Frames(1);
+    }
+}
+
+}  // namespace

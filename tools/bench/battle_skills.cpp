@@ -139,9 +139,10 @@ void BM_HeadlessBattleWithSkills(benchmark::State& state) {
     roster->SetRoleData();
     b.Run(3);
     EventManager::GameRun(GameStatType::RunGame);
-    std::vector<RoleBase*> fighters;
+    // Weak: a fallen opponent's body goes back to the pool without its fighter.
+    std::vector<rt::Ref<RoleBase>> fighters;
     for (const rt::Ref<rt::SceneObject>& o : MapManager::Instance()->AllRoleList()) {
-        if (RoleBase* f = o ? o->GetComponent<RoleBase>() : nullptr) fighters.push_back(f);
+        if (RoleBase* f = o ? o->GetComponent<RoleBase>() : nullptr) fighters.emplace_back(f);
     }
     const std::clock_t start = std::clock();
     long long frames = 0;
@@ -149,8 +150,9 @@ void BM_HeadlessBattleWithSkills(benchmark::State& state) {
     for (auto _ : state) {
         if (frames % 60 == 0) {
             level = level % 3 + 1;
-            for (RoleBase* f : fighters) {
-                if (f->mRoleIsDie || (f->MRoleType() != RoleStateType::idle && f->MRoleType() != RoleStateType::move))
+            for (const rt::Ref<RoleBase>& ref : fighters) {
+                RoleBase* f = ref.Get();
+                if (!f || f->mRoleIsDie || (f->MRoleType() != RoleStateType::idle && f->MRoleType() != RoleStateType::move))
                     continue;
                 f->mMouseIsDown = true;
                 f->mSkillTouchStayTime = static_cast<float>(level);
@@ -162,6 +164,7 @@ void BM_HeadlessBattleWithSkills(benchmark::State& state) {
     }
     const double cpu = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     state.counters["fighters"] = static_cast<double>(fighters.size());
+    state.counters["objects"] = static_cast<double>(b.engine.ObjectCount());
     state.counters["x_realtime"] = cpu > 0 ? static_cast<double>(frames) / 60.0 / cpu : 0.0;
 }
 BENCHMARK(BM_HeadlessBattleWithSkills)->Unit(benchmark::kMicrosecond);

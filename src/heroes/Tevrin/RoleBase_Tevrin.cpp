@@ -69,6 +69,9 @@ void RoleBase_Tevrin::CanOnDestroyFun() {
 }
 
 void RoleBase_Tevrin::Create_XuLiFx() {
+    // An attack struck before its arrows left still shows its charge: the
+    // new one takes its place rather than leaving it standing for good.
+    Remove_XuLiFx();
     rt::SceneObject* fx = PoolManager::Instance()->GetPrefrabs("Tevrin_skill_oneFx_x", true);
     if (!fx) return;
     fx->transform().setPosition(MSkillTwoPoint()->transform().position());

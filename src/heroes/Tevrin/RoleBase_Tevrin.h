@@ -25,7 +25,7 @@ public:
     void CanOnDestroyFun() override;
 
     // The charge effect at the skill-two anchor (not parented); a second
-    // one replaces the reference (the earlier object stays where it was).
+    // one replaces the first (which goes back to the pool).
     void Create_XuLiFx();
     void Remove_XuLiFx();
 

@@ -31,9 +31,11 @@ void BM_SphereSweep10Fighters20Crates(benchmark::State& state) {
     Battle b;
     EventManager::GameRun(GameStatType::RunGame);
     RoleBase* caster = b.Fighter(0, {0, 0, 0}, true);
+    std::vector<RoleBase*> victims;
     for (int i = 0; i < 10; ++i) {
         RoleBase* v = b.Fighter(3, {static_cast<float>(i % 5) - 2, 0, 1.5f + static_cast<float>(i / 5)}, false);
         v->mRoleHp = v->mRoleHpDefend = 1e12f;
+        victims.push_back(v);
     }
     MapManager* map = MapManager::Instance();
     std::vector<rt::SceneObject*> crates;
@@ -54,6 +56,8 @@ void BM_SphereSweep10Fighters20Crates(benchmark::State& state) {
     sweep.RegisterHitKey(&key);
     auto reset = [&] {
         for (rt::SceneObject* c : crates) c->setLayer(map->RayLayer_obstacle_move());
+        for (RoleBase* v : victims) v->MRoleType(RoleStateType::idle);
+        b.Run(1, 0.6f);  // the hit effects of the last sweep go back to the pool
         sweep.ClearHitKey(&key);
     };
     for (int i = 0; i < 3; ++i) {
@@ -117,6 +121,11 @@ void BM_KaltoDashReleaseToEnd(benchmark::State& state) {
         return frames;
     };
     for (int i = 0; i < 3; ++i) once();
+    // What the same number of frames costs with the hero standing: the frame
+    // loop's own share (physics contact lists and the like), not the skill's.
+    const long long idleBefore = bench_support::Allocations();
+    b.Run(30);
+    state.counters["idle_30_frames_allocs"] = static_cast<double>(bench_support::Allocations() - idleBefore);
     long long allocs = 0;
     int frames = 0;
     for (auto _ : state) {

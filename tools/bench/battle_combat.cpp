@@ -100,22 +100,15 @@ BENCHMARK(BM_KnifeRingStep);
 // iteration is one frame of 1/60 s.
 void BM_HeadlessBattle10(benchmark::State& state) {
     Battle b;
-    RoleManager* roster = RoleManager::Instance();
-    roster->mStageOverride = 5;  // mission 6: Map_03, nine opponents
-    roster->SetRoleData();
-    b.Run(3);
-    EventManager::GameRun(GameStatType::RunGame);
-    // Game seconds per second of this process's CPU time: the speed on one
-    // core, whatever else the machine runs.
+    bench_support::StartLargestMatch(b);
     const std::clock_t start = std::clock();
     long long frames = 0;
     for (auto _ : state) {
         b.Run(1);
         ++frames;
     }
-    const double cpu = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-    state.counters["fighters"] = static_cast<double>(roster->MBirthtRoleIdAndDataList().size());
-    state.counters["x_realtime"] = cpu > 0 ? static_cast<double>(frames) / 60.0 / cpu : 0.0;
+    state.counters["fighters"] = static_cast<double>(RoleManager::Instance()->MBirthtRoleIdAndDataList().size());
+    bench_support::ReportRealtime(state, start, frames);
 }
 BENCHMARK(BM_HeadlessBattle10)->Unit(benchmark::kMicrosecond);
 

@@ -143,11 +143,7 @@ BENCHMARK(BM_KaltoDashReleaseToEnd)->Unit(benchmark::kMicrosecond);
 // Each iteration is one frame of 1/60 s.
 void BM_HeadlessBattleWithSkills(benchmark::State& state) {
     Battle b;
-    RoleManager* roster = RoleManager::Instance();
-    roster->mStageOverride = 5;  // mission 6: Map_03, nine opponents
-    roster->SetRoleData();
-    b.Run(3);
-    EventManager::GameRun(GameStatType::RunGame);
+    bench_support::StartLargestMatch(b);
     // Weak: a fallen opponent's body goes back to the pool without its fighter.
     std::vector<rt::Ref<RoleBase>> fighters;
     for (const rt::Ref<rt::SceneObject>& o : MapManager::Instance()->AllRoleList()) {
@@ -171,10 +167,9 @@ void BM_HeadlessBattleWithSkills(benchmark::State& state) {
         b.Run(1);
         ++frames;
     }
-    const double cpu = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     state.counters["fighters"] = static_cast<double>(fighters.size());
     state.counters["objects"] = static_cast<double>(b.engine.ObjectCount());
-    state.counters["x_realtime"] = cpu > 0 ? static_cast<double>(frames) / 60.0 / cpu : 0.0;
+    bench_support::ReportRealtime(state, start, frames);
 }
 BENCHMARK(BM_HeadlessBattleWithSkills)->Unit(benchmark::kMicrosecond);
 

@@ -25,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <string>
 
 namespace bench_support {
@@ -64,6 +65,22 @@ struct Battle {
     }
     void Run(int frames, float dt = 1.0f / 60.0f) { engine.Run(frames, dt); }
 };
+
+// Mission 6 (Map_03: the player and nine opponents) set up and running.
+inline void StartLargestMatch(Battle& b) {
+    RoleManager* roster = RoleManager::Instance();
+    roster->mStageOverride = 5;
+    roster->SetRoleData();
+    b.Run(3);
+    EventManager::GameRun(GameStatType::RunGame);
+}
+
+// Game seconds per second of this process's CPU time since `start` for
+// `frames` frames of 1/60 s: the speed on one core, whatever else the machine runs.
+inline void ReportRealtime(benchmark::State& state, std::clock_t start, long long frames) {
+    const double cpu = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    state.counters["x_realtime"] = cpu > 0 ? static_cast<double>(frames) / 60.0 / cpu : 0.0;
+}
 
 inline void ReportAllocs(benchmark::State& state, long long allocs) {
     state.counters["allocs/op"] =

@@ -41,7 +41,8 @@ protected:
     RoleBase* Dummy(glm::vec3 at) {
         RoleBase* v = Spawn(RoleKingType::Garrak, at, false);
         v->mRoleHp = v->mRoleHpDefend = 100000;
-        Frames(1);  // started: standing idle
+        v->mRoleIsEnd = true;  // makes no decisions of its own: it only takes hits and reacts
+        Frames(1);             // started: standing idle
         return v;
     }
     // The player's hero, started.

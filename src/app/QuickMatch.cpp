@@ -34,8 +34,10 @@ rt::Routine QuickMatch::Run() {
         rt::Engine::Current()->RequestQuit(2);
         co_return;
     }
-    rt::LogInfo("快速开始-->>>布置对局");
-    MatchStart::OpenMatch();
+    rt::LogInfo("快速开始-->>>开始游戏");
+    // As the lobby's start button: the game start (its play id is what the
+    // result page reports), then the match view.
+    MatchStart::GameStart();
 }
 
 void StartQuickMatch(int stage, int hero) {

@@ -1,7 +1,8 @@
 #pragma once
 // A developer aid: as soon as the login is done and the hero templates are
-// loaded, open the match the lobby's start button opens (MatchStart). A
-// --stage beyond the configuration's missions ends the run with code 2.
+// loaded, start a game as the lobby's start button does (MatchStart: the
+// game start, then the match view). A --stage beyond the configuration's
+// missions ends the run with code 2.
 
 #include "frame/EventManager.h"
 #include "platform/core/Component.h"

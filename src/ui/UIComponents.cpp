@@ -2,9 +2,11 @@
 
 #include "platform/core/Template.h"
 #include "platform/ui/UIPanel.h"
+#include "ui/UIGameInView.h"
 #include "ui/UILoadView.h"
 #include "ui/UIMainView.h"
 #include "ui/UIManager.h"
+#include "ui/UIMatchView.h"
 #include "ui/UIPauseView.h"
 #include "ui/UIPopUpAdView.h"
 #include "ui/UIShopView.h"
@@ -21,6 +23,8 @@ void RegisterUIComponents() {
     // One line per view; a view that is not listed opens as a stand-in.
     UIManager::RegisterView<UILoadView>(UIViewType::UILoadView);
     UIManager::RegisterView<UIPauseView>(UIViewType::UIPauseView);
+    UIManager::RegisterView<UIGameInView>(UIViewType::UIGameInView);
+    UIManager::RegisterView<UIMatchView>(UIViewType::UIMatchView);
     UIManager::RegisterView<UIPopUpAdView>(UIViewType::UIPopUpAdView);
     UIManager::RegisterView<UIMainView>(UIViewType::UIMainView);
     UIManager::RegisterView<UIShopView>(UIViewType::UIShopView);

@@ -1,0 +1,134 @@
+#pragma once
+// The battle page: everything drawn over the arena during a match. Fighters
+// and the roster report through the display events (GameEventObj records);
+// the HUD keeps no game state of its own beyond what it shows, and starts the
+// match by posting RunGame once its handlers are registered.
+//
+// One class, spread over files by concern:
+//   UIGameInView.cpp        opening and hiding, the event table, the top bar,
+//                           pause, the end-of-match wait
+//   UIGameInView_Bars.cpp   status bars over the fighters, edge arrows, the
+//                           joystick, charge segments, levels, pickup hints,
+//                           damage texts
+//   UIGameInView_Feed.cpp   the roguelike choice, the kill feed and the
+//                           kill-streak banner
+
+#include "data/ConfigRecords.h"
+#include "frame/EventManager.h"
+#include "ui/UIViewBase.h"
+
+#include <glm/vec2.hpp>
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace rt::ui {
+class Image;
+class Transition;
+}  // namespace rt::ui
+
+class UIGameInView : public UIViewBase {
+public:
+    static constexpr int kOtherBars = 11;
+    // The edge band: an arrow shows when its opponent is this close to the edge or beyond.
+    static constexpr float kEdge = 20.0f;
+    // Bars sit this far above a fighter's feet.
+    static constexpr float kBarLift = 3.5f;
+    // The joystick keeps this far from the screen edges (mScenSizeScale).
+    static constexpr float kTouchMargin = 50.0f;
+    // "GameEndTime" when the app settings lack it.
+    static constexpr float kDefaultGameEndTime = 2.0f;
+
+    // ---- UIGameInView.cpp ----
+    void OnOpen(const UIViewClass* viewClass) override;
+    void OnHide(const UIViewClass* viewClass) override;
+    void OnDestroy() override;
+    void InitView();
+    void AddEvent();
+    void RemoveEvent();
+    void GIT_pauseBtnFun();
+    void GameIn_ShowRoleNumber(EventArg arg);
+    void GameIn_SkillRoleNumber(EventArg arg);
+    void EndGameFun(EventArg arg);
+    void EndGame_OkFun(EventArg arg);
+    void ResultGameFun(EventArg arg);
+    // Seconds the end-of-match wait lasts ("GameEndTime"; logged default when absent).
+    static float GameEndTime();
+
+    // ---- UIGameInView_Bars.cpp ----
+    void GameIn_touch(EventArg arg);
+    void GameIn_SetBarFun(EventArg arg);
+    void GameIn_HPFun(EventArg arg);
+    void GameIn_HPMoveFun(EventArg arg);
+    void GameIn_XuLiBarFun(EventArg arg);
+    void GameIn_LevelExpFun(EventArg arg);
+    void GameIn_PropsTiShi(EventArg arg);
+    void GameIn_PropsBeHit(EventArg arg);
+    void SetXuLiBarFun(const std::string& id, rt::ui::Panel* bar, float charge, bool isMainRole);
+    // Shows the arrow exactly when (x, y) lies in the edge band or beyond, clamped into the screen.
+    bool LimitPos(rt::ui::Widget* arrow, float x, float y);
+    // The bar of a fighter, or nullptr.
+    rt::ui::Panel* BarOf(const std::string& id) const;
+
+    // ---- UIGameInView_Feed.cpp ----
+    void GameIn_Roguelike(EventArg arg);
+    void ShowRoguelike();
+    void RoguelikeBtnFun(rt::ui::Widget* btn);
+    void GameIn_SkillRole(EventArg arg);
+    void ShowSkillRole();
+    void ShowKillBanner();
+    // The banner's words for a kill count (1-6).
+    static const char* KillStreakName(int count);
+
+    // The record of the event being handled.
+    const GameEventObj* mTouchObj = nullptr;
+
+    // Children.
+    rt::Ref<rt::ui::Panel> mTouchBg;
+    rt::Ref<rt::ui::Widget> mTouchBgImg, mTouchCenter;
+    rt::Ref<rt::ui::Panel> mMainRoleBar;
+    rt::Ref<rt::ui::Panel> mOtherRoleBar[kOtherBars];
+    rt::Ref<rt::ui::Widget> mOtherRolePace[kOtherBars];
+    rt::Ref<rt::ui::Panel> mRoguelikeView;
+    rt::Ref<rt::ui::Widget> mRoguelikeBtn[3];
+    rt::Ref<rt::ui::Panel> mGameInTop, mGameInRight, mGameInCenter;
+    rt::Ref<rt::ui::Widget> mPauseBtn, mKillText, mResidueText;
+    rt::Ref<rt::ui::Widget> mRoleIcon, mRoleName, mOtherRoleIcon, mOtherRoleName, mCenterIcon, mCenterTitle;
+    rt::ui::Transition* mRoguelike_open = nullptr;
+    rt::ui::Transition* mRoguelike_close = nullptr;
+    rt::ui::Transition* mGameInRight_open = nullptr;
+    rt::ui::Transition* mGameInRight_close = nullptr;
+    rt::ui::Transition* mGameInCenter_open = nullptr;
+    rt::ui::Transition* mGameInCenter_close = nullptr;
+
+    // Free bars and arrows (bar 10 first, bar 0 last) and those in use.
+    std::vector<rt::Ref<rt::ui::Panel>> mGCompList;
+    std::vector<rt::Ref<rt::ui::Widget>> mGCompPaceList;
+    std::map<std::string, rt::Ref<rt::ui::Panel>> mRoleIDbyGcompDic;
+    std::map<std::string, rt::Ref<rt::ui::Widget>> mRoleIDbyGcompPaceDic;
+    std::map<std::string, int> mRoleIDbyAniDic;
+
+    float mTouchParentWight = 0, mTouchParentHight = 0;
+    glm::vec2 mSceneSize{0.0f};
+    float mScenSizeScale = kTouchMargin;
+    glm::vec2 mRootCenterPont{0.0f};
+    glm::vec2 mScreenPos{0.0f};
+
+    std::deque<int> RoguelikeList;
+    std::deque<std::string> mPropsTiShiList;
+    std::map<std::string, std::deque<float>> mPropsBeHitDic;
+    std::deque<std::string> mSkillRoleList;
+    std::deque<int> SkillRoleNumberList;
+
+    bool mEndWaiting = false;
+
+private:
+    void BindBar(rt::ui::Panel* bar, const std::string& id, bool isMainRole);
+    void ShowNextTiShi(rt::ui::Panel* bar);
+    void ShowNextBeHit(const std::string& id);
+    void FlashSegment(rt::ui::Panel* bar, int n, bool isMainRole);
+    rt::Routine EndWait(float seconds);
+    bool mEventsOn = false;
+};

@@ -1,0 +1,299 @@
+// The battle page: status bars over the fighters, edge arrows, the joystick,
+// charge segments, levels, pickup hints and damage texts.
+
+#include "ui/UIGameInView.h"
+
+#include "battle/RoleManager.h"
+#include "frame/SoundManager.h"
+#include "frame/SoundType.h"
+#include "net/NetManager.h"
+#include "platform/core/Input.h"
+#include "platform/render/Render.h"
+#include "platform/ui/Stage.h"
+#include "platform/ui/Transition.h"
+#include "platform/ui/Widgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+void SetFill(rt::ui::Panel* bar, const char* child, float amount) {
+    if (auto* img = bar ? dynamic_cast<rt::ui::Image*>(bar->GetChild(child)) : nullptr)
+        img->setFillAmount(std::clamp(amount, 0.0f, 1.0f));
+}
+
+void Show(rt::ui::Panel* bar, const char* child, bool on) {
+    if (rt::ui::Widget* w = bar ? bar->GetChild(child) : nullptr) w->setVisible(on);
+}
+
+// Screen pixels (y down) to the root's own units.
+glm::vec2 RootPoint(rt::ui::Panel* root, glm::vec2 pixels) {
+    return root->GlobalToLocal(pixels / rt::ui::Stage::Get().contentScale());
+}
+
+}  // namespace
+
+rt::ui::Panel* UIGameInView::BarOf(const std::string& id) const {
+    auto it = mRoleIDbyGcompDic.find(id);
+    return it == mRoleIDbyGcompDic.end() ? nullptr : it->second.Get();
+}
+
+// ---- bars ----------------------------------------------------------------------------
+
+void UIGameInView::GameIn_SetBarFun(EventArg arg) {
+    const GameEventObj* o = arg.As<GameEventObj>();
+    if (!o) return;
+    mTouchObj = o;
+    const std::string& id = o->mRoleID;
+    if (o->mRoleIsDie) {
+        if (auto it = mRoleIDbyGcompDic.find(id); it != mRoleIDbyGcompDic.end()) {
+            if (rt::ui::Panel* bar = it->second.Get()) bar->setVisible(false);
+            // The player's bar is its own; only opponents' bars go back to the free list.
+            if (it->second != mMainRoleBar) mGCompList.push_back(it->second);
+            mRoleIDbyGcompDic.erase(it);
+            mRoleIDbyAniDic.erase(id);
+            mPropsBeHitDic.erase(id);
+        }
+        if (auto it = mRoleIDbyGcompPaceDic.find(id); it != mRoleIDbyGcompPaceDic.end()) {
+            if (rt::ui::Widget* a = it->second.Get()) a->setVisible(false);
+            mGCompPaceList.push_back(it->second);
+            mRoleIDbyGcompPaceDic.erase(it);
+        }
+        return;
+    }
+    if (!mRoleIDbyGcompDic.count(id)) {
+        rt::Ref<rt::ui::Panel> bar;
+        if (o->mIsMainRole) {
+            bar = mMainRoleBar;
+        } else if (!mGCompList.empty()) {
+            bar = mGCompList.front();
+            mGCompList.erase(mGCompList.begin());
+        }
+        if (bar) {
+            mRoleIDbyGcompDic[id] = bar;
+            BindBar(bar.Get(), id, o->mIsMainRole);
+        }
+    }
+    if (!o->mIsMainRole && !mRoleIDbyGcompPaceDic.count(id) && !mGCompPaceList.empty()) {
+        rt::Ref<rt::ui::Widget> arrow = mGCompPaceList.front();
+        mGCompPaceList.erase(mGCompPaceList.begin());
+        mRoleIDbyGcompPaceDic[id] = arrow;
+        if (rt::ui::Widget* a = arrow.Get()) a->setVisible(false);
+    }
+}
+
+void UIGameInView::BindBar(rt::ui::Panel* bar, const std::string& id, bool isMainRole) {
+    if (!bar) return;
+    bar->setVisible(true);
+    for (const char* c : {"TimeBar_1Ani", "TimeBar_2Ani", "TimeBar_3Ani", "tishiCom", "beHitCom"}) Show(bar, c, false);
+    SetFill(bar, "LevelExp", 0.0f);
+    if (rt::ui::Widget* t = bar->GetChild("LevelText")) t->setText("1");
+    // The name over the bar is the package's extra: shown when it has the child.
+    if (rt::ui::Widget* n = bar->GetChild("NameText")) {
+        auto rec = RoleManager::Instance()->GetBirthtRoleDataById(id);
+        n->setText(rec ? rec->_playerName : std::string());
+        n->setColor(isMainRole ? rt::Color::FromHex(0x9dff8aff) : rt::Color::FromHex(0xffffffff));
+    }
+    mRoleIDbyAniDic[id] = 0;
+}
+
+void UIGameInView::GameIn_HPFun(EventArg arg) {
+    const GameEventObj* o = arg.As<GameEventObj>();
+    if (!o) return;
+    mTouchObj = o;
+    SetFill(BarOf(o->mRoleID), "HpBar", o->mRoleHPPor);
+}
+
+void UIGameInView::GameIn_HPMoveFun(EventArg arg) {
+    const GameEventObj* o = arg.As<GameEventObj>();
+    if (!o) return;
+    mTouchObj = o;
+    rt::ui::Panel* bar = BarOf(o->mRoleID);
+    rt::ui::Panel* root = mUIPlane.Get();
+    rt::Camera* cam = rt::Camera::main();
+    if (!bar || !root || !cam) return;
+    // The anchor: above the fighter's head.
+    const glm::vec3 screen = cam->WorldToScreenPoint(o->mRoleWorldPos + glm::vec3(0.0f, kBarLift, 0.0f));
+    mScreenPos = RootPoint(root, {screen.x, screen.y});
+    // Behind the camera the projection mirrors: push the anchor far off screen instead.
+    if (screen.z < 0) mScreenPos = mRootCenterPont + (mRootCenterPont - mScreenPos) * 1000.0f;
+    bar->setScale(o->mBarSize, o->mBarSize);
+    bar->setXY(mScreenPos.x - bar->width() * 0.5f, mScreenPos.y - bar->height());
+    if (o->mIsMainRole) return;
+    auto it = mRoleIDbyGcompPaceDic.find(o->mRoleID);
+    rt::ui::Widget* arrow = it == mRoleIDbyGcompPaceDic.end() ? nullptr : it->second.Get();
+    if (!arrow) return;
+    if (LimitPos(arrow, mScreenPos.x, mScreenPos.y)) {
+        const glm::vec2 d = mScreenPos - mRootCenterPont;
+        const float deg = std::atan(d.x != 0 ? d.y / d.x : (d.y >= 0 ? 1e9f : -1e9f)) * 57.295776f;
+        arrow->setRotation(d.x > 0 ? deg + 90.0f : deg - 90.0f);
+    }
+}
+
+bool UIGameInView::LimitPos(rt::ui::Widget* arrow, float x, float y) {
+    rt::ui::Panel* root = mUIPlane.Get();
+    if (!arrow || !root) return false;
+    const float w = root->width(), h = root->height();
+    const bool visible = x < kEdge || x > w - kEdge || y < kEdge || y > h - kEdge;
+    arrow->setVisible(visible);
+    x = std::clamp(x, kEdge, w - kEdge);
+    y = std::clamp(y, kEdge, h - kEdge);
+    // The arrow's centre is the point (it turns about its centre).
+    arrow->setXY(x - arrow->width() * 0.5f, y - arrow->height() * 0.5f);
+    return visible;
+}
+
+// ---- joystick ----------------------------------------------------------------------------
+
+void UIGameInView::GameIn_touch(EventArg arg) {
+    const GameEventObj* o = arg.As<GameEventObj>();
+    if (!o || !o->mIsMainRole) return;
+    mTouchObj = o;
+    rt::ui::Panel* area = mTouchBg.Get();
+    rt::ui::Panel* root = mUIPlane.Get();
+    if (!area || !root) return;
+    if (!area->visible() && o->mIsTouch) {
+        // The fighter keeps touch positions with y up.
+        glm::vec2 p = RootPoint(root, {o->mTouchPos.x, static_cast<float>(rt::Screen::height) - o->mTouchPos.y});
+        const float hw = area->width() * 0.5f, hh = area->height() * 0.5f;
+        p.x = std::clamp(p.x, mScenSizeScale + hw, std::max(mScenSizeScale + hw, mSceneSize.x - hw - mScenSizeScale));
+        p.y = std::clamp(p.y, mScenSizeScale + hh, std::max(mScenSizeScale + hh, mSceneSize.y - hh - mScenSizeScale));
+        area->setXY(p.x - hw, p.y - hh);
+        area->setVisible(true);
+    } else if (area->visible() && !o->mIsTouch) {
+        area->setVisible(false);
+    }
+    if (rt::ui::Widget* knob = mTouchCenter.Get())
+        knob->setXY((o->mVect.x + 1.0f) * mTouchParentWight, (1.0f - o->mVect.y) * mTouchParentHight);
+}
+
+// ---- charge --------------------------------------------------------------------------------
+
+void UIGameInView::GameIn_XuLiBarFun(EventArg arg) {
+    const GameEventObj* o = arg.As<GameEventObj>();
+    if (!o) return;
+    mTouchObj = o;
+    if (rt::ui::Panel* bar = BarOf(o->mRoleID)) SetXuLiBarFun(o->mRoleID, bar, o->mXuLiBar, o->mIsMainRole);
+}
+
+void UIGameInView::SetXuLiBarFun(const std::string& id, rt::ui::Panel* bar, float c, bool isMainRole) {
+    int& s = mRoleIDbyAniDic[id];
+    float f1 = 0, f2 = 0, f3 = 0;
+    int flash = 0;
+    if (c <= 0) {
+        s = 0;
+    } else if (c <= 1) {
+        f1 = c;
+    } else if (c <= 2) {
+        f1 = 1, f2 = c - 1;
+        if (s == 0) s = flash = 1;
+    } else if (c < 3) {
+        f1 = f2 = 1, f3 = c - 2;
+        if (s == 1) s = flash = 2;
+    } else {
+        f1 = f2 = f3 = 1;
+        if (s == 2) s = flash = 3;
+    }
+    SetFill(bar, "TimeBar_1", f1);
+    SetFill(bar, "TimeBar_2", f2);
+    SetFill(bar, "TimeBar_3", f3);
+    if (flash) FlashSegment(bar, flash, isMainRole);
+}
+
+void UIGameInView::FlashSegment(rt::ui::Panel* bar, int n, bool isMainRole) {
+    const std::string img = "TimeBar_" + std::to_string(n) + "Ani";
+    Show(bar, img.c_str(), true);
+    rt::Ref<rt::ui::Panel> keep(bar);
+    if (rt::ui::Transition* t = GetTransition(bar, "TimeBar_" + std::to_string(n) + "A")) {
+        t->Play([keep, img] { Show(keep.Get(), img.c_str(), false); });
+    } else {
+        Show(bar, img.c_str(), false);
+    }
+    SoundManager::Instance()->PlaySound(SoundType::skillMan, isMainRole);
+}
+
+// ---- level ---------------------------------------------------------------------------------
+
+void UIGameInView::GameIn_LevelExpFun(EventArg arg) {
+    const GameEventObj* o = arg.As<GameEventObj>();
+    if (!o) return;
+    mTouchObj = o;
+    rt::ui::Panel* bar = BarOf(o->mRoleID);
+    if (!bar) return;
+    SetFill(bar, "LevelExp", o->mRoleLevelExp);
+    if (rt::ui::Widget* t = bar->GetChild("LevelText")) t->setText(std::to_string(o->mRoleLevelText));
+}
+
+// ---- pickup hints and damage texts ------------------------------------------------------------
+
+void UIGameInView::GameIn_PropsTiShi(EventArg arg) {
+    const GameEventObj* o = arg.As<GameEventObj>();
+    if (!o || !o->mIsMainRole) return;
+    mTouchObj = o;
+    rt::ui::Panel* bar = BarOf(o->mRoleID);
+    if (!bar) return;
+    mPropsTiShiList.push_back(o->mPropsDesc);
+    if (mPropsTiShiList.size() == 1) ShowNextTiShi(bar);
+}
+
+void UIGameInView::ShowNextTiShi(rt::ui::Panel* bar) {
+    auto* com = bar ? dynamic_cast<rt::ui::Panel*>(bar->GetChild("tishiCom")) : nullptr;
+    if (!com) {
+        mPropsTiShiList.clear();
+        return;
+    }
+    if (mPropsTiShiList.empty()) {
+        com->setVisible(false);
+        return;
+    }
+    if (rt::ui::Widget* t = com->GetChild("tishiText")) t->setText(mPropsTiShiList.front());
+    com->setVisible(true);
+    rt::Ref<rt::ui::Panel> keep(bar);
+    auto next = [this, keep] {
+        if (!mPropsTiShiList.empty()) mPropsTiShiList.pop_front();
+        ShowNextTiShi(keep.Get());
+    };
+    if (rt::ui::Transition* t = GetTransition(bar, "tishiCom_open")) {
+        t->Play(next);
+    } else {
+        next();
+    }
+}
+
+void UIGameInView::GameIn_PropsBeHit(EventArg arg) {
+    const GameEventObj* o = arg.As<GameEventObj>();
+    if (!o) return;
+    mTouchObj = o;
+    if (!BarOf(o->mRoleID)) return;
+    std::deque<float>& list = mPropsBeHitDic[o->mRoleID];
+    list.push_back(o->mRoleBeHit);
+    if (list.size() == 1) ShowNextBeHit(o->mRoleID);
+}
+
+void UIGameInView::ShowNextBeHit(const std::string& id) {
+    rt::ui::Panel* bar = BarOf(id);
+    auto it = mPropsBeHitDic.find(id);
+    auto* com = bar ? dynamic_cast<rt::ui::Panel*>(bar->GetChild("beHitCom")) : nullptr;
+    if (!com || it == mPropsBeHitDic.end()) {
+        if (it != mPropsBeHitDic.end()) it->second.clear();
+        return;
+    }
+    if (it->second.empty()) {
+        com->setVisible(false);
+        return;
+    }
+    if (rt::ui::Widget* t = com->GetChild("text")) t->setText("血量 -" + NetManager::FloatText(it->second.front()));
+    com->setVisible(true);
+    auto next = [this, id] {
+        auto i = mPropsBeHitDic.find(id);
+        if (i == mPropsBeHitDic.end()) return;
+        if (!i->second.empty()) i->second.pop_front();
+        ShowNextBeHit(id);
+    };
+    if (rt::ui::Transition* t = GetTransition(bar, "beHitCom_open")) {
+        t->Play(next);
+    } else {
+        next();
+    }
+}

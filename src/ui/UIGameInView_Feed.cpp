@@ -1,0 +1,141 @@
+// The battle page: the roguelike choice, the kill feed and the kill-streak banner.
+
+#include "ui/UIGameInView.h"
+
+#include "battle/MapManager.h"
+#include "battle/RoleBase.h"
+#include "battle/RoleManager.h"
+#include "data/DataManager.h"
+#include "frame/SoundManager.h"
+#include "frame/SoundType.h"
+#include "platform/ui/Transition.h"
+#include "platform/ui/Widgets.h"
+
+#include <algorithm>
+
+// ---- roguelike choice --------------------------------------------------------------------
+
+void UIGameInView::GameIn_Roguelike(EventArg arg) {
+    const GameEventObj* o = arg.As<GameEventObj>();
+    if (!o) return;
+    mTouchObj = o;
+    if (mRoguelikeView && mRoguelikeView->visible()) {
+        RoguelikeList.push_back(o->mRoguelike_level);
+        return;
+    }
+    ShowRoguelike();
+}
+
+void UIGameInView::ShowRoguelike() {
+    rt::ui::Panel* panel = mRoguelikeView.Get();
+    if (!panel) return;
+    if (mRoguelike_open) mRoguelike_open->Play();
+    panel->setVisible(true);
+    const std::vector<RoguelikeConfigData> offer = DataManager::Instance()->GetRoguelikeConfigDataList(3);
+    for (std::size_t i = 0; i < 3; ++i) {
+        rt::ui::Widget* btn = mRoguelikeBtn[i].Get();
+        if (!btn) continue;
+        // Fewer records than buttons (a short table): the spare buttons stay out of the way.
+        btn->setVisible(i < offer.size());
+        if (i >= offer.size()) continue;
+        const RoguelikeConfigData& rec = offer[i];
+        if (auto* p = dynamic_cast<rt::ui::Panel*>(btn)) {
+            if (rt::ui::Widget* icon = p->GetChild("icon")) icon->setIcon(GetItemURL("skin", "RoguelikeType_" + std::to_string(rec._type)));
+            if (rt::ui::Widget* text = p->GetChild("text")) text->setText(rec._name);
+        }
+        if (btn->onClick.empty()) btn->onClick.Set([this, btn] { RoguelikeBtnFun(btn); });
+        btn->data = rec;
+    }
+}
+
+void UIGameInView::RoguelikeBtnFun(rt::ui::Widget* btn) {
+    const auto* rec = std::any_cast<RoguelikeConfigData>(&btn->data);
+    if (!rec || !mRoguelikeView || !mRoguelikeView->visible()) return;
+    const int type = rec->_type;
+    // One choice per offer: a second tap during the close does nothing.
+    btn->data.reset();
+    for (auto& b : mRoguelikeBtn)
+        if (b) b->data.reset();
+    auto closed = [this] {
+        if (mRoguelikeView) mRoguelikeView->setVisible(false);
+        if (!RoguelikeList.empty()) {
+            RoguelikeList.pop_front();
+            ShowRoguelike();
+        }
+    };
+    if (mRoguelike_close) {
+        mRoguelike_close->Play(closed);
+    } else {
+        closed();
+    }
+    rt::SceneObject* hero = MapManager::Instance()->MMainRoleSp();
+    if (hero && hero->activeInHierarchy()) {
+        if (RoleBase* role = hero->GetComponent<RoleBase>()) { (void)role; (void)type; } // TEMPCOMBAT role->AddNewRoguelike(static_cast<RoguelikeType>(type));
+    }
+}
+
+// ---- kill feed ------------------------------------------------------------------------------
+
+void UIGameInView::GameIn_SkillRole(EventArg arg) {
+    const GameEventObj* o = arg.As<GameEventObj>();
+    if (!o) return;
+    mTouchObj = o;
+    mSkillRoleList.push_back(o->mKillRoleId + "￥" + o->mKillOtherRoleId);
+    if (mSkillRoleList.size() < 2) ShowSkillRole();
+}
+
+void UIGameInView::ShowSkillRole() {
+    if (mSkillRoleList.empty()) return;
+    const std::string entry = mSkillRoleList.front();
+    mSkillRoleList.pop_front();
+    const std::string sep = "￥";
+    const std::size_t at = entry.find(sep);
+    RoleManager* rm = RoleManager::Instance();
+    auto killer = rm->GetBirthtRoleDataById(entry.substr(0, at));
+    auto victim = at == std::string::npos ? nullptr : rm->GetBirthtRoleDataById(entry.substr(at + sep.size()));
+    if (!killer || !victim || !mGameInRight) return;
+    if (rt::ui::Widget* w = mRoleName.Get()) w->setText(killer->_playerName);
+    if (rt::ui::Widget* w = mRoleIcon.Get()) w->setIcon(GetItemURL(killer->_icon_pck, killer->_icon_res));
+    if (rt::ui::Widget* w = mOtherRoleName.Get()) w->setText(victim->_playerName);
+    if (rt::ui::Widget* w = mOtherRoleIcon.Get()) w->setIcon(GetItemURL(victim->_icon_pck, victim->_icon_res));
+    mGameInRight->setVisible(true);
+    if (!mGameInRight_open) return;
+    mGameInRight_open->Play([this] {
+        if (!mGameInRight_close) return;
+        mGameInRight_close->Play([this] {
+            if (mGameInRight) mGameInRight->setVisible(false);
+        }, 1, 3.0f);
+    });
+}
+
+// ---- kill-streak banner -----------------------------------------------------------------------
+
+const char* UIGameInView::KillStreakName(int count) {
+    static const char* const kNames[] = {"击杀", "双杀", "三杀", "四杀", "五杀", "超神"};
+    return kNames[std::clamp(count, 1, 6) - 1];
+}
+
+void UIGameInView::ShowKillBanner() {
+    rt::ui::Panel* banner = mGameInCenter.Get();
+    if (!banner || banner->visible() || SkillRoleNumberList.empty()) return;
+    const int n = std::min(SkillRoleNumberList.front(), 6);
+    SkillRoleNumberList.pop_front();
+    if (n < 1) return ShowKillBanner();
+    if (rt::ui::Widget* icon = mCenterIcon.Get()) icon->setIcon(GetItemURL("skin", "KillIcon_" + std::to_string(n)));
+    if (rt::ui::Widget* title = mCenterTitle.Get()) title->setText(KillStreakName(n));
+    banner->setVisible(true);
+    SoundManager::Instance()->PlaySound(SoundType::rolekill + std::to_string(n), true);
+    // The banner leaves with its own close (the feed's close would cut the feed short).
+    auto hide = [this] {
+        if (mGameInCenter) mGameInCenter->setVisible(false);
+        ShowKillBanner();
+    };
+    if (!mGameInCenter_open) return hide();
+    mGameInCenter_open->Play([this, hide] {
+        if (mGameInCenter_close) {
+            mGameInCenter_close->Play(hide);
+        } else {
+            hide();
+        }
+    });
+}

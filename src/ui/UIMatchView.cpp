@@ -1,0 +1,169 @@
+#include "ui/UIMatchView.h"
+
+#include "battle/MapManager.h"
+#include "battle/RoleManager.h"
+#include "data/Tool.h"
+#include "frame/GameManager.h"
+#include "net/NetAccount.h"
+#include "net/NetManager.h"
+#include "platform/core/Random.h"
+#include "platform/core/Routine.h"
+#include "platform/ui/Controller.h"
+#include "platform/ui/Widgets.h"
+#include "ui/UIManager.h"
+
+#include <charconv>
+
+namespace {
+bool ToInt(std::string_view s, int& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+bool UIMatchView::ReadMatckTime(int& min, int& max) {
+    const std::string text = NetAccount::CurAccount().CurAccountData.GetApp_setting("MatckTime");
+    const std::size_t colon = text.find(':');
+    int a = 0, b = 0;
+    std::string_view v(text);
+    if (colon == std::string::npos || !ToInt(v.substr(0, colon), a) || !ToInt(v.substr(colon + 1), b) || a < 0 ||
+        b < a) {
+        rt::LogWarn(rt::Cat("应用设置缺失或无效-->>>MatckTime 值:\"", text, "\" 使用默认-->>>", kDefaultMatckMin, ":",
+                            kDefaultMatckMax));
+        return false;
+    }
+    min = a;
+    max = b;
+    return true;
+}
+
+void UIMatchView::NET_game_start() {
+    NetManager::Instance()->NET_game_start(&UIMatchView::NET_game_startCompletecb, &UIMatchView::NET_game_startErrorcb, 0);
+}
+
+void UIMatchView::NET_game_startCompletecb(const std::string& text) {
+    auto answer = Tool::AnalayJsonString(text);
+    if (GameManager* gm = GameManager::Instance()) gm->mPlay_id = answer ? answer->Text("play_id") : std::string();
+    UIManager::Instance()->ShowViewUI(UIViewType::UIMatchView, nullptr);
+}
+
+void UIMatchView::NET_game_startErrorcb(const std::string& text) { rt::LogError(rt::Cat("开始游戏失败-->>>", text)); }
+
+void UIMatchView::OnOpen(const UIViewClass* viewClass) {
+    UIViewBase::OnOpen(viewClass);
+    InitViewFun();
+}
+
+void UIMatchView::InitViewFun() {
+    MapManager::Instance()->ClearMap();
+    ReadMatckTime(matckMin, matckMax);
+    rt::ui::Panel* root = MUIPlane();
+    mMatchTop = GetGcomp<rt::ui::Panel>(root, "MatchTop");
+    mMT_c_stage = GetController(mMatchTop.Get(), "c_stage_macth");
+    mPlayerName = GetGcomp(mMatchTop.Get(), "PlayerName");
+    mTimeText = GetGcomp(mMatchTop.Get(), "TimeText");
+    mMatchBottom = GetGcomp<rt::ui::Panel>(root, "MatchBottom");
+    MB_GCList.clear();
+    if (rt::ui::Panel* bottom = mMatchBottom.Get()) {
+        for (int i = 0; i < bottom->numChildren(); ++i) {
+            if (auto* slot = dynamic_cast<rt::ui::Panel*>(bottom->GetChildAt(i))) MB_GCList.emplace_back(slot);
+        }
+    }
+    SetStage(0);
+    StageOpponents();
+}
+
+void UIMatchView::SetStage(int stage) {
+    mMT_c_stage_macth = stage;
+    if (mMT_c_stage) mMT_c_stage->setSelectedIndex(stage);
+    if (stage == 0) {
+        mTimeTextNumber = 0;
+        ShowTime();
+        StartRoutine(CountSeconds());
+    } else if (stage == 1) {
+        StartRoutine(OpenBattle());
+    }
+}
+
+void UIMatchView::ShowTime() {
+    if (rt::ui::Widget* t = mTimeText.Get()) t->setText("等待中:" + std::to_string(mTimeTextNumber) + "秒");
+}
+
+rt::Routine UIMatchView::CountSeconds() {
+    // The tick pending when stage 1 begins still counts; then the counter stops.
+    do {
+        co_await rt::WaitSeconds(1.0f);
+        ++mTimeTextNumber;
+        ShowTime();
+    } while (mMT_c_stage_macth != 1);
+}
+
+void UIMatchView::StageOpponents() {
+    RoleManager* rm = RoleManager::Instance();
+    rm->SetRoleData();
+    if (rt::ui::Widget* n = mPlayerName.Get()) n->setText(rm->MainRoleNameConfig()._name);
+    // The player's own portrait is the package's extra.
+    if (rt::ui::Widget* icon = mMatchTop ? mMatchTop->GetChild("PlayerIcon") : nullptr) {
+        const AiNameConfig& me = rm->MainRoleNameConfig();
+        if (!me._icon_resName.empty()) icon->setIcon(GetItemURL(me._icon_pkgName.empty() ? "skin" : me._icon_pkgName, me._icon_resName));
+    }
+    mAiNameConfigList = rm->MAiNameConfigList();
+    mItems.clear();
+    for (const AiNameConfig& c : mAiNameConfigList) {
+        MatchItemClass item{c._name, c._icon_pkgName, c._icon_resName,
+                            rt::Rng().Range(static_cast<float>(matckMin), static_cast<float>(matckMax))};
+        mItems.push_back(item);
+    }
+    mLoadOkNumber = static_cast<int>(mItems.size());
+    if (mItems.size() > MB_GCList.size())
+        rt::LogError(rt::Cat("匹配界面槽位不足-->>>对手:", mItems.size(), " 槽位:", MB_GCList.size()));
+    LayoutSlots(static_cast<int>(mItems.size()));
+    for (std::size_t i = 0; i < MB_GCList.size() && i < mItems.size(); ++i) {
+        rt::ui::Panel* slot = MB_GCList[i].Get();
+        if (!slot) continue;
+        if (rt::ui::Widget* n = GetGcomp(slot, "otherName")) n->setText(mItems[i]._name);
+        StartRoutine(FindOpponent(i, mItems[i]._matchTime));
+    }
+    // Slots the package lacks still count as found, so the match cannot stall.
+    for (std::size_t i = MB_GCList.size(); i < mItems.size(); ++i) --mLoadOkNumber;
+    if (mLoadOkNumber <= 0 && !mItems.empty() && mMT_c_stage_macth != 1) SetStage(1);
+}
+
+void UIMatchView::LayoutSlots(int n) {
+    if (MB_GCList.empty() || !MB_GCList[0] || !mMatchBottom) return;
+    const float w = MB_GCList[0]->width();
+    const float W = mMatchBottom->width();
+    const float step = w + kSlotGap;
+    for (int i = 0; i < static_cast<int>(MB_GCList.size()); ++i) {
+        rt::ui::Panel* slot = MB_GCList[static_cast<std::size_t>(i)].Get();
+        if (!slot) continue;
+        const bool shown = i < n;
+        slot->setVisible(shown);
+        if (!shown) continue;
+        if (n < 6) {
+            slot->setXY((W - (step * static_cast<float>(n) - kSlotGap)) * 0.5f + step * static_cast<float>(i), 0);
+        } else if (i < 5) {
+            slot->setXY(step * static_cast<float>(i), 0);
+        } else {
+            const int j = i - 5;
+            slot->setXY((W - (step * static_cast<float>(n - 5) - kSlotGap)) * 0.5f + step * static_cast<float>(j),
+                        kSecondRowY);
+        }
+    }
+}
+
+rt::Routine UIMatchView::FindOpponent(std::size_t i, float seconds) {
+    co_await rt::WaitSeconds(seconds);
+    rt::ui::Panel* slot = MB_GCList[i].Get();
+    if (slot) {
+        if (rt::ui::Widget* icon = GetGcomp(slot, "Icon")) icon->setIcon(GetItemURL(mItems[i]._pkgName, mItems[i]._resName));
+        if (rt::ui::Widget* spin = GetGcomp(slot, "RotateImg")) spin->setVisible(false);
+    }
+    if (--mLoadOkNumber == 0) SetStage(1);
+}
+
+rt::Routine UIMatchView::OpenBattle() {
+    co_await rt::WaitSeconds(1.0f);
+    rt::LogInfo(rt::Cat("匹配完成-->>>对局开始, 角色数-->>>", RoleManager::Instance()->MBirthtRoleIdAndDataList().size()));
+    UIManager::Instance()->ShowViewUI(UIViewType::UIGameInView, nullptr);
+}

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Display.h"
 #include "platform/render/InputScript.h"
+#include "ui/RewardAdOverlay.h"
 #include "ui/ViewScriptTargets.h"
 
 #include <cstdio>
@@ -46,6 +47,8 @@ int StartPlatform(rt::Engine& engine, const AppOptions& opt, Platform& platform)
     // Scripted events go first, so a frame's script and window events keep that order.
     if (platform.script) platform.script->Attach(engine);
     platform.display->Attach(engine);
+    // A window shows a stand-in for the phone's rewarded video; headless runs are answered at once.
+    if (!opt.headless) RewardAdOverlay::Install();
     return -1;
 }
 

@@ -33,9 +33,24 @@ void Helper::SetUserId(const std::string& uid) {
     if (HasProxy()) Call("setUserId", {uid});
 }
 
+namespace {
+Helper::RewardVideoPresenter& Presenter() {
+    static Helper::RewardVideoPresenter p;
+    return p;
+}
+}  // namespace
+
 void Helper::ShowRewardVideoAd(const std::string& objectName, const std::string& methodName) {
     if (HasProxy()) return Call("showRewardVideoAd", {objectName, methodName});
-    Answer(objectName, methodName, R"({"shown":true,"reward":true,"ecpm":1})");
+    if (Presenter()) return Presenter()(objectName, methodName);
+    AnswerRewardVideo(objectName, methodName, true);
+}
+
+void Helper::SetRewardVideoPresenter(RewardVideoPresenter presenter) { Presenter() = std::move(presenter); }
+
+void Helper::AnswerRewardVideo(const std::string& objectName, const std::string& methodName, bool watched) {
+    Answer(objectName, methodName,
+           watched ? R"({"shown":true,"reward":true,"ecpm":1})" : R"({"shown":true,"reward":false,"ecpm":1})");
 }
 
 void Helper::VibrateShort() {

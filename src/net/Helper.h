@@ -6,6 +6,7 @@
 
 #include "net/NativeProxy.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,13 @@ public:
     static void Login(const std::string& objectName, const std::string& methodName);
     static void SetUserId(const std::string& uid);
     static void ShowRewardVideoAd(const std::string& objectName, const std::string& methodName);
+    // Without a proxy a rewarded video is answered at once, as watched. A
+    // windowed desktop run installs a presenter instead (the interface's
+    // stand-in video), which calls AnswerRewardVideo when it is done.
+    using RewardVideoPresenter = std::function<void(const std::string& objectName, const std::string& methodName)>;
+    static void SetRewardVideoPresenter(RewardVideoPresenter presenter);
+    // Delivers the proxy's answer form: watched to the end, or closed early.
+    static void AnswerRewardVideo(const std::string& objectName, const std::string& methodName, bool watched);
     static void VibrateShort();
     static void VibrateLong();
 

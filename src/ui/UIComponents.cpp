@@ -9,6 +9,8 @@
 #include "ui/UIMatchView.h"
 #include "ui/UIPauseView.h"
 #include "ui/UIPopUpAdView.h"
+#include "ui/UIResultFailView.h"
+#include "ui/UIResultView.h"
 #include "ui/UIShopView.h"
 #include "ui/UIShowcase.h"
 #include "ui/UITalentView.h"
@@ -25,6 +27,8 @@ void RegisterUIComponents() {
     UIManager::RegisterView<UIPauseView>(UIViewType::UIPauseView);
     UIManager::RegisterView<UIGameInView>(UIViewType::UIGameInView);
     UIManager::RegisterView<UIMatchView>(UIViewType::UIMatchView);
+    UIManager::RegisterView<UIResultView>(UIViewType::UIResultView);
+    UIManager::RegisterView<UIResultFailView>(UIViewType::UIResultFailView);
     UIManager::RegisterView<UIPopUpAdView>(UIViewType::UIPopUpAdView);
     UIManager::RegisterView<UIMainView>(UIViewType::UIMainView);
     UIManager::RegisterView<UIShopView>(UIViewType::UIShopView);

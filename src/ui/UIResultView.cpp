@@ -1,0 +1,201 @@
+#include "ui/UIResultView.h"
+
+#include "battle/MapManager.h"
+#include "battle/RoleManager.h"
+#include "data/DataManager.h"
+#include "data/Tool.h"
+#include "frame/GameManager.h"
+#include "frame/SoundManager.h"
+#include "frame/SoundType.h"
+#include "net/NetAccount.h"
+#include "net/NetManager.h"
+#include "platform/ui/Controller.h"
+#include "platform/ui/Widgets.h"
+#include "ui/UIManager.h"
+
+#include <charconv>
+
+rt::Ref<UIResultView> UIResultView::_instance;
+
+namespace {
+int ToInt(const std::string& s) {
+    int v = 0;
+    std::from_chars(s.data(), s.data() + s.size(), v);
+    return v;
+}
+}  // namespace
+
+std::string UIResultView::PlacingText(int fighters) {
+    std::string digits;
+    for (char c : std::to_string(fighters < 0 ? 0 : fighters)) digits += Tool::NumberToString(c - '0');
+    return "第" + digits + "名";
+}
+
+void UIResultView::OnOpen(const UIViewClass* viewClass) {
+    _instance = this;
+    UIViewBase::OnOpen(viewClass);
+    InitView();
+}
+
+void UIResultView::OnHide(const UIViewClass* viewClass) {
+    UIViewBase::OnHide(viewClass);
+    if (_instance.Get() == this) _instance.Reset();
+}
+
+void UIResultView::InitView() {
+    rt::ui::Panel* root = MUIPlane();
+    mResultTop = GetGcomp<rt::ui::Panel>(root, "ResultTop");
+    mMingCiText = GetGcomp(mResultTop.Get(), "MingCiText");
+    mResultTopCenter = GetGcomp<rt::ui::Panel>(root, "ResultTopCenter");
+    mKillText = GetGcomp(mResultTopCenter.Get(), "killText");
+    mAtkText = GetGcomp(mResultTopCenter.Get(), "AtkText");
+    mBeHitText = GetGcomp(mResultTopCenter.Get(), "BeHitText");
+    mTimeText = GetGcomp(mResultTopCenter.Get(), "TimeText");
+    mResultCenter = GetGcomp<rt::ui::Panel>(root, "ResultCenter");
+    mIcon = GetGcomp(mResultCenter.Get(), "icon");
+    mIconText = GetGcomp(mResultCenter.Get(), "iconText");
+    mC_state = GetController(mResultCenter.Get(), "c_state");
+    mResultCenterBottom = GetGcomp<rt::ui::Panel>(root, "ResultCenterBottom");
+    mMoneyText = GetGcomp(mResultCenterBottom.Get(), "moneytext");
+    mAdBtn = GetGcomp(root, "AdBtn");
+    mNormalBtn = GetGcomp(root, "NormalBtn");
+    ShowPanels(false);
+    NET_game_end();
+}
+
+void UIResultView::ShowPanels(bool on) {
+    for (rt::ui::Widget* w : {static_cast<rt::ui::Widget*>(mResultTop.Get()), static_cast<rt::ui::Widget*>(mResultTopCenter.Get()),
+                              static_cast<rt::ui::Widget*>(mResultCenter.Get()), static_cast<rt::ui::Widget*>(mResultCenterBottom.Get()),
+                              mAdBtn.Get(), mNormalBtn.Get()}) {
+        if (w) w->setVisible(on);
+    }
+}
+
+// ---- the match report ----------------------------------------------------------------
+
+void UIResultView::NET_game_end() {
+    RoleManager* rm = RoleManager::Instance();
+    mBirthRoleData = rm->GetMainRoleData();
+    const MissionConfig& mission = rm->MMissionConfig();
+    const int kills = mBirthRoleData ? mBirthRoleData->_roleSkillNumber : 0;
+    const int items = mBirthRoleData ? mBirthRoleData->_get_item : 0;
+    const float exp = mBirthRoleData ? mBirthRoleData->_get_exp : 0.0f;
+    rt::Ref<UIResultView> self(this);
+    NetManager::Instance()->NET_game_end(
+        [self](const std::string& t) {
+            if (UIResultView* v = self.Get()) v->NET_game_endCompletecb(t);
+        },
+        [self](const std::string& t) {
+            if (UIResultView* v = self.Get()) v->NET_game_endErrorcb(t);
+        },
+        0, kills, items, exp, mission.reward_entities, mission.drop_ids);
+}
+
+void UIResultView::NET_game_endCompletecb(const std::string& text) {
+    if (UIResultView* page = getMe()) page->SetView();
+    auto answer = Tool::AnalayJsonString(text);
+    UIManager* m = UIManager::Instance();
+    if (answer && answer->ContainsKey("discard_box") && !answer->Text("discard_box").empty()) {
+        UIViewClass box;
+        box.DataStr = answer->Text("discard_box");
+        m->OpenPopView(UIViewType::UIBoxFullView, &box);
+    }
+    const AccountData& a = NetAccount::CurAccount().CurAccountData;
+    if (ToInt(a.GetUser(Account_UserType::level_rewarded)) != ToInt(a.GetUser(Account_UserType::level)))
+        m->OpenPopView(UIViewType::UIUserDuanWeiView);
+}
+
+void UIResultView::NET_game_endErrorcb(const std::string& text) {
+    rt::LogError(rt::Cat("对局结算上报失败-->>>", text));
+    if (UIResultView* page = getMe()) page->SetView();
+}
+
+void UIResultView::SetView() {
+    mFilled = true;
+    ShowPanels(true);
+    RoleManager* rm = RoleManager::Instance();
+    if (rt::ui::Widget* t = mMingCiText.Get()) t->setText(PlacingText(static_cast<int>(rm->MBirthtRoleIdAndDataList().size())));
+    if (BirthRoleData* d = mBirthRoleData.get()) {
+        if (d->_endConvertTime <= 0) d->_endConvertTime = Tool::NowUnixSeconds();
+        if (rt::ui::Widget* t = mKillText.Get()) t->setText(std::to_string(d->_roleSkillNumber));
+        if (rt::ui::Widget* t = mAtkText.Get()) t->setText(NetManager::FloatText(d->_atk_output));
+        if (rt::ui::Widget* t = mBeHitText.Get()) t->setText(NetManager::FloatText(d->_beHit_damage));
+        if (rt::ui::Widget* t = mTimeText.Get()) t->setText(std::to_string(d->_endConvertTime - d->_startConvertTime));
+    }
+    // The rank badge of the account's level (the last level when the table has no row for it).
+    if (rt::ui::Widget* icon = mIcon.Get()) icon->setIcon(GetItemURL("RankIn_1"));
+    DataManager* dm = DataManager::Instance();
+    const int level = ToInt(NetAccount::CurAccount().CurAccountData.GetUser(Account_UserType::level));
+    std::optional<PlayerLevelConfig> rank = dm->GetPlayerLevelConfig(level);
+    if (!rank) rank = dm->GetPlayerLevelConfigLast();
+    if (rank) {
+        if (mC_state) mC_state->setSelectedIndex(Tool::getIdIndex(rank->id, 5));
+        if (rt::ui::Widget* icon = mIcon.Get()) icon->setIcon(GetItemURL(rank->rank));
+        if (rt::ui::Widget* t = mIconText.Get()) t->setText(rank->rank_name);
+    }
+    if (rt::ui::Widget* b = mNormalBtn.Get()) b->onClick.Set([this] { NormalBtnFun(); });
+    if (rt::ui::Widget* b = mAdBtn.Get()) b->onClick.Set([this] { AdBtnFun(); });
+    GameManager* gm = GameManager::Instance();
+    const bool win = gm && gm->mGameIsWin;
+    RewardMoney = win ? rm->MMissionConfig().win : rm->MMissionConfig().fail;
+    if (rt::ui::Widget* t = mMoneyText.Get()) t->setText(std::to_string(RewardMoney));
+    // The page's own headline (the package's extra).
+    if (rt::ui::Widget* title = mResultTop ? mResultTop->GetChild("title") : nullptr) title->setText(win ? "大获全胜" : "再接再厉");
+    SoundManager* sm = SoundManager::Instance();
+    sm->StopBG();
+    sm->PlaySound(win ? SoundType::mWin : SoundType::mLoss, true);
+}
+
+// ---- collecting the reward ----------------------------------------------------------------
+
+void UIResultView::NormalBtnFun() {
+    if (mCollecting) return;
+    MapManager::Instance()->ClearMap();
+    NET_fission_vd(RewardMoney, "");
+}
+
+void UIResultView::AdBtnFun() {
+    if (mCollecting) return;
+    ShowRewardVideoAd();
+}
+
+void UIResultView::ShowRewardVideoAdCallBack(const std::string& text) {
+    if (mCollecting || !RewardVideoAdWatched(text)) return;
+    MapManager::Instance()->ClearMap();
+    NET_fission_vd(2 * RewardMoney, "video");
+}
+
+void UIResultView::NET_fission_vd(int coins, const std::string& channel) {
+    mCollecting = true;
+    rt::Ref<UIResultView> self(this);
+    NetManager::Instance()->NET_fission_vd(
+        [self](const std::string& t) {
+            if (UIResultView* v = self.Get()) v->NET_fission_vdCompletecb(t);
+        },
+        [self](const std::string& t) {
+            if (UIResultView* v = self.Get()) v->NET_fission_vdErrorcb(t);
+        },
+        "1000", std::to_string(coins), channel);
+}
+
+void UIResultView::NET_fission_vdCompletecb(const std::string&) {
+    mCollecting = false;
+    UIManager::Instance()->ShowViewUI(UIViewType::UIMainView, nullptr);
+}
+
+void UIResultView::NET_fission_vdErrorcb(const std::string& text) {
+    mCollecting = false;
+    auto answer = Tool::AnalayJsonString(text);
+    UIManager* m = UIManager::Instance();
+    if (answer && answer->ContainsKey("code")) {
+        // The backend refused (most often: this reward was already collected, its
+        // answer lost on the way). Its ledger is final, so pressing again cannot
+        // help: say why and leave for the lobby.
+        const std::string message = answer->Text("message");
+        rt::LogWarn(rt::Cat("领取奖励被拒绝-->>>", answer->Text("code"), " ", message));
+        m->ShowText(message.empty() ? "网络异常,请重试" : message);
+        m->ShowViewUI(UIViewType::UIMainView, nullptr);
+        return;
+    }
+    m->ShowText("网络异常,请重试");
+}

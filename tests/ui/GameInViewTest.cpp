@@ -1,0 +1,440 @@
+// The battle page: its handlers fed the fighters' and the roster's events
+// directly, as tables of what arrives and what the page then shows.
+
+#include "battle/RoleManager.h"
+#include "data/DataManager.h"
+#include "platform/render/Render.h"
+#include "platform/ui/Transition.h"
+#include "platform/ui/Widgets.h"
+#include "ui/UIGameInView.h"
+#include "ui/UIViewTestSupport.h"
+
+#include <any>
+#include <cmath>
+#include <set>
+
+using ui_test::UIViewTest;
+
+namespace {
+
+class HudTest : public UIViewTest {
+protected:
+    void SetUp() override {
+        UIViewTest::SetUp();
+        std::string text;
+        ASSERT_TRUE(rt::ReadTextFile(rt::Paths::Join(rt::Paths::Content(), "config/config.json"), text));
+        auto doc = rt::ParseJsonObject(text);
+        ASSERT_TRUE(doc && DataManager::Instance()->SetDataManager(*doc));
+        NetAccount::CurAccount().MergeAccountData(R"({"app_setting":{"GameEndTime":"2","FailCountDown":"5"}})");
+        gm = MakeGameManager();
+        m = MakeManager({"UILoadView", "UIGameInView", "UIResultView", "UIResultFailView", "UIPauseView", "UIPopUpAdView"});
+        Frames(1);
+        // A camera over the origin looking down the +z axis at a slant, as the battle camera does.
+        rt::SceneObject* cam = rt::CreateObject("MainCamera");
+        cam->transform().setPosition({0, 14, -10});
+        cam->transform().LookAt({0, 0, 4});
+        cam->AddComponent<rt::Camera>();
+        EventManager::GameOn(GameStatType::RunGame, EventDele::Of<&HudTest::OnRun>(this));
+        EventManager::GameOn(GameStatType::PauseGame, EventDele::Of<&HudTest::OnPause>(this));
+    }
+    // The player and `n` opponents on the roster, as the map registers them.
+    void Spawn(int n) {
+        RoleManager* rm = RoleManager::Instance();
+        rm->SetMMainRoleId(rm->SeBirthtRoleIdAndData(rt::CreateObject("p"), 0, "我", RoleKingType::Kalto, "skin",
+                                                      "headIcon_0", true)
+                               ->_id);
+        for (int i = 0; i < n; ++i)
+            rm->SeBirthtRoleIdAndData(rt::CreateObject("ai"), 1, "对手" + std::to_string(i), RoleKingType::Tevrin,
+                                      "skin", "headIcon_" + std::to_string(i + 1), false);
+    }
+    UIGameInView* Open() {
+        m->ShowViewUI(UIViewType::UIGameInView, nullptr);
+        hud = dynamic_cast<UIGameInView*>(m->mCurView.Get());
+        EXPECT_NE(hud, nullptr);
+        return hud;
+    }
+    static std::string Id(int i) { return "BRAX_ZSQ_" + std::to_string(i); }
+    void SetBar(int i, bool dead = false) {
+        o.mRoleID = Id(i);
+        o.mIsMainRole = i == 0;
+        o.mRoleIsDie = dead;
+        EventManager::GameEventRun(GameEventType::GameIn_SetBar, &o);
+    }
+    float Fill(rt::ui::Panel* bar, const char* child) {
+        auto* img = dynamic_cast<rt::ui::Image*>(bar->GetChild(child));
+        return img ? img->fillAmount() : -1.0f;
+    }
+    std::string Text(rt::ui::Panel* p, const char* child) {
+        rt::ui::Widget* w = p ? p->GetChild(child) : nullptr;
+        return w ? w->text() : "<none>";
+    }
+    void OnRun(EventArg) { ++runs; }
+    void OnPause(EventArg) { ++pauses; }
+
+    GameManager* gm = nullptr;
+    UIManager* m = nullptr;
+    UIGameInView* hud = nullptr;
+    GameEventObj o;
+    int runs = 0, pauses = 0;
+};
+
+TEST_F(HudTest, OpeningStartsTheMatchAndCountsTheRoster) {
+    Spawn(4);
+    Open();
+    EXPECT_EQ(runs, 1) << "RunGame posted once, after the handlers are on";
+    EXPECT_EQ(hud->mKillText->text(), "0");
+    EXPECT_EQ(hud->mResidueText->text(), "5");
+    EXPECT_EQ(hud->mGCompList.size(), 11u);
+    EXPECT_EQ(hud->mGCompList.front()->name(), "OtherRoleBar_10") << "bar 10 first";
+    EXPECT_EQ(hud->mGCompList.back()->name(), "OtherRoleBar_0");
+    for (rt::ui::Widget* w : {static_cast<rt::ui::Widget*>(hud->mMainRoleBar.Get()), static_cast<rt::ui::Widget*>(hud->mRoguelikeView.Get()),
+                              static_cast<rt::ui::Widget*>(hud->mTouchBg.Get()), static_cast<rt::ui::Widget*>(hud->mGameInRight.Get()),
+                              static_cast<rt::ui::Widget*>(hud->mGameInCenter.Get())})
+        EXPECT_FALSE(w->visible()) << w->name();
+    EXPECT_FLOAT_EQ(hud->mTouchParentWight, (260.0f - 120.0f) * 0.5f);
+
+    TapWidget(hud->mPauseBtn.Get());
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(m->mPopDic.count(UIViewType::UIPauseView), 1u);
+
+    // Hidden, the page hears nothing more.
+    m->ShowViewUI(UIViewType::UILoadView, nullptr);
+    EXPECT_TRUE(EventManager::UserInfoEventDeleDic[GameEventType::GameIn_HPMove].empty());
+}
+
+TEST_F(HudTest, BarsComeFromTheHeadOfTheFreeListAndGoBackToItsEnd) {
+    Spawn(3);
+    Open();
+    SetBar(0);
+    SetBar(1);
+    SetBar(2);
+    EXPECT_EQ(hud->BarOf(Id(0)), hud->mMainRoleBar.Get());
+    EXPECT_TRUE(hud->mMainRoleBar->visible());
+    EXPECT_EQ(hud->BarOf(Id(1))->name(), "OtherRoleBar_10");
+    EXPECT_EQ(hud->BarOf(Id(2))->name(), "OtherRoleBar_9");
+    EXPECT_EQ(Text(hud->BarOf(Id(2)), "LevelText"), "1");
+    EXPECT_EQ(Text(hud->BarOf(Id(2)), "NameText"), "对手1");
+    EXPECT_EQ(hud->mRoleIDbyGcompPaceDic.count(Id(0)), 0u) << "no arrow for the player";
+    EXPECT_EQ(hud->mRoleIDbyGcompPaceDic.at(Id(1))->name(), "OtherRolePace_10");
+
+    SetBar(1, true);
+    EXPECT_EQ(hud->BarOf(Id(1)), nullptr);
+    EXPECT_EQ(hud->mGCompList.back()->name(), "OtherRoleBar_10") << "freed to the end";
+    EXPECT_EQ(hud->mGCompPaceList.back()->name(), "OtherRolePace_10");
+    SetBar(3);
+    EXPECT_EQ(hud->BarOf(Id(3))->name(), "OtherRoleBar_8") << "the head, not the bar just freed";
+
+    // The player's own bar never goes to an opponent.
+    SetBar(0, true);
+    for (const auto& b : hud->mGCompList) EXPECT_NE(b.Get(), hud->mMainRoleBar.Get());
+}
+
+TEST_F(HudTest, HealthLevelAndExperienceFillTheFightersBar) {
+    Spawn(1);
+    Open();
+    SetBar(1);
+    rt::ui::Panel* bar = hud->BarOf(Id(1));
+    o.mRoleHPPor = 0.35f;
+    EventManager::GameEventRun(GameEventType::GameIn_HP, &o);
+    EXPECT_FLOAT_EQ(Fill(bar, "HpBar"), 0.35f);
+    o.mRoleLevelExp = 0.6f;
+    o.mRoleLevelText = 4;
+    EventManager::GameEventRun(GameEventType::GameIn_LevelExp, &o);
+    EXPECT_FLOAT_EQ(Fill(bar, "LevelExp"), 0.6f);
+    EXPECT_EQ(Text(bar, "LevelText"), "4");
+    // A fighter without a bar changes nothing and does not crash.
+    o.mRoleID = "BRAX_ZSQ_99";
+    EventManager::GameEventRun(GameEventType::GameIn_HP, &o);
+    EventManager::GameEventRun(GameEventType::GameIn_HP, EventArg());
+}
+
+TEST_F(HudTest, ChargeSegmentsFillAndFlashOnlyInOrder) {
+    struct Step {
+        float charge;
+        float f1, f2, f3;
+        int flash;  // the segment whose flash starts, 0 none
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"exactly 1 fills the first segment, no flash", {{0.5f, 0.5f, 0, 0, 0}, {1.0f, 1, 0, 0, 0}}},
+        {"just past 1 flashes segment 1", {{1.01f, 1, 0.01f, 0, 1}, {1.5f, 1, 0.5f, 0, 0}}},
+        {"3 after 2.5 flashes 3", {{1.5f, 1, 0.5f, 0, 1}, {2.5f, 1, 1, 0.5f, 2}, {3.0f, 1, 1, 1, 3}, {3.4f, 1, 1, 1, 0}}},
+        {"a jump past a segment flashes nothing until 0", {{2.5f, 1, 1, 0.5f, 0}, {3.0f, 1, 1, 1, 0}, {0, 0, 0, 0, 0}, {1.2f, 1, 0.2f, 0, 1}}},
+    };
+    Spawn(1);
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetBar(1, true);
+        SetBar(1);
+        rt::ui::Panel* bar = hud->BarOf(Id(1));
+        ASSERT_NE(bar, nullptr);
+        for (const Step& s : c.steps) {
+            SCOPED_TRACE(s.charge);
+            for (int n = 1; n <= 3; ++n) bar->GetChild("TimeBar_" + std::to_string(n) + "Ani")->setVisible(false);
+            o.mXuLiBar = s.charge;
+            EventManager::GameEventRun(GameEventType::GameIn_XuLiBar, &o);
+            EXPECT_NEAR(Fill(bar, "TimeBar_1"), s.f1, 1e-5f);
+            EXPECT_NEAR(Fill(bar, "TimeBar_2"), s.f2, 1e-5f);
+            EXPECT_NEAR(Fill(bar, "TimeBar_3"), s.f3, 1e-5f);
+            for (int n = 1; n <= 3; ++n)
+                EXPECT_EQ(bar->GetChild("TimeBar_" + std::to_string(n) + "Ani")->visible(), s.flash == n) << "segment " << n;
+        }
+        Frames(40);  // flashes run out and hide their images
+        for (int n = 1; n <= 3; ++n) EXPECT_FALSE(bar->GetChild("TimeBar_" + std::to_string(n) + "Ani")->visible());
+    }
+}
+
+TEST_F(HudTest, EdgeArrowsShowOnlyInTheBandAndPointAtTheirOpponent) {
+    Spawn(1);
+    Open();
+    rt::ui::Widget* arrow = hud->mOtherRolePace[0].Get();
+    const float W = hud->MUIPlane()->width(), H = hud->MUIPlane()->height();
+    struct Case {
+        float x, y;
+        bool visible;
+        float cx, cy;  // the arrow's centre after the limit
+    };
+    const Case cases[] = {
+        {360, 640, false, 360, 640}, {20, 640, false, 20, 640},   {19.9f, 640, true, 20, 640},
+        {-300, 640, true, 20, 640},  {W + 5, -40, true, W - 20, 20}, {300, H - 19, true, 300, H - 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(hud->LimitPos(arrow, c.x, c.y), c.visible);
+        EXPECT_EQ(arrow->visible(), c.visible);
+        EXPECT_NEAR(arrow->x() + arrow->width() / 2, c.cx, 1e-3f);
+        EXPECT_NEAR(arrow->y() + arrow->height() / 2, c.cy, 1e-3f);
+    }
+
+    // Through the camera: an opponent far to the left shows its arrow at the left edge, turned by atan − 90.
+    SetBar(1);
+    o.mRoleWorldPos = {-60, 0, 4};
+    o.mBarSize = 0.3f;
+    EventManager::GameEventRun(GameEventType::GameIn_HPMove, &o);
+    rt::ui::Widget* a = hud->mRoleIDbyGcompPaceDic.at(Id(1)).Get();
+    ASSERT_TRUE(a->visible());
+    EXPECT_NEAR(a->x() + a->width() / 2, 20.0f, 1e-3f);
+    const glm::vec2 d = hud->mScreenPos - hud->mRootCenterPont;
+    ASSERT_LT(d.x, 0);
+    EXPECT_NEAR(a->rotation(), std::atan(d.y / d.x) * 57.295776f - 90.0f, 1e-3f);
+    rt::ui::Panel* bar = hud->BarOf(Id(1));
+    EXPECT_FLOAT_EQ(bar->scale().x, 0.3f);
+    EXPECT_NEAR(bar->x() + bar->width() * 0.5f, hud->mScreenPos.x, 1e-3f) << "bottom centre on the anchor";
+    EXPECT_NEAR(bar->y() + bar->height(), hud->mScreenPos.y, 1e-3f);
+
+    // In front of the camera, on screen: no arrow.
+    o.mRoleWorldPos = {0, 0, 4};
+    EventManager::GameEventRun(GameEventType::GameIn_HPMove, &o);
+    EXPECT_FALSE(a->visible());
+}
+
+TEST_F(HudTest, TheJoystickAppearsUnderTheFingerInsideTheMarginsAndHides) {
+    Spawn(0);
+    Open();
+    rt::ui::Panel* area = hud->mTouchBg.Get();
+    struct Case {
+        glm::vec2 finger;  // screen pixels, y down
+        glm::vec2 centre;  // where the area centres
+    };
+    const float W = hud->mSceneSize.x, H = hud->mSceneSize.y;
+    const Case cases[] = {{{360, 900}, {360, 900}}, {{10, 1270}, {50 + 130, H - 50 - 130}}, {{715, 5}, {W - 180, 180}}};
+    for (const Case& c : cases) {
+        o.mRoleID = Id(0);
+        o.mIsMainRole = true;
+        o.mIsTouch = true;
+        o.mTouchPos = {c.finger.x, static_cast<float>(rt::Screen::height) - c.finger.y, 0};  // the fighter's y-up form
+        o.mVect = {0, 0, 0};
+        EventManager::GameEventRun(GameEventType::GameIn_touch, &o);
+        ASSERT_TRUE(area->visible());
+        EXPECT_NEAR(area->x() + 130, c.centre.x, 1e-3f);
+        EXPECT_NEAR(area->y() + 130, c.centre.y, 1e-3f);
+        EXPECT_NEAR(hud->mTouchCenter->x(), 70, 1e-3f) << "a still finger centres the knob";
+        o.mVect = {1, 0, 0};
+        EventManager::GameEventRun(GameEventType::GameIn_touch, &o);
+        EXPECT_NEAR(hud->mTouchCenter->x(), 140, 1e-3f);
+        EXPECT_NEAR(hud->mTouchCenter->y(), 70, 1e-3f);
+        o.mIsTouch = false;
+        EventManager::GameEventRun(GameEventType::GameIn_touch, &o);
+        EXPECT_FALSE(area->visible());
+    }
+    // Opponents' touches (the AI drives them the same way) never move it.
+    o.mIsMainRole = false;
+    o.mIsTouch = true;
+    EventManager::GameEventRun(GameEventType::GameIn_touch, &o);
+    EXPECT_FALSE(area->visible());
+}
+
+TEST_F(HudTest, DamageTextsAndPickupHintsQueueOneAfterAnother) {
+    Spawn(1);
+    Open();
+    SetBar(0);
+    SetBar(1);
+    rt::ui::Panel* bar = hud->BarOf(Id(1));
+    auto* com = dynamic_cast<rt::ui::Panel*>(bar->GetChild("beHitCom"));
+    o.mRoleID = Id(1);
+    for (float v : {12.5f, 30.0f, 7.25f}) {
+        o.mRoleBeHit = v;
+        EventManager::GameEventRun(GameEventType::GameIn_PropsBeHit, &o);
+    }
+    ASSERT_TRUE(com->visible());
+    std::vector<std::string> shown{Text(com, "text")};
+    for (int i = 0; i < 400 && com->visible(); ++i) {
+        Frames(1);
+        if (com->visible() && Text(com, "text") != shown.back()) shown.push_back(Text(com, "text"));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"血量 -12.5", "血量 -30", "血量 -7.25"}));
+    EXPECT_FALSE(com->visible());
+
+    // Hints only for the player's hero.
+    o.mRoleID = Id(0);
+    o.mIsMainRole = true;
+    o.mPropsDesc = "生命恢复";
+    EventManager::GameEventRun(GameEventType::GameIn_PropsTiShi, &o);
+    o.mPropsDesc = "移动加速";
+    EventManager::GameEventRun(GameEventType::GameIn_PropsTiShi, &o);
+    auto* tishi = dynamic_cast<rt::ui::Panel*>(hud->mMainRoleBar->GetChild("tishiCom"));
+    ASSERT_TRUE(tishi->visible());
+    EXPECT_EQ(Text(tishi, "tishiText"), "生命恢复");
+    EXPECT_EQ(hud->mPropsTiShiList.size(), 2u);
+    Frames(120);
+    EXPECT_EQ(Text(tishi, "tishiText"), "移动加速");
+    Frames(120);
+    EXPECT_FALSE(tishi->visible());
+    EXPECT_TRUE(hud->mPropsTiShiList.empty());
+    o.mRoleID = Id(1);
+    o.mIsMainRole = false;
+    EventManager::GameEventRun(GameEventType::GameIn_PropsTiShi, &o);
+    EXPECT_TRUE(hud->mPropsTiShiList.empty()) << "an opponent's pickup shows nothing";
+}
+
+TEST_F(HudTest, KillStreakBannerShowsEachCountCappedAtSix) {
+    Spawn(9);
+    Open();
+    auto kill = [&](int count, bool byPlayer, int left) {
+        o.mIsMainRole = byPlayer;
+        o.mKillRoleNumber = count;
+        o.mResidueRoleNumber = left;
+        EventManager::GameEventRun(GameEventType::GameIn_SkillRoleNumber, &o);
+    };
+    kill(1, false, 9);
+    EXPECT_EQ(hud->mResidueText->text(), "9");
+    EXPECT_EQ(hud->mKillText->text(), "0") << "an opponent's kill is not the player's";
+    EXPECT_FALSE(hud->mGameInCenter->visible());
+
+    std::vector<std::string> icons;
+    auto watch = [&] {
+        for (int i = 0; i < 600; ++i) {
+            const std::string now = hud->mGameInCenter->visible() ? hud->mCenterIcon->icon() : "";
+            if (!now.empty() && (icons.empty() || icons.back() != now)) icons.push_back(now);
+            if (!hud->mGameInCenter->visible() && hud->SkillRoleNumberList.empty()) return;
+            Frames(1);
+        }
+    };
+    kill(1, true, 8);
+    kill(2, true, 7);  // waits for the first banner
+    EXPECT_EQ(hud->SkillRoleNumberList.size(), 1u);
+    EXPECT_EQ(hud->mKillText->text(), "2");
+    watch();
+    kill(9, true, 6);
+    watch();
+    EXPECT_EQ(icons, (std::vector<std::string>{"ui://skin/KillIcon_1", "ui://skin/KillIcon_2", "ui://skin/KillIcon_6"}));
+    EXPECT_EQ(hud->mResidueText->text(), "6");
+    EXPECT_STREQ(UIGameInView::KillStreakName(9), "超神");
+}
+
+TEST_F(HudTest, TheKillFeedNamesKillerAndVictimThenLeaves) {
+    Spawn(2);
+    Open();
+    o.mKillRoleId = Id(0);
+    o.mKillOtherRoleId = Id(2);
+    EventManager::GameEventRun(GameEventType::GameIn_SkillRole, &o);
+    ASSERT_TRUE(hud->mGameInRight->visible());
+    EXPECT_EQ(hud->mRoleName->text(), "我");
+    EXPECT_EQ(hud->mOtherRoleName->text(), "对手1");
+    EXPECT_EQ(hud->mOtherRoleIcon->icon(), "ui://skin/headIcon_2");
+    const float stay = hud->mGameInRight_open->totalDuration() + 3.0f + hud->mGameInRight_close->totalDuration();
+    Frames(static_cast<int>((stay - 0.2f) * 60));
+    EXPECT_TRUE(hud->mGameInRight->visible());
+    Frames(30);
+    EXPECT_FALSE(hud->mGameInRight->visible());
+    // Unknown fighters show nothing.
+    o.mKillOtherRoleId = "BRAX_ZSQ_77";
+    EventManager::GameEventRun(GameEventType::GameIn_SkillRole, &o);
+    EXPECT_FALSE(hud->mGameInRight->visible());
+}
+
+TEST_F(HudTest, LevelUpsWhileChoosingQueueFurtherChoices) {
+    Spawn(1);
+    Open();
+    o.mRoguelike_level = 2;
+    EventManager::GameEventRun(GameEventType::GameIn_Roguelike, &o);
+    ASSERT_TRUE(hud->mRoguelikeView->visible());
+    std::set<int> types;
+    for (auto& b : hud->mRoguelikeBtn) {
+        const auto* rec = std::any_cast<RoguelikeConfigData>(&b->data);
+        ASSERT_NE(rec, nullptr);
+        types.insert(rec->_type);
+        auto* p = dynamic_cast<rt::ui::Panel*>(b.Get());
+        EXPECT_EQ(p->GetChild("icon")->icon(), "ui://skin/RoguelikeType_" + std::to_string(rec->_type));
+        EXPECT_EQ(p->GetChild("text")->text(), rec->_name);
+    }
+    EXPECT_EQ(types.size(), 3u) << "three distinct upgrades";
+    o.mRoguelike_level = 3;
+    EventManager::GameEventRun(GameEventType::GameIn_Roguelike, &o);
+    o.mRoguelike_level = 4;
+    EventManager::GameEventRun(GameEventType::GameIn_Roguelike, &o);
+    EXPECT_EQ(hud->RoguelikeList.size(), 2u);
+    int offers = 1;
+    for (int round = 0; round < 3; ++round) {
+        Frames(30);
+        ASSERT_TRUE(hud->mRoguelikeView->visible()) << round;
+        TapWidget(hud->mRoguelikeBtn[1].Get());
+        Frames(30);
+        if (hud->mRoguelikeView->visible()) ++offers;
+    }
+    EXPECT_EQ(offers, 3) << "each waiting level-up offered after the previous choice";
+    EXPECT_FALSE(hud->mRoguelikeView->visible());
+    EXPECT_TRUE(hud->RoguelikeList.empty());
+}
+
+TEST_F(HudTest, TheEndWaitLeadsToTheResultPageOrTheFailDialog) {
+    struct Case {
+        const char* settings;
+        bool win;
+        float waitSeconds;
+        int defaultLines;
+    };
+    const Case cases[] = {
+        {R"({"app_setting":{"GameEndTime":"2"}})", true, 2.0f, 0},
+        {R"({"app_setting":{"GameEndTime":"1"}})", false, 1.0f, 0},
+        {R"({"app_setting":{"GameEndTime":""}})", false, UIGameInView::kDefaultGameEndTime, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        NetAccount::CurAccount().MergeAccountData(c.settings);
+        Spawn(1);
+        Open();
+        gm->mGameIsWin = c.win;
+        rt::LogCapture cap;
+        EventManager::GameRun(GameStatType::EndGame);
+        EXPECT_EQ(cap.Count("GameEndTime"), c.defaultLines);
+        Frames(static_cast<int>(c.waitSeconds * 60) - 3);
+        EXPECT_EQ(m->mCurView.Get(), hud) << "still waiting";
+        EXPECT_TRUE(m->mPopDic.empty());
+        Frames(6);
+        if (c.win) {
+            ASSERT_TRUE(m->mCurView);
+            EXPECT_EQ(m->mCurView->mViewName, "UIResultView");
+        } else {
+            EXPECT_EQ(m->mCurView.Get(), hud) << "the page stays under the fail dialog";
+            EXPECT_EQ(m->mPopDic.count(UIViewType::UIResultFailView), 1u);
+            m->ClosePopView(UIViewType::UIResultFailView);
+        }
+    }
+}
+
+}  // namespace

@@ -23,6 +23,33 @@
 
 namespace ui_test {
 
+// The view manager object of the boot scene, on `engine` (templates for `views` only, when given).
+inline UIManager* InstantiateViewManager(rt::Engine& engine, std::vector<std::string> views = {}) {
+    std::string text;
+    EXPECT_TRUE(rt::ReadTextFile(rt::Paths::Join(rt::Paths::Content(), "scenes/Boot.json"), text));
+    auto scene = rt::ParseJsonObject(text);
+    EXPECT_TRUE(scene);
+    rt::Json node;
+    for (const auto& o : (*scene)["objects"]) {
+        if (o.value("name", "") == "UIManager") node = o;
+    }
+    EXPECT_TRUE(node.is_object()) << "the boot scene carries the view manager";
+    if (!views.empty()) {
+        rt::Json& list = node["children"][0]["children"];
+        rt::Json kept = rt::Json::array();
+        for (const auto& t : list) {
+            if (std::find(views.begin(), views.end(), t.value("name", "")) != views.end()) kept.push_back(t);
+        }
+        list = kept;
+    }
+    rt::Template t;
+    t.name = "UIManager";
+    std::string error;
+    EXPECT_TRUE(rt::ParseTemplateNode(node, t.root, error)) << error;
+    rt::SceneObject* o = engine.Instantiate(t);
+    return o ? o->GetComponent<UIManager>() : nullptr;
+}
+
 // The toolkit fixture (screen, stage, packages, input reset around each test)
 // plus the game's event bus and account snapshot.
 class UIViewTest : public uikit_test::UiKitTest {
@@ -40,31 +67,7 @@ protected:
     }
 
     // The manager object as the boot scene has it (templates for `views` only, when given).
-    UIManager* MakeManager(std::vector<std::string> views = {}) {
-        std::string text;
-        EXPECT_TRUE(rt::ReadTextFile(rt::Paths::Join(rt::Paths::Content(), "scenes/Boot.json"), text));
-        auto scene = rt::ParseJsonObject(text);
-        EXPECT_TRUE(scene);
-        rt::Json node;
-        for (const auto& o : (*scene)["objects"]) {
-            if (o.value("name", "") == "UIManager") node = o;
-        }
-        EXPECT_TRUE(node.is_object()) << "the boot scene carries the view manager";
-        if (!views.empty()) {
-            rt::Json& list = node["children"][0]["children"];
-            rt::Json kept = rt::Json::array();
-            for (const auto& t : list) {
-                if (std::find(views.begin(), views.end(), t.value("name", "")) != views.end()) kept.push_back(t);
-            }
-            list = kept;
-        }
-        rt::Template t;
-        t.name = "UIManager";
-        std::string error;
-        EXPECT_TRUE(rt::ParseTemplateNode(node, t.root, error)) << error;
-        rt::SceneObject* o = engine->Instantiate(t);
-        return o ? o->GetComponent<UIManager>() : nullptr;
-    }
+    UIManager* MakeManager(std::vector<std::string> views = {}) { return InstantiateViewManager(*engine, std::move(views)); }
 
     // A boot object that never runs its start-up (tests drive its flags).
     GameManager* MakeGameManager() {

@@ -61,6 +61,8 @@ const char* UsageText() {
            "  --window WxH        window size in points (default 540x960, portrait)\n"
            "  --screenshot FILE   write the last frame of --frames N as a PNG (needs a window)\n"
            "  --input FILE        scripted touch and key events (see platform/render/InputScript.h)\n"
+           "  --record FILE       write this run's touches, keys, frame times and seed as a script\n"
+           "                      that replays it exactly with --input FILE\n"
            "  --scene NAME        start in content/scenes/NAME.json instead of Boot\n"
            "  --quick-match       developer aid: log in and start a match on the account's stage at once\n"
            "  --stage N           with --quick-match: play stage N instead of the account's\n"
@@ -122,10 +124,10 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
             if (!v) return false;
             if (!ParseWindowSize(v, out.windowWidth, out.windowHeight))
                 return error = "--window needs WIDTHxHEIGHT, e.g. 540x960", false;
-        } else if (a == "--screenshot" || a == "--input" || a == "--scene") {
+        } else if (a == "--screenshot" || a == "--input" || a == "--scene" || a == "--record") {
             const char* v = value(a.c_str());
             if (!v) return false;
-            (a == "--screenshot" ? out.screenshot : a == "--input" ? out.inputScript : out.scene) = v;
+            (a == "--screenshot" ? out.screenshot : a == "--input" ? out.inputScript : a == "--scene" ? out.scene : out.recordFile) = v;
         } else if (a == "--quick-match") {
             out.quickMatch = true;
         } else if (a == "--debug-keys") {

@@ -22,6 +22,7 @@ struct AppOptions {
     int windowHeight = 960;
     std::string screenshot;   // PNG of the last of --frames N frames
     std::string inputScript;  // scripted touch and key events
+    std::string recordFile;   // --record FILE: the run's input, written as a script
     std::string scene;        // first scene instead of "Boot" (test scenes)
     bool quickMatch = false;  // start a match as soon as the login is in (developer aid)
     int stage = -1;           // --stage N: the stage --quick-match plays (-1: the account's)

@@ -4,11 +4,15 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Display.h"
+#include "platform/render/InputRecorder.h"
 #include "platform/render/InputScript.h"
+#include "platform/core/Random.h"
 #include "ui/RewardAdOverlay.h"
 #include "ui/ViewScriptTargets.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 Platform::Platform() = default;
 Platform::~Platform() = default;
@@ -31,6 +35,18 @@ int StartPlatform(rt::Engine& engine, const AppOptions& opt, Platform& platform)
         if (!platform.script->LoadFile(opt.inputScript, error)) return Fail(2, error);
         platform.script->SetTargets(ViewScriptTargets());
     }
+    platform.seed = opt.seed                                        ? *opt.seed
+                    : platform.script && platform.script->seed() ? *platform.script->seed()
+                                                                    : static_cast<std::uint64_t>(
+                                                                          std::chrono::steady_clock::now().time_since_epoch().count());
+    rt::Rng().Seed(platform.seed);
+    rt::LogInfo(rt::Cat("随机种子-->>>", platform.seed));
+    if (!opt.recordFile.empty()) {
+        platform.recorder = std::make_unique<rt::InputRecorder>();
+        std::string error;
+        if (!platform.recorder->Open(opt.recordFile, platform.seed, opt.windowWidth, opt.windowHeight, error))
+            return Fail(2, error);
+    }
     rt::DisplayOptions d;
     d.headless = opt.headless;
     // Headless runs get the null audio device too: players keep their state, silently.
@@ -47,17 +63,29 @@ int StartPlatform(rt::Engine& engine, const AppOptions& opt, Platform& platform)
     // Scripted events go first, so a frame's script and window events keep that order.
     if (platform.script) platform.script->Attach(engine);
     platform.display->Attach(engine);
+    if (platform.recorder) platform.recorder->Attach(engine);
     // A window shows a stand-in for the phone's rewarded video; headless runs are answered at once.
     if (!opt.headless) RewardAdOverlay::Install();
     return -1;
 }
 
 void RunFrames(rt::Engine& engine, const AppOptions& opt, Platform& platform) {
-    if (opt.frames >= 0) {
+    const rt::InputScript* script = platform.script.get();
+    if (script && script->hasFrameTimes()) {
+        // A recording: every frame takes the game time it took when recorded
+        // (paced to it when the run is in real time).
+        for (long long f = rt::Time::frameCount() + 1; !engine.quitRequested() && (opt.frames < 0 || f <= opt.frames); ++f) {
+            const float dt = script->FrameTime(f, opt.frameTime);
+            const auto start = std::chrono::steady_clock::now();
+            engine.Step(dt);
+            if (opt.frames < 0) std::this_thread::sleep_until(start + std::chrono::duration<float>(dt));
+        }
+    } else if (opt.frames >= 0) {
         engine.Run(opt.frames, opt.frameTime);
     } else {
         platform.display->RunRealtime(engine);
     }
+    if (platform.recorder) platform.recorder->Close();
 }
 
 int FinishPlatform(int exitCode, const AppOptions& opt, const Platform& platform) {

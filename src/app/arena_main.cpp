@@ -10,11 +10,8 @@
 #include "platform/core/KeyValueStore.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
-#include "platform/core/Random.h"
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 int main(int argc, char** argv) {
     AppOptions opt;
@@ -36,11 +33,6 @@ int main(int argc, char** argv) {
     if (!opt.dataDir.empty()) rt::Paths::SetData(opt.dataDir);
     if (rt::Paths::EnsureDir(rt::Paths::Data())) rt::SetLogFile(rt::Paths::Join(rt::Paths::Data(), "arena.log"));
     rt::LogInfo(rt::Cat("arena starting; data in ", rt::Paths::Data(), ", content in ", rt::Paths::Content()));
-
-    std::uint64_t seed = opt.seed ? *opt.seed
-                                  : static_cast<std::uint64_t>(
-                                        std::chrono::steady_clock::now().time_since_epoch().count());
-    rt::Rng().Seed(seed);
 
     // The backend must answer before the boot sequence logs in.
     Backend backend;

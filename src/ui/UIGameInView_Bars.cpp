@@ -202,13 +202,15 @@ void UIGameInView::SetXuLiBarFun(const std::string& id, rt::ui::Panel* bar, floa
 }
 
 void UIGameInView::FlashSegment(rt::ui::Panel* bar, int n, bool isMainRole) {
-    const std::string img = "TimeBar_" + std::to_string(n) + "Ani";
-    Show(bar, img.c_str(), true);
-    rt::Ref<rt::ui::Panel> keep(bar);
-    if (rt::ui::Transition* t = GetTransition(bar, "TimeBar_" + std::to_string(n) + "A")) {
-        t->Play([keep, img] { Show(keep.Get(), img.c_str(), false); });
+    static const char* const kImages[] = {"TimeBar_1Ani", "TimeBar_2Ani", "TimeBar_3Ani"};
+    static const char* const kFlashes[] = {"TimeBar_1A", "TimeBar_2A", "TimeBar_3A"};
+    const char* img = kImages[n - 1];
+    Show(bar, img, true);
+    if (rt::ui::Transition* t = GetTransition(bar, kFlashes[n - 1])) {
+        // The transition lives in the bar's tree, so the bar outlives its completion.
+        t->Play([bar, img] { Show(bar, img, false); });
     } else {
-        Show(bar, img.c_str(), false);
+        Show(bar, img, false);
     }
     SoundManager::Instance()->PlaySound(SoundType::skillMan, isMainRole);
 }

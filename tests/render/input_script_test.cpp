@@ -1,5 +1,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
+#include "platform/render/InputRecorder.h"
 #include "platform/render/InputScript.h"
 #include "support/TestEngine.h"
 
@@ -47,6 +48,9 @@ TEST(InputScriptParse, MalformedLinesNameTheLine) {
         {"3 key Esc\n", "s.txt line 1: unknown key \"Esc\""},
         {"3 key a\n", "s.txt line 1: unknown key \"a\""},
         {"3 key F13 down\n", "s.txt line 1: unknown key \"F13\""},
+        {"seed\n", "s.txt line 1: seed needs one whole number"},
+        {"seed -4\n", "s.txt line 1: seed needs one whole number"},
+        {"3 dt 2\n", "s.txt line 1: dt needs seconds from 0 to 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -123,7 +127,76 @@ TEST(InputScriptParse, DragIsDownMovesAndUp) {
     EXPECT_FLOAT_EQ(ev.back().touch.position.y, 50.0f);
 }
 
+TEST(InputScriptParse, RecordedSeedAndFrameTimes) {
+    rt::InputScript s;
+    std::string error;
+    ASSERT_TRUE(s.Parse("seed 18446744073709551615\n1 dt 0.0166666675\n40 dt 0.05\n41 dt 0.0166666675\n", "r", error))
+        << error;
+    ASSERT_TRUE(s.seed());
+    EXPECT_EQ(*s.seed(), 18446744073709551615ull);
+    EXPECT_TRUE(s.events().empty()) << "frame times are no events";
+    struct Case {
+        long long frame;
+        float dt;
+    };
+    for (const Case& c : {Case{1, 0.0166666675f}, Case{39, 0.0166666675f}, Case{40, 0.05f}, Case{41, 0.0166666675f},
+                          Case{5000, 0.0166666675f}})
+        EXPECT_EQ(s.FrameTime(c.frame, 0.1f), c.dt) << c.frame;
+    rt::InputScript none;
+    ASSERT_TRUE(none.Parse("5 key A\n", "n", error));
+    EXPECT_FALSE(none.seed());
+    EXPECT_FALSE(none.hasFrameTimes());
+    EXPECT_EQ(none.FrameTime(3, 0.25f), 0.25f);
+}
+
 class InputScriptRun : public EngineTest {};
+
+TEST_F(InputScriptRun, ARecordingReplaysTheSameInputFrameByFrame) {
+    struct Seen {
+        long long frame;
+        std::string what;
+        bool operator==(const Seen&) const = default;
+    };
+    auto watch = [&](std::vector<Seen>& out) {
+        engine->AddSystem(rt::Phase::Animation, [&out] {
+            for (const auto& t : rt::Input::Touches())
+                out.push_back({rt::Time::frameCount(), std::to_string(static_cast<int>(t.phase)) + "@" +
+                                                           std::to_string(t.position.x) + "," + std::to_string(t.position.y)});
+            for (const auto& k : rt::Input::Keys()) out.push_back({rt::Time::frameCount(), k.key + (k.down ? "+" : "-")});
+            if (!rt::Input::Text().empty()) out.push_back({rt::Time::frameCount(), "text " + rt::Input::Text()});
+            out.push_back({rt::Time::frameCount(), "dt " + std::to_string(rt::Time::deltaTime())});
+        });
+    };
+    const std::string path = dataDir->path() + "/rec.txt";
+    std::vector<Seen> original;
+    {
+        rt::InputScript s;
+        std::string error;
+        ASSERT_TRUE(s.Parse("2 drag 10 20 110.25 220 3 1\n3 key Space\n4 text 你好\n", "s", error));
+        s.Attach(*engine);
+        rt::InputRecorder rec;
+        ASSERT_TRUE(rec.Open(path, 99, 540, 960, error)) << error;
+        rec.Attach(*engine);
+        watch(original);
+        Frames(3);
+        engine->Step(0.05f);  // a slow frame
+        Frames(4);
+        rec.Close();
+    }
+    TearDown();
+    SetUp();
+    rt::InputScript replay;
+    std::string error;
+    ASSERT_TRUE(replay.LoadFile(path, error)) << error;
+    EXPECT_EQ(replay.seed(), 99u);
+    replay.Attach(*engine);
+    std::vector<Seen> again;
+    watch(again);
+    for (long long f = 1; f <= 8 && !engine->quitRequested(); ++f) engine->Step(replay.FrameTime(f, 1.0f / 60.0f));
+    EXPECT_EQ(again, original);
+    EXPECT_TRUE(engine->quitRequested()) << "the recording ends where the run ended";
+    EXPECT_EQ(rt::Time::frameCount(), 8);
+}
 
 TEST_F(InputScriptRun, EventsArriveInTheirFrameThroughInput) {
     rt::InputScript s;

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <iterator>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -51,6 +53,8 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
     std::string line;
     int lineNo = 0;
     long long previous = 0;  // the frame of the previous line, for +N
+    std::optional<std::uint64_t> seed;
+    std::vector<std::pair<long long, float>> frameTimes;
     auto fail = [&](const std::string& why) {
         error = Cat(name, " line ", lineNo, ": ", why);
         return false;
@@ -64,6 +68,14 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
         std::vector<std::string> w;
         for (std::string t; ls >> t;) w.push_back(t);
         if (w.empty()) continue;
+        if (w[0] == "seed") {
+            std::uint64_t n = 0;
+            const std::string& v = w.size() == 2 ? w[1] : w[0];
+            auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (w.size() != 2 || r.ec != std::errc() || r.ptr != v.data() + v.size()) return fail("seed needs one whole number");
+            seed = n;
+            continue;
+        }
         ScriptedEvent e;
         e.line = lineNo;
         if (w[0][0] == '+') {
@@ -152,6 +164,10 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
             e.kind = ScriptedEvent::Kind::Shot;
             e.text = w[2];
             out.push_back(e);
+        } else if (verb == "dt") {
+            double t = 0;
+            if (w.size() != 3 || !ToNumber(w[2], t) || !(t >= 0) || t > 1.0) return fail("dt needs seconds from 0 to 1");
+            frameTimes.emplace_back(e.frame, static_cast<float>(t));
         } else if (verb == "tap") {
             const std::size_t slash = w.size() == 3 ? w[2].find('/') : std::string::npos;
             if (slash == std::string::npos || slash == 0 || w[2].back() == '/' || w[2].find("//") != std::string::npos)
@@ -171,17 +187,26 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
                 return fail("bad wait time \"" + w[3] + "\" (seconds, more than 0)");
             out.push_back(e);
         } else {
-            return fail("unknown event \"" + verb + "\" (down, move, up, drag, key, text, quit, tap, wait)");
+            return fail("unknown event \"" + verb + "\" (down, move, up, drag, key, text, quit, tap, wait, dt)");
         }
     }
     std::stable_sort(out.begin(), out.end(), [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
+    std::stable_sort(frameTimes.begin(), frameTimes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     events_ = std::move(out);
+    seed_ = seed;
+    frameTimes_ = std::move(frameTimes);
     next_ = 0;
     name_ = name;
     offset_ = 0;
     waitStarted_ = -1.0;
     failure_.clear();
     return true;
+}
+
+float InputScript::FrameTime(long long frame, float fallback) const {
+    auto it = std::upper_bound(frameTimes_.begin(), frameTimes_.end(), frame,
+                               [](long long f, const std::pair<long long, float>& e) { return f < e.first; });
+    return it == frameTimes_.begin() ? fallback : std::prev(it)->second;
 }
 
 bool InputScript::LoadFile(const std::string& path, std::string& error) {

@@ -31,6 +31,12 @@
 //                                 stand still: the lines after it keep their
 //                                 distance to it.
 //
+// Lines a recording (--record) writes, so a run replays exactly:
+//
+//   seed <N>                      the run's random seed (no frame; --seed wins)
+//   <frame> dt <seconds>          game seconds per frame from this frame on
+//                                 (the run's own frame times; --frame-time otherwise)
+//
 // <frame> is a number from 1 (the first frame of the run), or +N: N frames
 // after the previous line's frame (its first frame, for a drag or a press).
 // Lines go in frame order (equal frames keep file order); a line whose frame
@@ -43,8 +49,11 @@
 
 #include <glm/vec2.hpp>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -94,6 +103,11 @@ public:
     void Push(long long frame);
 
     const std::vector<ScriptedEvent>& events() const { return events_; }
+    // The recorded seed, when the script carries one.
+    std::optional<std::uint64_t> seed() const { return seed_; }
+    // Game seconds of engine frame `frame`: the last dt line at or before it, else `fallback`.
+    float FrameTime(long long frame, float fallback) const;
+    bool hasFrameTimes() const { return !frameTimes_.empty(); }
     long long lastFrame() const { return events_.empty() ? 0 : events_.back().frame; }
     // Why the run was failed ("<name> line N: ..."); empty while all is well.
     const std::string& failure() const { return failure_; }
@@ -106,6 +120,8 @@ private:
     void Fail(const ScriptedEvent& e, const std::string& why);
 
     std::vector<ScriptedEvent> events_;  // by frame, in file order within a frame
+    std::optional<std::uint64_t> seed_;
+    std::vector<std::pair<long long, float>> frameTimes_;  // (first frame, seconds), by frame
     std::size_t next_ = 0;
     std::string name_;
     ScriptTargets targets_;

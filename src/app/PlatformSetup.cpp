@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Display.h"
+#include "platform/http/HttpClient.h"
 #include "platform/render/InputRecorder.h"
 #include "platform/render/InputScript.h"
 #include "platform/core/Random.h"
@@ -34,6 +35,8 @@ int StartPlatform(rt::Engine& engine, const AppOptions& opt, Platform& platform)
         std::string error;
         if (!platform.script->LoadFile(opt.inputScript, error)) return Fail(2, error);
         platform.script->SetTargets(ViewScriptTargets());
+        // A recording's network answers arrive in the frames they did when recorded.
+        if (!platform.script->netFrames().empty()) rt::HttpClient::Default().SetDeliverySchedule(platform.script->netFrames());
     }
     platform.seed = opt.seed                                        ? *opt.seed
                     : platform.script && platform.script->seed() ? *platform.script->seed()
@@ -46,6 +49,7 @@ int StartPlatform(rt::Engine& engine, const AppOptions& opt, Platform& platform)
         std::string error;
         if (!platform.recorder->Open(opt.recordFile, platform.seed, opt.windowWidth, opt.windowHeight, error))
             return Fail(2, error);
+        platform.recorder->SetDeliveryCounter([] { return rt::HttpClient::Default().Delivered(); });
     }
     rt::DisplayOptions d;
     d.headless = opt.headless;

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     }
     backend.Stop();
     rt::KeyValueStore::SetDefault(nullptr);
-    rt::LogInfo(rt::Cat("arena exiting with code ", exitCode));
+    rt::LogInfo(rt::Cat("arena exiting with code ", exitCode, " after ", rt::Time::frameCount(), " frames"));
     rt::CloseLogFile();
     return exitCode;
 }

@@ -5,13 +5,11 @@
 
 #include "battle/RoleManager.h"
 #include "frame/GameManager.h"
-#include "net/NetAccount.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/Transition.h"
 #include "platform/ui/Widgets.h"
 #include "ui/UIManager.h"
 
-#include <charconv>
 
 namespace {
 
@@ -167,15 +165,7 @@ void UIGameInView::GIT_pauseBtnFun() {
 // ---- end of match ---------------------------------------------------------------------
 
 float UIGameInView::GameEndTime() {
-    const std::string text = NetAccount::CurAccount().CurAccountData.GetApp_setting("GameEndTime");
-    int seconds = 0;
-    const char* end = text.data() + text.size();
-    auto r = std::from_chars(text.data(), end, seconds);
-    if (text.empty() || r.ec != std::errc() || r.ptr != end || seconds < 0) {
-        rt::LogWarn(rt::Cat("应用设置缺失或无效-->>>GameEndTime 值:\"", text, "\" 使用默认-->>>", kDefaultGameEndTime, "秒"));
-        return kDefaultGameEndTime;
-    }
-    return static_cast<float>(seconds);
+    return static_cast<float>(RequiredAppSettingInt("GameEndTime", static_cast<int>(kDefaultGameEndTime)));
 }
 
 void UIGameInView::EndGameFun(EventArg) {

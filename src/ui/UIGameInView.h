@@ -39,7 +39,7 @@ public:
     // The joystick keeps this far from the screen edges (mScenSizeScale).
     static constexpr float kTouchMargin = 50.0f;
     // "GameEndTime" when the app settings lack it.
-    static constexpr float kDefaultGameEndTime = 2.0f;
+    static constexpr int kDefaultGameEndTime = 2;
 
     // ---- UIGameInView.cpp ----
     void OnOpen(const UIViewClass* viewClass) override;

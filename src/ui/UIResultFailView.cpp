@@ -1,24 +1,14 @@
 #include "ui/UIResultFailView.h"
 
 #include "frame/EventManager.h"
-#include "net/NetAccount.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/Widgets.h"
 #include "ui/UIManager.h"
 
-#include <charconv>
 #include <cmath>
 
 float UIResultFailView::FailCountDown() {
-    const std::string text = NetAccount::CurAccount().CurAccountData.GetApp_setting("FailCountDown");
-    int seconds = 0;
-    const char* end = text.data() + text.size();
-    auto r = std::from_chars(text.data(), end, seconds);
-    if (text.empty() || r.ec != std::errc() || r.ptr != end || seconds < 0) {
-        rt::LogWarn(rt::Cat("应用设置缺失或无效-->>>FailCountDown 值:\"", text, "\" 使用默认-->>>", kDefaultFailCountDown, "秒"));
-        return kDefaultFailCountDown;
-    }
-    return static_cast<float>(seconds);
+    return static_cast<float>(RequiredAppSettingInt("FailCountDown", kDefaultFailCountDown));
 }
 
 void UIResultFailView::OnOpen(const UIViewClass* viewClass) {

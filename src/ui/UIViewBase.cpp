@@ -56,6 +56,14 @@ const char* RewardAdToast(RewardAdResult r) {
     return "";
 }
 
+int RequiredAppSettingInt(const char* key, int fallback) {
+    const AccountData& a = NetAccount::CurAccount().CurAccountData;
+    int v = fallback;
+    if (a.GetApp_settingInts(key, &v, 1) == 1 && v >= 0) return v;
+    rt::LogWarn(rt::Cat("应用设置缺失或无效-->>>", key, " 值:\"", a.GetApp_setting(key), "\" 使用默认-->>>", fallback));
+    return fallback;
+}
+
 std::string EntityIconResource(int code) {
     DataManager* dm = DataManager::Instance();
     if (code / 13000 == 1) {

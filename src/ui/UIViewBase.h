@@ -28,6 +28,10 @@ RewardAdResult CheckRewardVideoAd(const std::string& text);
 // The toast for a result; empty for Watched and Ignored.
 const char* RewardAdToast(RewardAdResult r);
 
+// A whole-number remote setting a screen cannot do without: a missing or
+// malformed value gives `fallback`, with one log line naming the key.
+int RequiredAppSettingInt(const char* key, int fallback);
+
 // The icon resource (package "skin") of an entity code: coins, diamonds, or the
 // skin, item or reward-box record's icon. Empty for codes outside the table or
 // whose record is missing.

@@ -167,7 +167,8 @@ TEST_F(InputScriptRun, ARecordingReplaysTheSameInputFrameByFrame) {
             out.push_back({rt::Time::frameCount(), "dt " + std::to_string(rt::Time::deltaTime())});
         });
     };
-    const std::string path = dataDir->path() + "/rec.txt";
+    testing_support::TempDir dir;  // outlives the engine restart below
+    const std::string path = dir.path() + "/rec.txt";
     std::vector<Seen> original;
     {
         rt::InputScript s;

@@ -5,6 +5,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <mutex>
 
@@ -45,6 +47,11 @@ struct HttpClient::Impl {
 
     CURLM* multi = nullptr;
     std::map<int, std::unique_ptr<Transfer>> transfers;
+    // Finished, in arrival order, not yet delivered (replays hold them to their frame).
+    std::vector<std::pair<std::unique_ptr<Transfer>, HttpResponse>> finished;
+    std::vector<long long> schedule;
+    bool scheduled = false;
+    long long delivered = 0;
     int nextId = 1;
     Engine* attachedEngine = nullptr;
     int systemId = 0;
@@ -153,24 +160,21 @@ int HttpClient::Post(const std::string& url, const HttpHeaders& headers, const s
     return id;
 }
 
-int HttpClient::Poll(int waitMs) {
+void HttpClient::Collect(int waitMs) {
     Impl& m = *impl_;
-    if (m.transfers.empty()) return 0;
+    if (m.transfers.empty()) return;
     int running = 0;
     curl_multi_perform(m.multi, &running);
     if (waitMs > 0 && running > 0) {
         curl_multi_poll(m.multi, nullptr, 0, waitMs, nullptr);
         curl_multi_perform(m.multi, &running);
     }
-
-    // Collect first, deliver after: a completion may start new transfers.
-    std::vector<std::pair<std::unique_ptr<Impl::Transfer>, HttpResponse>> finished;
     for (auto it = m.transfers.begin(); it != m.transfers.end();) {
         if (!it->second->easy) {  // never started
             HttpResponse r;
             r.networkError = true;
             r.error = it->second->errorText;
-            finished.emplace_back(std::move(it->second), std::move(r));
+            m.finished.emplace_back(std::move(it->second), std::move(r));
             it = m.transfers.erase(it);
         } else {
             ++it;
@@ -196,10 +200,37 @@ int HttpClient::Poll(int waitMs) {
             r.error = "HTTP " + std::to_string(r.status);
         }
         m.Free(t);
-        finished.emplace_back(std::move(it->second), std::move(r));
+        m.finished.emplace_back(std::move(it->second), std::move(r));
         m.transfers.erase(it);
     }
-    for (auto& [t, r] : finished) {
+}
+
+int HttpClient::Poll(int waitMs) {
+    Impl& m = *impl_;
+    if (m.transfers.empty() && m.finished.empty()) return 0;
+    Collect(waitMs);
+    // A replay holds each completion to its recorded frame and waits (within the
+    // request time limit) for one that is due and not yet in.
+    long long allowed = static_cast<long long>(m.finished.size());
+    if (m.scheduled) {
+        const long long frame = Time::frameCount();
+        const auto total = static_cast<long long>(m.schedule.size());
+        long long need = 0;
+        while (need < total && m.schedule[static_cast<std::size_t>(need)] <= frame) ++need;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(settings_.totalTimeoutMs);
+        while (m.delivered + static_cast<long long>(m.finished.size()) < need && !m.transfers.empty() &&
+               std::chrono::steady_clock::now() < limit)
+            Collect(10);
+        // Past the recording, completions come as they come.
+        if (need < total) allowed = std::clamp<long long>(need - m.delivered, 0, static_cast<long long>(m.finished.size()));
+    }
+    // Collect first, deliver after: a completion may start new transfers.
+    std::vector<std::pair<std::unique_ptr<Impl::Transfer>, HttpResponse>> out;
+    const auto n = static_cast<std::size_t>(allowed);
+    for (std::size_t k = 0; k < n; ++k) out.push_back(std::move(m.finished[k]));
+    m.finished.erase(m.finished.begin(), m.finished.begin() + static_cast<std::ptrdiff_t>(n));
+    m.delivered += static_cast<long long>(n);
+    for (auto& [t, r] : out) {
         if (!t->done) continue;
         try {
             t->done(r);
@@ -207,8 +238,15 @@ int HttpClient::Poll(int waitMs) {
             LogError(Cat("HTTP completion failed: ", ex.what()));
         }
     }
-    return static_cast<int>(finished.size());
+    return static_cast<int>(out.size());
 }
+
+void HttpClient::SetDeliverySchedule(std::vector<long long> frames) {
+    impl_->schedule = std::move(frames);
+    impl_->scheduled = true;
+}
+
+long long HttpClient::Delivered() const { return impl_->delivered; }
 
 std::size_t HttpClient::InFlight() const { return impl_->transfers.size(); }
 
@@ -221,6 +259,7 @@ void HttpClient::CloseConnections() {
 void HttpClient::CancelAll() {
     for (auto& [id, t] : impl_->transfers) impl_->Free(*t);
     impl_->transfers.clear();
+    impl_->finished.clear();
 }
 
 }  // namespace rt

@@ -69,6 +69,13 @@ public:
     // spent in frames as in a real-time run; interactive runs leave it at 0.
     void SetFrameWaitMs(int ms) { frameWaitMs_ = ms; }
 
+    // Replays: the n-th completion of the run is delivered in frame frames[n]
+    // (the frame a recorded run delivered it in), waited for when it is due
+    // and not yet in; completions past the list come as they come.
+    void SetDeliverySchedule(std::vector<long long> frames);
+    // Completions delivered so far (a recording notes the frame of each).
+    long long Delivered() const;
+
     std::size_t InFlight() const;
     // Drops every transfer without calling its completion.
     void CancelAll();
@@ -83,6 +90,8 @@ public:
     struct Impl;  // opaque; public so the engine hook can name it
 
 private:
+    // Moves finished transfers to the delivery list.
+    void Collect(int waitMs);
     std::unique_ptr<Impl> impl_;
     HttpSettings settings_;
     int frameWaitMs_ = 0;

@@ -7,7 +7,10 @@ namespace rt {
 
 InputRecorder::~InputRecorder() {
     Close();
-    if (engine_ && Engine::Current() == engine_) engine_->RemoveSystem(system_);
+    if (engine_ && Engine::Current() == engine_) {
+        engine_->RemoveSystem(system_);
+        engine_->RemoveSystem(endSystem_);
+    }
 }
 
 bool InputRecorder::Open(const std::string& path, std::uint64_t seed, int windowWidth, int windowHeight,
@@ -29,6 +32,12 @@ void InputRecorder::Attach(Engine& engine) {
     engine_ = &engine;
     // The update phase: every input source of the frame has pushed by then.
     system_ = engine.AddSystem(Phase::Update, [this] { Record(Time::frameCount()); });
+    endSystem_ = engine.AddSystem(Phase::EndOfFrame, [this] { RecordDeliveries(Time::frameCount()); });
+}
+
+void InputRecorder::RecordDeliveries(long long frame) {
+    if (!file_ || !deliveries_) return;
+    for (const long long now = deliveries_(); delivered_ < now; ++delivered_) std::fprintf(file_, "%lld net\n", frame);
 }
 
 void InputRecorder::Record(long long frame) {

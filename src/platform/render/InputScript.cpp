@@ -55,6 +55,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
     long long previous = 0;  // the frame of the previous line, for +N
     std::optional<std::uint64_t> seed;
     std::vector<std::pair<long long, float>> frameTimes;
+    std::vector<long long> netFrames;
     auto fail = [&](const std::string& why) {
         error = Cat(name, " line ", lineNo, ": ", why);
         return false;
@@ -168,6 +169,9 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
             double t = 0;
             if (w.size() != 3 || !ToNumber(w[2], t) || !(t >= 0) || t > 1.0) return fail("dt needs seconds from 0 to 1");
             frameTimes.emplace_back(e.frame, static_cast<float>(t));
+        } else if (verb == "net") {
+            if (w.size() != 2) return fail("net takes nothing after it");
+            netFrames.push_back(e.frame);
         } else if (verb == "tap") {
             const std::size_t slash = w.size() == 3 ? w[2].find('/') : std::string::npos;
             if (slash == std::string::npos || slash == 0 || w[2].back() == '/' || w[2].find("//") != std::string::npos)
@@ -187,7 +191,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
                 return fail("bad wait time \"" + w[3] + "\" (seconds, more than 0)");
             out.push_back(e);
         } else {
-            return fail("unknown event \"" + verb + "\" (down, move, up, drag, key, text, quit, tap, wait, dt)");
+            return fail("unknown event \"" + verb + "\" (down, move, up, drag, key, text, quit, tap, wait, dt, net)");
         }
     }
     std::stable_sort(out.begin(), out.end(), [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
@@ -195,6 +199,8 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
     events_ = std::move(out);
     seed_ = seed;
     frameTimes_ = std::move(frameTimes);
+    std::sort(netFrames.begin(), netFrames.end());
+    netFrames_ = std::move(netFrames);
     next_ = 0;
     name_ = name;
     offset_ = 0;

@@ -36,6 +36,8 @@
 //   seed <N>                      the run's random seed (no frame; --seed wins)
 //   <frame> dt <seconds>          game seconds per frame from this frame on
 //                                 (the run's own frame times; --frame-time otherwise)
+//   <frame> net                   the run's next network answer arrived in this
+//                                 frame (a replay holds answers to these frames)
 //
 // <frame> is a number from 1 (the first frame of the run), or +N: N frames
 // after the previous line's frame (its first frame, for a drag or a press).
@@ -108,6 +110,8 @@ public:
     // Game seconds of engine frame `frame`: the last dt line at or before it, else `fallback`.
     float FrameTime(long long frame, float fallback) const;
     bool hasFrameTimes() const { return !frameTimes_.empty(); }
+    // The frames of the recorded network answers, in order.
+    const std::vector<long long>& netFrames() const { return netFrames_; }
     long long lastFrame() const { return events_.empty() ? 0 : events_.back().frame; }
     // Why the run was failed ("<name> line N: ..."); empty while all is well.
     const std::string& failure() const { return failure_; }
@@ -122,6 +126,7 @@ private:
     std::vector<ScriptedEvent> events_;  // by frame, in file order within a frame
     std::optional<std::uint64_t> seed_;
     std::vector<std::pair<long long, float>> frameTimes_;  // (first frame, seconds), by frame
+    std::vector<long long> netFrames_;
     std::size_t next_ = 0;
     std::string name_;
     ScriptTargets targets_;

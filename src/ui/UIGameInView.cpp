@@ -180,7 +180,10 @@ rt::Routine UIGameInView::EndWait(float seconds) {
     mEndWaiting = false;
     GameManager* gm = GameManager::Instance();
     UIManager* m = UIManager::Instance();
-    rt::LogInfo(rt::Cat("对局结束-->>>", gm && gm->mGameIsWin ? "胜利" : "失败"));
+    RoleManager* rm = RoleManager::Instance();
+    auto me = rm->GetMainRoleData();
+    rt::LogInfo(rt::Cat("对局结束-->>>", gm && gm->mGameIsWin ? "胜利" : "失败", " 击杀-->>>", me ? me->_roleSkillNumber : 0,
+                        " 存活-->>>", rm->MBirthtRoleIdAndDataList().size()));
     if (gm && gm->mGameIsWin) {
         m->ShowViewUI(UIViewType::UIResultView, nullptr);
     } else {

@@ -70,7 +70,8 @@ void UIGameInView::RoguelikeBtnFun(rt::ui::Widget* btn) {
     }
     rt::SceneObject* hero = MapManager::Instance()->MMainRoleSp();
     if (hero && hero->activeInHierarchy()) {
-        if (RoleBase* role = hero->GetComponent<RoleBase>()) { (void)role; (void)type; } // TEMPCOMBAT role->AddNewRoguelike(static_cast<RoguelikeType>(type));
+        // The fighter's upgrade entry point arrives with the growth rules; until then the choice is logged.
+        if (hero->GetComponent<RoleBase>()) rt::LogInfo(rt::Cat("强化选择-->>>类型 ", type));
     }
 }
 

@@ -2,10 +2,7 @@
 
 #include "battle/MapManager.h"
 #include "battle/RoleManager.h"
-#include "data/Tool.h"
-#include "frame/GameManager.h"
 #include "net/NetAccount.h"
-#include "net/NetManager.h"
 #include "platform/core/Random.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/Controller.h"
@@ -36,18 +33,6 @@ bool UIMatchView::ReadMatckTime(int& min, int& max) {
     max = b;
     return true;
 }
-
-void UIMatchView::NET_game_start() {
-    NetManager::Instance()->NET_game_start(&UIMatchView::NET_game_startCompletecb, &UIMatchView::NET_game_startErrorcb, 0);
-}
-
-void UIMatchView::NET_game_startCompletecb(const std::string& text) {
-    auto answer = Tool::AnalayJsonString(text);
-    if (GameManager* gm = GameManager::Instance()) gm->mPlay_id = answer ? answer->Text("play_id") : std::string();
-    UIManager::Instance()->ShowViewUI(UIViewType::UIMatchView, nullptr);
-}
-
-void UIMatchView::NET_game_startErrorcb(const std::string& text) { rt::LogError(rt::Cat("开始游戏失败-->>>", text)); }
 
 void UIMatchView::OnOpen(const UIViewClass* viewClass) {
     UIViewBase::OnOpen(viewClass);

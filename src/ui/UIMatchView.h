@@ -27,13 +27,6 @@ public:
     static constexpr float kSlotGap = 10.0f;
     static constexpr float kSecondRowY = 170.0f;
 
-    // The game start as the lobby's start button makes it: the backend call
-    // (stage 0), the play id kept for the result report, then this view. A
-    // refused or failed call writes one line; the caller's screen stays.
-    static void NET_game_start();
-    static void NET_game_startCompletecb(const std::string& text);
-    static void NET_game_startErrorcb(const std::string& text);
-
     void OnOpen(const UIViewClass* viewClass) override;
     void InitViewFun();
     void SetStage(int stage);

@@ -180,6 +180,7 @@ void UIResultView::NET_fission_vd(int coins, const std::string& channel) {
 
 void UIResultView::NET_fission_vdCompletecb(const std::string&) {
     mCollecting = false;
+    rt::LogInfo(rt::Cat("领取奖励成功-->>>金币 ", NetAccount::CurAccount().CurAccountData.GetUser(Account_UserType::money)));
     UIManager::Instance()->ShowViewUI(UIViewType::UIMainView, nullptr);
 }
 

@@ -70,8 +70,7 @@ void UIGameInView::RoguelikeBtnFun(rt::ui::Widget* btn) {
     }
     rt::SceneObject* hero = MapManager::Instance()->MMainRoleSp();
     if (hero && hero->activeInHierarchy()) {
-        // The fighter's upgrade entry point arrives with the growth rules; until then the choice is logged.
-        if (hero->GetComponent<RoleBase>()) rt::LogInfo(rt::Cat("强化选择-->>>类型 ", type));
+        if (RoleBase* role = hero->GetComponent<RoleBase>()) role->AddNewRoguelike(static_cast<RoguelikeType>(type));
     }
 }
 

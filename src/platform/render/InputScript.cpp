@@ -191,7 +191,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
                 return fail("bad wait time \"" + w[3] + "\" (seconds, more than 0)");
             out.push_back(e);
         } else {
-            return fail("unknown event \"" + verb + "\" (down, move, up, drag, key, text, quit, tap, wait, dt, net)");
+            return fail("unknown event \"" + verb + "\" (down, move, up, drag, key, text, quit, shot, tap, wait, dt, net)");
         }
     }
     std::stable_sort(out.begin(), out.end(), [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });

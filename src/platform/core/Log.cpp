@@ -120,17 +120,26 @@ LogCapture::~LogCapture() {
 
 bool LogCapture::Contains(std::string_view fragment) const { return Find(fragment) >= 0; }
 
+// Readers take the log's lock: the bundled backend logs from its own threads
+// while a test reads what was captured.
 int LogCapture::Count(std::string_view fragment) const {
+    std::lock_guard lock(State().mutex);
     int n = 0;
     for (const auto& l : lines_) n += l.text.find(fragment) != std::string::npos ? 1 : 0;
     return n;
 }
 
 int LogCapture::Find(std::string_view fragment, int from) const {
+    std::lock_guard lock(State().mutex);
     for (int i = from < 0 ? 0 : from; i < static_cast<int>(lines_.size()); ++i) {
         if (lines_[static_cast<std::size_t>(i)].text.find(fragment) != std::string::npos) return i;
     }
     return -1;
+}
+
+void LogCapture::Clear() {
+    std::lock_guard lock(State().mutex);
+    lines_.clear();
 }
 
 namespace detail {

@@ -58,7 +58,7 @@ public:
     int Count(std::string_view fragment) const;
     // Index of the first line containing `fragment` at or after `from`, or -1.
     int Find(std::string_view fragment, int from = 0) const;
-    void Clear() { lines_.clear(); }
+    void Clear();
 
 private:
     friend void Log(LogLevel, std::string_view);

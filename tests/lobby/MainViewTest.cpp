@@ -172,8 +172,13 @@ TEST_F(LobbyServerTest, TheStartButtonStartsOneGameOnTheBackendAndOpensTheMatch)
     ASSERT_NE(v, nullptr);
     rt::ui::Widget* start = v->mMainCenter_2->GetChild("GameStartBtn");
     ASSERT_NE(start, nullptr);
-    TapWidget(start);
-    TapWidget(start);  // a second press while the first start is on its way
+    // Both presses at the button's place: the bundled backend may answer
+    // within the first tap's frames, and then the lobby (and the button) is gone.
+    const rt::Rect r = start->GlobalRect();
+    const float s = rt::ui::Stage::Get().contentScale();
+    const float x = (r.x + r.w * 0.5f) * s, y = (r.y + r.h * 0.5f) * s;
+    Tap(x, y);
+    Tap(x, y);  // a second press while the first start is on its way
     // The match view once it is registered; until then the set-up it would do.
     auto matchOpened = [&] { return log.Count("打开页面-->>>UIMatchView") + log.Count("开始游戏-->>>布置对局"); };
     ASSERT_TRUE(RunUntil([&] { return matchOpened() > 0; }));

@@ -210,9 +210,8 @@ MatchResult SimWorld::Run(const MatchSpec& spec) {
 
     // Places: the survivors share the best places, then the leavers, last out first.
     std::map<std::string, int> placing;
-    int next = 1;
     for (const auto& id : alive) placing[id] = 1;
-    next = static_cast<int>(alive.size()) + 1;
+    int next = static_cast<int>(alive.size()) + 1;
     for (auto it = leftInOrder.rbegin(); it != leftInOrder.rend(); ++it) {
         for (const auto& id : *it) placing[id] = next;
         next += static_cast<int>(it->size());

@@ -7,6 +7,7 @@
 //   bench_ui_battle_hud [--benchmark_filter=...]
 
 #include "support/CountingAllocator.h"
+#include "support/NoCanvas.h"
 
 #include "battle/RoleManager.h"
 #include "data/DataManager.h"
@@ -34,24 +35,7 @@ namespace {
 
 using bench_support::Allocations;
 
-class NoCanvas : public rt::Canvas2D {
-public:
-    void PushTransform(const glm::mat3&) override {}
-    void PopTransform() override {}
-    void PushClip(const rt::Rect&) override {}
-    void PopClip() override {}
-    void FillRect(const rt::Rect&, const rt::Color&) override {}
-    void FillEllipse(const rt::Rect&, const rt::Color&) override {}
-    void DrawImage(rt::ImageId, const rt::Rect&, const rt::Rect&, const rt::Color&) override {}
-    void DrawTriangles(rt::ImageId, const rt::Vertex2D*, int) override {}
-    rt::ImageId LoadImage(const std::string&) override { return 1; }
-    rt::ImageId CreateImage(int, int, const std::uint8_t*) override { return 1; }
-    glm::vec2 ImageSize(rt::ImageId) const override { return {128, 128}; }
-    void DrawText(const std::string&, const rt::Rect&, const rt::TextStyle&) override {}
-    glm::vec2 MeasureText(const std::string& s, const rt::TextStyle& st, float w) override {
-        return rt::ui::FallbackMeasureText(s, st, w);
-    }
-};
+using bench_support::NoCanvas;
 
 constexpr int kFighters = 10;
 

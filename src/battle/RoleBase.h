@@ -163,7 +163,8 @@ public:
     // with attack `_atk`, the attacker's four attack adds (level, prop,
     // roguelike, rank: MRoleAtkAdd of the attacker) and `_beHitDir`, the
     // horizontal unit direction from the hit towards this fighter.
-    //  - Ignored: a zero attack (a bump), a self-hit, a hit on the dead.
+    //  - Ignored: a zero attack (a bump), a self-hit, a hit on the dead, and
+    //    every hit while the hero's own rule IgnoresHits() says so.
     //  - Refused with one log line and no change: a NaN, infinite or negative
     //    attack or add (HitValuesValid).
     //  - Otherwise the attacker's output A × Π(1 + l) is booked (to nobody
@@ -180,6 +181,12 @@ public:
     // The hit arrives inside the attacker's step; the reaction starts at once.
     virtual void Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, RoleSkillType _roleSkill, float _atk,
                                std::span<const float> _atk_add, const glm::vec3& _beHitDir);
+    // Hero rules of taking hits go here, as hooks a hero class overrides;
+    // the combat code never asks which hero it is.
+    // IgnoresHits: true while no hit may touch the fighter (a hero hidden by
+    // its own skill). Role_BeAtkFun then changes nothing at all: no damage,
+    // no booked output, no reaction, no hit effect. The base: never.
+    virtual bool IgnoresHits() const { return false; }
     // This fighter's attack adds for the hits it deals, in the order the
     // damage rule takes them: level, prop, roguelike, rank.
     std::array<float, 4> MRoleAtkAdd() const {

@@ -48,7 +48,7 @@ const std::string kDieClips[] = {"kaltodie", "tevrindie", "misoladie", "garrakdi
 
 void RoleBase::Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, RoleSkillType _roleSkill, float _atk,
                              std::span<const float> _atk_add, const glm::vec3& _beHitDir) {
-    if (_atk == 0.0f || mRoleIsDie || _id == mRoleID) return;
+    if (_atk == 0.0f || mRoleIsDie || _id == mRoleID || IgnoresHits()) return;
     if (!HitValuesValid(_atk, _atk_add)) {
         std::string& line = HitLine();
         rt::detail::AppendPiece(line, "攻击数值无效,不计伤害--》》》");

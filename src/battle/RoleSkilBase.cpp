@@ -95,6 +95,21 @@ std::array<float, 4> RoleSkilBase::AtkAdds() const {
     return {mRoleLevel_atk_add, mRoleProp_atk_add, mRoleRoguelike_atk_add, mRoleDuanWei_atk_add};
 }
 
+// ---- anchors -------------------------------------------------------------------
+
+bool RoleSkilBase::RequireAnchorChildren(rt::SceneObject* anchor, std::initializer_list<const char*> names) {
+    bool all = true;
+    for (const char* name : names) {
+        if (anchor && anchor->transform().Find(name)) continue;
+        all = false;
+        RoleBase* role = Role();
+        rt::LogError(rt::Cat("技能挂点缺失--》》》", role ? EnumName(role->RoleKing()) : "?", " ",
+                             anchor ? anchor->name() : std::string("?"), "/", name, " ", EnumName(mSkillType)));
+    }
+    if (!all) mAnchorMissing = true;
+    return all;
+}
+
 // ---- hits ----------------------------------------------------------------------
 
 void RoleSkilBase::ColliderAtkFun(rt::Collider* aim, const glm::vec3& origin) {

@@ -20,6 +20,10 @@
 //     RoleBase::SetRoleSkill(type) then makes it in slot (type − 2) mod 3.
 //   - the fighter's start/end hooks (Skill_one_StartEvent …) call Skill_start
 //     and end the attack state; see heroes/Kalto/RoleBase_Kalto.cpp.
+//   - a skill that places effects at named children of its anchor checks
+//     them once in InitRoleSkilBase with RequireAnchorChildren and, when one
+//     is missing, does nothing at Skill_start (MAnchorMissing); the hero's
+//     end hooks then return the fighter to idle (see heroes/Ombrel/).
 //
 // What the base gives a skill:
 //   - DashStart/DashStay: carry the fighter forward along its move direction
@@ -57,6 +61,7 @@
 #include <glm/vec3.hpp>
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -110,6 +115,16 @@ public:
     // One dash tick along the fighter's move direction with `mask`; false
     // once the dash is over (Skill_end has been called).
     bool DashStay(rt::LayerMask mask);
+
+    // ---- anchors ----
+    // Checks that `anchor` has a direct child of each name. Each one missing
+    // gets one log line naming the fighter's hero, the anchor, the child and
+    // the skill ("技能挂点缺失--》》》Ombrel skill_two/one Ombrel_skill_2")
+    // and sets MAnchorMissing; true when all are there. A null anchor counts
+    // every name as missing. Call it at set-up, not per use.
+    bool RequireAnchorChildren(rt::SceneObject* anchor, std::initializer_list<const char*> names);
+    // Some child RequireAnchorChildren asked for was missing: the skill does nothing.
+    bool MAnchorMissing() const { return mAnchorMissing; }
 
     // ---- hit lists of sweeps ----
     void RegisterHitKey(rt::SceneObject* key);
@@ -176,4 +191,5 @@ private:
     std::vector<rt::Collider*> mRayColls;
     std::vector<rt::Collider*> mOverlapSphere;
     int mTouchIds[3] = {0, 0, 0};
+    bool mAnchorMissing = false;
 };

@@ -16,6 +16,7 @@ void RegisterHeroes() {
     RoleBase::RegisterHero<RoleBase_Ombrel>(RoleKingType::Ombrel);
     RoleBase_Kalto::RegisterSkills();
     RoleBase_Tevrin::RegisterSkills();
+    RoleBase_Ombrel::RegisterSkills();
     rt::ComponentRegistry::Register<Garrak_Weapon>(Garrak_Weapon::kTypeName);
     rt::ComponentRegistry::Register<Garrak_WeaponFx>(Garrak_WeaponFx::kTypeName);
 }

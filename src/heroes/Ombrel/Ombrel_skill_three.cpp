@@ -1,0 +1,84 @@
+#include "heroes/Ombrel/Ombrel_skill_three.h"
+
+#include "battle/MapManager.h"
+#include "battle/RoleBase.h"
+#include "platform/core/Random.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <utility>
+
+void Ombrel_skill_three::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
+    RoleSkilBase::InitRoleSkilBase(role, config);
+    mSkillType = RoleSkillType::Ombrel_skill_3;
+    MapManager* map = MapManager::Instance();
+    mMoveLayerMask = MapManager::Mask({map->RayLayer_wall_obstacle(), map->RayLayer_wall_not()});
+    if (role) RequireAnchorChildren(role->MSkillThreePoint(), {"zero", "one", "two", "three"});
+}
+
+void Ombrel_skill_three::MAiDefendMoveDir(const glm::vec3& d) {
+    mAiDefendMoveDir = d;
+    if (RoleBase* role = Role()) {
+        role->MRoleMoveDir(d);
+        role->MRoleRotateDir(d);
+    }
+}
+
+void Ombrel_skill_three::Skill_start() {
+    RoleBase* role = Role();
+    if (mSkillIsStart || !role || MAnchorMissing()) return;
+    mSkill_time_Timg = 0;
+    mSkillIsStart = true;
+    role->MIsEnterSkillAtk(true);
+    role->MRoleMoveSpAdd(mSkill_spAdd);
+    const rt::Transform* mark = role->MSkillThreePoint()->transform().Find("zero");
+    MapManager::Instance()->CreatFx(mark->position(), "Ombrel_skill_threeFx_0", 0.5f);
+    if (!role->MIsMainRole()) {
+        mAiConfig = role->mAiConfig;
+        float lo = mAiConfig.click_TimeMin, hi = mAiConfig.click_TimeMax;
+        if (hi < lo) std::swap(lo, hi);
+        mAiNormal_MoveTimeTimg = rt::Rng().Range(lo, hi);
+        mRoleIsMove = true;
+        MAiDefendMoveDir(role->transform().forward());
+        if (rt::Rigidbody* rig = role->MCurRig()) rig->setKinematic(false);
+        return;
+    }
+    // A fresh cast waits for a fresh drag: nothing moves him until then.
+    mRoleIsMove = false;
+    SteerStart();
+}
+
+void Ombrel_skill_three::Skill_Stay() {
+    RoleBase* role = Role();
+    if (!mSkillIsStart || !role) return;
+    mSkill_time_Timg += mDeltaTime;
+    if (mSkill_time_Timg > mSkill_time) {
+        Skill_end();
+        return;
+    }
+    if (!mRoleIsMove) return;
+    role->Move_ForwardRay(role->transform().forward(), role->mRoleMoveRayLayer, RoleStateType::move, 2.5f);
+    role->RoleMoveVelocityFun();
+}
+
+void Ombrel_skill_three::Skill_end() {
+    if (!mSkillIsStart) return;
+    mSkillIsStart = false;
+    SteerEnd();
+    // On to the blast only from the hidden phase (not after a death or at teardown).
+    RoleBase* role = Role();
+    if (!role || role->mRoleIsDie) return;
+    const RoleStateType s = role->MRoleType();
+    if (s == RoleStateType::atk_3 || s == RoleStateType::atk_3_1) role->MRoleType(RoleStateType::atk_3_2);
+}
+
+void Ombrel_skill_three::Mouse_MoveFun() {
+    RoleSkilBase::Mouse_MoveFun();
+    if (RoleBase* role = Role(); role && mMouseIsDown) role->RoleRotateFun();
+}
+
+void Ombrel_skill_three::Mouse_UpFun() {
+    RoleBase* role = Role();
+    if (!role || !mMouseIsDown) return;
+    RoleSkilBase::Mouse_UpFun();
+    if (rt::Rigidbody* rig = role->MCurRig()) rig->setKinematic(true);
+}

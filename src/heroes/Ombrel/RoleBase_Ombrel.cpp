@@ -1,0 +1,198 @@
+#include "heroes/Ombrel/RoleBase_Ombrel.h"
+
+#include "battle/MapManager.h"
+#include "frame/PoolManager.h"
+#include "frame/SoundManager.h"
+#include "frame/SoundType.h"
+#include "heroes/Ombrel/Ombrel_skill_one.h"
+#include "heroes/Ombrel/Ombrel_skill_three.h"
+#include "heroes/Ombrel/Ombrel_skill_three_Fx.h"
+#include "heroes/Ombrel/Ombrel_skill_two.h"
+#include "heroes/Ombrel/Ombrel_skill_two_Fx_2.h"
+#include "platform/anim/Animator.h"
+#include "platform/physics/Rigidbody.h"
+
+void RoleBase_Ombrel::RegisterSkills() {
+    RoleSkilBase::Register<Ombrel_skill_one>(RoleSkillType::Ombrel_skill_1);
+    RoleSkilBase::Register<Ombrel_skill_two>(RoleSkillType::Ombrel_skill_2);
+    RoleSkilBase::Register<Ombrel_skill_three>(RoleSkillType::Ombrel_skill_3);
+}
+
+void RoleBase_Ombrel::InitRoleAllSkill() {
+    SetRoleSkill(RoleSkillType::Ombrel_skill_1);
+    SetRoleSkill(RoleSkillType::Ombrel_skill_2);
+    SetRoleSkill(RoleSkillType::Ombrel_skill_3);
+    SetRoleSkillInit();
+}
+
+void RoleBase_Ombrel::AddAnimationEvents() {
+    RoleBase::AddAnimationEvents();
+    OnAnimationEvent("Skill_one_1_StartEvent", &RoleBase_Ombrel::Skill_one_1_StartEvent);
+    OnAnimationEvent("Skill_one_1_EndEvent", &RoleBase_Ombrel::Skill_one_1_EndEvent);
+    OnAnimationEvent("Skill_two_1_StartEvent", &RoleBase_Ombrel::Skill_two_1_StartEvent);
+    OnAnimationEvent("Skill_two_1_EndEvent", &RoleBase_Ombrel::Skill_two_1_EndEvent);
+    OnAnimationEvent("Skill_three_1_StartEvent", &RoleBase_Ombrel::Skill_three_1_StartEvent);
+    OnAnimationEvent("Skill_three_2_StartEvent", &RoleBase_Ombrel::Skill_three_2_StartEvent);
+    OnAnimationEvent("Skill_three_2_EndEvent", &RoleBase_Ombrel::Skill_three_2_EndEvent);
+}
+
+// ---- states and hero rules -----------------------------------------------------------
+
+void RoleBase_Ombrel::RoleType_atk_1Fun() {
+    if (rt::Rigidbody* rig = MCurRig()) rig->setKinematic(true);
+}
+
+void RoleBase_Ombrel::RoleType_atk_3_2Fun() {
+    SetOmbrelMesh(true);
+    if (rt::Rigidbody* rig = MCurRig()) rig->setKinematic(true);
+}
+
+bool RoleBase_Ombrel::IgnoresHits() const {
+    return mRoleType == RoleStateType::atk_3 || mRoleType == RoleStateType::atk_3_1;
+}
+
+void RoleBase_Ombrel::SkillTouchStayTimeFun() {
+    if (mRoleType == RoleStateType::atk_3 || mRoleType == RoleStateType::atk_3_1) return;
+    RoleBase::SkillTouchStayTimeFun();
+}
+
+void RoleBase_Ombrel::CanOnDestroyFun() {
+    RoleBase::CanOnDestroyFun();
+    RemoveSkillTwoFx();
+    SetOmbrelMesh(true);
+    RemoveSkillThreeFx();
+}
+
+bool RoleBase_Ombrel::EndSkipped(RoleStateType state, int slot) {
+    if (mRoleType != state) return false;
+    const RoleSkilBase* skill = MRoleSkill(slot);
+    if ((skill && skill->MSkillIsStart()) || mIsEnterSkillAtk) return false;
+    MRoleType(RoleStateType::idle);
+    return true;
+}
+
+void RoleBase_Ombrel::SetAniSpeed(float speed) {
+    if (rt::Animator* ani = MCurAni()) ani->setSpeed(speed);
+}
+
+void RoleBase_Ombrel::Remove(rt::Ref<rt::SceneObject>& obj) {
+    if (obj) PoolManager::Instance()->RemovePrefabs(obj.Get());
+    obj.Reset();
+}
+
+// ---- skill one: waypoint dash, then atk_1_1 ------------------------------------------
+
+void RoleBase_Ombrel::Skill_one_StartEvent() {
+    if (mRoleType != RoleStateType::atk_1) return;
+    mRoleIsRotate = true;
+    StartSkillForward(0);
+}
+
+void RoleBase_Ombrel::Skill_one_EndEvent() {
+    if (mRoleType != RoleStateType::atk_1 || EndSkipped(RoleStateType::atk_1, 0)) return;
+    mRoleIsRotate = false;
+    mRoleIsMove = true;
+}
+
+void RoleBase_Ombrel::Skill_one_1_StartEvent() { SetAniSpeed(mSkillConfig_one._skill_atkAniSp[1]); }
+
+void RoleBase_Ombrel::Skill_one_1_EndEvent() { SkillAtkEndFun(); }
+
+// ---- skill two: straight dash, then the slash of atk_2_1 --------------------------------
+
+void RoleBase_Ombrel::Skill_two_StartEvent() {
+    if (mRoleType != RoleStateType::atk_2) return;
+    mRoleIsRotate = true;
+    StartSkillForward(1);
+}
+
+void RoleBase_Ombrel::Skill_two_EndEvent() { EndSkipped(RoleStateType::atk_2, 1); }
+
+void RoleBase_Ombrel::Skill_two_1_StartEvent() {
+    if (mRoleType != RoleStateType::atk_2_1) return;
+    RemoveSkillTwoFx();
+    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefrabs("Ombrel_skill_twoFx_1", true)) {
+        mSkillTwoFx = fx;
+        SetSkillFxPoint(fx, MSkillTwoPoint(), "one", true);
+        RoleSkillFx::Attach<Ombrel_skill_two_Fx_2>(*fx)->SetSkillFx(this, mSkillConfig_two,
+                                                                   RoleSkillType::Ombrel_skill_2);
+    }
+    SetAniSpeed(mSkillConfig_two._skill_atkAniSp[1]);
+}
+
+void RoleBase_Ombrel::Skill_two_1_EndEvent() {
+    if (mRoleType != RoleStateType::atk_2_1) return;
+    RemoveSkillTwoFx();
+    SkillAtkEndFun();
+}
+
+void RoleBase_Ombrel::RemoveSkillTwoFx() { Remove(mSkillTwoFx); }
+
+// ---- skill three: hidden, then the blast of atk_3_2 --------------------------------------
+
+void RoleBase_Ombrel::Skill_three_StartEvent() {
+    if (mRoleType != RoleStateType::atk_3) return;
+    if (mRoleSkill_three) mRoleSkill_three->Skill_start();
+    mRoleIsRotate = true;
+    mRoleIsMove = true;
+}
+
+void RoleBase_Ombrel::Skill_three_EndEvent() {
+    if (mRoleType != RoleStateType::atk_3 || EndSkipped(RoleStateType::atk_3, 2)) return;
+    MRoleType(RoleStateType::atk_3_1);
+}
+
+void RoleBase_Ombrel::Skill_three_1_StartEvent() {
+    if (mRoleType != RoleStateType::atk_3_1) return;
+    SetAniSpeed(mSkillConfig_three._skill_atkAniSp[1]);
+    SetOmbrelMesh(false);
+    CreateSkillThreeFx();
+    SoundManager::Instance()->PlaySound(SoundType::mOmbrel_skill_3_1, mIsMainRole);
+}
+
+void RoleBase_Ombrel::Skill_three_2_StartEvent() {
+    if (mRoleType != RoleStateType::atk_3_2) return;
+    SetAniSpeed(mSkillConfig_three._skill_atkAniSp[2]);
+    RemoveSkillThreeFx();
+    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefrabs("Ombrel_skill_threeFx_3", true)) {
+        mSkillThreeFx_3 = fx;
+        SetSkillFxPoint(fx, MSkillThreePoint(), "three", true);
+        RoleSkillFx::Attach<Ombrel_skill_three_Fx>(*fx)->SetSkillFx(this, mSkillConfig_three,
+                                                                   RoleSkillType::Ombrel_skill_3);
+        MapManager::Instance()->DelayDestoryObj(fx, 0.5f);
+    }
+    SoundManager::Instance()->PlaySound(SoundType::mOmbrel_skill_3_2, mIsMainRole);
+}
+
+void RoleBase_Ombrel::Skill_three_2_EndEvent() {
+    if (mRoleType != RoleStateType::atk_3_2) return;
+    SkillAtkEndFun();
+}
+
+void RoleBase_Ombrel::SetOmbrelMesh(bool show) {
+    if (!show && !mOmbrelMesh) {
+        if (rt::Transform* t = transform().Find("ombrel")) mOmbrelMesh = &t->object();
+    }
+    if (mOmbrelMesh) mOmbrelMesh->SetActive(show);
+}
+
+void RoleBase_Ombrel::CreateSkillThreeFx() {
+    PoolManager* pool = PoolManager::Instance();
+    if (!mSkillThreeFx_1) {
+        if (rt::SceneObject* fx = pool->GetPrefrabs("Ombrel_skill_threeFx_1", true)) {
+            SetSkillFxPoint(fx, MSkillThreePoint(), "one", true);
+            mSkillThreeFx_1 = fx;
+        }
+    }
+    if (!mSkillThreeFx_2) {
+        if (rt::SceneObject* fx = pool->GetPrefrabs("Ombrel_skill_threeFx_2", true)) {
+            SetSkillFxPoint(fx, MSkillThreePoint(), "two", true);
+            mSkillThreeFx_2 = fx;
+        }
+    }
+}
+
+void RoleBase_Ombrel::RemoveSkillThreeFx() {
+    Remove(mSkillThreeFx_1);
+    Remove(mSkillThreeFx_2);
+}

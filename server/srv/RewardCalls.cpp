@@ -168,12 +168,24 @@ void FissionDrop(Ctx& c) {
     c.answer["rewards"] = std::move(rewards);
 }
 
+// Pays the reward of the account's level once. Without "level" an already paid
+// level answers its reward text again and grants nothing (a retry after a lost
+// answer closes the view). With "level" (the tier the phone shows) the claim is
+// checked against it: a level above the account's is "段位未达到", one already
+// paid (or below the account's) "段位奖励已领取"; the pending doubling of a
+// paid level stays collectable through fission/vd either way.
 void LevelReward(Ctx& c) {
     const rt::Json& user = c.a.Get(kUser);
     int64_t level = std::max<int64_t>(1, Int(user, "level", 1));
     const LevelRow* row = c.cfg.Level(static_cast<int>(level));
     if (!row) Fail(kServerError, "等级配置错误");
-    if (Int(user, "level_rewarded", 1) != level) {
+    const bool due = Int(user, "level_rewarded", 1) != level;
+    if (c.p.Has("level")) {
+        int64_t asked = ParamInt(c, "level");
+        if (asked > level) Fail(kState, "段位未达到");
+        if (asked < level || !due) Fail(kLimit, "段位奖励已领取");
+    }
+    if (due) {
         Entry e = *ParseEntry(row->reward);
         rt::Json rewards = rt::Json::object();
         Grant(c, e.code, e.amount, rewards, BoxMode::OpenWhenFull, 0);

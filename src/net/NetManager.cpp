@@ -378,8 +378,8 @@ void NetManager::NET_fission_drop(NetCallback completecb, NetCallback errorcb, c
     HttpPostRequest(std::move(p));
 }
 
-void NetManager::NET_fission_levelreward(NetCallback completecb, NetCallback errorcb) {
+void NetManager::NET_fission_levelreward(NetCallback completecb, NetCallback errorcb, int level) {
     HttpPost p = Call(PROTOCOLS::fission_levelreward, std::move(completecb), std::move(errorcb));
-    p.Add("t", Now());
+    p.Add("t", Now()).Add("level", std::to_string(level));
     HttpPostRequest(std::move(p));
 }

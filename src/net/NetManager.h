@@ -94,7 +94,8 @@ public:
     void NET_fission_drop(NetCallback completecb, NetCallback errorcb, const std::string& reward_entities,
                           const std::string& drop_ids, const std::string& consume_entities,
                           const std::string& channel);
-    void NET_fission_levelreward(NetCallback completecb, NetCallback errorcb);
+    // `level`: the tier the view shows; the backend refuses one not reached or already paid.
+    void NET_fission_levelreward(NetCallback completecb, NetCallback errorcb, int level);
 
     // Decimal text of a float as the backend expects it ("500", "37.5").
     static std::string FloatText(float v);

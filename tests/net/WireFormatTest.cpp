@@ -119,7 +119,7 @@ TEST_F(WireFormat, EveryCallSendsItsParametersInOrderOnItsPath) {
          {{"t", t}, {"consume_entities", "2000:20"}, {"channel", "diamond"}}},
         {[&] { n.NET_fission_drop(nullptr, nullptr, "1000:5", "g2", "2000:1", "video"); }, "//fission/drop", true,
          {{"t", t}, {"reward_entities", "1000:5"}, {"drop_ids", "g2"}, {"consume_entities", "2000:1"}, {"channel", "video"}}},
-        {[&] { n.NET_fission_levelreward(nullptr, nullptr); }, "//fission/levelreward", false, {{"t", t}}},
+        {[&] { n.NET_fission_levelreward(nullptr, nullptr, 7); }, "//fission/levelreward", false, {{"t", t}, {"level", "7"}}},
     };
     for (auto& c : cases) c.issue();
     ASSERT_TRUE(Settle());

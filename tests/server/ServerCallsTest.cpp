@@ -372,6 +372,49 @@ TEST_F(ServerCalls, LevelRewardPaysTheReachedLevelOnce) {
     EXPECT_EQ(IntOf(twice.json["user"], "money"), IntOf(due.json["user"], "money") + 200);
 }
 
+TEST_F(ServerCalls, LevelRewardForTheShownTierRefusesOneNotReachedOrPaid) {
+    std::string t = TokenFor("tiers");
+    // Logging in again reads the balance without touching the level reward.
+    auto money = [&] {
+        Answer a = Login("tiers");
+        t = rt::MemberText(a.json, "token");
+        return IntOf(a.json["user"], "money");
+    };
+    const int64_t start = money();
+    struct Case {
+        const char* level;
+        const char* code;
+        const char* message;
+    };
+    // Level 1 is paid from the start; level 2 is not reached yet.
+    for (const Case& k : {Case{"1", "10005", "段位奖励已领取"}, Case{"2", "10006", "段位未达到"}, Case{"x", "10003", ""}}) {
+        Answer a = Plain("fission/levelreward", t, {{"level", k.level}});
+        EXPECT_EQ(a.Code(), k.code) << "level " << k.level;
+        if (*k.message) {
+            EXPECT_EQ(a.Message(), k.message) << "level " << k.level;
+        }
+    }
+    EXPECT_EQ(money(), start) << "a refusal grants nothing";
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Play(t, "1", "3", "30").Ok());
+    t = rt::MemberText(Login("tiers").json, "token");
+    // The matches' coins collected plainly, so no video collect can take the doubling's place.
+    for (const char* coins : {"100", "150", "200"})
+        Encoded("fission/vd", t, {{"reward_item", "1000"}, {"reward_num", coins}, {"channel", ""}});
+    const int64_t reached = money();
+    Answer paid = Plain("fission/levelreward", t, {{"level", "2"}});
+    ASSERT_TRUE(paid.Ok()) << paid.text;
+    EXPECT_EQ(rt::MemberText(paid.json, "rewards"), "1000:200");
+    EXPECT_EQ(IntOf(paid.json["user"], "money"), reached + 200);
+    Answer again = Plain("fission/levelreward", t, {{"level", "2"}});
+    EXPECT_EQ(again.Code(), "10005") << "a retry after a lost answer is told it was paid";
+    EXPECT_EQ(Plain("fission/levelreward", t, {{"level", "1"}}).Code(), "10005") << "a passed tier";
+    EXPECT_EQ(money(), reached + 200);
+    // The doubling opened by the paid claim is still there after the refusal, once.
+    EXPECT_TRUE(Encoded("fission/vd", t, {{"reward_item", "1000"}, {"reward_num", "200"}, {"channel", "video"}}).Ok());
+    EXPECT_EQ(Encoded("fission/vd", t, {{"reward_item", "1000"}, {"reward_num", "200"}, {"channel", "video"}}).Code(), "10006");
+    EXPECT_EQ(money(), reached + 400);
+}
+
 TEST_F(ServerCalls, RankingOrdersByTotalExperience) {
     std::string a = TokenFor("rank-a");
     std::string b = TokenFor("rank-b");

@@ -1,8 +1,11 @@
 #include "store/StoreComponents.h"
 
+#include "store/UIChenJiusView.h"
 #include "store/UILotteryView.h"
 #include "store/UIMallBoxView.h"
+#include "store/UIRankView.h"
 #include "store/UISignView.h"
+#include "store/UIUserDuanWeiView.h"
 #include "ui/UIManager.h"
 
 void RegisterStoreComponents() {
@@ -10,4 +13,7 @@ void RegisterStoreComponents() {
     UIManager::RegisterView<UISignView>(UIViewType::UISignView);
     UIManager::RegisterView<UILotteryView>(UIViewType::UILotteryView);
     UIManager::RegisterView<UIMallBoxView>(UIViewType::UIMallBoxView);
+    UIManager::RegisterView<UIRankView>(UIViewType::UIRankView);
+    UIManager::RegisterView<UIUserDuanWeiView>(UIViewType::UIUserDuanWeiView);
+    UIManager::RegisterView<UIChenJiusView>(UIViewType::UIChenJiusView);
 }

@@ -4,102 +4,27 @@
 
 #ifdef ARENA_TEST_WITH_SERVER
 
+#include "StoreViewsFixture.h"
 #include "data/DataManager.h"
-#include "net/NetManager.h"
-#include "net/NetSettings.h"
-#include "platform/core/Clock.h"
-#include "platform/http/HttpClient.h"
 #include "platform/ui/Controller.h"
-#include "srv/Server.h"
-#include "store/StoreComponents.h"
 #include "store/UILotteryView.h"
 #include "store/UIMallBoxView.h"
 #include "store/UISignView.h"
-#include "ui/UIPopUpAdView.h"
-#include "ui/UIViewTestSupport.h"
-
-#include <charconv>
 
 namespace {
 
-const char* const kWatched = R"({"shown":true,"reward":true})";
+using store_test::kWatched;
 
-class StoreViews : public ui_test::UIViewTest {
+class SignAndLottery : public store_test::StoreViews {
 protected:
-    void SetUp() override {
-        UIViewTest::SetUp();
-        RegisterStoreComponents();
-        rt::SetClock(nullptr);
-        serverDir = std::make_unique<testing_support::TempDir>();
-        srv::ServerSettings s;
-        s.dbPath = serverDir->path() + "/server.db";
-        s.configDir = rt::Paths::Join(rt::Paths::Content(), "config");
-        s.threads = 1;
-        std::string error;
-        int port = server.Start(s, &error);
-        ASSERT_GT(port, 0) << error;
-        saved = NetSettings::Current();
-        NetSettings::Current().serverUrl = "http://127.0.0.1:" + std::to_string(port) + "/";
-        rt::HttpClient::Default().SetFrameWaitMs(5);
-        manager = MakeManager({"UIPopUpAdView", "UISignView", "UILotteryView", "UIMallBoxView"});
-        ASSERT_NE(manager, nullptr);
-        // The load view boots the game, which logs in to the backend and opens the lobby.
-        ASSERT_TRUE(RunUntil([&] { return log.Contains("全部准备完成"); }, 6000)) << "logged in";
-        ASSERT_TRUE(Settle());
-    }
-    void TearDown() override {
-        rt::HttpClient::Default().CloseConnections();
-        rt::HttpClient::Default().SetFrameWaitMs(0);
-        server.Stop();
-        NetSettings::Current() = saved;
-        rt::SetClock(nullptr);
-        UIViewTest::TearDown();
-    }
-    bool RunUntil(const std::function<bool()>& done, int maxFrames = 3000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
-            engine->Step(1.0f / 60.0f);
-        }
-        return done();
-    }
-    bool Settle() {
-        return RunUntil([] {
-            NetManager* m = NetManager::Instance();
-            return rt::HttpClient::Default().InFlight() == 0 && !m->isRunning && m->HttpPostList.empty();
-        });
-    }
-    template <typename T>
-    T* Open(UIViewType type) {
-        manager->OpenPopView(type);
-        Frames(2);
-        auto it = manager->mPopDic.find(type);
-        return it == manager->mPopDic.end() ? nullptr : dynamic_cast<T*>(it->second.Get());
-    }
-    long long Balance(Account_UserType t) {
-        std::string s = NetAccount::CurAccount().CurAccountData.GetUser(t);
-        long long v = 0;
-        std::from_chars(s.data(), s.data() + s.size(), v);
-        return v;
-    }
-    bool Toasted(const std::string& text) {
-        auto* n = dynamic_cast<UIPopUpAdView*>(manager->mUIPopUpAdView.Get());
-        if (!n) return false;
-        return n->mShowStr == text || std::find(n->mAllText.begin(), n->mAllText.end(), text) != n->mAllText.end();
-    }
     int DayState(UISignView* v, int d) {
         rt::ui::Panel* day = v->mDays[static_cast<size_t>(d - 1)].Get();
         rt::ui::Controller* c = day ? day->GetController("c_state") : nullptr;
         return c ? c->selectedIndex() : -1;
     }
-
-    rt::LogCapture log;
-    std::unique_ptr<testing_support::TempDir> serverDir;
-    srv::Server server;
-    NetSettings saved;
-    UIManager* manager = nullptr;
 };
 
-TEST_F(StoreViews, SignInClaimsTodayOnceDoubledAndTheMovedClockClaimsNothing) {
+TEST_F(SignAndLottery, SignInClaimsTodayOnceDoubledAndTheMovedClockClaimsNothing) {
     auto* v = Open<UISignView>(UIViewType::UISignView);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->mStartId, 101);
@@ -145,7 +70,7 @@ TEST_F(StoreViews, SignInClaimsTodayOnceDoubledAndTheMovedClockClaimsNothing) {
     EXPECT_FALSE(v->mBusy);
 }
 
-TEST_F(StoreViews, LotterySpinsToTheBackendsPrizeAndClaimsItOnce) {
+TEST_F(SignAndLottery, LotterySpinsToTheBackendsPrizeAndClaimsItOnce) {
     auto* v = Open<UILotteryView>(UIViewType::UILotteryView);
     ASSERT_NE(v, nullptr);
     ASSERT_EQ(UILotteryView::getMe(), v);
@@ -201,7 +126,7 @@ TEST_F(StoreViews, LotterySpinsToTheBackendsPrizeAndClaimsItOnce) {
     EXPECT_TRUE(v->mAdBtn->visible());
 }
 
-TEST_F(StoreViews, LotteryVideoCountUsedUpIsRefusedWithTheBackendsMessage) {
+TEST_F(SignAndLottery, LotteryVideoCountUsedUpIsRefusedWithTheBackendsMessage) {
     auto* v = Open<UILotteryView>(UIViewType::UILotteryView);
     ASSERT_NE(v, nullptr);
     for (int i = 0; i < 3; ++i) {

@@ -436,6 +436,8 @@ void Generic(Img& im, const std::string& name) {
 
 // The lobby screens' art, drawn with the helpers above.
 #include "LobbyArt.h"
+// The leaderboard's medals.
+#include "RankArt.h"
 
 
 // ---- battle HUD, match and result screens ---------------------------------------------
@@ -644,6 +646,7 @@ void DrawIcon(Img& im, const std::string& name) {
     int n = TrailingNumber(name);
     std::string hero = HeroOf(name);
     if (BattleScreenIcon(im, name)) return;
+    if (RankIcon(im, name)) return;
     if (name == "ThemeIcon_jinbi") return Coin(im);
     if (name == "ThemeIcon_zunshi") return Diamond(im);
     if (StartsWith(name, "headIcon_")) return Avatar(im, n);
@@ -746,6 +749,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i <= 6; ++i) names.insert("KillIcon_" + std::to_string(i));
     AddLobbyIconNames(names);
     BattleScreenIconNames(names);
+    RankIconNames(names);
     if (!config.empty()) {
         std::ifstream in(config);
         if (!in) {

@@ -87,6 +87,7 @@ void UIChenJiusView::SetGcomp_CJCenter() {
         ChengJiuTypeList.push_back(kind);
         Row row;
         row.kind = kind;
+        row.item = "kind_" + std::to_string(kind);
         row.state = s.state;
         row.bar = s.bar;
         row.name = r.name;
@@ -107,6 +108,7 @@ void UIChenJiusView::RenderRow(int index, rt::ui::Widget* w) {
     auto* item = dynamic_cast<rt::ui::Panel*>(w);
     if (!item || index < 0 || static_cast<size_t>(index) >= mRows.size()) return;
     const Row& row = mRows[static_cast<size_t>(index)];
+    item->setName(row.item);
     if (rt::ui::Widget* t = item->GetChild("name")) t->setText(row.name);
     if (rt::ui::Widget* t = item->GetChild("icon")) t->setIcon(row.icon);
     if (rt::ui::Widget* t = item->GetChild("rewardIcon")) t->setIcon(row.rewardIcon);

@@ -40,6 +40,7 @@ public:
         int kind = 0;
         int state = 0;
         double bar = 0;
+        std::string item;  // the item widget's name, "kind_<k>", so scripts can tap a row's button
         std::string name, icon, rewardIcon, iconText, barText;
     };
     void RenderRow(int index, rt::ui::Widget* item);

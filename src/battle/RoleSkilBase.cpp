@@ -4,6 +4,7 @@
 #include "battle/MapManager.h"
 #include "battle/RoleBase.h"
 #include "data/Tool.h"
+#include "frame/PoolManager.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
@@ -108,6 +109,24 @@ bool RoleSkilBase::RequireAnchorChildren(rt::SceneObject* anchor, std::initializ
     }
     if (!all) mAnchorMissing = true;
     return all;
+}
+
+// ---- two-phase skills ------------------------------------------------------------
+
+void RoleSkilBase::FollowUp(std::initializer_list<RoleStateType> from, RoleStateType next) {
+    RoleBase* role = Role();
+    if (!role || role->mRoleIsDie) return;
+    for (RoleStateType s : from) {
+        if (role->MRoleType() == s) {
+            role->MRoleType(next);
+            return;
+        }
+    }
+}
+
+void RoleSkilBase::ReturnFx(rt::Ref<rt::SceneObject>& fx) {
+    if (fx) PoolManager::Instance()->RemovePrefabs(fx.Get());
+    fx.Reset();
 }
 
 // ---- hits ----------------------------------------------------------------------
@@ -238,6 +257,21 @@ bool RoleSkilBase::MoveRoadJupdeBool(rt::LayerMask layerMask) {
     const glm::vec3 from = mAnimStartPos + glm::vec3(0.0f, 0.5f, 0.0f);
     auto hit = rt::Physics::Raycast(from, mAnimForward, mAnimDist, layerMask);
     return !(hit && hit->collider->layer() == map->RayLayer_wall_obstacle());
+}
+
+rt::LayerMask RoleSkilBase::DashFullMask() {
+    MapManager* map = MapManager::Instance();
+    return MapManager::Mask({map->RayLayer_wall_obstacle(), map->RayLayer_wall_not()});
+}
+
+rt::LayerMask RoleSkilBase::DashWallOnlyMask() { return MapManager::Mask({MapManager::Instance()->RayLayer_wall_not()}); }
+
+rt::LayerMask RoleSkilBase::DashRoadMask() {
+    return MoveRoadJupde(DashFullMask()) ? DashFullMask() : DashWallOnlyMask();
+}
+
+rt::LayerMask RoleSkilBase::DashRoadMask(const glm::vec3& endPos) {
+    return MoveRoadJupde(DashFullMask(), endPos) ? DashFullMask() : DashWallOnlyMask();
 }
 
 void RoleSkilBase::SetSkillMoveRayDist() {

@@ -54,6 +54,7 @@
 // sweep's result buffer keep their capacity).
 
 #include "battle/RoleSkillType.h"
+#include "battle/RoleStateType.h"
 #include "data/ConfigRecords.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Object.h"
@@ -108,6 +109,13 @@ public:
     // The same rule with a given landing point (radius 1.5 around it).
     bool MoveRoadJupde(rt::LayerMask layerMask, const glm::vec3& endPos);
     bool MoveRoadJupdeBool(rt::LayerMask layerMask);
+    // The dash's road masks: the full one ("wall_obstacle" ∪ "wall_not") and
+    // "wall_not" alone. DashRoadMask: the one the dash-through rule picks for
+    // the forward road (MoveRoadJupde), or for the way to a landing point.
+    static rt::LayerMask DashFullMask();
+    static rt::LayerMask DashWallOnlyMask();
+    rt::LayerMask DashRoadMask();
+    rt::LayerMask DashRoadMask(const glm::vec3& endPos);
     // Ray length of the dash's road test: twice one step, at least 3 (logged).
     void SetSkillMoveRayDist();
     // Dash start: the fighter's speed multiplier := mSkill_spAdd, elapsed 0.
@@ -125,6 +133,16 @@ public:
     bool RequireAnchorChildren(rt::SceneObject* anchor, std::initializer_list<const char*> names);
     // Some child RequireAnchorChildren asked for was missing: the skill does nothing.
     bool MAnchorMissing() const { return mAnchorMissing; }
+
+    // ---- two-phase skills ----
+    // The fighter goes on to `next` (by the entry rule) when it is alive and
+    // still in one of `from`: a movement phase ending into its follow-up
+    // state. After a death or at teardown the fighter has left `from`, so
+    // nothing starts.
+    void FollowUp(std::initializer_list<RoleStateType> from, RoleStateType next);
+    // Returns a carried effect object to the pool and clears the reference;
+    // nothing when it is empty.
+    static void ReturnFx(rt::Ref<rt::SceneObject>& fx);
 
     // ---- hit lists of sweeps ----
     void RegisterHitKey(rt::SceneObject* key);

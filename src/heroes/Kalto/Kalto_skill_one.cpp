@@ -1,7 +1,6 @@
 #include "heroes/Kalto/Kalto_skill_one.h"
 
 #include "battle/CameraManager.h"
-#include "battle/MapManager.h"
 #include "battle/RoleBase.h"
 #include "frame/PoolManager.h"
 #include "frame/SoundManager.h"
@@ -12,10 +11,7 @@
 void Kalto_skill_one::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
     RoleSkilBase::InitRoleSkilBase(role, config);
     mSkillType = RoleSkillType::Kalto_skill_1;
-    MapManager* map = MapManager::Instance();
-    mFullMask = MapManager::Mask({map->RayLayer_wall_obstacle(), map->RayLayer_wall_not()});
-    mWallOnlyMask = MapManager::Mask({map->RayLayer_wall_not()});
-    mMoveLayerMask = mFullMask;
+    mMoveLayerMask = DashFullMask();
 }
 
 void Kalto_skill_one::Skill_start() {
@@ -34,7 +30,7 @@ void Kalto_skill_one::Skill_start() {
         m_skillFx_CS = RoleSkillFx::Attach<Kalto_skill_one_FX>(*fx);
         m_skillFx_CS->SetSkillFx(role, mSkillConfig, RoleSkillType::Kalto_skill_1);
     }
-    mMoveLayerMask = MoveRoadJupde(mFullMask) ? mFullMask : mWallOnlyMask;
+    mMoveLayerMask = DashRoadMask();
     SoundManager::Instance()->PlaySound(SoundType::mKalto_skill_1, role->MIsMainRole());
     if (role->MIsMainRole()) {
         if (CameraManager* cam = CameraManager::Instance()) cam->SetCameraDelay();

@@ -22,7 +22,4 @@ public:
     rt::Ref<rt::SceneObject> m_skillFx;
     Kalto_skill_one_FX* m_skillFx_CS = nullptr;
     glm::vec3 mRoleVec3{0.0f};
-
-private:
-    rt::LayerMask mFullMask = 0, mWallOnlyMask = 0;
 };

@@ -1,7 +1,6 @@
 #include "heroes/Ombrel/Ombrel_skill_one.h"
 
 #include "battle/CameraManager.h"
-#include "battle/MapManager.h"
 #include "battle/RoleBase.h"
 #include "data/Tool.h"
 #include "frame/PoolManager.h"
@@ -15,10 +14,7 @@
 void Ombrel_skill_one::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
     RoleSkilBase::InitRoleSkilBase(role, config);
     mSkillType = RoleSkillType::Ombrel_skill_1;
-    MapManager* map = MapManager::Instance();
-    mFullMask = MapManager::Mask({map->RayLayer_wall_obstacle(), map->RayLayer_wall_not()});
-    mWallOnlyMask = MapManager::Mask({map->RayLayer_wall_not()});
-    mMoveLayerMask = mFullMask;
+    mMoveLayerMask = DashFullMask();
     if (!role) return;
     rt::SceneObject* anchor = role->MSkillOnePoint();
     if (RequireAnchorChildren(anchor, {"point", "Fx"})) {
@@ -52,7 +48,7 @@ void Ombrel_skill_one::MovePoint(bool particlesOn) {
     mMoveAimPos = mRoleSkillMovePos[static_cast<std::size_t>(mMoveIndex)];
     const glm::vec3 at = role->transform().position();
     role->transform().LookAt(glm::vec3(mMoveAimPos.x, at.y, mMoveAimPos.z));
-    mMoveLayerMask = MoveRoadJupde(mFullMask, mMoveAimPos) ? mFullMask : mWallOnlyMask;
+    mMoveLayerMask = DashRoadMask(mMoveAimPos);
     if (!m_skillFx) {
         rt::SceneObject* anchor = role->MSkillOnePoint();
         const rt::Transform* place = anchor->transform().Find("Fx");
@@ -107,13 +103,7 @@ void Ombrel_skill_one::Skill_Stay() {
 void Ombrel_skill_one::Skill_end() {
     if (!mSkillIsStart) return;
     mSkillIsStart = false;
-    if (m_skillFx) PoolManager::Instance()->RemovePrefabs(m_skillFx.Get());
-    m_skillFx.Reset();
+    ReturnFx(m_skillFx);
     m_skillFx_CS = nullptr;
-    // The attack goes on to its follow-up only from the dash itself: not
-    // after a death or at teardown (the fighter has left atk_1 by then).
-    RoleBase* role = Role();
-    if (role && !role->mRoleIsDie && role->MRoleType() == RoleStateType::atk_1) {
-        role->MRoleType(RoleStateType::atk_1_1);
-    }
+    FollowUp({RoleStateType::atk_1}, RoleStateType::atk_1_1);
 }

@@ -41,5 +41,4 @@ private:
     void MovePoint(bool particlesOn);
     // The next leg, or the end of the dash after the last.
     void NextPoint(bool particlesOn);
-    rt::LayerMask mFullMask = 0, mWallOnlyMask = 0;
 };

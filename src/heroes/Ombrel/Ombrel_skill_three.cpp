@@ -10,8 +10,6 @@
 void Ombrel_skill_three::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
     RoleSkilBase::InitRoleSkilBase(role, config);
     mSkillType = RoleSkillType::Ombrel_skill_3;
-    MapManager* map = MapManager::Instance();
-    mMoveLayerMask = MapManager::Mask({map->RayLayer_wall_obstacle(), map->RayLayer_wall_not()});
     if (role) RequireAnchorChildren(role->MSkillThreePoint(), {"zero", "one", "two", "three"});
 }
 
@@ -64,11 +62,7 @@ void Ombrel_skill_three::Skill_end() {
     if (!mSkillIsStart) return;
     mSkillIsStart = false;
     SteerEnd();
-    // On to the blast only from the hidden phase (not after a death or at teardown).
-    RoleBase* role = Role();
-    if (!role || role->mRoleIsDie) return;
-    const RoleStateType s = role->MRoleType();
-    if (s == RoleStateType::atk_3 || s == RoleStateType::atk_3_1) role->MRoleType(RoleStateType::atk_3_2);
+    FollowUp({RoleStateType::atk_3, RoleStateType::atk_3_1}, RoleStateType::atk_3_2);
 }
 
 void Ombrel_skill_three::Mouse_MoveFun() {

@@ -28,7 +28,6 @@ public:
     const glm::vec3& MAiDefendMoveDir() const { return mAiDefendMoveDir; }
     void MAiDefendMoveDir(const glm::vec3& d);
 
-    rt::LayerMask mMoveLayerMask = 0;  // kept with the other skills' masks; the move uses the walking mask
     AiConfigData mAiConfig;
     float mAiNormal_MoveTimeTimg = 0;
 

@@ -1,7 +1,6 @@
 #include "heroes/Ombrel/Ombrel_skill_two.h"
 
 #include "battle/CameraManager.h"
-#include "battle/MapManager.h"
 #include "battle/RoleBase.h"
 #include "frame/PoolManager.h"
 #include "frame/SoundManager.h"
@@ -11,10 +10,7 @@
 void Ombrel_skill_two::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
     RoleSkilBase::InitRoleSkilBase(role, config);
     mSkillType = RoleSkillType::Ombrel_skill_2;
-    MapManager* map = MapManager::Instance();
-    mFullMask = MapManager::Mask({map->RayLayer_wall_obstacle(), map->RayLayer_wall_not()});
-    mWallOnlyMask = MapManager::Mask({map->RayLayer_wall_not()});
-    mMoveLayerMask = mFullMask;
+    mMoveLayerMask = DashFullMask();
     if (role) RequireAnchorChildren(role->MSkillTwoPoint(), {"zero", "one"});
 }
 
@@ -30,7 +26,7 @@ void Ombrel_skill_two::Skill_start() {
         m_skillFx_CS = RoleSkillFx::Attach<Ombrel_skill_two_Fx_1>(*fx);
         m_skillFx_CS->SetSkillFx(role, mSkillConfig, RoleSkillType::Ombrel_skill_2);
     }
-    mMoveLayerMask = MoveRoadJupde(mFullMask) ? mFullMask : mWallOnlyMask;
+    mMoveLayerMask = DashRoadMask();
     SoundManager::Instance()->PlaySound(SoundType::mOmbrel_skill_2, role->MIsMainRole());
     if (role->MIsMainRole()) {
         if (CameraManager* cam = CameraManager::Instance()) cam->SetCameraDelay();
@@ -45,12 +41,7 @@ void Ombrel_skill_two::Skill_Stay() {
 void Ombrel_skill_two::Skill_end() {
     if (!mSkillIsStart) return;
     mSkillIsStart = false;
-    if (m_skillFx) PoolManager::Instance()->RemovePrefabs(m_skillFx.Get());
-    m_skillFx.Reset();
+    ReturnFx(m_skillFx);
     m_skillFx_CS = nullptr;
-    // On to the slash only from the dash itself (not after a death or at teardown).
-    RoleBase* role = Role();
-    if (role && !role->mRoleIsDie && role->MRoleType() == RoleStateType::atk_2) {
-        role->MRoleType(RoleStateType::atk_2_1);
-    }
+    FollowUp({RoleStateType::atk_2}, RoleStateType::atk_2_1);
 }

@@ -22,7 +22,4 @@ public:
     rt::LayerMask mMoveLayerMask = 0;
     rt::Ref<rt::SceneObject> m_skillFx;
     Ombrel_skill_two_Fx_1* m_skillFx_CS = nullptr;
-
-private:
-    rt::LayerMask mFullMask = 0, mWallOnlyMask = 0;
 };

@@ -75,11 +75,6 @@ void RoleBase_Ombrel::SetAniSpeed(float speed) {
     if (rt::Animator* ani = MCurAni()) ani->setSpeed(speed);
 }
 
-void RoleBase_Ombrel::Remove(rt::Ref<rt::SceneObject>& obj) {
-    if (obj) PoolManager::Instance()->RemovePrefabs(obj.Get());
-    obj.Reset();
-}
-
 // ---- skill one: waypoint dash, then atk_1_1 ------------------------------------------
 
 void RoleBase_Ombrel::Skill_one_StartEvent() {
@@ -126,7 +121,7 @@ void RoleBase_Ombrel::Skill_two_1_EndEvent() {
     SkillAtkEndFun();
 }
 
-void RoleBase_Ombrel::RemoveSkillTwoFx() { Remove(mSkillTwoFx); }
+void RoleBase_Ombrel::RemoveSkillTwoFx() { RoleSkilBase::ReturnFx(mSkillTwoFx); }
 
 // ---- skill three: hidden, then the blast of atk_3_2 --------------------------------------
 
@@ -193,6 +188,6 @@ void RoleBase_Ombrel::CreateSkillThreeFx() {
 }
 
 void RoleBase_Ombrel::RemoveSkillThreeFx() {
-    Remove(mSkillThreeFx_1);
-    Remove(mSkillThreeFx_2);
+    RoleSkilBase::ReturnFx(mSkillThreeFx_1);
+    RoleSkilBase::ReturnFx(mSkillThreeFx_2);
 }

@@ -64,6 +64,4 @@ private:
     // The attack of `state` ran no skill (its anchor was incomplete): back to idle.
     bool EndSkipped(RoleStateType state, int slot);
     void SetAniSpeed(float speed);
-    // Returns a held object to the pool and clears the reference.
-    static void Remove(rt::Ref<rt::SceneObject>& obj);
 };

@@ -47,6 +47,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace rt {
 class Animator;
@@ -288,6 +289,15 @@ public:
     virtual rt::SceneObject* MSkillOnePoint();
     virtual rt::SceneObject* MSkillTwoPoint();
     virtual rt::SceneObject* MSkillThreePoint();
+    // The anchor of skill `slot` (0, 1, 2) when the attachment set holds it;
+    // nullptr when the child is missing, with one log line naming it
+    // (MissingSkillAnchor). A hero whose skill cannot work without its
+    // anchor checks this at the skill's start and leaves the skill out.
+    rt::SceneObject* SkillPointOrMissing(int slot);
+    // Reports an anchor child `name` the fighter's template lacks: one log
+    // line "技能挂点缺失--》》》<class> <id> <name>" the first time this
+    // fighter misses it, none after (it stays missing for the fighter's life).
+    void MissingSkillAnchor(const std::string& name);
     // Places an effect at an anchor: `parent`'s child `name` (or `parent`
     // when `name` is empty); under the fighter when `isSelf`, else under the
     // map's root; the anchor's world position and rotation copied.
@@ -474,6 +484,7 @@ public:
     bool mSkillConfigFound[3] = {false, false, false};
     rt::Ref<rt::SceneObject> mSkillOnePoint, mSkillTwoPoint, mSkillThreePoint;
     rt::Transform* mSkillFxPointSon = nullptr;
+    std::vector<std::string> mMissingAnchors;  // already reported (MissingSkillAnchor)
 
     // ---- indicators ----
     rt::Ref<rt::SceneObject> mRoleDownJianTou;
@@ -489,6 +500,9 @@ protected:
 
     // The hit effect of a kind, and its motion when `bo` (RoleBase_Combat.cpp).
     void BeBitByKind(RoleSkillType kind, const glm::vec3& dir, bool bo);
+    // Pushes a movable obstacle the ray hit (with the last step's length);
+    // false when it hit something else (RoleBase_Move.cpp).
+    bool PushObstacle(const rt::RaycastHit& hit);
 
 private:
     void EndIdleAttack(RoleStateType state);
@@ -502,8 +516,6 @@ private:
     // hp_add of the current level's stage; 0 below level 1.
     float LevelHpAdd() const;
     rt::Transform* RayPoint(const char* name);
-    // Pushes a movable obstacle the ray hit; false when it hit something else.
-    bool PushObstacle(const rt::RaycastHit& hit);
     rt::Routine HideSkillReadyAfter(float seconds);
     void RegisterTouch();
     void UnregisterTouch();

@@ -17,6 +17,7 @@ void RegisterHeroes() {
     RoleBase_Kalto::RegisterSkills();
     RoleBase_Tevrin::RegisterSkills();
     RoleBase_Ombrel::RegisterSkills();
+    RoleBase_Garrak::RegisterSkills();
     rt::ComponentRegistry::Register<Garrak_Weapon>(Garrak_Weapon::kTypeName);
     rt::ComponentRegistry::Register<Garrak_WeaponFx>(Garrak_WeaponFx::kTypeName);
 }

@@ -1,0 +1,59 @@
+#include "heroes/Garrak/Garrak_skill_one.h"
+
+#include "battle/CameraManager.h"
+#include "battle/MapManager.h"
+#include "battle/RoleBase.h"
+#include "frame/PoolManager.h"
+#include "frame/SoundManager.h"
+#include "frame/SoundType.h"
+#include "heroes/Garrak/Garrak_skill_one_Fx.h"
+
+void Garrak_skill_one::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
+    RoleSkilBase::InitRoleSkilBase(role, config);
+    mSkillType = RoleSkillType::Garrak_skill_1;
+    MapManager* map = MapManager::Instance();
+    mFullMask = MapManager::Mask({map->RayLayer_wall_obstacle(), map->RayLayer_wall_not()});
+    mWallOnlyMask = MapManager::Mask({map->RayLayer_wall_not()});
+    mMoveLayerMask = mFullMask;
+}
+
+void Garrak_skill_one::Skill_start() {
+    RoleBase* role = Role();
+    if (mSkillIsStart || !role) return;
+    rt::SceneObject* anchor = role->SkillPointOrMissing(0);
+    if (!anchor) return;
+    mSkillIsStart = true;
+    role->MIsEnterSkillAtk(true);
+    DashStart();
+    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefrabs("Garrak_skill_oneFx", true)) {
+        fx->transform().SetParent(&anchor->transform(), false);
+        fx->transform().setPosition(anchor->transform().position());
+        fx->transform().setRotation(anchor->transform().rotation());
+        m_skillFx = fx;
+        m_skillFx_CS = RoleSkillFx::Attach<Garrak_skill_one_Fx>(*fx);
+        m_skillFx_CS->SetSkillFx(role, mSkillConfig, RoleSkillType::Garrak_skill_1);
+    }
+    mMoveLayerMask = MoveRoadJupde(mFullMask) ? mFullMask : mWallOnlyMask;
+    SoundManager::Instance()->PlaySound(SoundType::mGarrak_skill_1, role->MIsMainRole());
+    if (role->MIsMainRole()) {
+        if (CameraManager* cam = CameraManager::Instance()) cam->SetCameraDelay();
+    }
+    SetSkillMoveRayDist();
+}
+
+void Garrak_skill_one::Skill_Stay() {
+    if (!mSkillIsStart) return;
+    DashStay(mMoveLayerMask);
+}
+
+void Garrak_skill_one::Skill_end() {
+    if (!mSkillIsStart) return;
+    mSkillIsStart = false;
+    if (m_skillFx) PoolManager::Instance()->RemovePrefabs(m_skillFx.Get());
+    m_skillFx.Reset();
+    m_skillFx_CS = nullptr;
+    if (RoleBase* role = Role()) {
+        role->MIsEnterSkillAtk(false);
+        role->SetRoleMoveSpAdd_Acc();
+    }
+}

@@ -1,0 +1,95 @@
+#include "heroes/Garrak/Garrak_skill_three.h"
+
+#include "battle/MapManager.h"
+#include "battle/RoleBase.h"
+#include "data/Tool.h"
+#include "heroes/Garrak/GarrakMarkers.h"
+
+#include <glm/geometric.hpp>
+
+void Garrak_skill_three::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
+    RoleSkilBase::InitRoleSkilBase(role, config);
+    mSkillType = RoleSkillType::Garrak_skill_3;
+    MapManager* map = MapManager::Instance();
+    mMoveLayerMask = MapManager::Mask({map->RayLayer_wall_obstacle(), map->RayLayer_wall_not()});
+    mWallOnlyMask = MapManager::Mask({map->RayLayer_wall_not()});
+}
+
+rt::SceneObject* Garrak_skill_three::MGarrakWeapon() {
+    RoleBase* role = Role();
+    if (!mWeaponLooked && role) {
+        mWeaponLooked = true;
+        auto* marker = role->object().GetComponentInChildren<Garrak_Weapon>(true);
+        if (marker && marker->object().transform().childCount() > 0) {
+            mGarrakWeapon = &marker->object().transform().GetChild(0)->object();
+        } else {
+            role->MissingSkillAnchor(Garrak_Weapon::kTypeName);
+        }
+    }
+    return mGarrakWeapon.Get();
+}
+
+void Garrak_skill_three::Skill_start() {
+    RoleBase* role = Role();
+    if (!role) return;
+    rt::SceneObject* anchor = role->SkillPointOrMissing(2);
+    if (!anchor || !MGarrakWeapon()) return;
+    role->MIsEnterSkillAtk(true);
+    StartPos = role->transform().position();
+    EndPos = anchor->transform().position();
+    role->MRoleMoveSpAdd(mSkill_spAdd);
+    IsPlayAni = false;
+    mSkillIsStart = true;
+    RegisterHitKey(&role->object());
+    atk_3_1_Bo = false;
+    const rt::LayerMask full = MapManager::Mask(
+        {MapManager::Instance()->RayLayer_wall_obstacle(), MapManager::Instance()->RayLayer_wall_not()});
+    mMoveLayerMask = MoveRoadJupde(full, EndPos) ? full : mWallOnlyMask;
+    SetSkillMoveRayDist();
+}
+
+void Garrak_skill_three::Skill_Stay() {
+    RoleBase* role = Role();
+    if (!mSkillIsStart || !role) return;
+    if (role->MRoleType() == RoleStateType::atk_3) {
+        Rush(*role);
+    } else if (role->MRoleType() == RoleStateType::atk_3_1 && !atk_3_1_Bo) {
+        Strike(*role);
+    }
+}
+
+void Garrak_skill_three::Rush(RoleBase& role) {
+    _curPos = role.transform().position();
+    const float d = glm::length(EndPos - _curPos);
+    if (d < 0.5f) {
+        role.transform().setPosition(EndPos);
+        role.MRoleType(RoleStateType::atk_3_1);
+        IsPlayAni = true;
+        return;
+    }
+    if (d < 2.0f && !IsPlayAni) {
+        // Nearly there: the strike begins after this tick's step.
+        role.MRoleType(RoleStateType::atk_3_1);
+        IsPlayAni = true;
+    }
+    _curDir = Tool::SafeNormalize(EndPos - _curPos);
+    role.MRoleMoveDir(_curDir);
+    role.MRoleRotateDir(_curDir);
+    if (role.Move_ForwardRay(role.transform().forward(), mMoveLayerMask, role.MRoleType(), mSkillMoveRayDist)) {
+        role.RoleMoveFun();
+    } else {
+        IsPlayAni = true;
+        role.MRoleType(RoleStateType::atk_3_1);
+    }
+}
+
+void Garrak_skill_three::Strike(RoleBase& role) {
+    atk_3_1_Bo = true;
+    mSkill_radius = 1.5f;
+    mSkill_Angle = -1;
+    rt::SceneObject* weapon = MGarrakWeapon();
+    if (!weapon) return;
+    Atk_Ray(&role.object(), weapon->transform().forward(), weapon->transform().position());
+}
+
+void Garrak_skill_three::Skill_end() { mSkillIsStart = false; }

@@ -1,0 +1,66 @@
+#include "heroes/Garrak/Garrak_skill_two.h"
+
+#include "battle/MapManager.h"
+#include "battle/RoleBase.h"
+#include "frame/PoolManager.h"
+#include "frame/SoundManager.h"
+#include "frame/SoundType.h"
+#include "heroes/Garrak/Garrak_skill_two_fx.h"
+
+void Garrak_skill_two::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
+    RoleSkilBase::InitRoleSkilBase(role, config);
+    mSkillType = RoleSkillType::Garrak_skill_2;
+    MapManager* map = MapManager::Instance();
+    mMoveLayerMask = MapManager::Mask({map->RayLayer_wall_obstacle(), map->RayLayer_wall_not()});
+}
+
+void Garrak_skill_two::Skill_start() {
+    RoleBase* role = Role();
+    if (mSkillIsStart || !role) return;
+    if (!role->SkillPointOrMissing(1)) return;
+    mSkillIsStart = true;
+    role->MIsEnterSkillAtk(true);
+    role->mRoleRotateDir = role->MRoleMoveDir();
+    role->RoleRotateFun();
+    role->MAiDefendMoveDir(role->MRoleMoveDir());
+    mRoleIsMove = false;
+    if (role->MIsMainRole()) SteerStart();
+    SetSkillMoveRayDist();
+}
+
+void Garrak_skill_two::Skill_startIng() {
+    RoleBase* role = Role();
+    if (!mSkillIsStart || !role || mSkillFx) return;
+    SoundManager::Instance()->PlaySound(SoundType::mGarrak_skill_2, role->MIsMainRole());
+    rt::SceneObject* fx = PoolManager::Instance()->GetPrefrabs("Garrak_skill_twoFx", true);
+    if (!fx) return;
+    role->SetSkillFxPoint(fx, role->MSkillTwoPoint(), "", true);
+    mSkillFx = fx;
+    m_skillFx_CS = RoleSkillFx::Attach<Garrak_skill_two_fx>(*fx);
+    m_skillFx_CS->SetSkillFx(role, mSkillConfig, RoleSkillType::Garrak_skill_2);
+}
+
+void Garrak_skill_two::Skill_Stay() {
+    RoleBase* role = Role();
+    if (!mSkillIsStart || !role) return;
+    AiMouse_MoveFun();
+    // The drag turns him while the start event's rotation switch is on.
+    role->RoleRotateFun();
+}
+
+void Garrak_skill_two::AiMouse_MoveFun() {
+    RoleBase* role = Role();
+    if (!role) return;
+    role->Move_ForwardRay(role->MRoleMoveDir(), mMoveLayerMask, role->MRoleType(), mSkillMoveRayDist);
+    role->RoleMoveVelocityFun();
+    role->RoleMoveFun();
+}
+
+void Garrak_skill_two::Skill_end() {
+    if (!mSkillIsStart) return;
+    mSkillIsStart = false;
+    if (mSkillFx && mSkillFx->activeSelf()) PoolManager::Instance()->RemovePrefabs(mSkillFx.Get());
+    mSkillFx.Reset();
+    m_skillFx_CS = nullptr;
+    SteerEnd();
+}

@@ -144,12 +144,21 @@ TEST_F(HeroClipsTest, AFootstepShowsTheDustAndPlaysTheRunSound) {
     EXPECT_TRUE(run->isPlaying());
 }
 
+// A fighter class with only the base hooks: Garrak's clips mark frames
+// (the centre of skill two) that it does not handle.
+class PlainFighter : public RoleBase {
+public:
+    std::string TypeName() const override { return "PlainFighter"; }
+    RoleKingType RoleKing() const override { return RoleKingType::Garrak; }
+};
+
 TEST_F(HeroClipsTest, AClipEventNoClassHandlesIsOneWarningPerFighterClass) {
     RoleBase::ResetAnimationEventWarningsForTests();
+    RoleBase::RegisterHero<PlainFighter>(RoleKingType::Garrak);
     rt::LogCapture cap;
-    // Garrak's clips mark frames for skill phases its class does not handle yet.
     Spawn(RoleKingType::Garrak, {0, 1, 0});
     Spawn(RoleKingType::Garrak, {20, 1, 0});
+    RegisterHeroes();
     int center = 0, handled = 0;
     for (const auto& line : cap.Lines()) {
         if (line.text.find("动画事件没有处理") == std::string::npos) continue;

@@ -47,7 +47,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace rt {
 class Animator;
@@ -289,15 +288,6 @@ public:
     virtual rt::SceneObject* MSkillOnePoint();
     virtual rt::SceneObject* MSkillTwoPoint();
     virtual rt::SceneObject* MSkillThreePoint();
-    // The anchor of skill `slot` (0, 1, 2) when the attachment set holds it;
-    // nullptr when the child is missing, with one log line naming it
-    // (MissingSkillAnchor). A hero whose skill cannot work without its
-    // anchor checks this at the skill's start and leaves the skill out.
-    rt::SceneObject* SkillPointOrMissing(int slot);
-    // Reports an anchor child `name` the fighter's template lacks: one log
-    // line "技能挂点缺失--》》》<class> <id> <name>" the first time this
-    // fighter misses it, none after (it stays missing for the fighter's life).
-    void MissingSkillAnchor(const std::string& name);
     // Places an effect at an anchor: `parent`'s child `name` (or `parent`
     // when `name` is empty); under the fighter when `isSelf`, else under the
     // map's root; the anchor's world position and rotation copied.
@@ -484,7 +474,6 @@ public:
     bool mSkillConfigFound[3] = {false, false, false};
     rt::Ref<rt::SceneObject> mSkillOnePoint, mSkillTwoPoint, mSkillThreePoint;
     rt::Transform* mSkillFxPointSon = nullptr;
-    std::vector<std::string> mMissingAnchors;  // already reported (MissingSkillAnchor)
 
     // ---- indicators ----
     rt::Ref<rt::SceneObject> mRoleDownJianTou;

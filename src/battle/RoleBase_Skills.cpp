@@ -113,23 +113,6 @@ rt::SceneObject* RoleBase::MSkillThreePoint() {
     return Anchor(mSkillThreePoint, mRolePoint_Parent.Get(), object(), "skill_three");
 }
 
-rt::SceneObject* RoleBase::SkillPointOrMissing(int slot) {
-    static const char* const kNames[] = {"skill_one", "skill_two", "skill_three"};
-    if (slot < 0 || slot > 2) return nullptr;
-    rt::SceneObject* p = slot == 0 ? MSkillOnePoint() : (slot == 1 ? MSkillTwoPoint() : MSkillThreePoint());
-    if (p && p != &object()) return p;
-    MissingSkillAnchor(kNames[slot]);
-    return nullptr;
-}
-
-void RoleBase::MissingSkillAnchor(const std::string& name) {
-    for (const std::string& n : mMissingAnchors) {
-        if (n == name) return;
-    }
-    mMissingAnchors.push_back(name);
-    rt::LogError(rt::Cat("技能挂点缺失--》》》", TypeName(), " ", mRoleID, " ", name));
-}
-
 void RoleBase::SetSkillFxPoint(rt::SceneObject* fx, rt::SceneObject* parent, const std::string& name, bool isSelf) {
     if (!fx || !parent) return;
     rt::Transform* anchor = name.empty() ? &parent->transform() : parent->transform().Find(name);

@@ -307,6 +307,13 @@ bool RoleSkilBase::DashStay(rt::LayerMask mask) {
     return true;
 }
 
+void RoleSkilBase::DashEnd() {
+    if (RoleBase* role = Role()) {
+        role->MIsEnterSkillAtk(false);
+        role->SetRoleMoveSpAdd_Acc();
+    }
+}
+
 // ---- steering --------------------------------------------------------------------
 
 namespace {

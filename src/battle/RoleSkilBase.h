@@ -31,6 +31,8 @@
 //     mSkill_spAddAcc_time), testing the road with Move_ForwardRay every tick
 //     (fighters do not stop a dash, crates are knocked, walls stop it);
 //     DashStay ends the skill (Skill_end) once mSkill_time has passed.
+//     DashEnd: the fighter's attack over and its speed reset (a dash's
+//     Skill_end calls it).
 //   - MoveRoadJupde(mask): the dash-through rule. true when the landing area
 //     holds a "wall_not" collider, or holds others and the road itself meets
 //     no "wall_obstacle"; false when the landing area is empty or the road
@@ -123,6 +125,9 @@ public:
     // One dash tick along the fighter's move direction with `mask`; false
     // once the dash is over (Skill_end has been called).
     bool DashStay(rt::LayerMask mask);
+    // Dash end for the fighter: its attack is over (MIsEnterSkillAtk false,
+    // back to idle) and its speed multiplier and extra speed are reset.
+    void DashEnd();
 
     // ---- anchors ----
     // Checks that `anchor` has a direct child of each name. Each one missing

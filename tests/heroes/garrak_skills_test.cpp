@@ -250,8 +250,11 @@ TEST_F(GarrakTest, AMissingAnchorIsNamedOnceAndLeavesThatSkillOut) {
     struct Case {
         const char* child;
         float charge;
+        RoleSkillType kind;
     };
-    for (const Case c : {Case{"skill_one", 1.0f}, Case{"skill_two", 2.0f}, Case{"skill_three", 3.0f}}) {
+    for (const Case c : {Case{"skill_one", 1.0f, RoleSkillType::Garrak_skill_1},
+                         Case{"skill_two", 2.0f, RoleSkillType::Garrak_skill_2},
+                         Case{"skill_three", 3.0f, RoleSkillType::Garrak_skill_3}}) {
         RoleBase_Garrak* g = Garrak();
         RoleBase* dummy = Dummy({0, 0, 3});
         const float hp = dummy->mRoleHp;
@@ -259,14 +262,20 @@ TEST_F(GarrakTest, AMissingAnchorIsNamedOnceAndLeavesThatSkillOut) {
         ASSERT_NE(anchor, nullptr) << c.child;
         anchor->object().setName("lost");
         rt::LogCapture log;
+        // The skill made from a template without that anchor.
+        g->SetRoleSkill(c.kind);
+        g->SetRoleSkillInit();
         for (int round = 0; round < 2; ++round) {
             Release(g, c.charge);
             ASSERT_TRUE(RunUntil([&] { return g->MRoleType() == RoleStateType::idle; }, 3)) << c.child;
             EXPECT_EQ(LiveEffects(), 0u) << c.child;
             EXPECT_FALSE(g->mSkillThreeFx) << c.child;
         }
-        EXPECT_EQ(log.Count(std::string("技能挂点缺失--》》》RoleBase_Garrak ") + g->mRoleID + " " + c.child), 1)
+        EXPECT_EQ(log.Count("技能挂点缺失--》》》Garrak " + g->MRolePoint_Parent()->name() + "/" + c.child + " " +
+                            EnumName(c.kind)),
+                  1)
             << c.child;
+        EXPECT_EQ(log.Count("技能挂点缺失"), 1) << c.child << ": the other anchors are whole";
         EXPECT_EQ(dummy->mRoleHp, hp) << c.child;
         EXPECT_NEAR(g->transform().position().z, 0.0f, 0.05f) << c.child << ": no move";
         // The other skills still work.

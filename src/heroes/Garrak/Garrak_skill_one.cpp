@@ -1,7 +1,6 @@
 #include "heroes/Garrak/Garrak_skill_one.h"
 
 #include "battle/CameraManager.h"
-#include "battle/MapManager.h"
 #include "battle/RoleBase.h"
 #include "frame/PoolManager.h"
 #include "frame/SoundManager.h"
@@ -11,17 +10,14 @@
 void Garrak_skill_one::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
     RoleSkilBase::InitRoleSkilBase(role, config);
     mSkillType = RoleSkillType::Garrak_skill_1;
-    MapManager* map = MapManager::Instance();
-    mFullMask = MapManager::Mask({map->RayLayer_wall_obstacle(), map->RayLayer_wall_not()});
-    mWallOnlyMask = MapManager::Mask({map->RayLayer_wall_not()});
-    mMoveLayerMask = mFullMask;
+    mMoveLayerMask = DashFullMask();
+    if (role) RequireAnchorChildren(role->MRolePoint_Parent(), {"skill_one"});
 }
 
 void Garrak_skill_one::Skill_start() {
     RoleBase* role = Role();
-    if (mSkillIsStart || !role) return;
-    rt::SceneObject* anchor = role->SkillPointOrMissing(0);
-    if (!anchor) return;
+    if (mSkillIsStart || !role || MAnchorMissing()) return;
+    rt::SceneObject* anchor = role->MSkillOnePoint();
     mSkillIsStart = true;
     role->MIsEnterSkillAtk(true);
     DashStart();
@@ -33,7 +29,7 @@ void Garrak_skill_one::Skill_start() {
         m_skillFx_CS = RoleSkillFx::Attach<Garrak_skill_one_Fx>(*fx);
         m_skillFx_CS->SetSkillFx(role, mSkillConfig, RoleSkillType::Garrak_skill_1);
     }
-    mMoveLayerMask = MoveRoadJupde(mFullMask) ? mFullMask : mWallOnlyMask;
+    mMoveLayerMask = DashRoadMask();
     SoundManager::Instance()->PlaySound(SoundType::mGarrak_skill_1, role->MIsMainRole());
     if (role->MIsMainRole()) {
         if (CameraManager* cam = CameraManager::Instance()) cam->SetCameraDelay();
@@ -49,11 +45,7 @@ void Garrak_skill_one::Skill_Stay() {
 void Garrak_skill_one::Skill_end() {
     if (!mSkillIsStart) return;
     mSkillIsStart = false;
-    if (m_skillFx) PoolManager::Instance()->RemovePrefabs(m_skillFx.Get());
-    m_skillFx.Reset();
+    ReturnFx(m_skillFx);
     m_skillFx_CS = nullptr;
-    if (RoleBase* role = Role()) {
-        role->MIsEnterSkillAtk(false);
-        role->SetRoleMoveSpAdd_Acc();
-    }
+    DashEnd();
 }

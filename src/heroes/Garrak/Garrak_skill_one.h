@@ -20,7 +20,4 @@ public:
     rt::LayerMask mMoveLayerMask = 0;
     rt::Ref<rt::SceneObject> m_skillFx;
     Garrak_skill_one_Fx* m_skillFx_CS = nullptr;
-
-private:
-    rt::LayerMask mFullMask = 0, mWallOnlyMask = 0;
 };

@@ -1,18 +1,18 @@
 #include "heroes/Garrak/Garrak_skill_three.h"
 
-#include "battle/MapManager.h"
 #include "battle/RoleBase.h"
 #include "data/Tool.h"
 #include "heroes/Garrak/GarrakMarkers.h"
+#include "platform/core/Log.h"
 
 #include <glm/geometric.hpp>
 
 void Garrak_skill_three::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
     RoleSkilBase::InitRoleSkilBase(role, config);
     mSkillType = RoleSkillType::Garrak_skill_3;
-    MapManager* map = MapManager::Instance();
-    mMoveLayerMask = MapManager::Mask({map->RayLayer_wall_obstacle(), map->RayLayer_wall_not()});
-    mWallOnlyMask = MapManager::Mask({map->RayLayer_wall_not()});
+    mMoveLayerMask = DashFullMask();
+    if (role) RequireAnchorChildren(role->MRolePoint_Parent(), {"skill_three"});
+    MGarrakWeapon();
 }
 
 rt::SceneObject* Garrak_skill_three::MGarrakWeapon() {
@@ -23,7 +23,8 @@ rt::SceneObject* Garrak_skill_three::MGarrakWeapon() {
         if (marker && marker->object().transform().childCount() > 0) {
             mGarrakWeapon = &marker->object().transform().GetChild(0)->object();
         } else {
-            role->MissingSkillAnchor(Garrak_Weapon::kTypeName);
+            rt::LogError(rt::Cat("技能挂点缺失--》》》", EnumName(role->RoleKing()), " ", Garrak_Weapon::kTypeName, "/0 ",
+                                 EnumName(mSkillType)));
         }
     }
     return mGarrakWeapon.Get();
@@ -32,8 +33,8 @@ rt::SceneObject* Garrak_skill_three::MGarrakWeapon() {
 void Garrak_skill_three::Skill_start() {
     RoleBase* role = Role();
     if (!role) return;
-    rt::SceneObject* anchor = role->SkillPointOrMissing(2);
-    if (!anchor || !MGarrakWeapon()) return;
+    if (MAnchorMissing() || !MGarrakWeapon()) return;
+    rt::SceneObject* anchor = role->MSkillThreePoint();
     role->MIsEnterSkillAtk(true);
     StartPos = role->transform().position();
     EndPos = anchor->transform().position();
@@ -42,9 +43,7 @@ void Garrak_skill_three::Skill_start() {
     mSkillIsStart = true;
     RegisterHitKey(&role->object());
     atk_3_1_Bo = false;
-    const rt::LayerMask full = MapManager::Mask(
-        {MapManager::Instance()->RayLayer_wall_obstacle(), MapManager::Instance()->RayLayer_wall_not()});
-    mMoveLayerMask = MoveRoadJupde(full, EndPos) ? full : mWallOnlyMask;
+    mMoveLayerMask = DashRoadMask(EndPos);
     SetSkillMoveRayDist();
 }
 

@@ -37,6 +37,5 @@ public:
 private:
     void Rush(RoleBase& role);
     void Strike(RoleBase& role);
-    rt::LayerMask mWallOnlyMask = 0;
     bool mWeaponLooked = false;
 };

@@ -1,6 +1,5 @@
 #include "heroes/Garrak/Garrak_skill_two.h"
 
-#include "battle/MapManager.h"
 #include "battle/RoleBase.h"
 #include "frame/PoolManager.h"
 #include "frame/SoundManager.h"
@@ -10,14 +9,13 @@
 void Garrak_skill_two::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
     RoleSkilBase::InitRoleSkilBase(role, config);
     mSkillType = RoleSkillType::Garrak_skill_2;
-    MapManager* map = MapManager::Instance();
-    mMoveLayerMask = MapManager::Mask({map->RayLayer_wall_obstacle(), map->RayLayer_wall_not()});
+    mMoveLayerMask = DashFullMask();
+    if (role) RequireAnchorChildren(role->MRolePoint_Parent(), {"skill_two"});
 }
 
 void Garrak_skill_two::Skill_start() {
     RoleBase* role = Role();
-    if (mSkillIsStart || !role) return;
-    if (!role->SkillPointOrMissing(1)) return;
+    if (mSkillIsStart || !role || MAnchorMissing()) return;
     mSkillIsStart = true;
     role->MIsEnterSkillAtk(true);
     role->mRoleRotateDir = role->MRoleMoveDir();

@@ -10,6 +10,7 @@
 #include "heroes/Garrak/Garrak_skill_three_fx.h"
 #include "heroes/Garrak/Garrak_skill_two.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Render.h"
@@ -147,10 +148,16 @@ rt::SceneObject* RoleBase_Garrak::MGarrakWeaponFx() {
             mGarrakWeaponFx = &glow->object();
             glow->object().SetActive(false);
         } else {
-            MissingSkillAnchor(Garrak_WeaponFx::kTypeName);
+            LogMissingPoint(rt::Cat(Garrak_WeaponFx::kTypeName, "/0"));
         }
     }
     return mGarrakWeaponFx.Get();
+}
+
+void RoleBase_Garrak::LogMissingPoint(const std::string& where) {
+    // The same line as the framework's anchor check (RequireAnchorChildren).
+    rt::LogError(rt::Cat("技能挂点缺失--》》》", EnumName(RoleKing()), " ", where, " ",
+                         EnumName(RoleSkillType::Garrak_skill_3)));
 }
 
 void RoleBase_Garrak::SetWeaponFxActive(bool on) {
@@ -162,15 +169,14 @@ void RoleBase_Garrak::SetAnimatorSpeed(float sp) {
 }
 
 void RoleBase_Garrak::Create_SkillThreeFx() {
-    rt::SceneObject* anchor = SkillPointOrMissing(2);
-    if (!anchor) return;
+    if (mRoleSkill_three && mRoleSkill_three->MAnchorMissing()) return;
+    rt::SceneObject* anchor = MSkillThreePoint();
     if (!mSkillThreeFx) mSkillThreeFx = PoolManager::Instance()->GetPrefrabs("Garrak_skill_threeFx_1", true);
     if (mSkillThreeFx) mSkillThreeFx->transform().setPosition(anchor->transform().position());
 }
 
 void RoleBase_Garrak::Remove_SkillThreeFx() {
-    if (mSkillThreeFx) PoolManager::Instance()->RemovePrefabs(mSkillThreeFx.Get());
-    mSkillThreeFx.Reset();
+    RoleSkilBase::ReturnFx(mSkillThreeFx);
 }
 
 void RoleBase_Garrak::Create_SkillThree_2_3() {
@@ -189,11 +195,8 @@ void RoleBase_Garrak::Create_SkillThree_2_3() {
 }
 
 void RoleBase_Garrak::Remove_SkillThree_2_3() {
-    PoolManager* pool = PoolManager::Instance();
-    if (mSkillThree_2) pool->RemovePrefabs(mSkillThree_2.Get());
-    if (mSkillThree_3) pool->RemovePrefabs(mSkillThree_3.Get());
-    mSkillThree_2.Reset();
-    mSkillThree_3.Reset();
+    RoleSkilBase::ReturnFx(mSkillThree_2);
+    RoleSkilBase::ReturnFx(mSkillThree_3);
 }
 
 void RoleBase_Garrak::ShowRoleDownJianTou_CallFun(bool isShow, int skillIndex) {
@@ -201,7 +204,8 @@ void RoleBase_Garrak::ShowRoleDownJianTou_CallFun(bool isShow, int skillIndex) {
         if (!mSkillThree_0) {
             rt::Transform* point = mRoleDownJianTou->transform().Find("yuan/F_point");
             if (!point) {
-                MissingSkillAnchor("yuan/F_point");
+                if (!mPreviewPointMissing) LogMissingPoint("roleFeature_jiantou/yuan/F_point");
+                mPreviewPointMissing = true;
                 return;
             }
             mSkillThree_0Pos = &point->object();
@@ -217,8 +221,7 @@ void RoleBase_Garrak::ShowRoleDownJianTou_CallFun(bool isShow, int skillIndex) {
 }
 
 void RoleBase_Garrak::RemoveSkillThree_0() {
-    if (mSkillThree_0) PoolManager::Instance()->RemovePrefabs(mSkillThree_0.Get());
-    mSkillThree_0.Reset();
+    RoleSkilBase::ReturnFx(mSkillThree_0);
     mSkillThree_0Pos.Reset();
 }
 

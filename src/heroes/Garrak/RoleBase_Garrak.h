@@ -14,9 +14,10 @@
 // whose glow event lights the hammer and whose end event clears it all.
 // At full charge the aiming indicator carries a preview of the strike area.
 //
-// Anchors the template lacks (skill_one/two/three, the hammer's point or
-// glow, the indicator's "yuan/F_point") are reported once per fighter and
-// leave what needs them out; the attack state still ends on its clip.
+// Anchors the template lacks (skill_one/two/three under the attachment set,
+// checked at set-up; the hammer's point or glow; the indicator's
+// "yuan/F_point") get one log line each and leave what needs them out; the
+// attack state still ends on its clip.
 
 #include "battle/RoleBase.h"
 
@@ -72,5 +73,7 @@ public:
 private:
     void SetWeaponFxActive(bool on);
     void SetAnimatorSpeed(float sp);
+    void LogMissingPoint(const std::string& where);
     bool mWeaponFxLooked = false;
+    bool mPreviewPointMissing = false;
 };

@@ -51,8 +51,5 @@ void Kalto_skill_one::Skill_end() {
     if (m_skillFx) PoolManager::Instance()->RemovePrefabs(m_skillFx.Get());
     m_skillFx.Reset();
     m_skillFx_CS = nullptr;
-    if (RoleBase* role = Role()) {
-        role->MIsEnterSkillAtk(false);
-        role->SetRoleMoveSpAdd_Acc();
-    }
+    DashEnd();
 }

@@ -88,10 +88,7 @@ void Kalto_skill_three::Skill_end() {
     if (mSkilll_Three_1) pool->RemovePrefabs(mSkilll_Three_1.Get());
     mSkilll_Three_1.Reset();
     SteerEnd();
-    if (RoleBase* role = Role()) {
-        role->MIsEnterSkillAtk(false);
-        role->SetRoleMoveSpAdd_Acc();
-    }
+    DashEnd();
 }
 
 // ---- steering ------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "platform/core/KeyValueStore.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/render/Render.h"
 
 #include <chrono>
 #include <memory>
@@ -84,6 +85,7 @@ struct HitBooks {
 
 bool SimWorld::Boot(const std::string& configText, const std::string& appSettingText, std::string& error) {
     rt::AudioDevice::SetMode(rt::AudioDevice::Mode::Null);
+    rt::ParticleEmitter::SetParticlesShown(false);  // nothing is drawn
     rt::KeyValueStore::SetDefault(std::make_unique<rt::KeyValueStore>(":memory:"));
     rt::Screen::width = 720;
     rt::Screen::height = 1280;

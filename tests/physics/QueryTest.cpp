@@ -186,6 +186,42 @@ TEST_F(PhysicsQuery, MovedAndResizedCollidersAreSeenAfterAStepOrSync) {
     EXPECT_NEAR(hit->distance, 3.0f, 1e-4f);
 }
 
+TEST_F(PhysicsQuery, CollidersFollowEveryChangeAboveThem) {
+    // A collider two levels down, moved only through its ancestors: by the
+    // grandparent's position, the parent's turn, the grandparent's scale, and
+    // a new parent. Each change must reach the query shape at the next step.
+    rt::SceneObject* grand = Object("grand", {0, 0, 0});
+    rt::SceneObject* parent = Object("parent", {0, 0, 0});
+    parent->transform().SetParent(&grand->transform(), false);
+    auto* s = Sphere("ball", {0, 0, 0}, 0.5f, L("Role"));
+    s->transform().SetParent(&parent->transform(), false);
+    s->transform().setLocalPosition({0, 0, 5});
+    auto along = [](const glm::vec3& dir) {
+        auto hit = Physics::Raycast({0, 0, 0}, dir, 20, Layers::kAll);
+        return hit ? hit->distance : -1.0f;
+    };
+    Steps(1);
+    EXPECT_NEAR(along({0, 0, 1}), 4.5f, 1e-4f) << "placed";
+    grand->transform().setPosition({0, 0, 2});
+    Steps(1);
+    EXPECT_NEAR(along({0, 0, 1}), 6.5f, 1e-4f) << "grandparent moved";
+    parent->transform().setLocalEulerAngles({0, 90, 0});
+    Steps(1);
+    EXPECT_LT(along({0, 0, 1}), 0.0f) << "parent turned: the ball left the ray";
+    const glm::vec3 at = s->transform().position();
+    EXPECT_NEAR(std::abs(at.x), 5.0f, 1e-4f);
+    EXPECT_NEAR(along(glm::normalize(at)), glm::length(at) - 0.5f, 1e-3f)
+            << "parent turned: the ball is where the turn took it";
+    parent->transform().setLocalEulerAngles({0, 0, 0});
+    grand->transform().setLocalScale(glm::vec3(2.0f));
+    Steps(1);
+    EXPECT_NEAR(along({0, 0, 1}), 12.0f - 1.0f, 1e-3f) << "grandparent scaled: farther and larger";
+    rt::SceneObject* other = Object("other", {0, 0, -10});
+    s->transform().SetParent(&other->transform(), false);
+    Steps(1);
+    EXPECT_LT(along({0, 0, 1}), 0.0f) << "new parent behind the ray";
+}
+
 TEST_F(PhysicsQuery, BadRaysGiveNoHitAndNoNaN) {
     Box("wall", {0, 0, 0}, {10, 10, 10}, L("wall_not"));
     const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -71,6 +71,36 @@ TEST_F(PhysicsTrigger, OnlyPairsWithABodyReport) {
     EXPECT_EQ(*log, (Log{"exit grass fighter", "exit fighter grass", "exit grass2 fighter", "exit fighter grass2"}));
 }
 
+TEST_F(PhysicsTrigger, ATriggerJoiningOrLeavingABodyStartsOrStopsReporting) {
+    // Two static colliders never report; a trigger put under a body's object
+    // belongs to that body and reports, until it is taken off again or the
+    // body goes.
+    auto* grass = Box("grass", {0, 0, 0}, {4, 1, 4}, 0, /*trigger=*/true);
+    auto* crate = Box("crate", {0, 0, 0}, {1, 1, 1}, L("obstacle_move"));
+    auto* probe = Sphere("probe", {0, 0, 0}, 0.3f, 0, /*trigger=*/true);
+    Record(&grass->object());
+    Steps(1);
+    EXPECT_TRUE(log->empty()) << "all static";
+    rt::SceneObject* carrier = Object("carrier", {0, 0, 0});
+    auto* rb = carrier->AddComponent<rt::Rigidbody>();
+    rb->setKinematic(true);
+    probe->transform().SetParent(&carrier->transform(), true);
+    Steps(1);
+    EXPECT_EQ(*log, (Log{"enter grass probe"})) << "under a body";
+    log->clear();
+    probe->transform().SetParent(nullptr, true);
+    Steps(1);
+    EXPECT_EQ(*log, (Log{"exit grass probe"})) << "taken off the body";
+    log->clear();
+    crate->object().AddComponent<rt::Rigidbody>()->setKinematic(true);
+    Steps(1);
+    EXPECT_EQ(*log, (Log{"enter grass crate"})) << "a body added to a resting collider";
+    log->clear();
+    rt::Destroy(crate->object().GetComponent<rt::Rigidbody>());
+    Steps(2);
+    EXPECT_EQ(*log, (Log{"exit grass crate"})) << "its body destroyed";
+}
+
 TEST_F(PhysicsTrigger, EveryComponentOfBothObjectsHearsInTheirOrder) {
     auto* fx = Effect("fx", {0, 0, 0});
     auto* target = Capsule("target", {0, 0, 0.5f}, 0.5f, 2, L("Role"));

@@ -5,6 +5,7 @@
 #include <glm/gtc/epsilon.hpp>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,36 @@ TEST_F(SceneTest, WorldPoseGoesThroughParentRotationAndScale) {
     child->transform().SetParent(nullptr);
     EXPECT_TRUE(glm::all(glm::epsilonEqual(child->transform().position(), glm::vec3(10, 4, -2), 1e-4f)));
     EXPECT_TRUE(glm::all(glm::epsilonEqual(child->transform().lossyScale(), glm::vec3(2), 1e-4f)));
+}
+
+TEST_F(SceneTest, PoseVersionMovesWithEveryChangeAboveAndNeverOnReads) {
+    // root -> mid -> leaf. The leaf's version must change whenever its world
+    // pose may have, whichever level changed, and must stay put on reads.
+    rt::SceneObject* root = rt::CreateObject("root");
+    rt::SceneObject* mid = rt::CreateObject("mid", &root->transform());
+    rt::SceneObject* leaf = rt::CreateObject("leaf", &mid->transform());
+    rt::Transform& t = leaf->transform();
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const std::vector<Case> cases = {
+            {"root moved", [&] { root->transform().setPosition({1, 0, 0}); }},
+            {"root moved again", [&] { root->transform().setPosition({2, 0, 0}); }},
+            {"mid turned", [&] { mid->transform().setLocalEulerAngles({0, 30, 0}); }},
+            {"root scaled", [&] { root->transform().setLocalScale(glm::vec3(3.0f)); }},
+            {"leaf moved", [&] { t.setLocalPosition({0, 1, 0}); }},
+            {"mid re-parented", [&] { mid->transform().SetParent(nullptr, false); }},
+    };
+    for (const Case& c : cases) {
+        (void)t.position();  // read: the pose is up to date
+        const auto before = t.poseVersion();
+        (void)t.rotation();
+        (void)t.lossyScale();
+        EXPECT_EQ(t.poseVersion(), before) << "reads after: " << c.change;
+        c.apply();
+        EXPECT_NE(t.poseVersion(), before) << c.change;
+    }
 }
 
 TEST(EulerAngles, RoundTripAndAxisConventions) {

@@ -42,6 +42,22 @@ TEST_F(Particles, BurstsAndRateEmitTheRightCountsOverACycle) {
     EXPECT_FALSE(e->isPlaying());
 }
 
+TEST_F(Particles, HiddenParticlesAreNeitherMadeNorMovedAndComeBackWhenShown) {
+    auto* e = Emitter();
+    e->rate = 50.0f;
+    e->bursts = {{0.0f, 5}};
+    e->Play(false);
+    rt::ParticleEmitter::SetParticlesShown(false);
+    engine->Run(10, 0.05f);
+    e->Emit(3);
+    const int hidden = e->particleCount();
+    EXPECT_TRUE(e->isEmitting()) << "the play state is kept";
+    rt::ParticleEmitter::SetParticlesShown(true);
+    EXPECT_EQ(hidden, 0);
+    engine->Run(2, 0.05f);
+    EXPECT_GT(e->particleCount(), 0);
+}
+
 TEST_F(Particles, LoopingRepeatsBurstsAndMaxParticlesCaps) {
     auto* e = Emitter();
     e->rate = 0.0f;

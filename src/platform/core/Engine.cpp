@@ -176,6 +176,7 @@ void Engine::RunCreate(SceneObject* root) {
         Transform* t = poses.back();
         poses.pop_back();
         t->worldDirty_ = true;
+        ++t->poseVersion_;
         for (Transform* c : t->children_) poses.push_back(c);
     }
     std::vector<SceneObject*> order;
@@ -297,6 +298,7 @@ SceneObject* Engine::Instantiate(const SceneObject& original, Transform* parent)
 }
 
 void Engine::MarkDestroy(SceneObject* o) {
+    SceneObject::StructureChanged();
     o->destroyPending_ = true;
     for (auto& c : o->components_) c->destroyPending_ = true;
     for (Transform* t : o->transform_.children_) MarkDestroy(&t->object());
@@ -312,6 +314,7 @@ void Engine::Destroy(SceneObject* object) {
 void Engine::Destroy(Component* component) {
     if (!component || component->destroyPending_) return;
     component->destroyPending_ = true;
+    SceneObject::StructureChanged();
     pendingComponents_.push_back(component);
 }
 

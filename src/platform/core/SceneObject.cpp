@@ -200,6 +200,7 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 }
 
 void Transform::SetParent(Transform* newParent, bool keepWorld) {
+    SceneObject::StructureChanged();
     if (newParent == parent_) return;
     if (newParent && newParent->IsChildOf(this)) {
         LogError(Cat("SetParent: ", object_->name(), " cannot become a child of its own descendant"));
@@ -312,6 +313,7 @@ void SceneObject::SetPersistent() {
 
 Component* SceneObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
+    StructureChanged();
     c->object_ = this;
     components_.push_back(std::move(component));
     if (Engine* e = Engine::Current()) e->RegisterComponent(c);

@@ -12,6 +12,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -95,10 +96,16 @@ public:
     // The world pose is cached; every change of a local pose or of the
     // hierarchy marks the subtree stale (a stale node's descendants are stale too).
     void MarkDirty() const {
+        ++poseVersion_;
         if (worldDirty_) return;
         worldDirty_ = true;
         for (Transform* c : children_) c->MarkDirty();
     }
+
+    // Changes whenever the world pose (position, rotation or scale) may have
+    // changed: equal numbers at two moments mean the same world pose. Cheaper
+    // than reading and comparing the pose for the many objects that rest.
+    std::uint64_t poseVersion() const { return poseVersion_; }
 
 private:
     friend class SceneObject;
@@ -109,6 +116,10 @@ private:
     SceneObject* object_;
     Transform* parent_ = nullptr;
     mutable bool worldDirty_ = true;
+    // Bumped by every MarkDirty that reaches this node. A node read since its
+    // last change is clean, as are its ancestors, so the next change anywhere
+    // above reaches it; a node already stale was bumped when it went stale.
+    mutable std::uint64_t poseVersion_ = 0;
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     std::vector<Transform*> children_;
@@ -203,6 +214,13 @@ public:
     bool SendMessage(const std::string& method, const std::string& text = "");
 
     bool destroyPending() const { return destroyPending_; }
+
+    // Changes whenever what GetComponentInParent can find may have changed
+    // anywhere: a component attached, an object or component marked for
+    // destruction, an object moved to another parent. Equal numbers at two
+    // moments mean every lookup up the hierarchy gives the same answer.
+    static std::uint64_t StructureVersion() { return structureVersion_; }
+    static void StructureChanged() { ++structureVersion_; }
     Scene* scene() const { return scene_; }
 
 private:
@@ -224,6 +242,7 @@ private:
     bool destroyPending_ = false;
     int layer_ = 0;
     Scene* scene_ = nullptr;
+    static inline std::uint64_t structureVersion_ = 1;
     std::size_t storageIndex_ = 0;
 };
 

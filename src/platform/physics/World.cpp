@@ -182,6 +182,7 @@ World::~World() {
 // ---- colliders -----------------------------------------------------------------
 
 void World::AddCollider(Collider* c) {
+    ++topology_;
     if (ColliderProxy* p = c->proxy_) {
         if (!p->parked) return;
         // Back from the pool: the same proxy, Bullet shape and objects. The
@@ -235,6 +236,7 @@ void World::ReportExits(const std::vector<Gone>& gone) {
 void World::DisableCollider(Collider* c) {
     ColliderProxy* p = c->proxy_;
     if (!p || p->parked) return;
+    ++topology_;
     std::vector<Gone> gone;
     Unlink(*p, gone);
     if (BodyProxy* b = p->body) {
@@ -257,6 +259,7 @@ void World::DisableCollider(Collider* c) {
 void World::RemoveCollider(Collider* c, bool notify) {
     ColliderProxy* p = c->proxy_;
     if (!p) return;
+    ++topology_;
     std::vector<Gone> gone;
     Unlink(*p, gone);
     p->staticObject.reset();
@@ -277,6 +280,7 @@ void World::DetachStatic(ColliderProxy& p) {
 }
 
 void World::ColliderChanged(Collider* c) {
+    ++topology_;
     // A parked collider takes its new shape when it is switched on again.
     if (ColliderProxy* p = c->proxy_; p && !p->parked) RefreshPose(*p, true);
 }
@@ -284,11 +288,14 @@ void World::ColliderChanged(Collider* c) {
 bool World::RefreshPose(ColliderProxy& p, bool force) {
     Collider* c = p.collider;
     const Transform& t = c->transform();
+    if (!force && p.hasPose && t.poseVersion() == p.poseVersion) return false;
     const glm::vec3 pos = t.position();
     const glm::quat rot = t.rotation();
     const glm::vec3 scale = t.lossyScale();
+    p.poseVersion = t.poseVersion();
     if (!force && p.hasPose && pos == p.pos && rot == p.rot && scale == p.scale) return false;
     p.hasPose = true;
+    p.shapeChanged = true;
     p.staticPosed = false;
     p.pos = pos;
     p.rot = rot;
@@ -386,6 +393,7 @@ void World::RebuildBulletShape(ColliderProxy& p) {
 // ---- bodies --------------------------------------------------------------------
 
 void World::AddBody(Rigidbody* rb) {
+    ++topology_;
     if (BodyProxy* b = rb->proxy_.ptr) {
         // Back from the pool: the step puts the kept Bullet body back in.
         b->parked = false;
@@ -401,6 +409,7 @@ void World::AddBody(Rigidbody* rb) {
 void World::RemoveBody(Rigidbody* rb) {
     BodyProxy* b = rb->proxy_.ptr;
     if (!b) return;
+    ++topology_;
     RemoveBodyFromWorld(*b);
     if (b->main) b->main->body = nullptr;
     rb->proxy_.ptr = nullptr;
@@ -410,6 +419,7 @@ void World::RemoveBody(Rigidbody* rb) {
 void World::DisableBody(Rigidbody* rb) {
     BodyProxy* b = rb->proxy_.ptr;
     if (!b || b->parked) return;
+    ++topology_;
     if (ColliderProxy* m = b->main; m && !m->parked && m->collider->isActiveAndEnabled()) {
         // Its collider stays on and becomes scenery: the body lets go of it.
         RemoveBodyFromWorld(*b);
@@ -572,7 +582,7 @@ void World::SyncStatic(ColliderProxy& p) {
     // Further solid colliders under a body would push the body itself: they
     // are found by queries and contacts but stay out of the simulation.
     if (p.parked) return;  // already out of the simulation; its object is kept
-    const bool want = !c->isTrigger() && p.body == nullptr && c->isActiveAndEnabled() && !c->attachedRigidbody();
+    const bool want = !c->isTrigger() && p.body == nullptr && c->isActiveAndEnabled() && !AttachedBody(p);
     if (!want) {
         DetachStatic(p);
         p.staticObject.reset();
@@ -629,6 +639,8 @@ void World::SyncIn() {
             p.body = nullptr;
         }
         RefreshPose(p, false);
+        if (!p.shapeChanged && p.btShape) continue;
+        p.shapeChanged = false;
         const WorldShape& s = p.shape;
         glm::vec4 key(0.0f);
         switch (s.kind) {
@@ -652,14 +664,7 @@ void World::SyncIn() {
         BodyProxy& b = *bp;
         Rigidbody* rb = b.rb;
         if (b.parked || !rb->isActiveAndEnabled()) continue;
-        ColliderProxy* main = nullptr;
-        for (const auto& comp : rb->object().components()) {
-            auto* c = dynamic_cast<Collider*>(comp.get());
-            if (c && c->proxy_ && !c->proxy_->parked && !c->isTrigger() && c->isActiveAndEnabled()) {
-                main = c->proxy_;
-                break;
-            }
-        }
+        ColliderProxy* main = MainCollider(b);
         if (main != b.main) {
             RemoveBodyFromWorld(b);
             if (b.main) b.main->body = nullptr;
@@ -752,14 +757,14 @@ void World::FindTriggers(std::map<PairKey, Pair>& out) {
         ColliderProxy& t = *pp;
         Collider* tc = t.collider;
         if (t.parked || !tc->isTrigger() || !t.leaf || !tc->isActiveAndEnabled()) continue;
-        Rigidbody* trb = tc->attachedRigidbody();
+        Rigidbody* trb = AttachedBody(t);
         candidates.clear();
         tree_.collideTV(tree_.m_root, t.leaf->volume, collect);
         for (ColliderProxy* o : candidates) {
             if (o == &t) continue;
             Collider* oc = o->collider;
             if (o->parked || &oc->object() == &tc->object() || !oc->isActiveAndEnabled()) continue;
-            Rigidbody* orb = oc->attachedRigidbody();
+            Rigidbody* orb = AttachedBody(*o);
             if (!trb && !orb) continue;  // two static colliders never report
             if (trb && trb == orb) continue;
             if (!ShapesOverlap(t.shape, o->shape)) continue;
@@ -771,6 +776,35 @@ void World::FindTriggers(std::map<PairKey, Pair>& out) {
             out.emplace(key, p);
         }
     }
+}
+
+Rigidbody* World::AttachedBody(ColliderProxy& p) {
+    const std::uint64_t now = SceneObject::StructureVersion();
+    if (p.bodyStructure != now) {
+        p.attachedBody = p.collider->attachedRigidbody();
+        p.bodyStructure = now;
+    }
+    return p.attachedBody;
+}
+
+ColliderProxy* World::MainCollider(BodyProxy& b) {
+    // The choice stands until the topology changes, unless the chosen collider
+    // itself stopped qualifying (its object is being destroyed, say): no other
+    // collider starts qualifying without a topology change.
+    auto qualifies = [](const Collider* c) {
+        return c->proxy_ && !c->proxy_->parked && !c->isTrigger() && c->isActiveAndEnabled();
+    };
+    if (b.mainTopology == topology_ && (!b.chosenMain || qualifies(b.chosenMain->collider))) return b.chosenMain;
+    b.chosenMain = nullptr;
+    for (const auto& comp : b.rb->object().components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (c && qualifies(c)) {
+            b.chosenMain = c->proxy_;
+            break;
+        }
+    }
+    b.mainTopology = topology_;
+    return b.chosenMain;
 }
 
 void World::Step() {

@@ -38,6 +38,12 @@ struct ColliderProxy {
     glm::quat rot{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
     glm::vec3 localOffset{0.0f};  // centre * scale, in the object's rotated frame
+    std::uint64_t poseVersion = 0;  // the transform's pose version the pose was read at
+    bool shapeChanged = true;       // the query shape changed since the Bullet shape was checked
+    // The body the collider belongs to (its object's or an ancestor's) as of
+    // the scene structure version `bodyStructure`.
+    Rigidbody* attachedBody = nullptr;
+    std::uint64_t bodyStructure = 0;
 
     // Simulation side.
     std::unique_ptr<btCollisionShape> btShape;
@@ -62,6 +68,8 @@ struct BodyProxy {
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btEmptyShape> empty;
     ColliderProxy* main = nullptr;
+    ColliderProxy* chosenMain = nullptr;  // the shape MainCollider picked
+    std::uint64_t mainTopology = 0;       // the world's topology count it was picked at
     bool dirty = true;
     bool inWorld = false;  // the Bullet body is in the simulation
     bool parked = false;   // switched off; kept for reuse, as a collider's proxy
@@ -155,6 +163,12 @@ private:
     void Dispatch(const std::vector<Pair>& exits, const std::vector<PairKey>& enters,
                   const std::vector<Contact>& collisions);
 
+    // Collider::attachedRigidbody, looked up again only when the scene's
+    // structure changed.
+    Rigidbody* AttachedBody(ColliderProxy& p);
+    // A body's shape: the first solid, enabled collider on its object.
+    ColliderProxy* MainCollider(BodyProxy& b);
+
     static bool Usable(const ColliderProxy& p, LayerMask mask, bool triggers);
     static PairKey KeyOf(const ColliderProxy* a, const ColliderProxy* b);
 
@@ -175,6 +189,9 @@ private:
     std::map<std::uint64_t, std::unique_ptr<BodyProxy>> bodies_;
     std::uint64_t nextBodyIndex_ = 1;
     std::size_t parkedColliders_ = 0;
+    // Counts every change that can change which collider shapes a body: a
+    // collider or body added, switched on or off, removed, or changed.
+    std::uint64_t topology_ = 1;
 
     std::map<PairKey, Pair> triggerPairs_;
     // Enter reports of the running step: which side of each pair has been told.

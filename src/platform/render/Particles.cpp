@@ -216,7 +216,7 @@ float Rand01(std::uint32_t& s) {
 }  // namespace
 
 void ParticleEmitter::EmitOne() {
-    if (static_cast<int>(particles_.size()) >= maxParticles) return;
+    if (!shown_ || static_cast<int>(particles_.size()) >= maxParticles) return;
     Particle p;
     glm::vec3 dir{0, 0, 1};
     glm::vec3 offset{0.0f};
@@ -259,7 +259,9 @@ void ParticleEmitter::Emit(int count) {
     for (int i = 0; i < count; ++i) EmitOne();
 }
 
-void ParticleEmitter::OnUpdate() { Simulate(Time::deltaTime()); }
+void ParticleEmitter::OnUpdate() {
+    if (shown_) Simulate(Time::deltaTime());
+}
 
 void ParticleEmitter::Simulate(float dt) {
     if (!(dt > 0.0f)) return;

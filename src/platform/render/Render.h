@@ -313,8 +313,16 @@ public:
 
     static const std::vector<ParticleEmitter*>& All();
 
+    // A process that never draws (the headless simulator) turns particles
+    // off: emitters keep their settings and play state, but make and move no
+    // particles, which only ever feed the picture. Nothing else depends on
+    // them (their random numbers are their own).
+    static void SetParticlesShown(bool shown) { shown_ = shown; }
+    static bool ParticlesShown() { return shown_; }
+
 private:
     void EmitOne();
+    static inline bool shown_ = true;
     FloatCurve size_;
     ColorCurve color_;
     BlendMode blend_ = BlendMode::Additive;

@@ -275,6 +275,18 @@ void Animator::Advance(float dt) {
     }
 }
 
+namespace {
+
+// Writes only a value that differs: a bone at rest, or on a flat stretch of
+// its track, keeps its world pose cached (and its pose version) for whatever
+// reads it.
+void SetIfChanged(Transform& tr, const glm::vec3& (Transform::*get)() const, void (Transform::*set)(const glm::vec3&),
+                  const glm::vec3& v) {
+    if ((tr.*get)() != v) (tr.*set)(v);
+}
+
+}  // namespace
+
 void Animator::ApplyPose() {
     if (bindings_.size() != controller_->channels.size()) Bind();
     const AnimState& s = controller_->states[static_cast<std::size_t>(current_)];
@@ -290,17 +302,21 @@ void Animator::ApplyPose() {
         switch (controller_->channels[i].kind) {
             case ChannelKind::Position: {
                 glm::vec3 v = track >= 0 ? s.tracks[static_cast<std::size_t>(track)].Sample(t) : b.restVec;
-                tr.setLocalPosition(fading ? b.fromVec + (v - b.fromVec) * w : v);
+                SetIfChanged(tr, &Transform::localPosition, &Transform::setLocalPosition,
+                             fading ? b.fromVec + (v - b.fromVec) * w : v);
                 break;
             }
             case ChannelKind::Scale: {
                 glm::vec3 v = track >= 0 ? s.tracks[static_cast<std::size_t>(track)].Sample(t) : b.restVec;
-                tr.setLocalScale(fading ? b.fromVec + (v - b.fromVec) * w : v);
+                SetIfChanged(tr, &Transform::localScale, &Transform::setLocalScale,
+                             fading ? b.fromVec + (v - b.fromVec) * w : v);
                 break;
             }
             case ChannelKind::Rotation: {
                 glm::quat q = track >= 0 ? EulerToQuat(s.tracks[static_cast<std::size_t>(track)].Sample(t)) : b.restRot;
-                tr.setLocalRotation(fading ? glm::slerp(b.fromRot, q, w) : q);
+                const glm::quat r = fading ? glm::slerp(b.fromRot, q, w) : q;
+                // The transform keeps the rotation normalised: compare what it would keep.
+                if (glm::normalize(r) != tr.localRotation()) tr.setLocalRotation(r);
                 break;
             }
             case ChannelKind::Active: {

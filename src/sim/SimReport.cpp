@@ -244,7 +244,7 @@ namespace {
 
 // Win rate per hero: a bar, the 95 % interval as a whisker, the fair share as a line.
 std::string WinChart(const Summary& s) {
-    const int W = 640, rowH = 46, top = 30, left = 90, plotW = W - left - 30;
+    const int W = 900, rowH = 46, top = 30, left = 90, plotW = W - left - 170;  // room for the labels
     const int H = top + rowH * static_cast<int>(s.byHero.size()) + 40;
     double maxRate = s.fairShare * 2;
     for (const auto& [h, t] : s.byHero) maxRate = std::max(maxRate, t.win.hi);
@@ -257,6 +257,10 @@ std::string WinChart(const Summary& s) {
         o << "<line x1='" << X(r) << "' y1='" << top - 8 << "' x2='" << X(r) << "' y2='" << H - 30
           << "' stroke='#2c3548'/><text x='" << X(r) << "' y='" << H - 12 << "' class='ax'>" << Pct(r) << "</text>";
     }
+    // The fair share goes under the bars and their labels, which stay readable across it.
+    o << "<line x1='" << X(s.fairShare) << "' y1='" << top - 12 << "' x2='" << X(s.fairShare) << "' y2='" << H - 30
+      << "' stroke='#ffd34d' stroke-width='2' stroke-dasharray='6 4'/><text x='" << X(s.fairShare) << "' y='"
+      << top - 16 << "' class='fair'>fair share " << Pct(s.fairShare) << "</text>";
     int row = 0;
     for (const auto& [hero, t] : s.byHero) {
         const int y = top + row++ * rowH;
@@ -271,14 +275,12 @@ std::string WinChart(const Summary& s) {
         o << "<text x='" << X(t.win.hi) + 8 << "' y='" << y + 22 << "' class='val'>" << Pct(t.win.rate)
           << (t.flag.empty() ? "" : "  ⚠ " + t.flag) << "</text>";
     }
-    o << "<line x1='" << X(s.fairShare) << "' y1='" << top - 12 << "' x2='" << X(s.fairShare) << "' y2='" << H - 30
-      << "' stroke='#ffd34d' stroke-width='2' stroke-dasharray='6 4'/><text x='" << X(s.fairShare) << "' y='"
-      << top - 16 << "' class='fair'>fair share " << Pct(s.fairShare) << "</text></svg>";
+    o << "</svg>";
     return o.str();
 }
 
 std::string LengthChart(const std::vector<MatchResult>& results) {
-    const int W = 640, H = 240, left = 50, bottom = 30, top = 16, plotW = W - left - 20, plotH = H - top - bottom;
+    const int W = 900, H = 240, left = 80, bottom = 30, top = 16, plotW = W - left - 30, plotH = H - top - bottom;
     double maxLen = 1;
     for (const auto& r : results) maxLen = std::max(maxLen, r.seconds);
     const int bins = 24;
@@ -302,10 +304,21 @@ std::string LengthChart(const std::vector<MatchResult>& results) {
         if (b % 4 == 0)
             o << "<text x='" << left + b * bw << "' y='" << H - 10 << "' class='ax'>" << Fixed(b * width, 0) << " s</text>";
     }
+    o << "<text x='" << left + plotW << "' y='" << H - 10 << "' class='ax'>" << Fixed(bins * width, 0) << " s</text>";
     o << "<text x='" << left - 8 << "' y='" << top + 10 << "' class='lbl'>" << maxCount << "</text>";
+    o << "<text x='" << left - 8 << "' y='" << top + 26 << "' class='lbl ax' style='text-anchor:end'>matches</text>";
     o << "<line x1='" << left << "' y1='" << top + plotH << "' x2='" << left + plotW << "' y2='" << top + plotH
       << "' stroke='#2c3548'/></svg>";
     return o.str();
+}
+
+// A hit kind as the chart names it: the hero's skills by number, and the hits
+// that come from no skill of the hero's own (props, bumps, knock-backs) together.
+std::string SkillLabel(int skill) {
+    if (skill == 0) return "props, bumps";
+    if (skill == 1) return "knock-back";
+    if (skill >= 2 && skill < 17) return "skill " + std::to_string((skill - 2) % 3 + 1);
+    return SkillName(skill);
 }
 
 std::string SkillChart(const Summary& s) {
@@ -317,7 +330,7 @@ std::string SkillChart(const Summary& s) {
             ownerOf[static_cast<int>(rows.size()) - 1] = hero;
         }
     }
-    const int W = 640, rowH = 22, top = 10, left = 110, plotW = W - left - 80;
+    const int W = 900, rowH = 22, top = 10, left = 190, plotW = W - left - 70;
     const int H = top + rowH * std::max<int>(1, static_cast<int>(rows.size())) + 10;
     double maxD = 1;
     for (const auto& [skill, d] : rows) maxD = std::max(maxD, d);
@@ -328,7 +341,7 @@ std::string SkillChart(const Summary& s) {
         const int y = top + static_cast<int>(i) * rowH;
         const int hero = ownerOf[static_cast<int>(i)];
         o << "<text x='" << left - 8 << "' y='" << y + 15 << "' class='lbl'>" << HeroName(hero) << " · "
-          << Escape(SkillName(rows[i].first)) << "</text>";
+          << Escape(SkillLabel(rows[i].first)) << "</text>";
         o << "<rect x='" << left << "' y='" << y + 3 << "' width='" << rows[i].second / maxD * plotW
           << "' height='16' rx='3' fill='" << HeroColour(hero) << "'/>";
         o << "<text x='" << left + rows[i].second / maxD * plotW + 6 << "' y='" << y + 15 << "' class='val'>"
@@ -378,9 +391,9 @@ std::string HtmlReport(const std::vector<MatchResult>& results, const Summary& s
          ".card b{display:block;font-size:22px;color:#fff}.card span{color:#8d97ad;font-size:12px}"
          ".ok{background:#163326;border-left:4px solid #3cc48a;padding:10px 14px;border-radius:6px}"
          ".bad{background:#3a1c1c;border-left:4px solid #e8533c;padding:10px 14px;border-radius:6px}"
-         "svg{background:#1b2336;border-radius:10px;display:block;max-width:100%;height:auto}"
+         "svg{background:#1b2336;border-radius:10px;display:block;width:100%;height:auto}"
          "svg text{fill:#dfe5f2;font-size:13px}svg .ax{fill:#8d97ad;font-size:11px;text-anchor:middle}"
-         "svg .lbl{text-anchor:end}svg .val{fill:#fff;font-size:12px}svg .fair{fill:#ffd34d;font-size:12px;text-anchor:middle}"
+         "svg .lbl{text-anchor:end}svg .val{fill:#fff;font-size:12px;paint-order:stroke;stroke:#1b2336;stroke-width:4px}svg .fair{fill:#ffd34d;font-size:12px;text-anchor:middle}"
          "table{border-collapse:collapse;width:100%;font-size:13px;background:#1b2336;border-radius:10px;overflow:hidden}"
          "th,td{padding:6px 8px;text-align:right}th:first-child,td:first-child{text-align:left}"
          "th{background:#232d45;color:#aeb8cc;font-weight:normal}tr:nth-child(even) td{background:#19202f}"

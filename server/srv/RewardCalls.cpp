@@ -47,7 +47,9 @@ void BoxOpen(Ctx& c) {
         if (!slot.is_array() || slot.size() < 2 || ParseInt(rt::TextForm(slot[0])) != row->id) Fail(kState, "宝箱不存在");
         int64_t since = ParseInt(rt::TextForm(slot[1])).value_or(c.now);
         if (c.now < since + row->openTime) {
-            // Early opening after a rewarded video, which only the phone can judge: capped.
+            // Early opening only after a rewarded video, which only the phone can
+            // judge: capped. A plain opening waits for the server's time.
+            if (c.p.Get("channel") != "video") Fail(kState, "宝箱尚未到开启时间");
             if (VideoCounter(c, "box") >= c.set.boxVideoPerDay) Fail(kLimit, "今日看视频开箱次数已用完");
             BumpVideo(c, "box");
         }

@@ -3,10 +3,12 @@
 #include "data/ConfigFields.h"
 #include "data/DataManager.h"
 #include "frame/EventManager.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -81,9 +83,21 @@ AccountData::AccountData(const std::string& loginText) {
         m_table_version = rt::MemberText(*login, "table_version");
         m_city_deny = EqualsIgnoreCase(rt::MemberText(*login, "city_deny"), "true");
         m_t = rt::MemberText(*login, "t");
+        std::int64_t t = 0;
+        auto [end, ec] = std::from_chars(m_t.data(), m_t.data() + m_t.size(), t);
+        if (ec == std::errc() && end == m_t.data() + m_t.size() && t > 0) {
+            m_tUnix = t;
+            m_tSteady = rt::GetClock().SteadySeconds();
+        }
     }
     UpdateAccountData(loginText);
     rt::LogInfo("用户id-->>>" + GetUser(Account_UserType::user_id));
+}
+
+std::int64_t AccountData::ServerNow() const {
+    const rt::Clock& c = rt::GetClock();
+    if (m_tUnix <= 0) return c.UnixSeconds();
+    return m_tUnix + static_cast<std::int64_t>(std::floor(std::max(0.0, c.SteadySeconds() - m_tSteady)));
 }
 
 bool AccountData::UpdateAccountData(const std::string& text) {

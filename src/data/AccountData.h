@@ -8,6 +8,7 @@
 #include "data/Tool.h"
 #include "platform/core/Json.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -29,6 +30,10 @@ public:
     const std::string& MDay_first() const { return m_day_first; }
     bool MCity_deny() const { return m_city_deny; }
     const std::string& MT() const { return m_t; }
+    // The backend's time now (Unix seconds): the login's "t" carried forward
+    // by the steady clock, so setting the device's date or time moves nothing.
+    // The device clock when the login carried no usable "t".
+    std::int64_t ServerNow() const;
 
     // Stored sections as hash tables (an empty object when never received).
     const Hashtable& Mapp_setting() const { return m_app_setting; }
@@ -90,6 +95,8 @@ private:
     std::string m_table_version;
     bool m_city_deny = false;
     std::string m_t;
+    std::int64_t m_tUnix = 0;     // "t" as a number; 0 when missing or malformed
+    double m_tSteady = 0;         // the steady clock when "t" arrived
 
     Hashtable m_app_setting;
     Hashtable m_user;

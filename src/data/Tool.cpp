@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -37,6 +38,12 @@ std::int64_t Tool::ConvertDateTimeToLong(const rt::LocalTime& t) {
     tm.tm_sec = t.second;
     tm.tm_isdst = -1;
     return static_cast<std::int64_t>(std::mktime(&tm));
+}
+
+long long Tool::ToNumber(std::string_view text, long long fallback) {
+    long long v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return ec == std::errc() && end == text.data() + text.size() && !text.empty() ? v : fallback;
 }
 
 std::int64_t Tool::NowUnixSeconds() { return rt::GetClock().UnixSeconds(); }

@@ -40,6 +40,10 @@ public:
     // Empty text: nothing. Otherwise the text parsed as a JSON array (nothing when it is not one).
     static std::optional<rt::Json> AnalayJsonStringToJArray(std::string_view jsonStr, std::string* error = nullptr);
 
+    // The whole text as a decimal integer; `fallback` for empty text, anything
+    // after the digits, or a value past long long.
+    static long long ToNumber(std::string_view text, long long fallback);
+
     // Whole seconds from the Unix epoch to a local calendar time.
     static std::int64_t ConvertDateTimeToLong(const rt::LocalTime& time);
     // The current Unix time in seconds, from the game's clock.

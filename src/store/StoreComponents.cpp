@@ -1,7 +1,10 @@
 #include "store/StoreComponents.h"
 
+#include "store/UIBoxFullView.h"
+#include "store/UIBoxGetView.h"
 #include "store/UIChenJiusView.h"
 #include "store/UILotteryView.h"
+#include "store/UIMallView.h"
 #include "store/UIMallBoxView.h"
 #include "store/UIRankView.h"
 #include "store/UISignView.h"
@@ -16,4 +19,7 @@ void RegisterStoreComponents() {
     UIManager::RegisterView<UIRankView>(UIViewType::UIRankView);
     UIManager::RegisterView<UIUserDuanWeiView>(UIViewType::UIUserDuanWeiView);
     UIManager::RegisterView<UIChenJiusView>(UIViewType::UIChenJiusView);
+    UIManager::RegisterView<UIBoxGetView>(UIViewType::UIBoxGetView);
+    UIManager::RegisterView<UIBoxFullView>(UIViewType::UIBoxFullView);
+    UIManager::RegisterView<UIMallView>(UIViewType::UIMallView);
 }

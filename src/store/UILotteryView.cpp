@@ -1,6 +1,7 @@
 #include "store/UILotteryView.h"
 
 #include "data/DataManager.h"
+#include "data/Tool.h"
 #include "net/NetAccount.h"
 #include "net/NetManager.h"
 #include "platform/core/Engine.h"
@@ -8,25 +9,17 @@
 #include "store/RewardDialog.h"
 #include "ui/UIManager.h"
 
-#include <charconv>
-
 UILotteryView* UILotteryView::sMe = nullptr;
 
 namespace {
 
 AccountData& Account() { return NetAccount::CurAccount().CurAccountData; }
 
-long long ToNumber(const std::string& s, long long fallback) {
-    long long v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size() ? v : fallback;
-}
-
 int TimesOf(const rt::Json& o) {
     if (!o.is_object() || !o.contains("lottery_video_times")) return -1;
     const rt::Json& v = o["lottery_video_times"];
     if (v.is_number_integer()) return static_cast<int>(v.get<long long>());
-    if (v.is_string()) return static_cast<int>(ToNumber(v.get<std::string>(), -1));
+    if (v.is_string()) return static_cast<int>(Tool::ToNumber(v.get<std::string>(), -1));
     return -1;
 }
 
@@ -57,7 +50,7 @@ int LotteryVideoAllowance(const std::string& globalText) {
 int LotteryVideosUsed(const std::string& detailText) {
     if (detailText.empty() || detailText.front() != '{' || detailText == "{}") return 0;
     auto o = rt::ParseJsonObject(detailText);
-    return o ? static_cast<int>(ToNumber(rt::MemberText(*o, "lottry"), 0)) : 0;
+    return o ? static_cast<int>(Tool::ToNumber(rt::MemberText(*o, "lottry"), 0)) : 0;
 }
 
 void UILotteryView::OnOpen(const UIViewClass* viewClass) {
@@ -151,13 +144,13 @@ void UILotteryView::NET_LotteryFun(const std::string& consume_entities) {
     if (mDrawing) return;
     auto colon = consume_entities.find(':');
     std::string code = consume_entities.substr(0, colon);
-    long long amount = colon == std::string::npos ? 0 : ToNumber(consume_entities.substr(colon + 1), 0);
+    long long amount = colon == std::string::npos ? 0 : Tool::ToNumber(consume_entities.substr(colon + 1), 0);
     const AccountData& a = Account();
-    if (code == "2000" && ToNumber(a.GetUser(Account_UserType::diamond), 0) < amount) {
+    if (code == "2000" && Tool::ToNumber(a.GetUser(Account_UserType::diamond), 0) < amount) {
         UIManager::Instance()->ShowText("钻石不足");
         return;
     }
-    if (code == "1000" && ToNumber(a.GetUser(Account_UserType::money), 0) < amount) {
+    if (code == "1000" && Tool::ToNumber(a.GetUser(Account_UserType::money), 0) < amount) {
         UIManager::Instance()->ShowText("金币不足");
         return;
     }
@@ -175,7 +168,7 @@ void UILotteryView::NET_LotteryFun(const std::string& consume_entities) {
 
 void UILotteryView::OnDrawAnswer(const std::string& text) {
     auto o = rt::ParseJsonObject(text);
-    int id = o ? static_cast<int>(ToNumber(rt::MemberText(*o, "lottery_id"), 0)) : 0;
+    int id = o ? static_cast<int>(Tool::ToNumber(rt::MemberText(*o, "lottery_id"), 0)) : 0;
     if (id < 1 || id > 8) {
         OnDrawFailed(text);
         return;

@@ -10,16 +10,9 @@
 #include "store/RewardDialog.h"
 #include "ui/UIManager.h"
 
-#include <charconv>
 #include <cstdio>
 
 namespace {
-
-long long ToNumber(const std::string& s, long long fallback) {
-    long long v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size() ? v : fallback;
-}
 
 AccountData& Account() { return NetAccount::CurAccount().CurAccountData; }
 
@@ -43,10 +36,7 @@ std::string SignDateText(std::int64_t unixSeconds) {
     return buf;
 }
 
-std::string UISignView::ServerToday() {
-    long long t = ToNumber(Account().MT(), -1);
-    return t > 0 ? SignDateText(t) : Tool::getSystemYearMousthDate();
-}
+std::string UISignView::ServerToday() { return SignDateText(Account().ServerNow()); }
 
 void UISignView::OnOpen(const UIViewClass* viewClass) {
     UIViewBase::OnOpen(viewClass);
@@ -76,7 +66,7 @@ void UISignView::InitViewFun() {
 
 void UISignView::SetGcomp_SignCenter() {
     const AccountData& a = Account();
-    int days = static_cast<int>(ToNumber(a.GetSign(Account_User_SignType::sign_days), 0));
+    int days = static_cast<int>(Tool::ToNumber(a.GetSign(Account_User_SignType::sign_days), 0));
     SignWeek w = SignWeekFor(days);
     mStartId = w.startId;
     mSignAllDay = w.allDay;
@@ -84,7 +74,7 @@ void UISignView::SetGcomp_SignCenter() {
     // the day this client recorded, against the server's date. The device
     // clock plays no part, so moving it shows no second claim.
     const std::string today = ServerToday();
-    long long last = ToNumber(a.GetSign(Account_User_SignType::sign_time), 0);
+    long long last = Tool::ToNumber(a.GetSign(Account_User_SignType::sign_time), 0);
     mSignIsOk = a.GetUser_Client("Sign_Time") == today || (last > 0 && SignDateText(last) == today);
     SetSignData();
 }

@@ -48,6 +48,6 @@ public:
     std::array<rt::Ref<rt::ui::Panel>, 7> mDays;
 
 private:
-    // Today on the server's calendar: the login's server time.
+    // Today on the server's calendar (AccountData::ServerNow).
     static std::string ServerToday();
 };

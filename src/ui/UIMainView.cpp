@@ -216,7 +216,7 @@ void UIMainView::SetGcomp_MainBottom_1() {
 void UIMainView::MB1_list_Render(int index, rt::ui::Widget* item) {
     if (index < 0 || index >= 4 || index >= static_cast<int>(MB1_listData.size())) return;
     mSlots[static_cast<std::size_t>(index)].Render(
-        *this, item, MB1_listData[static_cast<std::size_t>(index)], Tool::NowUnixSeconds(),
+        *this, item, MB1_listData[static_cast<std::size_t>(index)], Account().ServerNow(),
         [this](const std::string& e) { MB1_list_ItemBtnFun(e); },
         [this](const std::string& e) { MB1_list_AdItemBtnFun(e); });
 }

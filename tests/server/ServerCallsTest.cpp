@@ -102,6 +102,12 @@ TEST_F(ServerCalls, BoxOpeningHonoursTimerAndVideoCap) {
     EXPECT_EQ(Encoded("box/open", t, {{"id", "2"}, {"index", "0"}, {"channel", "video"}}).Code(), "10006") << "wrong id";
     EXPECT_EQ(Encoded("box/open", t, {{"id", "1"}, {"index", "1"}, {"channel", "video"}}).Code(), "10006") << "empty slot";
     EXPECT_EQ(Encoded("box/open", t, {{"id", "1"}, {"index", "7"}, {"channel", "video"}}).Code(), "10003");
+    // Without a video an unripe box stays shut, whatever the phone's clock says.
+    for (const char* channel : {"", "money"}) {
+        Answer plain = Encoded("box/open", t, {{"id", "1"}, {"index", "0"}, {"channel", channel}});
+        EXPECT_EQ(plain.Code(), "10006") << "channel '" << channel << "'";
+        EXPECT_EQ(plain.Message(), "宝箱尚未到开启时间");
+    }
     Answer early = Encoded("box/open", t, {{"id", "1"}, {"index", "0"}, {"channel", "video"}});
     ASSERT_TRUE(early.Ok()) << early.text;
     EXPECT_EQ(IntOf(early.json["rewards"], "1000"), 50);

@@ -124,6 +124,9 @@ TEST_F(UIManagerTest, PageViewsReplaceEachOtherAndReuseTheLastRecord) {
 TEST_F(UIManagerTest, ViewsNotBuiltOpenAsNamedEmptyPages) {
     UIManager* m = MakeManager();
     Frames(1);  // the load view first
+    // Nothing registered for the mall in this test, and its package laid out as nothing yet.
+    rt::ui::Packages::AddPackageFromJson(rt::Json::parse(
+        R"({"name":"UIMallView","components":{"Main":{"extends":"Panel","size":[720,1280]}}})"));
     rt::LogCapture cap;
     m->ShowViewUI(UIViewType::UIMallView, nullptr);
     auto* empty = dynamic_cast<UIEmptyView*>(m->mCurView.Get());

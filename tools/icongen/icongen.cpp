@@ -438,6 +438,8 @@ void Generic(Img& im, const std::string& name) {
 #include "LobbyArt.h"
 // The leaderboard's medals.
 #include "RankArt.h"
+// The store's pictograms.
+#include "StoreArt.h"
 
 
 // ---- battle HUD, match and result screens ---------------------------------------------
@@ -664,6 +666,7 @@ void DrawIcon(Img& im, const std::string& name) {
     if (StartsWith(name, "TianFu_")) return Talent(im, n);
     if (StartsWith(name, "MallIcon_")) return Mall(im, n);
     if (StartsWith(name, "Lobby")) return LobbyIcon(im, name);
+    if (StartsWith(name, "StoreIcon_")) return StoreIcon(im, name);
     Generic(im, name);
 }
 
@@ -748,6 +751,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i <= 5; ++i) names.insert("RoguelikeType_" + std::to_string(i));
     for (int i = 1; i <= 6; ++i) names.insert("KillIcon_" + std::to_string(i));
     AddLobbyIconNames(names);
+    AddStoreIconNames(names);
     BattleScreenIconNames(names);
     RankIconNames(names);
     if (!config.empty()) {

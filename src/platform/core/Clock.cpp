@@ -1,5 +1,6 @@
 #include "platform/core/Clock.h"
 
+#include <chrono>
 #include <ctime>
 
 namespace rt {
@@ -21,6 +22,11 @@ LocalTime ToLocalTime(std::int64_t unixSeconds) {
 
 std::int64_t SystemClock::UnixSeconds() const { return static_cast<std::int64_t>(std::time(nullptr)); }
 LocalTime SystemClock::Local() const { return ToLocalTime(UnixSeconds()); }
+double SystemClock::SteadySeconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+FixedClock::FixedClock(std::int64_t unixSeconds) : now_(unixSeconds), steady_(SystemClock().SteadySeconds()) {}
 LocalTime FixedClock::Local() const { return ToLocalTime(now_); }
 
 namespace {

@@ -1,0 +1,30 @@
+#include "store/BoxOpenDialog.h"
+
+#include "net/NetManager.h"
+#include "store/RewardDialog.h"
+#include "ui/UIManager.h"
+
+void BoxOpenDialog::NET_box_openFun(int id, int index, const std::string& channel) {
+    if (mOpening) return;
+    mOpening = true;
+    rt::Ref<BoxOpenDialog> self(this);
+    NetManager::Instance()->NET_box_open(
+        [self](const std::string& answer) {
+            BoxOpenDialog* v = self.Get();
+            if (v) {
+                v->mOpening = false;
+                v->CloseBtnFun();
+            }
+            // The answer's merge has already taken the box off its slot.
+            OpenRewardDialogOf(answer);
+        },
+        [self](const std::string& answer) {
+            if (BoxOpenDialog* v = self.Get()) v->mOpening = false;
+            ToastFailure(answer, "开启宝箱失败");
+        },
+        id, index, channel);
+}
+
+void BoxOpenDialog::CloseBtnFun() {
+    if (UIManager* m = UIManager::Instance()) m->ClosePopView(DialogType());
+}

@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/http/HttpClient.h"
 #include "ui/UIPopUpAdView.h"
+#include "support/NetIdle.h"
 #include "ui/UIViewTestSupport.h"
 
 #ifdef ARENA_TEST_WITH_SERVER
@@ -78,14 +79,6 @@ protected:
         return n->mAllText.empty() ? n->mShowStr : n->mAllText.back();
     }
     std::string PageName() const { return manager && manager->mCurView ? manager->mCurView->mViewName : ""; }
-    // Steps frames until `done` holds (or a generous budget runs out).
-    bool RunUntil(const std::function<bool()>& done, int maxFrames = 3000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
-            engine->Step(1.0f / 60.0f);
-        }
-        return done();
-    }
     static const AccountData& Snapshot() { return NetAccount::CurAccount().CurAccountData; }
 
     UIManager* manager = nullptr;
@@ -126,12 +119,7 @@ protected:
                log.Contains("SDK--->>登陆完成");
     }
     // Steps until no backend call is queued or in flight.
-    bool Settle() {
-        return RunUntil([] {
-            NetManager* m = NetManager::Instance();
-            return rt::HttpClient::Default().InFlight() == 0 && !m->isRunning && m->HttpPostList.empty();
-        });
-    }
+    bool Settle() { return RunUntil(testing_support::NetIdle); }
     srv::ServerSettings settings;
     srv::Server server;
 

@@ -11,6 +11,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/http/HttpClient.h"
+#include "support/NetIdle.h"
 #include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
@@ -62,21 +63,8 @@ protected:
         EngineTest::TearDown();
     }
 
-    // Steps frames until `done` holds (or a generous frame budget runs out).
-    bool RunUntil(const std::function<bool()>& done, int maxFrames = 3000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
-            engine->Step(1.0f / 60.0f);
-        }
-        return done();
-    }
     // Steps until no request is in flight or queued.
-    bool Settle() {
-        return RunUntil([] {
-            NetManager* m = NetManager::Instance();
-            return rt::HttpClient::Default().InFlight() == 0 && !m->isRunning && m->HttpPostList.empty();
-        });
-    }
+    bool Settle() { return RunUntil(testing_support::NetIdle); }
 
     // A logged-in snapshot with token "T" and the given extra members.
     void LoggedIn(const std::string& token = "T", const std::string& extra = "") {

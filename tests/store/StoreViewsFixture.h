@@ -1,28 +1,34 @@
 #pragma once
 // The store views' fixture: the bundled backend on a loopback port, the boot
 // scene's view manager logged in to it, and what the tests read back (the
-// account's balances, the toasts shown).
+// account's balances, the toasts shown, the dialogs open) or play through the
+// backend (a won match).
 
 #ifdef ARENA_TEST_WITH_SERVER
 
+#include "data/DataManager.h"
+#include "frame/GameManager.h"
 #include "net/NetManager.h"
 #include "net/NetSettings.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Json.h"
 #include "platform/http/HttpClient.h"
+#include "platform/ui/Controller.h"
 #include "srv/Server.h"
 #include "store/StoreComponents.h"
+#include "support/NetIdle.h"
 #include "ui/UIPopUpAdView.h"
 #include "ui/UIViewTestSupport.h"
 
 #include <algorithm>
 #include <charconv>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace store_test {
 
+// What the desktop stand-in of a rewarded video answers when it was watched.
 inline constexpr const char* kWatched = R"({"shown":true,"reward":true})";
 
 class StoreViews : public ui_test::UIViewTest {
@@ -32,21 +38,20 @@ protected:
         return {"UIPopUpAdView", "UISignView", "UILotteryView", "UIMallBoxView", "UIRankView", "UIUserDuanWeiView",
                 "UIChenJiusView"};
     }
+    // Settings of the backend before it starts (start money, limits, tables).
+    virtual void ConfigureServer(srv::ServerSettings&) {}
+
     void SetUp() override {
         UIViewTest::SetUp();
         RegisterStoreComponents();
-        rt::SetClock(nullptr);
+        rt::SetClock(nullptr);  // the backend keeps real time; so does the client here
         serverDir = std::make_unique<testing_support::TempDir>();
-        srv::ServerSettings s;
-        s.dbPath = serverDir->path() + "/server.db";
-        s.configDir = rt::Paths::Join(rt::Paths::Content(), "config");
-        s.threads = 1;
-        std::string error;
-        int port = server.Start(s, &error);
-        ASSERT_GT(port, 0) << error;
+        settings.dbPath = serverDir->path() + "/server.db";
+        settings.configDir = rt::Paths::Join(rt::Paths::Content(), "config");
+        settings.threads = 1;
+        ConfigureServer(settings);
         saved = NetSettings::Current();
-        liveUrl = "http://127.0.0.1:" + std::to_string(port) + "/";
-        NetSettings::Current().serverUrl = liveUrl;
+        ASSERT_TRUE(StartServer());
         rt::HttpClient::Default().SetFrameWaitMs(5);
         manager = MakeManager(Views());
         ASSERT_NE(manager, nullptr);
@@ -62,28 +67,35 @@ protected:
         rt::SetClock(nullptr);
         UIViewTest::TearDown();
     }
-    bool RunUntil(const std::function<bool()>& done, int maxFrames = 3000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
-            engine->Step(1.0f / 60.0f);
-        }
-        return done();
+    // (Re)starts the backend on the same database and points the client at it.
+    bool StartServer() {
+        std::string error;
+        int port = server.Start(settings, &error);
+        EXPECT_GT(port, 0) << error;
+        liveUrl = "http://127.0.0.1:" + std::to_string(port) + "/";
+        NetSettings::Current().serverUrl = liveUrl;
+        return port > 0;
     }
-    bool Settle() {
-        return RunUntil([] {
-            NetManager* m = NetManager::Instance();
-            return rt::HttpClient::Default().InFlight() == 0 && !m->isRunning && m->HttpPostList.empty();
-        });
+    bool Settle() { return RunUntil(testing_support::NetIdle); }
+
+    // Opens a dialog with a record holding `data`; the dialog, once open.
+    template <typename T>
+    T* Open(UIViewType type, const std::string& data = "") {
+        UIViewClass record;
+        record.DataStr = data;
+        manager->OpenPopView(type, &record);
+        Frames(2);
+        return Pop<T>(type);
     }
     template <typename T>
-    T* Open(UIViewType type) {
-        manager->OpenPopView(type);
-        Frames(2);
+    T* Pop(UIViewType type) {
         auto it = manager->mPopDic.find(type);
         return it == manager->mPopDic.end() ? nullptr : dynamic_cast<T*>(it->second.Get());
     }
-    long long Balance(Account_UserType t) {
-        std::string s = NetAccount::CurAccount().CurAccountData.GetUser(t);
+    bool IsOpen(UIViewType type) const { return manager->mPopDic.count(type) > 0; }
+    static AccountData& Snapshot() { return NetAccount::CurAccount().CurAccountData; }
+    static long long Balance(Account_UserType t) {
+        std::string s = Snapshot().GetUser(t);
         long long v = 0;
         std::from_chars(s.data(), s.data() + s.size(), v);
         return v;
@@ -93,9 +105,41 @@ protected:
         if (!n) return false;
         return n->mShowStr == text || std::find(n->mAllText.begin(), n->mAllText.end(), text) != n->mAllText.end();
     }
+    // Forgets the toasts shown so far.
+    void ClearToasts() {
+        if (auto* n = dynamic_cast<UIPopUpAdView*>(manager->mUIPopUpAdView.Get())) {
+            n->mShowStr.clear();
+            n->mAllText.clear();
+        }
+    }
+    static int Page(rt::ui::Panel* p, const char* controller) {
+        rt::ui::Controller* c = p ? p->GetController(controller) : nullptr;
+        return c ? c->selectedIndex() : -1;
+    }
+
+    // Wins the account's current mission through the backend (game start,
+    // then game end); the end answer's text ("failed:" and the text when refused).
+    std::string WinMatch() {
+        GameManager* gm = GameManager::Instance();
+        if (!gm) gm = MakeGameManager();
+        std::string started, ended;
+        NetManager::Instance()->NET_game_start([&](const std::string& t) { started = t; },
+                                               [&](const std::string& t) { started = "failed:" + t; }, 0);
+        EXPECT_TRUE(RunUntil([&] { return !started.empty(); }));
+        auto s = rt::ParseJsonObject(started);
+        gm->mPlay_id = s ? rt::MemberText(*s, "play_id") : "";
+        gm->mGameIsWin = true;
+        // A completion callback, so the answer is merged into the snapshot.
+        NetManager::Instance()->NET_game_end([&](const std::string& t) { ended = t; },
+                                             [&](const std::string& t) { ended = "failed:" + t; }, 0, 3, 2, 30.0f, "", "");
+        EXPECT_TRUE(RunUntil([&] { return !ended.empty(); }));
+        EXPECT_TRUE(Settle());
+        return ended;
+    }
 
     rt::LogCapture log;
     std::unique_ptr<testing_support::TempDir> serverDir;
+    srv::ServerSettings settings;
     srv::Server server;
     NetSettings saved;
     std::string liveUrl;  // the bundled backend's address

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,14 @@ protected:
     void TearDown() override;
     // Runs n frames of dt seconds.
     void Frames(int n, float dt = 1.0f / 60.0f) { engine->Run(n, dt); }
+    // Steps frames until `done` holds (or a generous frame budget runs out).
+    bool RunUntil(const std::function<bool()>& done, int maxFrames = 3000) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            engine->Step(1.0f / 60.0f);
+        }
+        return done();
+    }
 
     std::unique_ptr<TempDir> dataDir;
     std::unique_ptr<rt::Engine> engine;

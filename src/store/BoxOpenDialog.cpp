@@ -4,6 +4,12 @@
 #include "store/RewardDialog.h"
 #include "ui/UIManager.h"
 
+void BoxOpenDialog::OnOpen(const UIViewClass* viewClass) {
+    UIViewBase::OnOpen(viewClass);
+    mOpening = false;
+    InitViewFun(viewClass ? viewClass->DataStr : std::string());
+}
+
 void BoxOpenDialog::NET_box_openFun(int id, int index, const std::string& channel) {
     if (mOpening) return;
     mOpening = true;

@@ -10,6 +10,9 @@
 
 class BoxOpenDialog : public UIViewBase {
 public:
+    // Base open, then InitViewFun with the record's DataStr.
+    void OnOpen(const UIViewClass* viewClass) override;
+    virtual void InitViewFun(const std::string& data) = 0;
     // Opens reward box `id` (its record id, not its entity code) from slot
     // `index` (-1: a box that found no slot) on `channel` ("video" after a
     // watched video; anything else waits for the box's time on the server).

@@ -14,12 +14,6 @@ std::string DiscardBoxEntry(const std::string& discardText) {
     return entry;
 }
 
-void UIBoxFullView::OnOpen(const UIViewClass* viewClass) {
-    UIViewBase::OnOpen(viewClass);
-    mOpening = false;
-    InitViewFun(viewClass ? viewClass->DataStr : std::string());
-}
-
 void UIBoxFullView::InitViewFun(const std::string& discardText) {
     rt::ui::Panel* root = MUIPlane();
     mBoxCenter = GetGcomp<rt::ui::Panel>(root, "BoxCenter");

@@ -13,8 +13,7 @@ std::string DiscardBoxEntry(const std::string& discardText);
 
 class UIBoxFullView : public BoxOpenDialog {
 public:
-    void OnOpen(const UIViewClass* viewClass) override;
-    void InitViewFun(const std::string& discardText);
+    void InitViewFun(const std::string& discardText) override;
     // Asks for a video; ShowRewardVideoAdCallBack opens the box.
     void AdBtnFun();
     void ShowRewardVideoAdCallBack(const std::string& text) override;

@@ -6,12 +6,6 @@
 
 #include <any>
 
-void UIBoxGetView::OnOpen(const UIViewClass* viewClass) {
-    UIViewBase::OnOpen(viewClass);
-    mOpening = false;
-    InitViewFun(viewClass ? viewClass->DataStr : std::string());
-}
-
 void UIBoxGetView::InitViewFun(const std::string& entry) {
     rt::ui::Panel* root = MUIPlane();
     mBoxCenter = GetGcomp<rt::ui::Panel>(root, "BoxCenter");

@@ -10,9 +10,8 @@
 
 class UIBoxGetView : public BoxOpenDialog {
 public:
-    void OnOpen(const UIViewClass* viewClass) override;
     // Draws the slot entry ("slot&boxId&receivedUnixSeconds").
-    void InitViewFun(const std::string& entry);
+    void InitViewFun(const std::string& entry) override;
     // Opens the entry carried by the open button.
     void AdBtnFun();
 

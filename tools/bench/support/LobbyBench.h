@@ -4,14 +4,11 @@
 // manager of the boot scene (with a boot object that never boots). Frames
 // draw through the real 2D batcher; nothing reaches a GPU.
 
-#include "battle/BattleComponents.h"
+#include "app/Components.h"
 #include "data/DataManager.h"
-#include "frame/FrameComponents.h"
 #include "frame/GameManager.h"
 #include "frame/ResourcesManager.h"
-#include "heroes/Heroes.h"
 #include "net/NetAccount.h"
-#include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
@@ -19,12 +16,9 @@
 #include "platform/core/Paths.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Template.h"
-#include "platform/physics/Physics.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Render.h"
 #include "platform/ui/Stage.h"
-#include "store/StoreComponents.h"
-#include "ui/UIComponents.h"
 #include "ui/UIManager.h"
 
 #include <memory>
@@ -44,15 +38,7 @@ struct Lobby {
         engine = std::make_unique<rt::Engine>();
         rt::Screen::width = 720;
         rt::Screen::height = 1280;
-        rt::RegisterPhysicsComponents();
-        RegisterFrameComponents();
-        RegisterBattleComponents();
-        RegisterHeroes();
-        RegisterUIComponents();
-        RegisterStoreComponents();
-        rt::RegisterAnimComponents();
-        rt::RegisterAudioComponents();
-        rt::RegisterRenderComponents();
+        RegisterAllComponents();
         ResourcesManager::Instance()->LoadAllNow();
         std::string text;
         rt::ReadTextFile(rt::Paths::Join(rt::Paths::Content(), "config/config.json"), text);

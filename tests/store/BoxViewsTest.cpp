@@ -90,11 +90,11 @@ TEST_F(BoxViews, AWonBoxCountsDownOnTheServersTimeAndAVideoOpensItEarly) {
     EXPECT_EQ(get->mBoxCenter->GetChild("icon")->icon(), "ui://skin/BoxIcon_1") << "the box's entity icon";
     EXPECT_EQ(get->mBoxCenter->GetChild("nameText")->text(), DataManager::Instance()->GetRewardBoxConfig(1)->name);
     get->AdBtnFun();
-    ASSERT_TRUE(RunUntil([&] { return IsOpen(UIViewType::UIMallBoxView); })) << "the rewards are shown";
-    ASSERT_TRUE(Settle());
-    EXPECT_FALSE(IsOpen(UIViewType::UIBoxGetView));
     EXPECT_EQ(get->RewardVideo_index, 0);
     EXPECT_EQ(get->RewardVideo_boxId, 1);
+    ASSERT_TRUE(RunUntil([&] { return IsOpen(UIViewType::UIMallBoxView); })) << "the rewards are shown";
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(IsOpen(UIViewType::UIBoxGetView)) << "the open dialog closed itself";
     EXPECT_GT(Shown("1000"), 0);
     EXPECT_EQ(Balance(Account_UserType::money), money + Shown("1000")) << "granted what the dialog shows";
     EXPECT_EQ(VideoOpenings(), 1) << "an early opening uses the day's video allowance";

@@ -20,10 +20,6 @@ namespace {
 
 using store_test::kWatched;
 
-int Page(rt::ui::Panel* p, const char* controller) {
-    rt::ui::Controller* c = p ? p->GetController(controller) : nullptr;
-    return c ? c->selectedIndex() : -1;
-}
 std::string TextOf(rt::ui::Panel* p, const char* child) {
     rt::ui::Widget* w = p ? p->GetChild(child) : nullptr;
     return w ? w->text() : "<no " + std::string(child) + ">";
@@ -33,7 +29,6 @@ std::string IconOf(rt::ui::Panel* p, const char* child) {
     return w ? w->icon() : "<no " + std::string(child) + ">";
 }
 std::string Skin(const std::string& res) { return rt::ui::Packages::URL("skin", res); }
-AccountData& Snapshot() { return NetAccount::CurAccount().CurAccountData; }
 
 class RankViews : public store_test::StoreViews {
 protected:
@@ -131,22 +126,8 @@ class RankReward : public RankViews {
 protected:
     // Wins matches through the backend until the account reaches `level`.
     void PlayUpTo(int level) {
-        GameManager* gm = GameManager::Instance();
-        ASSERT_NE(gm, nullptr);
-        for (int i = 0; i < 10 && lobby_level() < level; ++i) {
-            bool started = false;
-            NetManager::Instance()->NET_game_start(
-                [&](const std::string& t) {
-                    gm->mPlay_id = rt::MemberText(*rt::ParseJsonObject(t), "play_id");
-                    started = true;
-                },
-                nullptr, 0);
-            ASSERT_TRUE(RunUntil([&] { return started; }));
-            gm->mGameIsWin = true;
-            // A completion callback, so the answer is merged into the snapshot.
-            NetManager::Instance()->NET_game_end([](const std::string&) {}, nullptr, 0, 3, 2, 30.0f, "", "");
-            ASSERT_TRUE(Settle());
-        }
+        ASSERT_NE(GameManager::Instance(), nullptr);
+        for (int i = 0; i < 10 && lobby_level() < level; ++i) WinMatch();
         ASSERT_GE(lobby_level(), level);
     }
     static int lobby_level() { return std::stoi(Snapshot().GetUser(Account_UserType::level)); }

@@ -27,17 +27,19 @@ check() {  # <log> <what>: the journey's milestones, in order
 }
 result() { grep -o "对局结束-->>>.*" "$1" | head -1; }
 
-"$arena" --headless --seed 11 --frames 40000 --input "$script" --data-dir "$work/headless" --log-level info 2>"$work/h.err" ||
+# The script counts 30 frames a game second.
+ft=0.033333
+"$arena" --headless --seed 11 --frame-time $ft --frames 20000 --input "$script" --data-dir "$work/headless" --log-level info 2>"$work/h.err" ||
     { echo "headless journey failed:"; cat "$work/h.err" | tail -20; exit 1; }
 check "$work/headless/arena.log" headless
 echo "headless: $(result "$work/headless/arena.log")"
 
 if command -v xvfb-run >/dev/null 2>&1; then
-    xvfb-run -a -s "-screen 0 720x1280x24" "$arena" --seed 12 --frames 40000 --window 270x480 --input "$script" \
+    xvfb-run -a -s "-screen 0 720x1280x24" "$arena" --seed 12 --frame-time $ft --frames 20000 --window 270x480 --input "$script" \
         --record "$work/run.rec" --data-dir "$work/windowed" --log-level info 2>"$work/w.err" ||
         { echo "windowed journey failed:"; tail -20 "$work/w.err"; exit 1; }
     check "$work/windowed/arena.log" windowed
-    "$arena" --headless --frames 40000 --window 270x480 --input "$work/run.rec" --data-dir "$work/replay" \
+    "$arena" --headless --frames 20000 --window 270x480 --input "$work/run.rec" --data-dir "$work/replay" \
         --log-level info 2>"$work/r.err" || { echo "replay failed:"; tail -20 "$work/r.err"; exit 1; }
     a=$(result "$work/windowed/arena.log")
     b=$(result "$work/replay/arena.log")

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -51,6 +52,17 @@ TEST(InputScriptParse, MalformedLinesNameTheLine) {
         {"seed\n", "s.txt line 1: seed needs one whole number"},
         {"seed -4\n", "s.txt line 1: seed needs one whole number"},
         {"3 dt 2\n", "s.txt line 1: dt needs seconds from 0 to 1"},
+        {"3 tap V/a maybe\n", "s.txt line 1: tap needs <View>/<child>[/<child>...] [if-shown]"},
+        {"3 steer V/a 10\n", "s.txt line 1: steer needs <View>/<from>"},
+        {"3 steer V V/b 10\n", "s.txt line 1: steer needs <View>/<from>"},
+        {"3 steer V/a b/ 10\n", "s.txt line 1: steer needs <View>/<from>"},
+        {"3 steer V/a b 0\n", "s.txt line 1: steer needs a frame count of 1 or more"},
+        {"3 repeat 0\n+1 end\n", "s.txt line 1: repeat needs <count>"},
+        {"3 repeat 2 when V\n+1 end\n", "s.txt line 1: repeat needs <count>"},
+        {"3 repeat 2\n+1 repeat 2\n", "s.txt line 2: repeat blocks do not nest"},
+        {"3 key A\n+1 end\n", "s.txt line 2: end without a repeat"},
+        {"3 repeat 2\n+0 end\n", "s.txt line 2: a repeat block must last at least one frame"},
+        {"1 down 1 1\n3 repeat 2\n+1 key A\n", "s.txt line 2: repeat without an end"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -251,11 +263,29 @@ protected:
             c = {300, 400};
             return true;
         };
+        // Widgets by name; "Foe*" takes the nearest shown "Foe..." one.
+        targets.find = [this](const std::string& v, const std::string& path, glm::vec2 near, glm::vec2& c,
+                              std::string& why) {
+            if (!open.count(v)) return rt::TargetState::NotShown;
+            const bool star = !path.empty() && path.back() == '*';
+            const std::string begin = star ? path.substr(0, path.size() - 1) : path;
+            bool any = false, found = false;
+            for (const auto& [name, at] : widgets) {
+                if (star ? name.compare(0, begin.size(), begin) != 0 : name != path) continue;
+                any = true;
+                if (hidden.count(name)) continue;
+                if (!found || glm::length(at - near) < glm::length(c - near)) c = at;
+                found = true;
+            }
+            why = any ? "hidden" : "no child \"" + path + "\"";
+            return found ? rt::TargetState::Shown : any ? rt::TargetState::NotShown : rt::TargetState::Missing;
+        };
         s.SetTargets(std::move(targets));
         s.Attach(*engine);
         engine->AddSystem(rt::Phase::Animation, [this] {
             for (const auto& t : rt::Input::Touches()) touches.push_back({rt::Time::frameCount(), t.phase, t.position});
             if (rt::Input::KeyPressed("A")) keyFrames.push_back(rt::Time::frameCount());
+            if (rt::Input::KeyPressed("B")) bPressed.push_back(rt::Time::frameCount());
         });
     }
     struct Seen {
@@ -265,8 +295,10 @@ protected:
     };
     rt::InputScript s;
     std::set<std::string> open;
+    std::map<std::string, glm::vec2> widgets;
+    std::set<std::string> hidden;
     std::vector<Seen> touches;
-    std::vector<long long> keyFrames;
+    std::vector<long long> keyFrames, bPressed;
 };
 
 TEST_F(ScriptTargetsRun, WaitHoldsTheScriptAndLaterLinesKeepTheirDistance) {
@@ -331,6 +363,106 @@ TEST_F(ScriptTargetsRun, WaitTimesOutInGameSeconds) {
     Frames(2);
     EXPECT_TRUE(engine->quitRequested());
     EXPECT_EQ(engine->exitCode(), 2);
+}
+
+TEST_F(ScriptTargetsRun, IfShownTapSkipsAWidgetNotOnScreen) {
+    widgets = {{"Panel/Btn", {50, 60}}};
+    hidden = {"Panel/Btn"};
+    open.insert("V");
+    Load("2 tap V/Panel/Btn if-shown\n+5 key A\n");
+    Frames(10);
+    EXPECT_TRUE(touches.empty()) << "a hidden widget is not tapped";
+    EXPECT_EQ(keyFrames, std::vector<long long>({7})) << "and the script goes on";
+    EXPECT_TRUE(s.failure().empty());
+}
+
+TEST_F(ScriptTargetsRun, IfShownTapOfAChildThatDoesNotExistFails) {
+    open.insert("V");
+    Load("2 tap V/Panel/Typo if-shown\n");
+    Frames(3);
+    EXPECT_EQ(engine->exitCode(), 2);
+    EXPECT_EQ(s.failure(), "j.txt line 1: V/Panel/Typo: no child \"Panel/Typo\"");
+}
+
+// The finger goes down on <from> and points at the nearest shown target,
+// at most kSteerReach away, following it frame by frame.
+TEST_F(ScriptTargetsRun, SteerPointsFromOneWidgetToTheNearestShownTarget) {
+    open.insert("Hud");
+    widgets = {{"Me", {100, 100}}, {"Foe_0", {100, 130}}, {"Foe_1", {900, 100}}, {"Foe_2", {100, 40}}};
+    hidden = {"Foe_0"};
+    Load("2 steer Hud/Me Foe_* 4 1\n");
+    Frames(3);  // down in frame 2, one move in frame 3
+    ASSERT_EQ(touches.size(), 2u);
+    EXPECT_EQ(touches[0].phase, rt::TouchPhase::Down);
+    EXPECT_EQ(touches[0].pos, glm::vec2(100, 100));
+    EXPECT_EQ(touches[1].pos, glm::vec2(100, 40)) << "Foe_2 is nearest of the shown, nearer than the reach";
+    widgets["Foe_2"] = {100, 1100};  // walks away: now Foe_1 is nearer, beyond the reach
+    Frames(1);
+    EXPECT_EQ(touches[2].pos, glm::vec2(100 + rt::InputScript::kSteerReach, 100));
+    widgets["Me"] = {850, 100};  // the drag keeps its anchor; only the direction follows
+    Frames(1);
+    EXPECT_EQ(touches[3].pos, glm::vec2(100 + 50, 100));
+    Frames(1);
+    ASSERT_EQ(touches.size(), 5u);
+    EXPECT_EQ(touches[4].phase, rt::TouchPhase::Up);
+    EXPECT_EQ(touches[4].frame, 6);
+    EXPECT_TRUE(s.failure().empty());
+}
+
+TEST_F(ScriptTargetsRun, SteerWithoutATargetOnScreenIsSkipped) {
+    open.insert("Hud");
+    widgets = {{"Me", {100, 100}}, {"Foe_0", {200, 100}}};
+    hidden = {"Foe_0"};
+    Load("2 steer Hud/Me Foe_* 10\n+1 key A\n");
+    Frames(12);
+    EXPECT_TRUE(touches.empty());
+    EXPECT_EQ(keyFrames, std::vector<long long>({3}));
+    EXPECT_TRUE(s.failure().empty());
+}
+
+TEST_F(ScriptTargetsRun, SteerLiftsTheFingerWhereItIsWhenItsWidgetGoes) {
+    open.insert("Hud");
+    widgets = {{"Me", {100, 100}}, {"Foe_0", {200, 100}}};
+    Load("2 steer Hud/Me Foe_* 10\n+20 key A\n");
+    Frames(4);
+    hidden = {"Me"};  // the hero falls
+    Frames(20);
+    ASSERT_EQ(touches.size(), 4u);
+    EXPECT_EQ(touches[3].phase, rt::TouchPhase::Up);
+    EXPECT_EQ(touches[3].frame, 5);
+    EXPECT_EQ(touches[3].pos, touches[2].pos);
+    EXPECT_EQ(keyFrames, std::vector<long long>({22}));
+    EXPECT_TRUE(s.failure().empty());
+}
+
+TEST_F(ScriptTargetsRun, SteerAtAWidgetThatDoesNotExistFails) {
+    open.insert("Hud");
+    widgets = {{"Me", {100, 100}}};
+    Load("2 steer Hud/Me Gone 10\n");
+    Frames(3);
+    EXPECT_EQ(engine->exitCode(), 2);
+    EXPECT_EQ(s.failure(), "j.txt line 1: Hud/Gone: no child \"Gone\"");
+}
+
+TEST_F(ScriptTargetsRun, RepeatPlaysCopiesUntilItsViewOpens) {
+    // Copies 10 frames apart: A at 3, 13, 23, ...; a drag from frame 5 to 8 in each.
+    Load("2 repeat 5 until Result\n+1 key A\n+2 drag 0 0 10 0 3\n+7 end\n+4 key B\n");
+    Frames(25);
+    EXPECT_EQ(keyFrames, std::vector<long long>({3, 13, 23}));
+    Frames(1);  // frame 26, inside the third copy's drag
+    open.insert("Result");
+    Frames(20);
+    EXPECT_EQ(keyFrames, std::vector<long long>({3, 13, 23})) << "no copy after the view opened";
+    ASSERT_FALSE(touches.empty());
+    EXPECT_EQ(touches.back().phase, rt::TouchPhase::Up) << "the held finger is lifted";
+    EXPECT_EQ(touches.back().frame, 27);
+    EXPECT_EQ(bPressed, std::vector<long long>({27 + 4})) << "the line after the block keeps its distance to its end";
+}
+
+TEST_F(ScriptTargetsRun, RepeatWithoutUntilPlaysEveryCopy) {
+    Load("2 repeat 3\n+1 key A\n+5 end\n+1 key A\n");
+    Frames(30);
+    EXPECT_EQ(keyFrames, std::vector<long long>({3, 9, 15, 21}));
 }
 
 TEST(InputScriptNoGame, TapAndWaitWithoutTargetsFail) {

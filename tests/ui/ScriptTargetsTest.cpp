@@ -73,6 +73,38 @@ TEST_F(ScriptOnViews, TapFailuresNameWhatIsWrong) {
     EXPECT_EQ(why, "\"HomeBtn\" is hidden");
 }
 
+// A name ending in '*' stands for the shown child of that beginning nearest a
+// point; none shown is "not on screen", none of that name a mistake.
+TEST_F(ScriptOnViews, AStarTakesTheNearestShownMatch) {
+    m->OpenPopView(UIViewType::UIPauseView);
+    Frames(30);
+    auto* pause = dynamic_cast<UIPauseView*>(m->mCurPop.Get());
+    ASSERT_TRUE(pause);
+    auto* center = dynamic_cast<rt::ui::Panel*>(pause->MUIPlane()->GetChild("PauseCenter"));
+    ASSERT_TRUE(center);
+    rt::ui::Widget* hint = center->GetChild("hint");
+    rt::ui::Widget* hint2 = center->GetChild("hint_2");
+    ASSERT_TRUE(hint && hint2);
+    const rt::ScriptTargets t = ViewScriptTargets();
+    glm::vec2 hintAt, hint2At, at;
+    std::string why;
+    ASSERT_EQ(t.find("UIPauseView", "PauseCenter/hint", {}, hintAt, why), rt::TargetState::Shown);
+    ASSERT_EQ(t.find("UIPauseView", "PauseCenter/hint_2", {}, hint2At, why), rt::TargetState::Shown);
+    EXPECT_EQ(t.find("UIPauseView", "PauseCenter/hint*", hint2At + glm::vec2(0, 300), at, why), rt::TargetState::Shown);
+    EXPECT_EQ(at, hint2At);
+    EXPECT_EQ(t.find("UIPauseView", "PauseCenter/hint*", hintAt - glm::vec2(0, 300), at, why), rt::TargetState::Shown);
+    EXPECT_EQ(at, hintAt);
+    hint->setVisible(false);
+    EXPECT_EQ(t.find("UIPauseView", "PauseCenter/hint*", hintAt, at, why), rt::TargetState::Shown);
+    EXPECT_EQ(at, hint2At) << "a hidden match is passed over";
+    hint2->setVisible(false);
+    EXPECT_EQ(t.find("UIPauseView", "PauseCenter/hint*", hintAt, at, why), rt::TargetState::NotShown);
+    EXPECT_EQ(why, "no \"hint*\" is shown");
+    EXPECT_EQ(t.find("UIPauseView", "PauseCenter/nope*", hintAt, at, why), rt::TargetState::Missing);
+    EXPECT_EQ(t.find("UIResultView", "NormalBtn", hintAt, at, why), rt::TargetState::NotShown);
+    EXPECT_EQ(t.find("UIPauseView", "PauseCenter/Nope", hintAt, at, why), rt::TargetState::Missing);
+}
+
 TEST_F(ScriptOnViews, TheCentreIsInScreenPixels) {
     m->OpenPopView(UIViewType::UIPauseView);
     Frames(30);

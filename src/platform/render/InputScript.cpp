@@ -35,6 +35,12 @@ bool ToCount(const std::string& s, long long& out) {
 
 bool ToFrame(const std::string& s, long long& out) { return ToCount(s, out) && out >= 1; }
 
+// "<View>/<child>[/<child>...]": no empty names.
+bool IsWidgetPath(const std::string& s) {
+    const std::size_t slash = s.find('/');
+    return slash != std::string::npos && slash != 0 && s.back() != '/' && s.find("//") == std::string::npos;
+}
+
 // Frames further than this (about three years at 60 frames a second) are a typo.
 constexpr long long kMaxFrame = 1LL << 32;
 
@@ -56,6 +62,11 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
     std::optional<std::uint64_t> seed;
     std::vector<std::pair<long long, float>> frameTimes;
     std::vector<long long> netFrames;
+    // The open repeat block: its first event, frame, count and until view.
+    std::optional<std::size_t> blockFirst;
+    long long blockFrame = 0, blockCount = 0;
+    std::string blockUntil;
+    int blockLine = 0;
     auto fail = [&](const std::string& why) {
         error = Cat(name, " line ", lineNo, ": ", why);
         return false;
@@ -93,6 +104,39 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
         previous = e.frame;
         if (w.size() < 2) return fail("an event is missing after the frame number");
         const std::string& verb = w[1];
+        if (verb == "repeat") {
+            if (blockFirst) return fail("repeat blocks do not nest");
+            const bool until = w.size() == 5 && w[3] == "until";
+            if ((w.size() != 3 && !until) || !ToFrame(w[2], blockCount) || blockCount > 100000)
+                return fail("repeat needs <count> (1 to 100000) [until <View>]");
+            blockFirst = out.size();
+            blockFrame = e.frame;
+            blockUntil = until ? w[4] : std::string();
+            blockLine = lineNo;
+            continue;
+        }
+        if (verb == "end") {
+            if (!blockFirst) return fail("end without a repeat");
+            if (w.size() != 2) return fail("end takes nothing after it");
+            const long long length = e.frame - blockFrame;
+            if (length < 1) return fail("a repeat block must last at least one frame");
+            if (blockCount * length > kMaxFrame) return fail("the repeat block is too long");
+            const std::size_t first = *blockFirst, count = out.size() - first;
+            for (std::size_t i = first; i < first + count; ++i) {
+                out[i].until = blockUntil;
+                out[i].blockEnd = e.frame;
+            }
+            for (long long k = 1; k < blockCount; ++k)
+                for (std::size_t i = first; i < first + count; ++i) {
+                    ScriptedEvent copy = out[i];
+                    copy.frame += k * length;
+                    copy.blockEnd += k * length;
+                    out.push_back(std::move(copy));
+                }
+            previous = blockFrame + blockCount * length;
+            blockFirst.reset();
+            continue;
+        }
         if (verb == "down" || verb == "move" || verb == "up") {
             double x = 0, y = 0;
             if (w.size() < 4 || w.size() > 5) return fail(verb + " needs <x> <y> [id]");
@@ -173,15 +217,34 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
             if (w.size() != 2) return fail("net takes nothing after it");
             netFrames.push_back(e.frame);
         } else if (verb == "tap") {
-            const std::size_t slash = w.size() == 3 ? w[2].find('/') : std::string::npos;
-            if (slash == std::string::npos || slash == 0 || w[2].back() == '/' || w[2].find("//") != std::string::npos)
-                return fail("tap needs <View>/<child>[/<child>...]");
+            const bool ifShown = w.size() == 4 && w[3] == "if-shown";
+            if ((w.size() != 3 && !ifShown) || !IsWidgetPath(w[2])) return fail("tap needs <View>/<child>[/<child>...] [if-shown]");
             e.kind = ScriptedEvent::Kind::Tap;
             e.text = w[2];
+            e.ifShown = ifShown;
             out.push_back(e);
             e.kind = ScriptedEvent::Kind::TapUp;
             e.frame += 1;
             out.push_back(e);
+        } else if (verb == "steer") {
+            long long frames = 0;
+            if (w.size() < 5 || w.size() > 6 || !IsWidgetPath(w[2]) || w[3].empty() || w[3].front() == '/' ||
+                w[3].back() == '/' || w[3].find("//") != std::string::npos)
+                return fail("steer needs <View>/<from>[/<child>...] <to>[/<child>...] <frames> [id]");
+            if (!ToFrame(w[4], frames)) return fail("steer needs a frame count of 1 or more");
+            if (frames > 100000) return fail("steer is too long");
+            int id = 0;
+            if (w.size() == 6 && !ToId(w[5], id)) return fail("bad touch id \"" + w[5] + "\" (0 to 31)");
+            e.text = w[2];
+            e.toward = w[3];
+            e.touch.id = id;
+            for (long long f = 0; f <= frames; ++f) {
+                ScriptedEvent s = e;
+                s.frame = e.frame + f;
+                s.kind = f == 0 ? ScriptedEvent::Kind::Steer
+                                : f == frames ? ScriptedEvent::Kind::SteerUp : ScriptedEvent::Kind::SteerMove;
+                out.push_back(s);
+            }
         } else if (verb == "wait") {
             if (w.size() < 3 || w.size() > 4) return fail("wait needs <View> [seconds]");
             e.kind = ScriptedEvent::Kind::Wait;
@@ -191,8 +254,12 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
                 return fail("bad wait time \"" + w[3] + "\" (seconds, more than 0)");
             out.push_back(e);
         } else {
-            return fail("unknown event \"" + verb + "\" (down, move, up, drag, key, text, quit, shot, tap, wait, dt, net)");
+            return fail("unknown event \"" + verb + "\" (down, move, up, drag, key, text, quit, shot, tap, steer, wait, dt, net)");
         }
+    }
+    if (blockFirst) {
+        lineNo = blockLine;
+        return fail("repeat without an end");
     }
     std::stable_sort(out.begin(), out.end(), [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
     std::stable_sort(frameTimes.begin(), frameTimes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -202,6 +269,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
     std::sort(netFrames.begin(), netFrames.end());
     netFrames_ = std::move(netFrames);
     next_ = 0;
+    tapDown_ = steering_ = false;
     name_ = name;
     offset_ = 0;
     waitStarted_ = -1.0;
@@ -238,6 +306,7 @@ void InputScript::Push(long long frame) {
     // Events of frames already gone by (a frame skipped by the caller) still arrive, late rather than never.
     while (failure_.empty() && next_ < events_.size() && events_[next_].frame + offset_ <= frame) {
         const ScriptedEvent& e = events_[next_];
+        if (EndBlock(e, frame)) continue;
         const bool wasHolding = waitStarted_ >= 0;
         const bool done = Run(e);
         // While a wait holds, and in the frame it is met, the script's clock stands at the wait's frame.
@@ -255,17 +324,32 @@ bool InputScript::Run(const ScriptedEvent& e) {
         case ScriptedEvent::Kind::Quit: Input::RequestQuit(); break;
         case ScriptedEvent::Kind::Shot: Display::RequestScreenshot(e.text); break;
         case ScriptedEvent::Kind::Tap: {
-            const std::size_t slash = e.text.find('/');
-            const std::string view = e.text.substr(0, slash);
-            std::string why = "the game offers no views to tap";
-            if (!targets_.locate || !targets_.locate(view, e.text.substr(slash + 1), tapAt_, why)) {
-                Fail(e, "tap " + e.text + ": " + why);
-                return false;
+            tapDown_ = false;
+            if (e.ifShown) {
+                const TargetState found = Find(e, e.text, glm::vec2(0.0f), tapAt_);
+                if (found == TargetState::Missing) return false;
+                if (found == TargetState::NotShown) break;
+            } else {
+                const std::size_t slash = e.text.find('/');
+                const std::string view = e.text.substr(0, slash);
+                std::string why = "the game offers no views to tap";
+                if (!targets_.locate || !targets_.locate(view, e.text.substr(slash + 1), tapAt_, why)) {
+                    Fail(e, "tap " + e.text + ": " + why);
+                    return false;
+                }
             }
             Input::PushTouch({TouchPhase::Down, 0, tapAt_});
+            tapDown_ = true;
             break;
         }
-        case ScriptedEvent::Kind::TapUp: Input::PushTouch({TouchPhase::Up, 0, tapAt_}); break;
+        case ScriptedEvent::Kind::TapUp:
+            if (tapDown_) Input::PushTouch({TouchPhase::Up, 0, tapAt_});
+            tapDown_ = false;
+            break;
+        case ScriptedEvent::Kind::Skipped: break;
+        case ScriptedEvent::Kind::Steer:
+        case ScriptedEvent::Kind::SteerMove:
+        case ScriptedEvent::Kind::SteerUp: return RunSteer(e);
         case ScriptedEvent::Kind::Wait: {
             if (!targets_.isOpen) {
                 Fail(e, "wait " + e.text + ": the game offers no views to wait for");
@@ -284,6 +368,69 @@ bool InputScript::Run(const ScriptedEvent& e) {
             return false;
         }
     }
+    return true;
+}
+
+TargetState InputScript::Find(const ScriptedEvent& e, const std::string& path, glm::vec2 near, glm::vec2& at) {
+    const std::size_t slash = path.find('/');
+    std::string why = "the game offers no views to find widgets in";
+    const TargetState found = targets_.find ? targets_.find(path.substr(0, slash), path.substr(slash + 1), near, at, why)
+                                            : TargetState::Missing;
+    if (found == TargetState::Missing) Fail(e, path + ": " + why);
+    else if (found == TargetState::NotShown) LogDebug(Cat(name_, " line ", e.line, ": ", path, " not on screen (", why, "), skipped"));
+    return found;
+}
+
+bool InputScript::EndBlock(const ScriptedEvent& e, long long frame) {
+    if (e.until.empty() || !targets_.isOpen || !targets_.isOpen(e.until)) return false;
+    // Drop what is left of the block's copies (the next lines' events among
+    // them stay) and lift the fingers the copies played so far hold down.
+    const std::string until = e.until;
+    long long lastEnd = e.blockEnd;
+    for (std::size_t i = next_; i < events_.size(); ++i) {
+        ScriptedEvent& b = events_[i];
+        if (b.until != until) continue;
+        if (b.kind == ScriptedEvent::Kind::Touch && b.touch.phase == TouchPhase::Up && b.blockEnd <= e.blockEnd)
+            Input::PushTouch(b.touch);
+        lastEnd = std::max(lastEnd, b.blockEnd);
+        b.kind = ScriptedEvent::Kind::Skipped;
+        b.until.clear();
+    }
+    if (steering_) Input::PushTouch({TouchPhase::Up, steerId_, steerAt_});
+    if (tapDown_) Input::PushTouch({TouchPhase::Up, 0, tapAt_});
+    steering_ = tapDown_ = false;
+    LogInfo(Cat(name_, " line ", e.line, ": ", until, " is open, the repeat ends"));
+    // The lines after the block keep their distance to the end of its last copy.
+    offset_ = frame - lastEnd;
+    return true;
+}
+
+bool InputScript::RunSteer(const ScriptedEvent& e) {
+    if (e.kind == ScriptedEvent::Kind::Steer) steering_ = false;
+    if (e.kind != ScriptedEvent::Kind::Steer && !steering_) return true;  // skipped at its first frame, or lifted
+    const std::string view = e.text.substr(0, e.text.find('/'));
+    glm::vec2 from{0.0f}, to{0.0f};
+    TargetState found = Find(e, e.text, glm::vec2(0.0f), from);
+    if (found == TargetState::Shown) found = Find(e, view + "/" + e.toward, from, to);
+    if (found == TargetState::Missing) return false;
+    if (found == TargetState::NotShown) {
+        if (steering_) Input::PushTouch({TouchPhase::Up, steerId_, steerAt_});
+        steering_ = false;
+        return true;
+    }
+    if (e.kind == ScriptedEvent::Kind::Steer) {
+        steerDown_ = steerAt_ = from;
+        steerId_ = e.touch.id;
+        steering_ = true;
+        Input::PushTouch({TouchPhase::Down, e.touch.id, steerDown_});
+        return true;
+    }
+    const glm::vec2 d = to - from;
+    const float length = std::sqrt(d.x * d.x + d.y * d.y);
+    if (length > 0.0f) steerAt_ = steerDown_ + d * (std::min(length, kSteerReach) / length);
+    const bool up = e.kind == ScriptedEvent::Kind::SteerUp;
+    Input::PushTouch({up ? TouchPhase::Up : TouchPhase::Move, e.touch.id, steerAt_});
+    if (up) steering_ = false;
     return true;
 }
 

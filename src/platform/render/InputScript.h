@@ -30,6 +30,40 @@
 //                                 run. While a wait holds, the script's frames
 //                                 stand still: the lines after it keep their
 //                                 distance to it.
+//   <frame> tap <View>/<child>... if-shown
+//                                 the same tap when the widget is on screen; when
+//                                 the view is closed or the widget hidden or
+//                                 covered the line is skipped (logged). A child
+//                                 that does not exist still fails the run.
+//   <frame> steer <View>/<from>... <to>... <frames> [id]
+//                                 a drag aimed at what is on screen: finger down
+//                                 on the centre of widget <from>, then every frame
+//                                 moved from there toward widget <to> of the same
+//                                 view (both centres read again each frame, the
+//                                 finger at most kSteerReach pixels from where it
+//                                 went down), up after <frames>. A '*' ending
+//                                 <to>'s last name takes the shown child of that
+//                                 name's beginning nearest to <from>. When either
+//                                 widget is not on screen the line is skipped, or,
+//                                 once down, the finger goes up where it is
+//                                 (logged, never a failure: a fight may end before
+//                                 a script's moves run out). A child that does
+//                                 not exist fails the run.
+//
+// Repeating a block of lines:
+//
+//   <frame> repeat <count> [until <View>]
+//   ...lines, their frames counted from the repeat line's...
+//   <frame> end                   the block's length: from the repeat line to here
+//
+//                                 plays the lines between as if written <count>
+//                                 times, each copy one block length after the
+//                                 last; the line after end counts from the end of
+//                                 the last copy. With until, once the view is open
+//                                 the rest of the copies is dropped (fingers they
+//                                 hold are lifted) and the lines after the block
+//                                 come at once, keeping their distance to its end.
+//                                 Blocks do not nest.
 //
 // Lines a recording (--record) writes, so a run replays exactly:
 //
@@ -63,14 +97,25 @@ namespace rt {
 class Engine;
 
 struct ScriptedEvent {
-    enum class Kind { Touch, Key, Text, Quit, Tap, TapUp, Wait, Shot };
+    enum class Kind { Touch, Key, Text, Quit, Tap, TapUp, Wait, Shot, Steer, SteerMove, SteerUp, Skipped };
     long long frame = 1;
     Kind kind = Kind::Touch;
     TouchEvent touch;
     KeyEvent key;
-    std::string text;      // Text: the text; Tap: "<View>/<path>"; Wait: the view; Shot: the file
+    std::string text;      // Text: the text; Tap, Steer: "<View>/<path>"; Wait: the view; Shot: the file
+    std::string toward;    // Steer: the path of the widget aimed at, in the same view
+    bool ifShown = false;  // Tap: skipped rather than failed when the widget is not on screen
+    std::string until;     // inside a repeat block with until: the view that ends the block
+    long long blockEnd = 0;  // inside a repeat block: the frame the block ends
     double timeout = 0.0;  // Wait: game seconds
     int line = 0;          // the script line it came from
+};
+
+// How a widget a script names was found.
+enum class TargetState {
+    Shown,     // on screen: the centre is set
+    NotShown,  // the view is closed, or the widget hidden or covered
+    Missing,   // the view has no such child: a mistake in the script
 };
 
 // What the script asks of the interface. The game fills these in; without
@@ -82,11 +127,20 @@ struct ScriptTargets {
     // false with the reason in `why`.
     std::function<bool(const std::string& view, const std::string& path, glm::vec2& centre, std::string& why)>
         locate;
+    // Like locate, telling a widget not on screen from one that does not
+    // exist. A '*' ending the last name matches every child whose name begins
+    // with the rest; the shown match nearest `near` (screen pixels) is taken.
+    std::function<TargetState(const std::string& view, const std::string& path, glm::vec2 near, glm::vec2& centre,
+                              std::string& why)>
+        find;
 };
 
 class InputScript {
 public:
     static constexpr double kDefaultWaitSeconds = 30.0;
+    // How far a steering finger moves from where it went down, in pixels:
+    // well past a fighter's walking dead zone, well inside a phone's screen.
+    static constexpr float kSteerReach = 150.0f;
 
     InputScript() = default;
     ~InputScript();
@@ -122,6 +176,11 @@ private:
     // Runs one event; false when the script must hold (a wait not yet met) or has failed.
     bool Run(const ScriptedEvent& e);
     void Fail(const ScriptedEvent& e, const std::string& why);
+    // Finds `path` ("<View>/<child>...") for a tap or steer line; fails the run when it does not exist.
+    TargetState Find(const ScriptedEvent& e, const std::string& path, glm::vec2 near, glm::vec2& at);
+    bool RunSteer(const ScriptedEvent& e);
+    // Drops the rest of a repeat block whose until view is open; false when `e` does not end its block.
+    bool EndBlock(const ScriptedEvent& e, long long frame);
 
     std::vector<ScriptedEvent> events_;  // by frame, in file order within a frame
     std::optional<std::uint64_t> seed_;
@@ -133,6 +192,11 @@ private:
     long long offset_ = 0;        // engine frame = script frame + offset_
     double waitStarted_ = -1.0;   // game time the current wait began holding, or -1
     glm::vec2 tapAt_{0.0f};       // where the last tap went down
+    bool tapDown_ = false;        // the last tap went down (an if-shown tap may not have)
+    bool steering_ = false;       // a steer line's finger is down
+    int steerId_ = 0;             // which finger
+    glm::vec2 steerDown_{0.0f};   // where it went down
+    glm::vec2 steerAt_{0.0f};     // where it is now
     std::string failure_;
     Engine* engine_ = nullptr;
     int system_ = 0;

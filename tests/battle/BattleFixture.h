@@ -32,33 +32,40 @@ namespace battle_test {
 inline const char* const kSkins[] = {"Kalto_skin01", "Tevrin_skin01", "Misola_skin01", "Garrak_skin01",
                                      "Ombrel_skin01"};
 
+// The battle's world on the current engine: components, the shipped tables,
+// the fighter, prop and effect templates, the pool, the map's layers and the
+// roster with the account's mission. Returns the roster.
+inline RoleManager* StartBattleWorld() {
+    EventManager::ResetForTests();
+    rt::AudioDevice::SetMode(rt::AudioDevice::Mode::Null);
+    rt::RegisterPhysicsComponents();
+    RegisterFrameComponents();
+    rt::RegisterAnimComponents();
+    rt::RegisterAudioComponents();
+    rt::RegisterRenderComponents();
+    RegisterHeroes();
+    NetAccount::CurAccount().CurAccountData = AccountData();
+    std::string text;
+    EXPECT_TRUE(rt::ReadTextFile(rt::Paths::Join(rt::Paths::Content(), "config/config.json"), text));
+    auto doc = rt::ParseJsonObject(text);
+    EXPECT_TRUE(doc && DataManager::Instance()->SetDataManager(*doc));
+    ResourcesManager* res = ResourcesManager::Instance();
+    for (const char* folder : {"Prefabs_Role", "Prefabs_Props", "Prefabs_Fx", "Prefabs_RoleSkill"}) {
+        EXPECT_TRUE(res->LoadTemplateFolderNow(folder)) << folder;
+    }
+    TickManager::Instance();
+    PoolManager::Instance()->InitPool();
+    MapManager::Instance()->InitMap();
+    RoleManager::Instance()->InitMissionConfig();
+    return RoleManager::Instance();
+}
+
 class BattleTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        EventManager::ResetForTests();
-        rt::AudioDevice::SetMode(rt::AudioDevice::Mode::Null);
-        rt::RegisterPhysicsComponents();
-        RegisterFrameComponents();
-        rt::RegisterAnimComponents();
-        rt::RegisterAudioComponents();
-        rt::RegisterRenderComponents();
-        RegisterHeroes();
-        NetAccount::CurAccount().CurAccountData = AccountData();
-        std::string text;
-        ASSERT_TRUE(rt::ReadTextFile(rt::Paths::Join(rt::Paths::Content(), "config/config.json"), text));
-        auto doc = rt::ParseJsonObject(text);
-        ASSERT_TRUE(doc);
-        ASSERT_TRUE(DataManager::Instance()->SetDataManager(*doc));
-        ResourcesManager* res = ResourcesManager::Instance();
-        for (const char* folder : {"Prefabs_Role", "Prefabs_Props", "Prefabs_Fx", "Prefabs_RoleSkill"}) {
-            ASSERT_TRUE(res->LoadTemplateFolderNow(folder)) << folder;
-        }
-        TickManager::Instance();
-        PoolManager::Instance()->InitPool();
-        MapManager::Instance()->InitMap();
-        roster = RoleManager::Instance();
-        roster->InitMissionConfig();
+        roster = StartBattleWorld();
+        ASSERT_FALSE(HasFailure());
         EventManager::GameRun(GameStatType::RunGame);
     }
     void TearDown() override {

@@ -53,7 +53,8 @@ void UIGameInView::GameIn_SetBarFun(EventArg arg) {
             if (it->second != mMainRoleBar) mGCompList.push_back(it->second);
             mRoleIDbyGcompDic.erase(it);
             mRoleIDbyAniDic.erase(id);
-            mPropsBeHitDic.erase(id);
+            // Emptied, not erased: a running damage number's completion holds the key.
+            if (auto hits = mPropsBeHitDic.find(id); hits != mPropsBeHitDic.end()) hits->second.clear();
         }
         if (auto it = mRoleIDbyGcompPaceDic.find(id); it != mRoleIDbyGcompPaceDic.end()) {
             if (rt::ui::Widget* a = it->second.Get()) a->setVisible(false);
@@ -287,11 +288,14 @@ void UIGameInView::ShowNextBeHit(const std::string& id) {
     }
     if (rt::ui::Widget* t = com->GetChild("text")) t->setText("血量 -" + NetManager::FloatText(it->second.front()));
     com->setVisible(true);
-    auto next = [this, id] {
-        auto i = mPropsBeHitDic.find(id);
+    // Two pointers fit the completion's inline storage: starting a damage
+    // number allocates nothing. The map's entries live as long as the view.
+    const std::string* key = &it->first;
+    auto next = [this, key] {
+        auto i = mPropsBeHitDic.find(*key);
         if (i == mPropsBeHitDic.end()) return;
         if (!i->second.empty()) i->second.pop_front();
-        ShowNextBeHit(id);
+        ShowNextBeHit(*key);
     };
     if (rt::ui::Transition* t = GetTransition(bar, "beHitCom_open")) {
         t->Play(next);

@@ -14,6 +14,7 @@
 #include "ui/UIManager.h"
 
 #include <charconv>
+#include <cmath>
 
 rt::Ref<UIResultView> UIResultView::_instance;
 
@@ -118,8 +119,9 @@ void UIResultView::SetView() {
     if (BirthRoleData* d = mBirthRoleData.get()) {
         if (d->_endConvertTime <= 0) d->_endConvertTime = Tool::NowUnixSeconds();
         if (rt::ui::Widget* t = mKillText.Get()) t->setText(std::to_string(d->_roleSkillNumber));
-        if (rt::ui::Widget* t = mAtkText.Get()) t->setText(NetManager::FloatText(d->_atk_output));
-        if (rt::ui::Widget* t = mBeHitText.Get()) t->setText(NetManager::FloatText(d->_beHit_damage));
+        // Whole points: the totals are sums of floats, and "3951.9998" is no score to show a player.
+        if (rt::ui::Widget* t = mAtkText.Get()) t->setText(std::to_string(std::llround(d->_atk_output)));
+        if (rt::ui::Widget* t = mBeHitText.Get()) t->setText(std::to_string(std::llround(d->_beHit_damage)));
         if (rt::ui::Widget* t = mTimeText.Get()) t->setText(std::to_string(d->_endConvertTime - d->_startConvertTime));
     }
     // The rank badge of the account's level (the last level when the table has no row for it).

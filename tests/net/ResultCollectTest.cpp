@@ -101,7 +101,7 @@ TEST_F(ResultCollect, AWinIsReportedShownAndItsCoinsGrantedOnce) {
     EXPECT_EQ(std::stoi(Snapshot().GetUser(Account_UserType::stage)), stage + 1) << "the backend took the win";
     EXPECT_EQ(page->mMingCiText->text(), "第二名");
     EXPECT_EQ(page->mKillText->text(), "1");
-    EXPECT_EQ(page->mAtkText->text(), "250.5");
+    EXPECT_EQ(page->mAtkText->text(), "251") << "damage totals in whole points";
     EXPECT_EQ(page->mBeHitText->text(), "90");
     EXPECT_EQ(page->RewardMoney, mission.win);
     EXPECT_EQ(page->mMoneyText->text(), std::to_string(mission.win));

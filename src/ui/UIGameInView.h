@@ -118,7 +118,10 @@ public:
 
     std::deque<int> RoguelikeList;
     std::deque<std::string> mPropsTiShiList;
-    std::map<std::string, std::deque<float>> mPropsBeHitDic;
+    // Per fighter, oldest first. A vector keeps its room when emptied, so a
+    // steady stream of damage numbers allocates nothing (a deque frees and
+    // takes chunks as it goes round).
+    std::map<std::string, std::vector<float>> mPropsBeHitDic;
     std::deque<std::string> mSkillRoleList;
     std::deque<int> SkillRoleNumberList;
 

@@ -269,7 +269,7 @@ void UIGameInView::GameIn_PropsBeHit(EventArg arg) {
     if (!o) return;
     mTouchObj = o;
     if (!BarOf(o->mRoleID)) return;
-    std::deque<float>& list = mPropsBeHitDic[o->mRoleID];
+    std::vector<float>& list = mPropsBeHitDic[o->mRoleID];
     list.push_back(o->mRoleBeHit);
     if (list.size() == 1) ShowNextBeHit(o->mRoleID);
 }
@@ -294,7 +294,7 @@ void UIGameInView::ShowNextBeHit(const std::string& id) {
     auto next = [this, key] {
         auto i = mPropsBeHitDic.find(*key);
         if (i == mPropsBeHitDic.end()) return;
-        if (!i->second.empty()) i->second.pop_front();
+        if (!i->second.empty()) i->second.erase(i->second.begin());
         ShowNextBeHit(*key);
     };
     if (rt::ui::Transition* t = GetTransition(bar, "beHitCom_open")) {

@@ -18,6 +18,7 @@ void RegisterHeroes() {
     RoleBase_Tevrin::RegisterSkills();
     RoleBase_Ombrel::RegisterSkills();
     RoleBase_Garrak::RegisterSkills();
+    RoleBase_Misola::RegisterSkills();
     rt::ComponentRegistry::Register<Garrak_Weapon>(Garrak_Weapon::kTypeName);
     rt::ComponentRegistry::Register<Garrak_WeaponFx>(Garrak_WeaponFx::kTypeName);
 }

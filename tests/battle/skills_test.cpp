@@ -217,7 +217,7 @@ TEST_F(SkillsTest, AnEffectWithoutATriggerSphereSaysSoAndGoesBack) {
 }
 
 TEST_F(SkillsTest, SkillEndOnSkillsThatNeverStartedAndStrayMarkedFramesDoNothing) {
-    for (RoleKingType hero : {RoleKingType::Kalto, RoleKingType::Tevrin}) {
+    for (RoleKingType hero : {RoleKingType::Kalto, RoleKingType::Tevrin, RoleKingType::Misola}) {
         RoleBase* f = Hero(hero, {0, 0, 0});
         for (int i = 0; i < 3; ++i) ASSERT_NE(f->MRoleSkill(i), nullptr);
         f->EndAllSkills();
@@ -232,7 +232,7 @@ TEST_F(SkillsTest, SkillEndOnSkillsThatNeverStartedAndStrayMarkedFramesDoNothing
     }
 }
 
-// What each of Kalto's and Tevrin's skills does to a dummy in front of the hero.
+// What each of Kalto's, Tevrin's and Misola's skills does to a dummy in front of the hero.
 TEST_F(SkillsTest, EverySkillStrikesADummyWithItsKindAndReaction) {
     struct Case {
         RoleKingType hero;
@@ -247,6 +247,9 @@ TEST_F(SkillsTest, EverySkillStrikesADummyWithItsKindAndReaction) {
         {RoleKingType::Tevrin, 1.0f, "Tevrin_skill_1", RoleStateType::idle},
         {RoleKingType::Tevrin, 2.0f, "Tevrin_skill_2", RoleStateType::idle},
         {RoleKingType::Tevrin, 3.0f, "Tevrin_skill_3", RoleStateType::beHit},
+        {RoleKingType::Misola, 1.0f, "Misola_skill_1", RoleStateType::idle},
+        {RoleKingType::Misola, 2.0f, "Misola_skill_2", RoleStateType::beHit},
+        {RoleKingType::Misola, 3.0f, "Misola_skill_3", RoleStateType::behit_fly},
     };
     for (const Case& c : cases) {
         const std::string name = std::string(c.kind);

@@ -1,0 +1,51 @@
+#include "heroes/Misola/Misola_skill_two.h"
+
+#include "battle/RoleBase.h"
+#include "frame/PoolManager.h"
+#include "heroes/Misola/Misola_skill_two_fx.h"
+
+void Misola_skill_two::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
+    RoleSkilBase::InitRoleSkilBase(role, config);
+    mSkillType = RoleSkillType::Misola_skill_2;
+    if (role) RequireAnchorChildren(role->MRolePoint_Parent(), {"skill_two"});
+}
+
+void Misola_skill_two::Skill_start() {
+    RoleBase* role = Role();
+    if (!role || MAnchorMissing()) return;
+    mAnchor = role->MSkillTwoPoint();
+    role->MIsEnterSkillAtk(true);
+    mSkillIsStart = true;
+    mSkillIndex = 0;
+    mSkillDelayTime = mSkillDelayTimeTimg = mSkillConfig._ThrowSkill_delayTime;
+}
+
+void Misola_skill_two::Skill_Stay() {
+    RoleBase* role = Role();
+    if (!mSkillIsStart || !role || !mAnchor || role->MRoleType() != RoleStateType::atk_2) return;
+    if (mSkillIndex >= mAnchor->transform().childCount()) return;
+    mSkillDelayTimeTimg -= mDeltaTime;
+    if (mSkillDelayTimeTimg < 0) {
+        mSkillDelayTimeTimg = mSkillDelayTime;
+        CreateFx();
+    }
+}
+
+void Misola_skill_two::CreateFx() {
+    RoleBase* role = Role();
+    if (!role || !mAnchor) return;
+    const int children = mAnchor->transform().childCount();
+    if (children == 0) return;
+    mSkillIndex %= children;
+    // Placed and armed while inactive, so it is first seen at its child.
+    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefrabs("Misola_skill_twoFx", false)) {
+        role->SetSkillFxPoint(fx, &mAnchor->transform().GetChild(mSkillIndex)->object(), "", false);
+        auto* cs = RoleSkillFx::Attach<Misola_skill_two_fx>(*fx);
+        cs->SetSkillFx(role, mSkillConfig, RoleSkillType::Misola_skill_2);
+        cs->RoleRotateFun();
+        fx->SetActive(true);
+    }
+    mSkillIndex += 1;
+}
+
+void Misola_skill_two::Skill_end() { mSkillIsStart = false; }

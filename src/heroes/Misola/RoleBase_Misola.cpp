@@ -1,0 +1,109 @@
+#include "heroes/Misola/RoleBase_Misola.h"
+
+#include "frame/SoundManager.h"
+#include "frame/SoundType.h"
+#include "heroes/Misola/Misola_skill_one.h"
+#include "heroes/Misola/Misola_skill_three.h"
+#include "heroes/Misola/Misola_skill_two.h"
+#include "platform/anim/Animator.h"
+#include "platform/physics/Rigidbody.h"
+
+void RoleBase_Misola::RegisterSkills() {
+    RoleSkilBase::Register<Misola_skill_one>(RoleSkillType::Misola_skill_1);
+    RoleSkilBase::Register<Misola_skill_two>(RoleSkillType::Misola_skill_2);
+    RoleSkilBase::Register<Misola_skill_three>(RoleSkillType::Misola_skill_3);
+}
+
+void RoleBase_Misola::RoleType_atk_1Fun() {
+    if (rt::Rigidbody* rig = MCurRig()) rig->setKinematic(true);
+}
+
+void RoleBase_Misola::RoleType_atk_2Fun() {
+    if (rt::Rigidbody* rig = MCurRig()) rig->setKinematic(true);
+}
+
+void RoleBase_Misola::RoleType_atk_2_2Fun() {
+    if (rt::Rigidbody* rig = MCurRig()) rig->setKinematic(true);
+}
+
+void RoleBase_Misola::InitRoleAllSkill() {
+    SetRoleSkill(RoleSkillType::Misola_skill_1);
+    SetRoleSkill(RoleSkillType::Misola_skill_2);
+    SetRoleSkill(RoleSkillType::Misola_skill_3);
+    SetRoleSkillInit();
+}
+
+void RoleBase_Misola::AddAnimationEvents() {
+    RoleBase::AddAnimationEvents();
+    OnAnimationEvent("Skill_one_CenterEvent", &RoleBase_Misola::Skill_one_CenterEvent);
+    OnAnimationEvent("Skill_two_CenterEvent", &RoleBase_Misola::Skill_two_CenterEvent);
+    OnAnimationEvent("Skill_two_2_EndEvent", &RoleBase_Misola::Skill_two_2_EndEvent);
+    OnAnimationEvent("Skill_three_CenterEvent", &RoleBase_Misola::Skill_three_CenterEvent);
+}
+
+void RoleBase_Misola::SetAniSpeed(const RoleSkillConfigData& config, int i) {
+    if (rt::Animator* ani = MCurAni()) ani->setSpeed(config._skill_atkAniSp[i]);
+}
+
+// ---- skill one: the dash ---------------------------------------------------------
+
+void RoleBase_Misola::Skill_one_StartEvent() {
+    if (mRoleType != RoleStateType::atk_1) return;
+    mRoleIsRotate = true;
+    StartSkillForward(0);
+    SetAniSpeed(mSkillConfig_one, 0);
+}
+
+void RoleBase_Misola::Skill_one_CenterEvent() {
+    if (mRoleType != RoleStateType::atk_1) return;
+    SetAniSpeed(mSkillConfig_one, 1);
+    if (mRoleSkill_one) mRoleSkill_one->Skill_startIng();
+}
+
+// ---- skill two: the string of bolts ----------------------------------------------
+
+void RoleBase_Misola::Skill_two_StartEvent() {
+    if (mRoleType != RoleStateType::atk_2) return;
+    if (mRoleSkill_two) mRoleSkill_two->Skill_start();
+    SetAniSpeed(mSkillConfig_two, 0);
+}
+
+void RoleBase_Misola::Skill_two_CenterEvent() {
+    if (mRoleType != RoleStateType::atk_2) return;
+    if (mRoleSkill_two) mRoleSkill_two->Skill_startIng();
+    SetAniSpeed(mSkillConfig_two, 1);
+}
+
+void RoleBase_Misola::Skill_two_EndEvent() {
+    if (mRoleType != RoleStateType::atk_2) return;
+    MRoleType(RoleStateType::atk_2_2);
+    SetAniSpeed(mSkillConfig_two, 1);
+}
+
+void RoleBase_Misola::Skill_two_2_EndEvent() {
+    if (mRoleType != RoleStateType::atk_2_2) return;
+    SkillAtkEndFun();
+}
+
+// ---- skill three: the orbs -------------------------------------------------------
+
+void RoleBase_Misola::Skill_three_StartEvent() {
+    if (mRoleType != RoleStateType::atk_3) return;
+    if (!mRoleSkill_three) return;
+    mRoleSkill_three->Skill_start();
+    mRoleIsRotate = false;
+    mRoleIsMove = false;
+    SetAniSpeed(mSkillConfig_three, 0);
+    if (mIsMainRole && mRoleSkill_three->MSkillIsStart()) {
+        SoundManager::Instance()->SetSound(SoundType::mMisola_skill_3_1, 1.0f, false);
+    }
+}
+
+void RoleBase_Misola::Skill_three_CenterEvent() {
+    if (mRoleType != RoleStateType::atk_3) return;
+    mRoleIsRotate = false;
+    mRoleIsMove = true;
+    if (mRoleSkill_three) mRoleSkill_three->Skill_startIng();
+    SetAniSpeed(mSkillConfig_three, 1);
+    if (rt::Rigidbody* rig = MCurRig()) rig->setKinematic(false);
+}

@@ -52,6 +52,11 @@
 //     Mouse_DownFun/Mouse_MoveFun/Mouse_UpFun to the screen's touches,
 //     SteerEnd removes them. The defaults turn the drag into the fighter's
 //     move and facing direction beyond the fighter's dead zone.
+// Shared shapes to derive from instead of copying: RoleSkillDash (a dash
+// carrying a RoleSkillDashFx on the skill-one anchor, battle/RoleSkillDash.h)
+// and the effect kinds HeldSkillFx (carried) and RoleSkillFacingFx (faces its
+// flight). A skill that needs an anchor itself checks the attachment set at
+// set-up: RequireAnchorChildren(role->MRolePoint_Parent(), {"skill_two"}).
 // Nothing here allocates once the skill has run once (hit lists and the
 // sweep's result buffer keep their capacity).
 

@@ -63,7 +63,10 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
     std::vector<std::pair<long long, float>> frameTimes;
     std::vector<long long> netFrames;
     // The open repeat block: its first event, frame, count and until view.
-    std::optional<std::size_t> blockFirst;
+    // (kNoBlock when none is open: an optional here trips the optimiser's
+    // maybe-uninitialized warning.)
+    constexpr std::size_t kNoBlock = static_cast<std::size_t>(-1);
+    std::size_t blockFirst = kNoBlock;
     long long blockFrame = 0, blockCount = 0;
     std::string blockUntil;
     int blockLine = 0;
@@ -105,7 +108,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
         if (w.size() < 2) return fail("an event is missing after the frame number");
         const std::string& verb = w[1];
         if (verb == "repeat") {
-            if (blockFirst) return fail("repeat blocks do not nest");
+            if (blockFirst != kNoBlock) return fail("repeat blocks do not nest");
             const bool until = w.size() == 5 && w[3] == "until";
             if ((w.size() != 3 && !until) || !ToFrame(w[2], blockCount) || blockCount > 100000)
                 return fail("repeat needs <count> (1 to 100000) [until <View>]");
@@ -116,12 +119,12 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
             continue;
         }
         if (verb == "end") {
-            if (!blockFirst) return fail("end without a repeat");
+            if (blockFirst == kNoBlock) return fail("end without a repeat");
             if (w.size() != 2) return fail("end takes nothing after it");
             const long long length = e.frame - blockFrame;
             if (length < 1) return fail("a repeat block must last at least one frame");
             if (blockCount * length > kMaxFrame) return fail("the repeat block is too long");
-            const std::size_t first = *blockFirst, count = out.size() - first;
+            const std::size_t first = blockFirst, count = out.size() - first;
             for (std::size_t i = first; i < first + count; ++i) {
                 out[i].until = blockUntil;
                 out[i].blockEnd = e.frame;
@@ -134,7 +137,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
                     out.push_back(std::move(copy));
                 }
             previous = blockFrame + blockCount * length;
-            blockFirst.reset();
+            blockFirst = kNoBlock;
             continue;
         }
         if (verb == "down" || verb == "move" || verb == "up") {
@@ -257,7 +260,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
             return fail("unknown event \"" + verb + "\" (down, move, up, drag, key, text, quit, shot, tap, steer, wait, dt, net)");
         }
     }
-    if (blockFirst) {
+    if (blockFirst != kNoBlock) {
         lineNo = blockLine;
         return fail("repeat without an end");
     }

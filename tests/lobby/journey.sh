@@ -7,30 +7,8 @@ ARENA="$1"
 SERVER="$2"
 SCRIPT="$3"
 CONFIG="$4"
-DIR=$(mktemp -d)
-SERVER_PID=""
-cleanup() {
-    [ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null
-    rm -rf "$DIR"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $1"
-    echo "--- run output ---"
-    cat "$2"
-    exit 1
-}
-
-"$SERVER" --listen 127.0.0.1:0 --db "$DIR/server.db" --config "$CONFIG" --start-money 10000 >"$DIR/server.txt" 2>&1 &
-SERVER_PID=$!
-PORT=""
-for _ in $(seq 1 100); do
-    PORT=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$DIR/server.txt" | head -n 1)
-    [ -n "$PORT" ] && break
-    sleep 0.1
-done
-[ -n "$PORT" ] || fail "the backend did not start" "$DIR/server.txt"
+. "$(dirname "$0")/../support/backend.sh"
+start_backend "$SERVER" "$CONFIG" --start-money 10000
 
 "$ARENA" --headless --frames 6000 --data-dir "$DIR/data" --server "http://127.0.0.1:$PORT/" --input "$SCRIPT" \
     >"$DIR/run.txt" 2>&1 || fail "the run exited with $?" "$DIR/run.txt"

@@ -105,7 +105,7 @@ void RoleBase::Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, Rol
     CameraManager* cam = CameraManager::Instance();
     if (mIsMainRole) {
         if (cam) cam->StopFollor();
-        if (GameManager* gm = GameManager::Instance()) gm->mGameIsWin = false;
+        if (GameManager* gm = GameManager::Existing()) gm->mGameIsWin = false;
         EventManager::GameRun(GameStatType::EndGame);
     }
     mRoleIsDie = true;

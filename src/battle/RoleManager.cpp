@@ -117,7 +117,7 @@ void RoleManager::BirthtRoleIdAndDataDic_Remove(const std::string& id) {
     }
     if (mBirthtRoleIdAndDataList.size() == 1 && EventManager::mCurGameStat != GameStatType::EndGame) {
         const std::string& last = mBirthtRoleIdAndDataList.begin()->first;
-        if (GameManager* gm = GameManager::Instance()) gm->mGameIsWin = (last == mMainRoleId);
+        if (GameManager* gm = GameManager::Existing()) gm->mGameIsWin = (last == mMainRoleId);
         EventManager::GameRun(GameStatType::EndGame);
     }
     RaiseSurvivors(false, mGameEventObj.mKillRoleNumber);

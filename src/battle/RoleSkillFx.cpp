@@ -132,7 +132,15 @@ void RoleSkillFx::UpdateAtkCollider() { mCurAtkCollider.clear(); }
 // ---- flight ----------------------------------------------------------------------
 
 void RoleSkillFx::OnFixedStep() {
-    if (!mIsArmed || !RoleBase::GameRuns()) return;
+    if (!mIsArmed) return;
+    if (!RoleBase::GameRuns()) {
+        // A pause holds the effect where it is. Any other state means the
+        // match is over or gone: a flying effect left armed would stand there
+        // for good, since nothing else returns it. A carried one belongs to
+        // its skill, which takes it back when the skill ends.
+        if (mRoleIsMove && EventManager::mCurGameStat != GameStatType::PauseGame) MoveEndFun();
+        return;
+    }
     OnUpdateFun();
 }
 

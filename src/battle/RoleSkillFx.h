@@ -21,7 +21,10 @@
 //
 // From then on, every physics step while the match runs it moves and counts
 // its life down (mRoleIsMove false: it stays put and never expires, for
-// effects the skill carries and removes itself); every trigger contact with
+// effects the skill carries and removes itself). A paused match holds it;
+// when the match is neither running nor paused (over, torn down), a flying
+// effect goes back to the pool on its next step, so it always ends (a
+// carried one is left to its skill); every trigger contact with
 // a fighter other than the caster strikes it once per hit list (the caster's
 // kind, attack and attack adds, the way from the effect to the target), and
 // returns the effect to the pool at once when armed with isDestory; a crate

@@ -4,6 +4,12 @@
 //   - Instance()/getMe(): when the field is empty, look for an existing
 //     object carrying the component; when there is none, create an object
 //     named after the type and add the component; return the stored instance.
+//   - Existing(): the same lookup without the creation; nullptr when the
+//     running program has no such manager. For code that only reports to a
+//     manager (a match result written for the boot object): creating the
+//     boot object there would run the whole start-up again in the middle of
+//     a headless battle (pool emptied, templates reloaded, the match state
+//     moved on).
 //   - on creation the component stores itself (replacing whatever was there)
 //     and marks its object to survive scene changes.
 //
@@ -20,11 +26,7 @@ public:
     static rt::Ref<T> _instance;
 
     static T* Instance() {
-        if (T* t = _instance.Get()) return t;
-        if (T* found = rt::FindObjectOfType<T>(true)) {
-            _instance = found;
-            return found;
-        }
+        if (T* t = Existing()) return t;
         rt::SceneObject* o = rt::CreateObject(T::kTypeName);
         if (!o) return nullptr;  // no runtime (never the case inside the game)
         T* created = o->AddComponent<T>();
@@ -32,6 +34,14 @@ public:
         return created;
     }
     static T* getMe() { return Instance(); }
+    static T* Existing() {
+        if (T* t = _instance.Get()) return t;
+        if (T* found = rt::FindObjectOfType<T>(true)) {
+            _instance = found;
+            return found;
+        }
+        return nullptr;
+    }
 
 protected:
     static void StoreInstance(T* self) {

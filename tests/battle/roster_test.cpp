@@ -36,6 +36,7 @@ protected:
         EventManager::GameEventOn(GameEventType::GameIn_SkillRoleNumber, &w, EventDele::Of<&Watcher::Number>(&w));
         EventManager::GameOn(GameStatType::EndGame, EventDele::Of<&Watcher::End>(&w));
         roster = RoleManager::Instance();
+        GameManager::Instance();  // holds the match result, as the boot scene's object does
         EventManager::GameRun(GameStatType::RunGame);
     }
     void TearDown() override {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -332,6 +334,61 @@ TEST_F(SkillsTest, TevrinVolleysLooseOneArrowPerAnchorChildAndLeaveNothingBehind
         engine->FindObjectsOfType(live);
         EXPECT_TRUE(live.empty()) << c.fx << ": " << live.size() << " still out";
         rt::Destroy(&t->object());
+        Frames(1);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// An opponent's spin carries on along its way and bounces off what it meets:
+// a wall reflects the way (head-on back, slanted like a ball off a cushion),
+// a crate is pushed and does not turn it; the hero never goes through.
+TEST_F(SkillsTest, KaltoSpinBouncesOffWallsAndPushesCratesAside) {
+    struct Case {
+        const char* name;
+        glm::vec3 way;
+        bool crate;
+        glm::vec3 after;  // the way once it met the box
+    };
+    const float d = std::sqrt(0.5f);
+    for (const Case c : {Case{"a wall head-on", {0, 0, 1}, false, {0, 0, -1}},
+                         Case{"a wall at a slant", {d, 0, d}, false, {d, 0, -d}},
+                         Case{"a crate", {0, 0, 1}, true, {0, 0, 1}}}) {
+        SCOPED_TRACE(c.name);
+        RoleBase* kalto = Spawn(RoleKingType::Kalto, {0, 0, 0}, false);
+        kalto->mRoleIsEnd = true;  // no decisions of its own: the way is the one given here
+        Frames(1);
+        const int layer = c.crate ? map()->RayLayer_obstacle_move() : map()->RayLayer_wall_not();
+        rt::SceneObject* box = Box("box", layer, {0, 0, 5}, {c.crate ? 1.0f : 20.0f, 2, 1}, c.crate);
+        const glm::vec3 boxAt = box->transform().position();
+        Release(kalto, 3.0f);
+        ASSERT_EQ(kalto->MRoleType(), RoleStateType::atk_3);
+        kalto->MRoleMoveDir(c.way);
+        kalto->mRoleIsMove = true;
+        float furthest = 0;
+        bool met = false;
+        for (int i = 0; i < 60 * 3 && kalto->MRoleType() == RoleStateType::atk_3; ++i) {
+            Frames(1);
+            furthest = std::max(furthest, kalto->transform().position().z);
+            const glm::vec3 way = kalto->MRoleMoveDir();
+            if (glm::length(way - c.way) > 1e-3f) {
+                met = true;
+                EXPECT_NEAR(way.x, c.after.x, 1e-3f);
+                EXPECT_NEAR(way.z, c.after.z, 1e-3f);
+                break;
+            }
+        }
+        if (c.crate) {
+            EXPECT_FALSE(met) << "the crate does not turn the spin";
+            EXPECT_GT(glm::length(box->transform().position() - boxAt), 0.1f) << "the crate was pushed";
+        } else {
+            EXPECT_TRUE(met) << "the spin reached the wall";
+            EXPECT_LT(furthest, 4.5f) << "the wall's face is at z 4.5";
+        }
+        rt::Destroy(box);
+        rt::Destroy(&kalto->object());
         Frames(1);
     }
 }

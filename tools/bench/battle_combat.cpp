@@ -8,7 +8,6 @@
 #include "support/BattleBench.h"
 
 #include <array>
-#include <ctime>
 #include <vector>
 
 #include "support/CountingAllocator.h"
@@ -96,19 +95,21 @@ void BM_KnifeRingStep(benchmark::State& state) {
 }
 BENCHMARK(BM_KnifeRingStep);
 
-// Ten fighters on the largest map: the player and nine opponents. Each
-// iteration is one frame of 1/60 s.
+// Ten fighters on the largest map: the player and nine opponents, kept
+// standing (see KeepStanding). Each iteration is one frame of 1/60 s.
 void BM_HeadlessBattle10(benchmark::State& state) {
     Battle b;
     bench_support::StartLargestMatch(b);
-    const std::clock_t start = std::clock();
+    const std::vector<rt::Ref<RoleBase>> fighters = bench_support::Fighters();
+    const bench_support::RealtimeClock timer;
     long long frames = 0;
     for (auto _ : state) {
+        if (frames % 60 == 0) bench_support::KeepStanding(fighters);
         b.Run(1);
         ++frames;
     }
     state.counters["fighters"] = static_cast<double>(RoleManager::Instance()->MBirthtRoleIdAndDataList().size());
-    bench_support::ReportRealtime(state, start, frames);
+    timer.Report(state, frames);
 }
 BENCHMARK(BM_HeadlessBattle10)->Unit(benchmark::kMicrosecond);
 

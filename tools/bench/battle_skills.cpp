@@ -13,7 +13,6 @@
 #include "heroes/Tevrin/Tevrin_skill_one_arrow.h"
 #include "platform/physics/Collider.h"
 
-#include <ctime>
 #include <vector>
 
 #include "support/CountingAllocator.h"
@@ -138,22 +137,19 @@ void BM_KaltoDashReleaseToEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_KaltoDashReleaseToEnd)->Unit(benchmark::kMicrosecond);
 
-// Ten fighters on the largest map, every one releasing a skill of the next
-// level each second (a thrown, a dashing or a spinning one, arrows flying).
-// Each iteration is one frame of 1/60 s.
+// Ten fighters on the largest map, kept standing (see KeepStanding), every
+// one releasing a skill of the next level each second (a thrown, a dashing
+// or a spinning one, arrows flying). Each iteration is one frame of 1/60 s.
 void BM_HeadlessBattleWithSkills(benchmark::State& state) {
     Battle b;
     bench_support::StartLargestMatch(b);
-    // Weak: a fallen opponent's body goes back to the pool without its fighter.
-    std::vector<rt::Ref<RoleBase>> fighters;
-    for (const rt::Ref<rt::SceneObject>& o : MapManager::Instance()->AllRoleList()) {
-        if (RoleBase* f = o ? o->GetComponent<RoleBase>() : nullptr) fighters.emplace_back(f);
-    }
-    const std::clock_t start = std::clock();
+    const std::vector<rt::Ref<RoleBase>> fighters = bench_support::Fighters();
+    const bench_support::RealtimeClock timer;
     long long frames = 0;
     int level = 0;
     for (auto _ : state) {
         if (frames % 60 == 0) {
+            bench_support::KeepStanding(fighters);
             level = level % 3 + 1;
             for (const rt::Ref<RoleBase>& ref : fighters) {
                 RoleBase* f = ref.Get();
@@ -167,9 +163,9 @@ void BM_HeadlessBattleWithSkills(benchmark::State& state) {
         b.Run(1);
         ++frames;
     }
-    state.counters["fighters"] = static_cast<double>(fighters.size());
+    state.counters["fighters"] = static_cast<double>(RoleManager::Instance()->MBirthtRoleIdAndDataList().size());
     state.counters["objects"] = static_cast<double>(b.engine.ObjectCount());
-    bench_support::ReportRealtime(state, start, frames);
+    timer.Report(state, frames);
 }
 BENCHMARK(BM_HeadlessBattleWithSkills)->Unit(benchmark::kMicrosecond);
 

@@ -25,8 +25,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace bench_support {
 
@@ -75,12 +77,43 @@ inline void StartLargestMatch(Battle& b) {
     EventManager::GameRun(GameStatType::RunGame);
 }
 
-// Game seconds per second of this process's CPU time since `start` for
-// `frames` frames of 1/60 s: the speed on one core, whatever else the machine runs.
-inline void ReportRealtime(benchmark::State& state, std::clock_t start, long long frames) {
-    const double cpu = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-    state.counters["x_realtime"] = cpu > 0 ? static_cast<double>(frames) / 60.0 / cpu : 0.0;
+// The match's fighters, held weakly (a fallen opponent's body goes back to
+// the pool without its fighter).
+inline std::vector<rt::Ref<RoleBase>> Fighters() {
+    std::vector<rt::Ref<RoleBase>> out;
+    for (const rt::Ref<rt::SceneObject>& o : MapManager::Instance()->AllRoleList()) {
+        if (RoleBase* f = o ? o->GetComponent<RoleBase>() : nullptr) out.emplace_back(f);
+    }
+    return out;
 }
+
+// Hit points back to full: called once a game second, no one falls and the
+// match does not end, so a long run measures ten fighters fighting rather
+// than a match that ended after a few seconds (an ended match stops walking).
+inline void KeepStanding(const std::vector<rt::Ref<RoleBase>>& fighters) {
+    for (const rt::Ref<RoleBase>& f : fighters) {
+        if (RoleBase* r = f.Get(); r && !r->mRoleIsDie) r->mRoleHp = r->mRoleHpDefend;
+    }
+}
+
+// Game seconds per second, for `frames` frames of `dt` since the clock was
+// made: "x_realtime" by this process's CPU time (the speed on one core,
+// whatever else the machine runs) and "x_realtime_wall" by the wall clock
+// (what a run pinned to a free core gives).
+class RealtimeClock {
+public:
+    void Report(benchmark::State& state, long long frames, double dt = 1.0 / 60.0) const {
+        const double cpu = static_cast<double>(std::clock() - cpu0_) / CLOCKS_PER_SEC;
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0_).count();
+        const double game = static_cast<double>(frames) * dt;
+        state.counters["x_realtime"] = cpu > 0 ? game / cpu : 0.0;
+        state.counters["x_realtime_wall"] = wall > 0 ? game / wall : 0.0;
+    }
+
+private:
+    std::clock_t cpu0_ = std::clock();
+    std::chrono::steady_clock::time_point wall0_ = std::chrono::steady_clock::now();
+};
 
 inline void ReportAllocs(benchmark::State& state, long long allocs) {
     state.counters["allocs/op"] =

@@ -104,7 +104,7 @@ void BM_HeadlessBattle10(benchmark::State& state) {
     const bench_support::RealtimeClock timer;
     long long frames = 0;
     for (auto _ : state) {
-        if (frames % 60 == 0) bench_support::KeepStanding(fighters);
+        bench_support::KeepStanding(fighters);
         b.Run(1);
         ++frames;
     }

@@ -148,8 +148,8 @@ void BM_HeadlessBattleWithSkills(benchmark::State& state) {
     long long frames = 0;
     int level = 0;
     for (auto _ : state) {
+        bench_support::KeepStanding(fighters);
         if (frames % 60 == 0) {
-            bench_support::KeepStanding(fighters);
             level = level % 3 + 1;
             for (const rt::Ref<RoleBase>& ref : fighters) {
                 RoleBase* f = ref.Get();

@@ -87,9 +87,9 @@ inline std::vector<rt::Ref<RoleBase>> Fighters() {
     return out;
 }
 
-// Hit points back to full: called once a game second, no one falls and the
-// match does not end, so a long run measures ten fighters fighting rather
-// than a match that ended after a few seconds (an ended match stops walking).
+// Hit points back to full: called every frame, no one falls and the match
+// does not end, so a long run measures ten fighters fighting rather than a
+// match that ended after a few seconds (an ended match stops walking).
 inline void KeepStanding(const std::vector<rt::Ref<RoleBase>>& fighters) {
     for (const rt::Ref<RoleBase>& f : fighters) {
         if (RoleBase* r = f.Get(); r && !r->mRoleIsDie) r->mRoleHp = r->mRoleHpDefend;

@@ -1,9 +1,8 @@
 // Effects in flight end by themselves whatever happens to their caster or to
 // the match: they expire and go back to their pool.
-#include "BattleFixture.h"
+#include "SkillsFixture.h"
 
 #include "battle/RoleSkillFx.h"
-#include "platform/core/Template.h"
 
 #include <gtest/gtest.h>
 
@@ -14,26 +13,8 @@
 
 namespace {
 
-using battle_test::BattleTest;
-
-class EffectLifetimeTest : public BattleTest {
+class EffectLifetimeTest : public battle_test::SkillsTest {
 protected:
-    void SetUp() override {
-        BattleTest::SetUp();
-        ASSERT_TRUE(ResourcesManager::Instance()->LoadAllNow());
-    }
-    void TearDown() override {
-        BattleTest::TearDown();
-        rt::Templates::Clear();
-        rt::AudioClips::Clear();
-    }
-    // Releases a finger held for `charge` seconds (the player's path, also
-    // taken by the benches for opponents).
-    static void Release(RoleBase* f, float charge) {
-        f->mMouseIsDown = true;
-        f->mSkillTouchStayTime = charge;
-        f->Mouse_UpFun();
-    }
     static void Kill(RoleBase* f) {
         const std::array<float, 4> adds{0, 0, 0, 0};
         f->Role_BeAtkFun("killer", RoleKingType::Kalto, RoleSkillType::behit, 1e9f, adds, {1, 0, 0});

@@ -6,6 +6,11 @@
 // Two structures: a bounding-volume tree over every enabled collider, which the
 // queries and the trigger contacts walk with exact shape tests, and the
 // simulation (solid colliders and bodies only).
+//
+// Spread over files by concern: World.cpp (lifetime, colliders),
+// World_Bodies.cpp (bodies and their Bullet twins), World_Step.cpp (the fixed
+// step: pose sync, contacts, triggers), World_Queries.cpp; WorldDetail.h holds
+// what they share.
 
 #include "platform/physics/Geometry.h"
 #include "platform/physics/Physics.h"

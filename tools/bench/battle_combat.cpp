@@ -99,17 +99,7 @@ BENCHMARK(BM_KnifeRingStep);
 // standing (see KeepStanding). Each iteration is one frame of 1/60 s.
 void BM_HeadlessBattle10(benchmark::State& state) {
     Battle b;
-    bench_support::StartLargestMatch(b);
-    const std::vector<rt::Ref<RoleBase>> fighters = bench_support::Fighters();
-    const bench_support::RealtimeClock timer;
-    long long frames = 0;
-    for (auto _ : state) {
-        bench_support::KeepStanding(fighters);
-        b.Run(1);
-        ++frames;
-    }
-    state.counters["fighters"] = static_cast<double>(RoleManager::Instance()->MBirthtRoleIdAndDataList().size());
-    timer.Report(state, frames);
+    bench_support::RunHeadlessBattle(state, b, [](long long, const std::vector<rt::Ref<RoleBase>>&) {});
 }
 BENCHMARK(BM_HeadlessBattle10)->Unit(benchmark::kMicrosecond);
 

@@ -142,30 +142,20 @@ BENCHMARK(BM_KaltoDashReleaseToEnd)->Unit(benchmark::kMicrosecond);
 // or a spinning one, arrows flying). Each iteration is one frame of 1/60 s.
 void BM_HeadlessBattleWithSkills(benchmark::State& state) {
     Battle b;
-    bench_support::StartLargestMatch(b);
-    const std::vector<rt::Ref<RoleBase>> fighters = bench_support::Fighters();
-    const bench_support::RealtimeClock timer;
-    long long frames = 0;
     int level = 0;
-    for (auto _ : state) {
-        bench_support::KeepStanding(fighters);
-        if (frames % 60 == 0) {
-            level = level % 3 + 1;
-            for (const rt::Ref<RoleBase>& ref : fighters) {
-                RoleBase* f = ref.Get();
-                if (!f || f->mRoleIsDie || (f->MRoleType() != RoleStateType::idle && f->MRoleType() != RoleStateType::move))
-                    continue;
-                f->mMouseIsDown = true;
-                f->mSkillTouchStayTime = static_cast<float>(level);
-                f->Mouse_UpFun();
-            }
+    bench_support::RunHeadlessBattle(state, b, [&level](long long frame, const std::vector<rt::Ref<RoleBase>>& fighters) {
+        if (frame % 60 != 0) return;
+        level = level % 3 + 1;
+        for (const rt::Ref<RoleBase>& ref : fighters) {
+            RoleBase* f = ref.Get();
+            if (!f || f->mRoleIsDie || (f->MRoleType() != RoleStateType::idle && f->MRoleType() != RoleStateType::move))
+                continue;
+            f->mMouseIsDown = true;
+            f->mSkillTouchStayTime = static_cast<float>(level);
+            f->Mouse_UpFun();
         }
-        b.Run(1);
-        ++frames;
-    }
-    state.counters["fighters"] = static_cast<double>(RoleManager::Instance()->MBirthtRoleIdAndDataList().size());
+    });
     state.counters["objects"] = static_cast<double>(b.engine.ObjectCount());
-    timer.Report(state, frames);
 }
 BENCHMARK(BM_HeadlessBattleWithSkills)->Unit(benchmark::kMicrosecond);
 

@@ -115,6 +115,25 @@ private:
     std::chrono::steady_clock::time_point wall0_ = std::chrono::steady_clock::now();
 };
 
+// Ten fighters on the largest map kept standing, one frame of 1/60 s per
+// iteration; `beforeFrame(frame, fighters)` runs ahead of each frame (what the
+// bench drives on top of the AI). Reports the fighters left and the speed.
+template <typename BeforeFrame>
+void RunHeadlessBattle(benchmark::State& state, Battle& b, BeforeFrame&& beforeFrame) {
+    StartLargestMatch(b);
+    const std::vector<rt::Ref<RoleBase>> fighters = Fighters();
+    const RealtimeClock timer;
+    long long frames = 0;
+    for (auto _ : state) {
+        KeepStanding(fighters);
+        beforeFrame(frames, fighters);
+        b.Run(1);
+        ++frames;
+    }
+    state.counters["fighters"] = static_cast<double>(RoleManager::Instance()->MBirthtRoleIdAndDataList().size());
+    timer.Report(state, frames);
+}
+
 inline void ReportAllocs(benchmark::State& state, long long allocs) {
     state.counters["allocs/op"] =
         benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);

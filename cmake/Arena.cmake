@@ -35,3 +35,17 @@ function(arena_test name)
         PROPERTIES LABELS "${A_LABELS}"
         ENVIRONMENT "ARENA_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content;ARENA_GENERATED_DIR=${PROJECT_BINARY_DIR}/generated")
 endfunction()
+
+# arena_journey_test(<name> SCRIPT <runner.sh> INPUT <input script> LABELS <labels>)
+# A scripted journey: <runner.sh> ARENA SERVER INPUT CONFIG, against a
+# standalone backend (only where both programs are built).
+function(arena_journey_test name)
+    cmake_parse_arguments(A "" "SCRIPT;INPUT" "LABELS" ${ARGN})
+    if(NOT TARGET arena OR NOT TARGET arena-server)
+        return()
+    endif()
+    add_test(NAME ${name} COMMAND ${A_SCRIPT} $<TARGET_FILE:arena> $<TARGET_FILE:arena-server>
+        ${A_INPUT} ${PROJECT_SOURCE_DIR}/content/config)
+    set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}"
+        ENVIRONMENT "ARENA_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content;ARENA_GENERATED_DIR=${PROJECT_BINARY_DIR}/generated")
+endfunction()

@@ -102,6 +102,34 @@ TEST_F(PhysicsQuery, EqualDistancesGoToTheEarlierCollider) {
     EXPECT_EQ(hit->collider->name(), "first");
 }
 
+TEST_F(PhysicsQuery, CollidersSwitchedOnLateOrRemovedInBetweenKeepCreationOrder) {
+    // "early" gets its creation index first but joins the world last (its
+    // object starts inactive), so it goes in ahead of newer colliders.
+    rt::SceneObject* early = Object("early", {0, 0, 5}, L("wall_not"));
+    early->SetActive(false);
+    early->AddComponent<rt::BoxCollider>();
+    auto* middle = Box("middle", {0, 0, 20}, {1, 1, 1}, L("wall_not"));
+    Box("late", {0, 0, 5}, {1, 1, 1}, L("wall_not"));
+    auto first = [](const glm::vec3& from) {
+        auto h = Physics::Raycast(from, {0, 0, 1}, 100, Layers::kAll);
+        return h ? h->collider->name() : std::string("none");
+    };
+    EXPECT_EQ(first({0, 0, 0}), "late");
+    early->SetActive(true);
+    EXPECT_EQ(first({0, 0, 0}), "early") << "the tie goes to the earlier-created collider";
+    EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 5}, 1.0f, Layers::kAll)),
+              (std::vector<std::string>{"early", "late"}));
+    // Removing the one in between shifts the others; each still answers for itself.
+    engine->Destroy(&middle->object());
+    engine->Run(1, 1.0f / 60.0f);
+    early->transform().setPosition({0, 0, 30});
+    Physics::SyncTransforms();
+    EXPECT_EQ(first({0, 0, 10}), "early");
+    EXPECT_EQ(first({0, 0, 0}), "late");
+    EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 17}, 14.0f, Layers::kAll)),
+              (std::vector<std::string>{"early", "late"}));
+}
+
 TEST_F(PhysicsQuery, OverlapSphereMembershipInCreationOrder) {
     Box("b0", {0, 0, 0}, {1, 1, 1}, L("wall_not"));
     Sphere("s1", {3, 0, 0}, 0.5f, L("Role"));

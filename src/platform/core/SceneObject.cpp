@@ -200,12 +200,13 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 }
 
 void Transform::SetParent(Transform* newParent, bool keepWorld) {
-    SceneObject::StructureChanged();
+    // The same parent again changes nothing a lookup up the hierarchy finds.
     if (newParent == parent_) return;
     if (newParent && newParent->IsChildOf(this)) {
         LogError(Cat("SetParent: ", object_->name(), " cannot become a child of its own descendant"));
         return;
     }
+    SceneObject::StructureChanged();
     const bool wasActive = object_->activeInHierarchy();
     const glm::vec3 wp = position();
     const glm::quat wr = rotation();

@@ -42,6 +42,10 @@ World::World(Engine* engine) : engine_(engine) {
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           config_.get());
     dynamics_->setGravity(ToBt(gravity_));
+    // Only awake objects get their bounds refreshed each step: scenery sleeps
+    // (SyncStatic refreshes a moved collider's bounds itself) and a body moved
+    // by game code is woken before the step (SyncBody).
+    dynamics_->setForceUpdateAllAabbs(false);
     if (engine_) {
         // The system holds the token: once the engine (and its systems) is
         // gone, the token expires and the next user builds a fresh world.
@@ -57,14 +61,38 @@ World::~World() {
         RemoveBodyFromWorld(*b);
         if (b->rb) b->rb->proxy_.ptr = nullptr;
     }
-    for (auto& [i, p] : colliders_) {
+    for (auto& p : colliders_) {
         DetachStatic(*p);
         p->staticObject.reset();
-        if (p->leaf) tree_.remove(p->leaf);
         p->collider->proxy_ = nullptr;
     }
     bodies_.clear();
     colliders_.clear();
+    boxes_.clear();
+}
+
+void World::InsertProxy(std::unique_ptr<ColliderProxy> owned) {
+    // Colliders mostly come in creation order (the fast path); a copy made
+    // earlier and switched on later goes in before the newer ones.
+    const std::uint64_t key = owned->collider->creationIndex();
+    auto at = colliders_.end();
+    if (!colliders_.empty() && colliders_.back()->collider->creationIndex() > key) {
+        at = std::lower_bound(colliders_.begin(), colliders_.end(), key,
+                              [](const std::unique_ptr<ColliderProxy>& p, std::uint64_t k) {
+                                  return p->collider->creationIndex() < k;
+                              });
+    }
+    const auto slot = static_cast<std::size_t>(at - colliders_.begin());
+    colliders_.insert(at, std::move(owned));
+    boxes_.insert(boxes_.begin() + static_cast<std::ptrdiff_t>(slot), ProxyBox{});
+    for (std::size_t i = slot; i < colliders_.size(); ++i) colliders_[i]->slot = i;
+}
+
+void World::EraseProxy(ColliderProxy& p) {
+    const std::size_t slot = p.slot;
+    colliders_.erase(colliders_.begin() + static_cast<std::ptrdiff_t>(slot));
+    boxes_.erase(boxes_.begin() + static_cast<std::ptrdiff_t>(slot));
+    for (std::size_t i = slot; i < colliders_.size(); ++i) colliders_[i]->slot = i;
 }
 
 // ---- colliders -----------------------------------------------------------------
@@ -84,7 +112,7 @@ void World::AddCollider(Collider* c) {
     ColliderProxy* p = owned.get();
     p->collider = c;
     c->proxy_ = p;
-    colliders_[c->creationIndex()] = std::move(owned);
+    InsertProxy(std::move(owned));
     RefreshPose(*p, true);
     // A body on the same object takes its shape from its first solid collider.
     if (Rigidbody* rb = c->object().GetComponent<Rigidbody>(); rb && rb->proxy_) rb->proxy_->dirty = true;
@@ -109,8 +137,7 @@ void World::Unlink(ColliderProxy& p, std::vector<Gone>& gone) {
     for (auto it = touching_.begin(); it != touching_.end();) {
         it = (it->second.a == &p || it->second.b == &p) ? touching_.erase(it) : std::next(it);
     }
-    if (p.leaf) tree_.remove(p.leaf);
-    p.leaf = nullptr;
+    boxes_[p.slot].live = 0;
     DetachStatic(p);
 }
 
@@ -158,7 +185,7 @@ void World::RemoveCollider(Collider* c, bool notify) {
     }
     if (p->parked) --parkedColliders_;
     c->proxy_ = nullptr;
-    colliders_.erase(c->creationIndex());
+    EraseProxy(*p);
     if (notify) ReportExits(gone);
 }
 
@@ -230,17 +257,16 @@ bool World::RefreshPose(ColliderProxy& p, bool force) {
             break;
         }
     }
-    UpdateLeaf(p);
+    UpdateBox(p);
     return true;
 }
 
-void World::UpdateLeaf(ColliderProxy& p) {
-    btDbvtVolume vol = btDbvtVolume::FromMM(ToBt(p.shape.aabbMin), ToBt(p.shape.aabbMax));
-    if (p.leaf) {
-        tree_.update(p.leaf, vol);
-    } else {
-        p.leaf = tree_.insert(vol, &p);
-    }
+void World::UpdateBox(ColliderProxy& p) {
+    ProxyBox& box = boxes_[p.slot];
+    box.min = p.shape.aabbMin - glm::vec3(kBoundsSlack);
+    box.max = p.shape.aabbMax + glm::vec3(kBoundsSlack);
+    box.live = p.parked ? 0 : 1;
+    box.trigger = p.collider->isTrigger() ? 1 : 0;
 }
 
 void World::RebuildBulletShape(ColliderProxy& p) {

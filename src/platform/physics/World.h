@@ -3,9 +3,11 @@
 // includes Physics.h). One world serves the current engine: it hooks its step
 // into the engine's fixed step and is rebuilt when a new engine takes over.
 //
-// Two structures: a bounding-volume tree over every enabled collider, which the
-// queries and the trigger contacts walk with exact shape tests, and the
-// simulation (solid colliders and bodies only).
+// Two structures: a flat list of every collider's bounds, in creation order,
+// which the queries and the trigger contacts scan before their exact shape
+// tests (our arenas hold a few hundred colliders at most: one pass over a
+// packed array beats walking a tree), and the simulation (solid colliders and
+// bodies only).
 //
 // Spread over files by concern: World.cpp (lifetime, colliders),
 // World_Bodies.cpp (bodies and their Bullet twins), World_Step.cpp (the fixed
@@ -16,7 +18,6 @@
 #include "platform/physics/Physics.h"
 
 #include <btBulletDynamicsCommon.h>
-#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -36,7 +37,7 @@ struct BodyProxy;
 
 struct ColliderProxy {
     Collider* collider = nullptr;
-    btDbvtNode* leaf = nullptr;
+    std::size_t slot = 0;  // its place in World::colliders_ and World::boxes_
     WorldShape shape;
     bool hasPose = false;
     glm::vec3 pos{0.0f};
@@ -64,6 +65,15 @@ struct ColliderProxy {
     // (with its Bullet shape and objects) so switching it on again, as pooled
     // copies do many times a second, reuses it instead of allocating.
     bool parked = false;
+};
+
+// A collider's bounds as the scans read them: packed, one per collider, in
+// the order of World::colliders_.
+struct ProxyBox {
+    glm::vec3 min{0.0f};
+    std::uint32_t live = 0;  // in the world: not parked
+    glm::vec3 max{0.0f};
+    std::uint32_t trigger = 0;
 };
 
 struct BodyProxy {
@@ -142,7 +152,10 @@ private:
 
     // Pose and query shape of one collider from its transform; true when changed.
     bool RefreshPose(ColliderProxy& p, bool force);
-    void UpdateLeaf(ColliderProxy& p);
+    void UpdateBox(ColliderProxy& p);
+    // Into colliders_ and boxes_ at its creation order; out of both.
+    void InsertProxy(std::unique_ptr<ColliderProxy> p);
+    void EraseProxy(ColliderProxy& p);
     void RebuildBulletShape(ColliderProxy& p);
     void SyncIn();
     void SyncBody(BodyProxy& b);
@@ -174,7 +187,6 @@ private:
     // A body's shape: the first solid, enabled collider on its object.
     ColliderProxy* MainCollider(BodyProxy& b);
 
-    static bool Usable(const ColliderProxy& p, LayerMask mask, bool triggers);
     static PairKey KeyOf(const ColliderProxy* a, const ColliderProxy* b);
 
     Engine* engine_ = nullptr;
@@ -187,10 +199,10 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
 
-    btDbvt tree_;
-    btAlignedObjectArray<const btDbvtNode*> rayStack_;
-
-    std::map<std::uint64_t, std::unique_ptr<ColliderProxy>> colliders_;  // by creation index
+    // Every collider's proxy by ascending creation index, and its bounds at
+    // the same place: steps and scans see colliders in creation order.
+    std::vector<std::unique_ptr<ColliderProxy>> colliders_;
+    std::vector<ProxyBox> boxes_;
     std::map<std::uint64_t, std::unique_ptr<BodyProxy>> bodies_;
     std::uint64_t nextBodyIndex_ = 1;
     std::size_t parkedColliders_ = 0;

@@ -1,5 +1,5 @@
 // Shared by the physics world's source files (internal): Bullet's filter
-// groups, the conversions, the tree walkers of the queries and the contact
+// groups, the conversions, the bounds tests of the scans and the contact
 // delivery. The world itself is World.h; its definitions are spread over
 // World.cpp (lifetime, colliders), World_Bodies.cpp, World_Step.cpp and
 // World_Queries.cpp.
@@ -27,12 +27,12 @@ inline constexpr int kGroupKinematic = btBroadphaseProxy::KinematicFilter;
 // Two solid colliders count as touching while their closest contact points are
 // at most this far apart.
 inline constexpr float kTouchDistance = 0.01f;
-// Ray length used for the tree walk when the caller asks for an endless ray.
+// Ray length used when the caller asks for an endless ray.
 inline constexpr float kLongestRay = 1.0e6f;
-
-// The tree's box test rejects boxes entered exactly at the ray's end; a ray
-// that just reaches a collider must still be tested against it.
-inline float TreeReach(float length) { return length * (1.0f + 1e-5f) + 1e-5f; }
+// The bounds are a sieve ahead of the exact shape tests: they are stored
+// grown by this much, so rounding never drops a collider a ray or a shape
+// just reaches.
+inline constexpr float kBoundsSlack = 1e-4f;
 
 inline btVector3 ToBt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
 inline glm::vec3 ToGlm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
@@ -69,60 +69,39 @@ inline void DeliverTo(Collider* self, Fn&& fn) {
     }
 }
 
-struct Collect : btDbvt::ICollide {
-    using btDbvt::ICollide::Process;
-    std::vector<ColliderProxy*>* out = nullptr;
-    void Process(const btDbvtNode* n) override {
-        auto* p = static_cast<ColliderProxy*>(n->data);
-        if (!p->parked) out->push_back(p);
-    }
-};
+// Do two bounds touch (touching counts)?
+inline bool BoxesTouch(const ProxyBox& a, const ProxyBox& b) {
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
+           a.min.z <= b.max.z && b.min.z <= a.max.z;
+}
 
-struct SphereQuery : btDbvt::ICollide {
-    using btDbvt::ICollide::Process;
-    glm::vec3 centre{0.0f};
-    float radius = 0.0f;
-    LayerMask mask = 0;
-    bool triggers = true;
-    std::vector<Collider*>* out = nullptr;
-    void Process(const btDbvtNode* n) override {
-        auto* p = static_cast<ColliderProxy*>(n->data);
-        if (Usable(*p, mask, triggers) && SphereOverlaps(p->shape, centre, radius)) out->push_back(p->collider);
-    }
-};
+// The bounds of the ray from `origin` along `dir` for `reach`, grown by the slack.
+inline ProxyBox RayBounds(const glm::vec3& origin, const glm::vec3& dir, float reach) {
+    const glm::vec3 end = origin + dir * reach;
+    ProxyBox b;
+    b.min = glm::min(origin, end) - glm::vec3(kBoundsSlack);
+    b.max = glm::max(origin, end) + glm::vec3(kBoundsSlack);
+    return b;
+}
 
-struct RayQuery : btDbvt::ICollide {
-    using btDbvt::ICollide::Process;
-    glm::vec3 origin{0.0f}, dir{0.0f};
-    float maxDist = 0.0f;
-    LayerMask mask = 0;
-    bool triggers = true;
-    std::vector<RaycastHit>* all = nullptr;  // every hit, or only the nearest
-    bool hit = false;
-    RaycastHit best;
-    void Process(const btDbvtNode* n) override {
-        auto* p = static_cast<ColliderProxy*>(n->data);
-        if (!Usable(*p, mask, triggers)) return;
-        const float limit = (!all && hit) ? best.distance : maxDist;
-        float t = 0.0f;
-        glm::vec3 normal;
-        if (!RayShape(p->shape, origin, dir, limit, t, normal)) return;
-        RaycastHit h;
-        h.point = origin + dir * t;
-        h.normal = normal;
-        h.distance = t;
-        h.collider = p->collider;
-        if (all) {
-            all->push_back(h);
-            return;
+// Does the ray from `origin` along the unit `dir` meet the bounds within
+// `reach` (a ray starting inside counts; so does one that just reaches them)?
+inline bool RayMeetsBox(const ProxyBox& box, const glm::vec3& origin, const glm::vec3& dir, const glm::vec3& inv,
+                        float reach) {
+    float near = 0.0f, far = reach + kBoundsSlack;
+    for (int k = 0; k < 3; ++k) {
+        const float lo = box.min[k], hi = box.max[k];
+        if (dir[k] == 0.0f) {
+            if (origin[k] < lo || origin[k] > hi) return false;
+            continue;
         }
-        if (hit && (t > best.distance ||
-                    (t == best.distance && p->collider->creationIndex() > best.collider->creationIndex()))) {
-            return;
-        }
-        best = h;
-        hit = true;
+        float t0 = (lo - origin[k]) * inv[k], t1 = (hi - origin[k]) * inv[k];
+        if (t0 > t1) std::swap(t0, t1);
+        near = std::max(near, t0);
+        far = std::min(far, t1);
+        if (near > far) return false;
     }
-};
+    return true;
+}
 
 }  // namespace rt::physics::world_detail

@@ -208,6 +208,9 @@ void World::SyncStatic(ColliderProxy& p) {
         p.staticObject->setCollisionShape(p.btShape.get());
         p.staticObject->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         p.staticObject->setUserPointer(&p);
+        // Scenery sleeps, as Bullet puts its own static bodies to sleep: a
+        // sleeping body resting on it costs no contact test.
+        p.staticObject->setActivationState(ISLAND_SLEEPING);
         p.staticObject->setWorldTransform(xf);
         p.staticObject->setFriction(c->friction());
         p.staticObject->setRestitution(c->bounciness());

@@ -5,47 +5,69 @@ namespace rt::physics {
 using namespace world_detail;
 
 // ---- queries ---------------------------------------------------------------------
+//
+// Each query scans the bounds list in creation order, then tests the exact
+// shape of what passes. The order makes ties come out the same every time.
+
+namespace {
+
+glm::vec3 InverseDir(const glm::vec3& d) {
+    glm::vec3 inv(0.0f);
+    for (int k = 0; k < 3; ++k) inv[k] = d[k] == 0.0f ? 0.0f : 1.0f / d[k];
+    return inv;
+}
+
+}  // namespace
 
 bool World::Raycast(const glm::vec3& origin, const glm::vec3& dir, float length, LayerMask mask, bool triggers,
                     RaycastHit& out) {
-    RayQuery q;
-    q.origin = origin;
-    q.dir = dir;
-    q.maxDist = std::min(length, kLongestRay);
-    q.mask = mask;
-    q.triggers = triggers;
-    if (!tree_.m_root) return false;
-    const btVector3 from = ToBt(origin);
-    const btVector3 d = ToBt(dir);
-    const btVector3 to = from + d * q.maxDist;
-    btVector3 inv;
-    for (int k = 0; k < 3; ++k) inv[k] = d[k] == 0.0f ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[k];
-    unsigned signs[3] = {inv[0] < 0.0f, inv[1] < 0.0f, inv[2] < 0.0f};
-    tree_.rayTestInternal(tree_.m_root, from, to, inv, signs, TreeReach(q.maxDist), btVector3(0, 0, 0),
-                          btVector3(0, 0, 0), rayStack_, q);
-    if (!q.hit) return false;
-    out = q.best;
-    return true;
+    const float maxDist = std::min(length, kLongestRay);
+    const glm::vec3 inv = InverseDir(dir);
+    const ProxyBox span = RayBounds(origin, dir, maxDist);
+    bool hit = false;
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+        const ProxyBox& box = boxes_[i];
+        if (!BoxesTouch(span, box) || !box.live) continue;
+        // Past the nearest hit so far nothing can win: a later collider at the
+        // same distance loses the tie to the earlier-created one.
+        const float reach = hit ? out.distance : maxDist;
+        if (!RayMeetsBox(box, origin, dir, inv, reach)) continue;
+        const ColliderProxy& p = *colliders_[i];
+        if (!Usable(p, mask, triggers)) continue;
+        float t = 0.0f;
+        glm::vec3 normal;
+        if (!RayShape(p.shape, origin, dir, reach, t, normal)) continue;
+        if (hit && t >= out.distance) continue;
+        out.point = origin + dir * t;
+        out.normal = normal;
+        out.distance = t;
+        out.collider = p.collider;
+        hit = true;
+    }
+    return hit;
 }
 
 void World::RaycastAll(const glm::vec3& origin, const glm::vec3& dir, float length, LayerMask mask, bool triggers,
                        std::vector<RaycastHit>& out) {
     out.clear();
-    if (!tree_.m_root) return;
-    RayQuery q;
-    q.origin = origin;
-    q.dir = dir;
-    q.maxDist = std::min(length, kLongestRay);
-    q.mask = mask;
-    q.triggers = triggers;
-    q.all = &out;
-    const btVector3 from = ToBt(origin);
-    const btVector3 d = ToBt(dir);
-    btVector3 inv;
-    for (int k = 0; k < 3; ++k) inv[k] = d[k] == 0.0f ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[k];
-    unsigned signs[3] = {inv[0] < 0.0f, inv[1] < 0.0f, inv[2] < 0.0f};
-    tree_.rayTestInternal(tree_.m_root, from, from + d * q.maxDist, inv, signs, TreeReach(q.maxDist),
-                          btVector3(0, 0, 0), btVector3(0, 0, 0), rayStack_, q);
+    const float maxDist = std::min(length, kLongestRay);
+    const glm::vec3 inv = InverseDir(dir);
+    const ProxyBox span = RayBounds(origin, dir, maxDist);
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+        const ProxyBox& box = boxes_[i];
+        if (!BoxesTouch(span, box) || !box.live || !RayMeetsBox(box, origin, dir, inv, maxDist)) continue;
+        const ColliderProxy& p = *colliders_[i];
+        if (!Usable(p, mask, triggers)) continue;
+        float t = 0.0f;
+        glm::vec3 normal;
+        if (!RayShape(p.shape, origin, dir, maxDist, t, normal)) continue;
+        RaycastHit h;
+        h.point = origin + dir * t;
+        h.normal = normal;
+        h.distance = t;
+        h.collider = p.collider;
+        out.push_back(h);
+    }
     std::sort(out.begin(), out.end(), [](const RaycastHit& x, const RaycastHit& y) {
         if (x.distance != y.distance) return x.distance < y.distance;
         return x.collider->creationIndex() < y.collider->creationIndex();
@@ -55,16 +77,14 @@ void World::RaycastAll(const glm::vec3& origin, const glm::vec3& dir, float leng
 void World::OverlapSphere(const glm::vec3& centre, float radius, LayerMask mask, bool triggers,
                           std::vector<Collider*>& out) {
     out.clear();
-    if (!tree_.m_root) return;
-    SphereQuery q;
-    q.centre = centre;
-    q.radius = radius;
-    q.mask = mask;
-    q.triggers = triggers;
-    q.out = &out;
-    tree_.collideTV(tree_.m_root, btDbvtVolume::FromCR(ToBt(centre), radius), q);
-    std::sort(out.begin(), out.end(),
-              [](const Collider* x, const Collider* y) { return x->creationIndex() < y->creationIndex(); });
+    ProxyBox ball;
+    ball.min = centre - glm::vec3(radius + kBoundsSlack);
+    ball.max = centre + glm::vec3(radius + kBoundsSlack);
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+        if (!BoxesTouch(ball, boxes_[i]) || !boxes_[i].live) continue;
+        const ColliderProxy& p = *colliders_[i];
+        if (Usable(p, mask, triggers) && SphereOverlaps(p.shape, centre, radius)) out.push_back(p.collider);
+    }
 }
 
 }  // namespace rt::physics

@@ -9,13 +9,13 @@ using namespace world_detail;
 // ---- the step --------------------------------------------------------------------
 
 void World::SyncTransforms() {
-    for (auto& [i, p] : colliders_) {
+    for (auto& p : colliders_) {
         if (!p->parked && p->collider->isActiveAndEnabled()) RefreshPose(*p, false);
     }
 }
 
 void World::SyncIn() {
-    for (auto& [i, pp] : colliders_) {
+    for (auto& pp : colliders_) {
         ColliderProxy& p = *pp;
         if (p.parked || !p.collider->isActiveAndEnabled()) continue;
         if (BodyProxy* b = p.body; b && b->parked) {
@@ -72,7 +72,7 @@ void World::SyncIn() {
         }
         SyncBody(b);
     }
-    for (auto& [i, p] : colliders_) SyncStatic(*p);
+    for (auto& p : colliders_) SyncStatic(*p);
     dynamics_->setGravity(ToBt(gravity_));
 }
 
@@ -138,20 +138,19 @@ void World::FindCollisions(std::map<PairKey, Contact>& out) {
 }
 
 void World::FindTriggers(std::map<PairKey, Pair>& out) {
-    std::vector<ColliderProxy*> candidates;
-    Collect collect;
-    collect.out = &candidates;
-    for (auto& [i, pp] : colliders_) {
-        ColliderProxy& t = *pp;
+    const std::size_t n = boxes_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const ProxyBox& tb = boxes_[i];
+        if (!tb.live || !tb.trigger) continue;
+        ColliderProxy& t = *colliders_[i];
         Collider* tc = t.collider;
-        if (t.parked || !tc->isTrigger() || !t.leaf || !tc->isActiveAndEnabled()) continue;
+        if (!tc->isTrigger() || !tc->isActiveAndEnabled()) continue;
         Rigidbody* trb = AttachedBody(t);
-        candidates.clear();
-        tree_.collideTV(tree_.m_root, t.leaf->volume, collect);
-        for (ColliderProxy* o : candidates) {
-            if (o == &t) continue;
+        for (std::size_t j = 0; j < n; ++j) {
+            if (!BoxesTouch(tb, boxes_[j]) || j == i || !boxes_[j].live) continue;
+            ColliderProxy* o = colliders_[j].get();
             Collider* oc = o->collider;
-            if (o->parked || &oc->object() == &tc->object() || !oc->isActiveAndEnabled()) continue;
+            if (&oc->object() == &tc->object() || !oc->isActiveAndEnabled()) continue;
             Rigidbody* orb = AttachedBody(*o);
             if (!trb && !orb) continue;  // two static colliders never report
             if (trb && trb == orb) continue;

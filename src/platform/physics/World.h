@@ -12,8 +12,10 @@
 // Spread over files by concern: World.cpp (lifetime, colliders),
 // World_Bodies.cpp (bodies and their Bullet twins), World_Step.cpp (the fixed
 // step: pose sync, contacts, triggers), World_Queries.cpp; WorldDetail.h holds
-// what they share.
+// what they share. CapsuleBoxSieve.cpp spares Bullet's exact test on capsule
+// and box pairs that are plainly apart.
 
+#include "platform/physics/CapsuleBoxSieve.h"
 #include "platform/physics/Geometry.h"
 #include "platform/physics/Physics.h"
 
@@ -195,6 +197,7 @@ private:
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<CapsuleBoxSieves> sieves_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;

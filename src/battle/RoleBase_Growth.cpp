@@ -67,8 +67,8 @@ void RoleBase::RoleLevelUp() {
         EventManager::GameEventRun(GameEventType::GameIn_Roguelike, &mGameEventObj);
         return;
     }
-    const auto offer = data->GetRoguelikeConfigDataList(1);
-    if (!offer.empty()) AddNewRoguelike(static_cast<RoguelikeType>(offer.front()._type));
+    const RoguelikeConfigData* offer[1];
+    if (data->DrawRoguelikeConfigs(1, offer) == 1) AddNewRoguelike(static_cast<RoguelikeType>(offer[0]->_type));
 }
 
 void RoleBase::SetRoleHpDefend(float newMax) {

@@ -3,6 +3,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
+#include <algorithm>
+
 namespace {
 
 // Reads table T and indexes it with `add(record, label) → false on a repeated key`.
@@ -287,7 +289,15 @@ std::optional<RoguelikeConfigData> DataManager::GetRoguelikeConfigData(Roguelike
 }
 
 std::vector<RoguelikeConfigData> DataManager::GetRoguelikeConfigDataList(int num) const {
+    const RoguelikeConfigData* drawn[static_cast<int>(RoguelikeType::Type_End)];
+    const std::size_t n = DrawRoguelikeConfigs(num, drawn);
     std::vector<RoguelikeConfigData> out;
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) out.push_back(*drawn[i]);
+    return out;
+}
+
+std::size_t DataManager::DrawRoguelikeConfigs(int num, std::span<const RoguelikeConfigData*> out) const {
     // Only types that have a record can be offered; asking for more than exist
     // would otherwise draw for ever.
     int available = 0;
@@ -296,15 +306,17 @@ std::vector<RoguelikeConfigData> DataManager::GetRoguelikeConfigDataList(int num
         rt::LogError(rt::Cat("Roguelike配置不足---》》》》需要", num, "，只有", available));
         num = available;
     }
-    while (static_cast<int>(out.size()) < num) {
+    const std::size_t want = std::min(static_cast<std::size_t>(std::max(num, 0)), out.size());
+    std::size_t drawn = 0;
+    while (drawn < want) {
         int type = rt::Rng().Range(1, 6);
         const RoguelikeConfigData* rec = mRoguelikeConfigDic.Find(type);
         if (!rec) continue;
         bool present = false;
-        for (const auto& o : out) present = present || o._type == type;
-        if (!present) out.push_back(*rec);
+        for (std::size_t i = 0; i < drawn; ++i) present = present || out[i]->_type == type;
+        if (!present) out[drawn++] = rec;
     }
-    return out;
+    return drawn;
 }
 
 std::optional<AiNameConfig> DataManager::GetAiNameConfigDicData(const std::string& name) const {

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,10 @@ public:
     std::optional<RoguelikeConfigData> GetRoguelikeConfigData(RoguelikeType type) const;
     // `num` distinct upgrades drawn uniformly from types 1..5, in draw order.
     std::vector<RoguelikeConfigData> GetRoguelikeConfigDataList(int num) const;
+    // The same draw into `out`, without copying or allocating (the records
+    // stay the table's): `num` upgrades, fewer when the table has fewer types
+    // or `out` less room. Returns how many were drawn.
+    std::size_t DrawRoguelikeConfigs(int num, std::span<const RoguelikeConfigData*> out) const;
     std::optional<AiNameConfig> GetAiNameConfigDicData(const std::string& name) const;
     // `length` distinct opponent entries drawn at random, each with a random hero and difficulty 1.
     std::vector<AiNameConfig> GetAiNameConfigList(int length) const;

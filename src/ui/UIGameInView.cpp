@@ -117,6 +117,12 @@ void UIGameInView::InitView() {
     mSceneSize = root->size();
     mRootCenterPont = mSceneSize * 0.5f;
 
+    for (int n = 1; n <= 6; ++n) mKillIconURL[n - 1] = GetItemURL("skin", "KillIcon_" + std::to_string(n));
+    for (int t = 1; t < static_cast<int>(RoguelikeType::Type_End); ++t)
+        mRoguelikeIconURL[t] = GetItemURL("skin", "RoguelikeType_" + std::to_string(t));
+    // A new match may give an earlier match's ids to other fighters.
+    mHeadIconURL.clear();
+
     AddEvent();
     // The fighters answer at once with their first bar, health and charge events.
     EventManager::GameRun(GameStatType::RunGame);

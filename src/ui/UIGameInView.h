@@ -14,12 +14,13 @@
 //                           kill-streak banner
 
 #include "data/ConfigRecords.h"
+#include "data/GameEnums.h"
 #include "frame/EventManager.h"
+#include "platform/core/RingQueue.h"
 #include "ui/UIViewBase.h"
 
 #include <glm/vec2.hpp>
 
-#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -116,22 +117,33 @@ public:
     glm::vec2 mRootCenterPont{0.0f};
     glm::vec2 mScreenPos{0.0f};
 
-    std::deque<int> RoguelikeList;
-    std::deque<std::string> mPropsTiShiList;
-    // Per fighter, oldest first. A vector keeps its room when emptied, so a
-    // steady stream of damage numbers allocates nothing (a deque frees and
-    // takes chunks as it goes round).
-    std::map<std::string, std::vector<float>> mPropsBeHitDic;
-    std::deque<std::string> mSkillRoleList;
-    std::deque<int> SkillRoleNumberList;
+    // The waiting entries: ring queues keep their room, so a match's steady
+    // stream of level-ups, pickups, damage numbers and kills allocates nothing.
+    rt::RingQueue<int> RoguelikeList;
+    rt::RingQueue<std::string> mPropsTiShiList;
+    // Per fighter, oldest first.
+    std::map<std::string, rt::RingQueue<float>> mPropsBeHitDic;
+    struct KillEntry {
+        std::string killer, victim;
+    };
+    rt::RingQueue<KillEntry> mSkillRoleList;
+    rt::RingQueue<int> SkillRoleNumberList;
 
     bool mEndWaiting = false;
 
 private:
+    // The head icon of a fighter ("ui://" URL), made once per fighter.
+    const std::string& HeadIconURL(const std::string& id, const std::string& pck, const std::string& res);
     void BindBar(rt::ui::Panel* bar, const std::string& id, bool isMainRole);
     void ShowNextTiShi(rt::ui::Panel* bar);
     void ShowNextBeHit(const std::string& id);
     void FlashSegment(rt::ui::Panel* bar, int n, bool isMainRole);
     rt::Routine EndWait(float seconds);
     bool mEventsOn = false;
+    // Built once when the page opens, so showing them builds no string.
+    std::string mKillIconURL[6];
+    std::string mRoguelikeIconURL[static_cast<int>(RoguelikeType::Type_End)];
+    std::map<std::string, std::string> mHeadIconURL;
+    // The damage text being shown, formatted in place.
+    std::string mBeHitText;
 };

@@ -6,7 +6,6 @@
 #include "battle/RoleManager.h"
 #include "frame/SoundManager.h"
 #include "frame/SoundType.h"
-#include "net/NetManager.h"
 #include "platform/core/Input.h"
 #include "platform/render/Render.h"
 #include "platform/ui/Stage.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/Widgets.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -25,6 +25,20 @@ void SetFill(rt::ui::Panel* bar, const char* child, float amount) {
 
 void Show(rt::ui::Panel* bar, const char* child, bool on) {
     if (rt::ui::Widget* w = bar ? bar->GetChild(child) : nullptr) w->setVisible(on);
+}
+
+// "血量 -<damage>" into `out`, the damage as its shortest round-trip decimal;
+// `out` keeps its room, so a damage number builds no new string.
+const std::string& BeHitText(std::string& out, float damage) {
+    char digits[32];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, damage);
+    out.assign("血量 -");
+    if (ec == std::errc()) {
+        out.append(digits, end);
+    } else {
+        out.push_back('0');
+    }
+    return out;
 }
 
 // Screen pixels (y down) to the root's own units.
@@ -91,11 +105,13 @@ void UIGameInView::BindBar(rt::ui::Panel* bar, const std::string& id, bool isMai
     SetFill(bar, "LevelExp", 0.0f);
     if (rt::ui::Widget* t = bar->GetChild("LevelText")) t->setText("1");
     // The name over the bar is the package's extra: shown when it has the child.
+    auto rec = RoleManager::Instance()->GetBirthtRoleDataById(id);
     if (rt::ui::Widget* n = bar->GetChild("NameText")) {
-        auto rec = RoleManager::Instance()->GetBirthtRoleDataById(id);
         n->setText(rec ? rec->_playerName : std::string());
         n->setColor(isMainRole ? rt::Color::FromHex(0x9dff8aff) : rt::Color::FromHex(0xffffffff));
     }
+    // The kill feed shows this fighter's head later: its URL now, with the bar.
+    if (rec) HeadIconURL(id, rec->_icon_pck, rec->_icon_res);
     mRoleIDbyAniDic[id] = 0;
 }
 
@@ -252,10 +268,11 @@ void UIGameInView::ShowNextTiShi(rt::ui::Panel* bar) {
     }
     if (rt::ui::Widget* t = com->GetChild("tishiText")) t->setText(mPropsTiShiList.front());
     com->setVisible(true);
-    rt::Ref<rt::ui::Panel> keep(bar);
-    auto next = [this, keep] {
-        if (!mPropsTiShiList.empty()) mPropsTiShiList.pop_front();
-        ShowNextTiShi(keep.Get());
+    // The transition lives in the bar's tree, so the bar outlives its
+    // completion; two pointers fit the completion's inline storage.
+    auto next = [this, bar] {
+        mPropsTiShiList.pop_front();
+        ShowNextTiShi(bar);
     };
     if (rt::ui::Transition* t = GetTransition(bar, "tishiCom_open")) {
         t->Play(next);
@@ -269,7 +286,7 @@ void UIGameInView::GameIn_PropsBeHit(EventArg arg) {
     if (!o) return;
     mTouchObj = o;
     if (!BarOf(o->mRoleID)) return;
-    std::vector<float>& list = mPropsBeHitDic[o->mRoleID];
+    rt::RingQueue<float>& list = mPropsBeHitDic[o->mRoleID];
     list.push_back(o->mRoleBeHit);
     if (list.size() == 1) ShowNextBeHit(o->mRoleID);
 }
@@ -286,7 +303,7 @@ void UIGameInView::ShowNextBeHit(const std::string& id) {
         com->setVisible(false);
         return;
     }
-    if (rt::ui::Widget* t = com->GetChild("text")) t->setText("血量 -" + NetManager::FloatText(it->second.front()));
+    if (rt::ui::Widget* t = com->GetChild("text")) t->setText(BeHitText(mBeHitText, it->second.front()));
     com->setVisible(true);
     // Two pointers fit the completion's inline storage: starting a damage
     // number allocates nothing. The map's entries live as long as the view.
@@ -294,7 +311,7 @@ void UIGameInView::ShowNextBeHit(const std::string& id) {
     auto next = [this, key] {
         auto i = mPropsBeHitDic.find(*key);
         if (i == mPropsBeHitDic.end()) return;
-        if (!i->second.empty()) i->second.erase(i->second.begin());
+        i->second.pop_front();
         ShowNextBeHit(*key);
     };
     if (rt::ui::Transition* t = GetTransition(bar, "beHitCom_open")) {

@@ -31,27 +31,33 @@ void UIGameInView::ShowRoguelike() {
     if (!panel) return;
     if (mRoguelike_open) mRoguelike_open->Play();
     panel->setVisible(true);
-    const std::vector<RoguelikeConfigData> offer = DataManager::Instance()->GetRoguelikeConfigDataList(3);
+    const RoguelikeConfigData* offer[3];
+    const std::size_t offered = DataManager::Instance()->DrawRoguelikeConfigs(3, offer);
     for (std::size_t i = 0; i < 3; ++i) {
         rt::ui::Widget* btn = mRoguelikeBtn[i].Get();
         if (!btn) continue;
         // Fewer records than buttons (a short table): the spare buttons stay out of the way.
-        btn->setVisible(i < offer.size());
-        if (i >= offer.size()) continue;
-        const RoguelikeConfigData& rec = offer[i];
+        btn->setVisible(i < offered);
+        if (i >= offered) continue;
+        const RoguelikeConfigData& rec = *offer[i];
         if (auto* p = dynamic_cast<rt::ui::Panel*>(btn)) {
-            if (rt::ui::Widget* icon = p->GetChild("icon")) icon->setIcon(GetItemURL("skin", "RoguelikeType_" + std::to_string(rec._type)));
+            if (rt::ui::Widget* icon = p->GetChild("icon")) {
+                // (the draw only offers types 1..5, each with its URL)
+                if (rec._type > 0 && rec._type < static_cast<int>(std::size(mRoguelikeIconURL)))
+                    icon->setIcon(mRoguelikeIconURL[rec._type]);
+            }
             if (rt::ui::Widget* text = p->GetChild("text")) text->setText(rec._name);
         }
         if (btn->onClick.empty()) btn->onClick.Set([this, btn] { RoguelikeBtnFun(btn); });
-        btn->data = rec;
+        // The offered type; the tap looks its record up.
+        btn->data = rec._type;
     }
 }
 
 void UIGameInView::RoguelikeBtnFun(rt::ui::Widget* btn) {
-    const auto* rec = std::any_cast<RoguelikeConfigData>(&btn->data);
-    if (!rec || !mRoguelikeView || !mRoguelikeView->visible()) return;
-    const int type = rec->_type;
+    const int* offered = std::any_cast<int>(&btn->data);
+    if (!offered || !mRoguelikeView || !mRoguelikeView->visible()) return;
+    const int type = *offered;
     // One choice per offer: a second tap during the close does nothing.
     btn->data.reset();
     for (auto& b : mRoguelikeBtn)
@@ -80,24 +86,25 @@ void UIGameInView::GameIn_SkillRole(EventArg arg) {
     const GameEventObj* o = arg.As<GameEventObj>();
     if (!o) return;
     mTouchObj = o;
-    mSkillRoleList.push_back(o->mKillRoleId + "￥" + o->mKillOtherRoleId);
+    KillEntry& e = mSkillRoleList.Back();
+    e.killer = o->mKillRoleId;
+    e.victim = o->mKillOtherRoleId;
     if (mSkillRoleList.size() < 2) ShowSkillRole();
 }
 
 void UIGameInView::ShowSkillRole() {
     if (mSkillRoleList.empty()) return;
-    const std::string entry = mSkillRoleList.front();
-    mSkillRoleList.pop_front();
-    const std::string sep = "￥";
-    const std::size_t at = entry.find(sep);
     RoleManager* rm = RoleManager::Instance();
-    auto killer = rm->GetBirthtRoleDataById(entry.substr(0, at));
-    auto victim = at == std::string::npos ? nullptr : rm->GetBirthtRoleDataById(entry.substr(at + sep.size()));
+    // The entry's slot stays as it is until the next kill comes in.
+    const KillEntry& entry = mSkillRoleList.front();
+    mSkillRoleList.pop_front();
+    auto killer = rm->GetBirthtRoleDataById(entry.killer);
+    auto victim = rm->GetBirthtRoleDataById(entry.victim);
     if (!killer || !victim || !mGameInRight) return;
     if (rt::ui::Widget* w = mRoleName.Get()) w->setText(killer->_playerName);
-    if (rt::ui::Widget* w = mRoleIcon.Get()) w->setIcon(GetItemURL(killer->_icon_pck, killer->_icon_res));
+    if (rt::ui::Widget* w = mRoleIcon.Get()) w->setIcon(HeadIconURL(killer->_id, killer->_icon_pck, killer->_icon_res));
     if (rt::ui::Widget* w = mOtherRoleName.Get()) w->setText(victim->_playerName);
-    if (rt::ui::Widget* w = mOtherRoleIcon.Get()) w->setIcon(GetItemURL(victim->_icon_pck, victim->_icon_res));
+    if (rt::ui::Widget* w = mOtherRoleIcon.Get()) w->setIcon(HeadIconURL(victim->_id, victim->_icon_pck, victim->_icon_res));
     mGameInRight->setVisible(true);
     if (!mGameInRight_open) return;
     mGameInRight_open->Play([this] {
@@ -106,6 +113,12 @@ void UIGameInView::ShowSkillRole() {
             if (mGameInRight) mGameInRight->setVisible(false);
         }, 1, 3.0f);
     });
+}
+
+const std::string& UIGameInView::HeadIconURL(const std::string& id, const std::string& pck, const std::string& res) {
+    auto it = mHeadIconURL.find(id);
+    if (it == mHeadIconURL.end()) it = mHeadIconURL.emplace(id, GetItemURL(pck, res)).first;
+    return it->second;
 }
 
 // ---- kill-streak banner -----------------------------------------------------------------------
@@ -121,7 +134,7 @@ void UIGameInView::ShowKillBanner() {
     const int n = std::min(SkillRoleNumberList.front(), 6);
     SkillRoleNumberList.pop_front();
     if (n < 1) return ShowKillBanner();
-    if (rt::ui::Widget* icon = mCenterIcon.Get()) icon->setIcon(GetItemURL("skin", "KillIcon_" + std::to_string(n)));
+    if (rt::ui::Widget* icon = mCenterIcon.Get()) icon->setIcon(mKillIconURL[n - 1]);
     if (rt::ui::Widget* title = mCenterTitle.Get()) title->setText(KillStreakName(n));
     banner->setVisible(true);
     SoundManager::Instance()->PlaySound(SoundType::rolekill + std::to_string(n), true);

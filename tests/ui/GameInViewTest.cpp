@@ -276,7 +276,8 @@ TEST_F(HudTest, DamageTextsAndPickupHintsQueueOneAfterAnother) {
     rt::ui::Panel* bar = hud->BarOf(Id(1));
     auto* com = dynamic_cast<rt::ui::Panel*>(bar->GetChild("beHitCom"));
     o.mRoleID = Id(1);
-    for (float v : {12.5f, 30.0f, 7.25f}) {
+    // (a long number, then shorter ones in the same text)
+    for (float v : {12.5f, 33.333332f, 17250.5f, 30.0f, 7.25f}) {
         o.mRoleBeHit = v;
         EventManager::GameEventRun(GameEventType::GameIn_PropsBeHit, &o);
     }
@@ -286,7 +287,7 @@ TEST_F(HudTest, DamageTextsAndPickupHintsQueueOneAfterAnother) {
         Frames(1);
         if (com->visible() && Text(com, "text") != shown.back()) shown.push_back(Text(com, "text"));
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"血量 -12.5", "血量 -30", "血量 -7.25"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"血量 -12.5", "血量 -33.333332", "血量 -17250.5", "血量 -30", "血量 -7.25"}));
     EXPECT_FALSE(com->visible());
 
     // Hints only for the player's hero.
@@ -375,8 +376,10 @@ TEST_F(HudTest, LevelUpsWhileChoosingQueueFurtherChoices) {
     ASSERT_TRUE(hud->mRoguelikeView->visible());
     std::set<int> types;
     for (auto& b : hud->mRoguelikeBtn) {
-        const auto* rec = std::any_cast<RoguelikeConfigData>(&b->data);
-        ASSERT_NE(rec, nullptr);
+        const int* type = std::any_cast<int>(&b->data);
+        ASSERT_NE(type, nullptr);
+        const auto rec = DataManager::Instance()->GetRoguelikeConfigData(static_cast<RoguelikeType>(*type));
+        ASSERT_TRUE(rec);
         types.insert(rec->_type);
         auto* p = dynamic_cast<rt::ui::Panel*>(b.Get());
         EXPECT_EQ(p->GetChild("icon")->icon(), "ui://skin/RoguelikeType_" + std::to_string(rec->_type));

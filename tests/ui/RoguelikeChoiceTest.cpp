@@ -3,6 +3,7 @@
 // that one) changes the hero's statistic.
 
 #include "battle/BattleFixture.h"
+#include "data/DataManager.h"
 #include "ui/UIGameInView.h"
 #include "ui/UIViewTestSupport.h"
 
@@ -64,9 +65,11 @@ TEST_F(RoguelikeChoice, TheTappedUpgradeAloneChangesTheHerosStatistic) {
         Frames(1);
         ASSERT_TRUE(hud->mRoguelikeView->visible()) << "a level-up offers the choice";
         rt::ui::Widget* btn = hud->mRoguelikeBtn[round % 3].Get();
-        const auto* offered = std::any_cast<RoguelikeConfigData>(&btn->data);
+        const int* offered = std::any_cast<int>(&btn->data);
         ASSERT_TRUE(offered);
-        const RoguelikeConfigData rec = *offered;  // the tap takes the record off the button
+        const auto found = DataManager::Instance()->GetRoguelikeConfigData(static_cast<RoguelikeType>(*offered));
+        ASSERT_TRUE(found);
+        const RoguelikeConfigData rec = *found;
         const auto type = static_cast<RoguelikeType>(rec._type);
         std::map<RoguelikeType, float> stat, taken;
         for (RoguelikeType t : kTypes) {

@@ -1,11 +1,16 @@
 // The battle page over a ten-fighter match: every frame each fighter reports
-// its bar position (GameIn_HPMove), health changes now and then, damage
-// numbers float over the bars and the kill feed is up; then the stage
-// advances and draws, through the real 2D batcher and through a canvas that
-// does nothing (the page's and the toolkit's own share). Counts heap
-// allocations of a frame after warm-up, and of one new damage number.
-//   bench_ui_battle_hud [--benchmark_filter=...]
+// its bar position (GameIn_HPMove), health and charge, damage numbers float
+// over the bars and the kill feed is up; then the stage advances and draws,
+// through the real 2D batcher and through a canvas that does nothing (the
+// page's and the toolkit's own share). The match variant adds what a match
+// sends now and then: kills in the feed with the survivor and kill counters
+// and the streak banner, the hero's experience and level-ups with the
+// roguelike choice taken, pickup hints, and damage numbers of every size.
+// Counts heap allocations per frame after warm-up, and of one new damage
+// number.
+//   bench_ui_battle_hud [--benchmark_filter=...] [--benchmark_min_time=20]
 
+#include "support/BattleBench.h"
 #include "support/CountingAllocator.h"
 #include "support/NoCanvas.h"
 
@@ -40,15 +45,18 @@ using bench_support::NoCanvas;
 constexpr int kFighters = 10;
 
 struct Battle {
-    std::unique_ptr<rt::Engine> engine;
+    // The game's kinds, tables, templates and sound clips, as a match has them.
+    std::unique_ptr<bench_support::Battle> world;
     UIGameInView* hud = nullptr;
     std::vector<GameEventObj> records;
+    std::vector<GameEventObj> kills;     // killer and victim ids, and the counters
+    std::vector<GameEventObj> pickups;   // the hero's pickup hints
     long long frame = 0;
+    int level = 1, heroKills = 0, survivors = kFighters;
+    long long choiceAt = -1;
 
     Battle() {
-        rt::SetLogToStderr(false);
-        rt::SetLogLevel(rt::LogLevel::Off);
-        engine = std::make_unique<rt::Engine>();
+        world = std::make_unique<bench_support::Battle>();
         rt::Screen::width = 720;
         rt::Screen::height = 1280;
         rt::SceneObject* cam = rt::CreateObject("MainCamera");
@@ -83,12 +91,26 @@ struct Battle {
         kill.mKillRoleId = "BRAX_ZSQ_1";
         kill.mKillOtherRoleId = "BRAX_ZSQ_2";
         EventManager::GameEventRun(GameEventType::GameIn_SkillRole, &kill);
+        for (int i = 0; i < kFighters; ++i) {
+            GameEventObj k;
+            k.mKillRoleId = records[static_cast<std::size_t>(i)].mRoleID;
+            k.mKillOtherRoleId = records[static_cast<std::size_t>((i + 3) % kFighters)].mRoleID;
+            k.mIsMainRole = i == 0;
+            kills.push_back(k);
+        }
+        for (int t = static_cast<int>(PropsType::Hp); t <= static_cast<int>(PropsType::Gold); ++t) {
+            auto cfg = DataManager::Instance()->GetPropsConfigData(static_cast<PropsType>(t));
+            if (!cfg || cfg->desc.empty()) continue;
+            GameEventObj p = records[0];
+            p.mPropsDesc = cfg->desc;
+            pickups.push_back(p);
+        }
     }
     ~Battle() {
         rt::ui::Stage::Get().Reset();
         rt::ui::Packages::RemoveAll();
         rt::SetCanvas(nullptr);
-        engine.reset();
+        world.reset();
         EventManager::ResetForTests();
     }
     // One frame of the fighters' reports: positions on a slow circle, a health change each.
@@ -113,15 +135,74 @@ struct Battle {
             EventManager::GameEventRun(GameEventType::GameIn_PropsBeHit, &r);
         }
     }
+    // Frames the roguelike choice, the kill feed, the streak banner and a pickup hint were up.
+    long long seen[4] = {0, 0, 0, 0};
+    void Seen() {
+        seen[0] += hud->mRoguelikeView && hud->mRoguelikeView->visible();
+        seen[1] += hud->mGameInRight && hud->mGameInRight->visible();
+        seen[2] += hud->mGameInCenter && hud->mGameInCenter->visible();
+        rt::ui::Widget* hint = hud->mMainRoleBar ? hud->mMainRoleBar->GetChild("tishiCom") : nullptr;
+        seen[3] += hint && hint->visible();
+    }
+    // What a match sends now and then on top of the fighters' reports.
+    void MatchEvents() {
+        // A hit on each fighter every second, at its own moment.
+        static const float kDamage[] = {7.0f, 12.5f, 96.0f, 124.0f, 1250.0f, 33.333332f, 17250.5f};
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if ((frame + static_cast<long long>(i) * 6) % 60 != 0) continue;
+            records[i].mRoleBeHit = kDamage[static_cast<std::size_t>(frame / 60 + static_cast<long long>(i)) % std::size(kDamage)];
+            EventManager::GameEventRun(GameEventType::GameIn_PropsBeHit, &records[i]);
+        }
+        // The hero's experience every frame; a level each 5 s, 1 to 12 round
+        // again (the badge goes from one digit to two and back).
+        GameEventObj& hero = records[0];
+        hero.mRoleLevelExp = static_cast<float>(frame % 300) / 300.0f;
+        if (frame % 300 == 0) {
+            level = level % 12 + 1;
+            hero.mRoguelike_level = level;
+            EventManager::GameEventRun(GameEventType::GameIn_Roguelike, &hero);
+            choiceAt = frame + 45;
+        }
+        hero.mRoleLevelText = level;
+        EventManager::GameEventRun(GameEventType::GameIn_LevelExp, &hero);
+        // The player taps one of the three upgrades.
+        if (frame == choiceAt) {
+            if (rt::ui::Widget* btn = hud->mRoguelikeBtn[static_cast<std::size_t>(frame / 300) % 3].Get())
+                btn->onClick.Call();
+        }
+        // A kill each 1.5 s, every third one the hero's: the feed, the
+        // counters (survivors 10 down to 2 and round again, the hero's kills
+        // growing) and the streak banner.
+        if (frame % 90 == 0) {
+            const long long k = frame / 90;
+            GameEventObj& kill = kills[static_cast<std::size_t>(k % 3 == 0 ? 0 : 1 + k % (kFighters - 1))];
+            EventManager::GameEventRun(GameEventType::GameIn_SkillRole, &kill);
+            survivors = survivors <= 2 ? kFighters : survivors - 1;
+            if (kill.mIsMainRole) ++heroKills;
+            kill.mKillRoleNumber = kill.mIsMainRole ? heroKills : 1;
+            kill.mResidueRoleNumber = survivors;
+            EventManager::GameEventRun(GameEventType::GameIn_SkillRoleNumber, &kill);
+        }
+        // A pickup each 3.3 s.
+        if (frame % 200 == 0 && !pickups.empty())
+            EventManager::GameEventRun(GameEventType::GameIn_PropsTiShi,
+                                       &pickups[static_cast<std::size_t>(frame / 200) % pickups.size()]);
+    }
 };
 
 template <typename Canvas>
-void RunFrames(benchmark::State& state, Canvas& canvas) {
+void RunFrames(benchmark::State& state, Canvas& canvas, bool match = false) {
     Battle b;
     rt::SetCanvas(&canvas);
-    // Warm up: glyphs, images, each label's text and every queue's capacity.
-    for (int i = 0; i < 600; ++i) {
-        if (i % 20 == 0) b.Hits();
+    // Warm up: glyphs, images, each label's text and every queue's capacity
+    // (a match round: every level, streak and survivor count once).
+    const int warmup = match ? 90 * 60 : 600;
+    for (int i = 0; i < warmup; ++i) {
+        if (match) {
+            b.MatchEvents();
+        } else if (i % 20 == 0) {
+            b.Hits();
+        }
         b.Report();
         rt::ui::Stage::Get().Advance(1.0f / 60.0f);
         if constexpr (requires { canvas.BeginFrame(720, 1280); }) canvas.BeginFrame(720, 1280);
@@ -133,13 +214,23 @@ void RunFrames(benchmark::State& state, Canvas& canvas) {
     long long allocs = 0;
     for (auto _ : state) {
         const long long before = Allocations();
+        if (match) b.MatchEvents();
         b.Report();
         rt::ui::Stage::Get().Advance(1.0f / 60.0f);
         if constexpr (requires { canvas.BeginFrame(720, 1280); }) canvas.BeginFrame(720, 1280);
         rt::ui::Stage::Get().Draw(canvas);
         allocs += Allocations() - before;
+        if (match) b.Seen();
     }
     state.counters["allocsPerFrame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+    if (match) {
+        // Share of the measured frames that showed each: proof the events ran.
+        const double frames = static_cast<double>(state.iterations());
+        state.counters["choiceShown"] = static_cast<double>(b.seen[0]) / frames;
+        state.counters["feedShown"] = static_cast<double>(b.seen[1]) / frames;
+        state.counters["bannerShown"] = static_cast<double>(b.seen[2]) / frames;
+        state.counters["hintShown"] = static_cast<double>(b.seen[3]) / frames;
+    }
     int bars = 0;
     for (const auto& [id, bar] : b.hud->mRoleIDbyGcompDic) bars += bar && bar->visible();
     state.counters["barsShown"] = bars;
@@ -162,6 +253,12 @@ void BM_BattleHudFrame_ToolkitOnly(benchmark::State& state) {
     RunFrames(state, canvas);
 }
 BENCHMARK(BM_BattleHudFrame_ToolkitOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_BattleHudMatch_Batcher(benchmark::State& state) {
+    rt::render::CanvasBatcher canvas(true);
+    RunFrames(state, canvas, true);
+}
+BENCHMARK(BM_BattleHudMatch_Batcher)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -58,6 +58,10 @@ public:
     void Stop(bool setToComplete = true, bool processCallback = false);
     bool playing() const { return playing_; }
 
+    // Room for binding each item to its widget, taken now so that the first
+    // play allocates nothing (the panel calls it when the transition is added).
+    void ReserveBindings() { bound_.reserve(items_.size()); }
+
     // Advanced by the stage each frame.
     void Advance(float dt);
 

@@ -227,6 +227,7 @@ Controller* Panel::GetController(const std::string& name) const {
 
 Transition* Panel::AddTransition(std::unique_ptr<Transition> t) {
     t->owner = this;
+    t->ReserveBindings();
     transitions_.push_back(std::move(t));
     return transitions_.back().get();
 }

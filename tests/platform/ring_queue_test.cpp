@@ -45,7 +45,9 @@ TEST(RingQueue, KeepsArrivalOrderThroughWrapsAndGrowth) {
         EXPECT_EQ(Contents(q), c.left);
         EXPECT_EQ(q.size(), c.left.size());
         EXPECT_EQ(q.empty(), c.left.empty());
-        if (!c.left.empty()) EXPECT_EQ(q.front(), c.left.front());
+        if (!c.left.empty()) {
+            EXPECT_EQ(q.front(), c.left.front());
+        }
     }
 }
 

@@ -174,6 +174,8 @@ TEST_F(CombatTest, EachKindOfHitReactsAsItsTableSays) {
 TEST_F(CombatTest, AStunSlidesAlongTheBlowFacingItAndDoesNotRestartWhileStunned) {
     RoleBase* a = Spawn(RoleKingType::Kalto, {0, 0, -6}, true);
     RoleBase* v = Victim(30, {0, 0, 0});
+    // The fixture's own stun length, clear of a 30 ms step boundary (the shipped one is tuned).
+    v->mRoleConfig._beHitTime = 0.25f;
     v->Role_BeAtkFun(a->mRoleID, a->RoleKing(), RoleSkillType::Kalto_skill_2, 100, kRank, kAlongZ);
     ASSERT_EQ(v->MRoleType(), RoleStateType::beHit);
     EXPECT_TRUE(glm::all(glm::epsilonEqual(v->transform().forward(), -kAlongZ, 1e-4f))) << "faces the blow";

@@ -8,6 +8,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <functional>
+
 using namespace physics_test;
 using rt::Layers;
 using rt::Physics;
@@ -257,6 +259,32 @@ TEST_F(PhysicsBody, PooledCrateChangedWhileAwayComesBackAsItNowIs) {
     Steps(100);
     EXPECT_NEAR(rb->transform().position().x, -20.0f, 0.05f);
     EXPECT_NEAR(Y(rb), 1.0f, 0.05f);
+}
+
+// A body takes its shape from the first solid, enabled collider on its
+// object, and picks again whenever one there is switched off, on or destroyed.
+TEST_F(PhysicsBody, BodyShapeFollowsTheFirstSolidColliderOnItsObject) {
+    Floor();
+    rt::Rigidbody* rb = Crate("shifting", {0, 3, 0});  // a 1 m box first
+    auto* ball = rb->object().AddComponent<rt::SphereCollider>();
+    ball->setRadius(1.0f);  // then a ball of radius 1
+    const struct Step {
+        const char* what;
+        std::function<void()> change;
+        float restY;
+    } steps[] = {
+        {"the box is first", [] {}, 0.5f},
+        {"the box switched off: the ball", [&] { rb->object().GetComponent<rt::BoxCollider>()->setEnabled(false); },
+         1.0f},
+        {"the box back on: the box again", [&] { rb->object().GetComponent<rt::BoxCollider>()->setEnabled(true); },
+         0.5f},
+        {"the box destroyed: the ball", [&] { engine->Destroy(rb->object().GetComponent<rt::BoxCollider>()); }, 1.0f},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        Steps(100);
+        EXPECT_NEAR(Y(rb), s.restY, 0.05f) << s.what;
+    }
 }
 
 TEST_F(PhysicsBody, GameCodeMovingABodyCarriesItOverAndKeepsItsVelocity) {

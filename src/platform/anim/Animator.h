@@ -26,7 +26,7 @@ struct AnimatorStateInfo {
     float normalizedTime = 0.0f;  // elapsed / length; grows past 1
 };
 
-class Animator : public CloneableComponent<Animator> {
+class Animator final : public CloneableComponent<Animator> {
 public:
     static constexpr const char* kTypeName = "Animator";
 

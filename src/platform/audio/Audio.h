@@ -67,7 +67,7 @@ private:
 };
 
 // An audio player: one clip, looping or not, at a volume.
-class AudioSource : public CloneableComponent<AudioSource> {
+class AudioSource final : public CloneableComponent<AudioSource> {
 public:
     static constexpr const char* kTypeName = "AudioSource";
 

@@ -57,6 +57,11 @@ public:
     void setEnabled(bool on);
     bool isActiveAndEnabled() const;
 
+    // A tag unique to the component's own kind when that kind implements it
+    // (CloneableComponent does), else nullptr. Lets lookups of a final kind
+    // compare a pointer instead of running a dynamic_cast.
+    virtual const void* KindTag() const { return nullptr; }
+
     // The registered kind name (templates use it); empty for code-only kinds.
     virtual std::string TypeName() const { return {}; }
     // Reads the template's properties. A failure reason goes to `error`.
@@ -118,14 +123,40 @@ private:
     std::vector<std::pair<std::string, MessageHandler>> messages_;
 };
 
-// Implements Clone() through the copy constructor of a component kind.
+// The tag of a component kind (see Component::KindTag).
+template <typename T>
+const void* KindTagOf() {
+    static const char tag = 0;
+    return &tag;
+}
+
+// Implements Clone() through the copy constructor of a component kind, and
+// its kind tag.
 template <typename Derived, typename Base = Component>
 class CloneableComponent : public Base {
 public:
     using Base::Base;
+    using ExactKind = Derived;
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
+    const void* KindTag() const override { return KindTagOf<Derived>(); }
 };
+
+// A final kind whose own CloneableComponent gives it its tag: a component is
+// one exactly when the tags match.
+template <typename T>
+concept TaggedFinalKind = std::is_final_v<T> && requires { typename T::ExactKind; } &&
+                          std::is_same_v<typename T::ExactKind, T>;
+
+// The component as a T, or nullptr.
+template <typename T>
+T* ComponentAs(Component* c) {
+    if constexpr (TaggedFinalKind<T>) {
+        return c->KindTag() == KindTagOf<T>() ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 
 }  // namespace rt

@@ -115,7 +115,7 @@ public:
         for (Component* c : components_) {
             if (c->destroyPending_ || !c->object_) continue;
             if (!includeInactive && !c->object_->activeInHierarchy()) continue;
-            if (auto* t = dynamic_cast<T*>(c)) return t;
+            if (auto* t = ComponentAs<T>(c)) return t;
         }
         return nullptr;
     }
@@ -124,7 +124,7 @@ public:
         for (Component* c : components_) {
             if (c->destroyPending_ || !c->object_) continue;
             if (!includeInactive && !c->object_->activeInHierarchy()) continue;
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (auto* t = ComponentAs<T>(c)) out.push_back(t);
         }
     }
     std::size_t ObjectCount() const { return objects_.size(); }

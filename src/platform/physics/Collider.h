@@ -78,7 +78,7 @@ private:
     bool scaleWarned_ = false;
 };
 
-class BoxCollider : public CloneableComponent<BoxCollider, Collider> {
+class BoxCollider final : public CloneableComponent<BoxCollider, Collider> {
 public:
     static constexpr const char* kTypeName = "BoxCollider";
     std::string TypeName() const override { return kTypeName; }
@@ -94,7 +94,7 @@ private:
     glm::vec3 size_{1.0f};
 };
 
-class SphereCollider : public CloneableComponent<SphereCollider, Collider> {
+class SphereCollider final : public CloneableComponent<SphereCollider, Collider> {
 public:
     static constexpr const char* kTypeName = "SphereCollider";
     std::string TypeName() const override { return kTypeName; }
@@ -110,7 +110,7 @@ private:
     float radius_ = 0.5f;
 };
 
-class CapsuleCollider : public CloneableComponent<CapsuleCollider, Collider> {
+class CapsuleCollider final : public CloneableComponent<CapsuleCollider, Collider> {
 public:
     static constexpr const char* kTypeName = "CapsuleCollider";
     std::string TypeName() const override { return kTypeName; }

@@ -25,7 +25,7 @@ enum class ForceMode {
     VelocityChange,  // dv = F
 };
 
-class Rigidbody : public CloneableComponent<Rigidbody> {
+class Rigidbody final : public CloneableComponent<Rigidbody> {
 public:
     static constexpr const char* kTypeName = "Rigidbody";
     std::string TypeName() const override { return kTypeName; }

@@ -99,7 +99,7 @@ void World::EraseProxy(ColliderProxy& p) {
 // ---- colliders -----------------------------------------------------------------
 
 void World::AddCollider(Collider* c) {
-    ++topology_;
+    BodyShapeMayChange(c);
     if (ColliderProxy* p = c->proxy_) {
         if (!p->parked) return;
         // Back from the pool: the same proxy, Bullet shape and objects. The
@@ -117,6 +117,11 @@ void World::AddCollider(Collider* c) {
     RefreshPose(*p, true);
     // A body on the same object takes its shape from its first solid collider.
     if (Rigidbody* rb = c->object().GetComponent<Rigidbody>(); rb && rb->proxy_) rb->proxy_->dirty = true;
+}
+
+void World::BodyShapeMayChange(const Collider* c) {
+    if (!c->HasObject()) return;
+    if (Rigidbody* rb = c->object().GetComponent<Rigidbody>(); rb && rb->proxy_) rb->proxy_->mainStale = true;
 }
 
 void World::Unlink(ColliderProxy& p, std::vector<Gone>& gone) {
@@ -152,7 +157,7 @@ void World::ReportExits(const std::vector<Gone>& gone) {
 void World::DisableCollider(Collider* c) {
     ColliderProxy* p = c->proxy_;
     if (!p || p->parked) return;
-    ++topology_;
+    BodyShapeMayChange(c);
     std::vector<Gone> gone;
     Unlink(*p, gone);
     if (BodyProxy* b = p->body) {
@@ -175,7 +180,14 @@ void World::DisableCollider(Collider* c) {
 void World::RemoveCollider(Collider* c, bool notify) {
     ColliderProxy* p = c->proxy_;
     if (!p) return;
-    ++topology_;
+    // Destroyed along with its object, maybe: no lookups on the object here.
+    // A body that chose this collider picks again.
+    for (auto& [i, b] : bodies_) {
+        if (b->chosenMain == p) {
+            b->chosenMain = nullptr;
+            b->mainStale = true;
+        }
+    }
     std::vector<Gone> gone;
     Unlink(*p, gone);
     p->staticObject.reset();
@@ -196,7 +208,7 @@ void World::DetachStatic(ColliderProxy& p) {
 }
 
 void World::ColliderChanged(Collider* c) {
-    ++topology_;
+    BodyShapeMayChange(c);
     // A parked collider takes its new shape when it is switched on again.
     if (ColliderProxy* p = c->proxy_; p && !p->parked) RefreshPose(*p, true);
 }

@@ -86,7 +86,7 @@ struct BodyProxy {
     std::unique_ptr<btEmptyShape> empty;
     ColliderProxy* main = nullptr;
     ColliderProxy* chosenMain = nullptr;  // the shape MainCollider picked
-    std::uint64_t mainTopology = 0;       // the world's topology count it was picked at
+    bool mainStale = true;                // a collider on its object came, went or changed since
     bool dirty = true;
     bool inWorld = false;  // the Bullet body is in the simulation
     bool parked = false;   // switched off; kept for reuse, as a collider's proxy
@@ -188,6 +188,9 @@ private:
     Rigidbody* AttachedBody(ColliderProxy& p);
     // A body's shape: the first solid, enabled collider on its object.
     ColliderProxy* MainCollider(BodyProxy& b);
+    // A collider on c's object came, went or changed: the body there (if
+    // any) picks its shape again.
+    static void BodyShapeMayChange(const Collider* c);
 
     static PairKey KeyOf(const ColliderProxy* a, const ColliderProxy* b);
 
@@ -209,9 +212,6 @@ private:
     std::map<std::uint64_t, std::unique_ptr<BodyProxy>> bodies_;
     std::uint64_t nextBodyIndex_ = 1;
     std::size_t parkedColliders_ = 0;
-    // Counts every change that can change which collider shapes a body: a
-    // collider or body added, switched on or off, removed, or changed.
-    std::uint64_t topology_ = 1;
 
     std::map<PairKey, Pair> triggerPairs_;
     // Enter reports of the running step: which side of each pair has been told.

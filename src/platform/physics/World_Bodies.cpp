@@ -7,10 +7,10 @@ using namespace world_detail;
 // ---- bodies --------------------------------------------------------------------
 
 void World::AddBody(Rigidbody* rb) {
-    ++topology_;
     if (BodyProxy* b = rb->proxy_.ptr) {
         // Back from the pool: the step puts the kept Bullet body back in.
         b->parked = false;
+        b->mainStale = true;
         return;
     }
     auto b = std::make_unique<BodyProxy>();
@@ -23,7 +23,6 @@ void World::AddBody(Rigidbody* rb) {
 void World::RemoveBody(Rigidbody* rb) {
     BodyProxy* b = rb->proxy_.ptr;
     if (!b) return;
-    ++topology_;
     RemoveBodyFromWorld(*b);
     if (b->main) b->main->body = nullptr;
     rb->proxy_.ptr = nullptr;
@@ -33,7 +32,6 @@ void World::RemoveBody(Rigidbody* rb) {
 void World::DisableBody(Rigidbody* rb) {
     BodyProxy* b = rb->proxy_.ptr;
     if (!b || b->parked) return;
-    ++topology_;
     if (ColliderProxy* m = b->main; m && !m->parked && m->collider->isActiveAndEnabled()) {
         // Its collider stays on and becomes scenery: the body lets go of it.
         RemoveBodyFromWorld(*b);

@@ -175,13 +175,14 @@ Rigidbody* World::AttachedBody(ColliderProxy& p) {
 }
 
 ColliderProxy* World::MainCollider(BodyProxy& b) {
-    // The choice stands until the topology changes, unless the chosen collider
-    // itself stopped qualifying (its object is being destroyed, say): no other
-    // collider starts qualifying without a topology change.
+    // The choice stands until a collider on the body's object comes, goes or
+    // changes, unless the chosen collider itself stopped qualifying (its
+    // object is being destroyed, say): no other collider starts qualifying
+    // without such a change.
     auto qualifies = [](const Collider* c) {
         return c->proxy_ && !c->proxy_->parked && !c->isTrigger() && c->isActiveAndEnabled();
     };
-    if (b.mainTopology == topology_ && (!b.chosenMain || qualifies(b.chosenMain->collider))) return b.chosenMain;
+    if (!b.mainStale && (!b.chosenMain || qualifies(b.chosenMain->collider))) return b.chosenMain;
     b.chosenMain = nullptr;
     for (const auto& comp : b.rb->object().components()) {
         auto* c = dynamic_cast<Collider*>(comp.get());
@@ -190,7 +191,7 @@ ColliderProxy* World::MainCollider(BodyProxy& b) {
             break;
         }
     }
-    b.mainTopology = topology_;
+    b.mainStale = false;
     return b.chosenMain;
 }
 

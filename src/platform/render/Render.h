@@ -114,7 +114,7 @@ private:
 
 // ---- components -------------------------------------------------------------
 
-class MeshRenderer : public CloneableComponent<MeshRenderer> {
+class MeshRenderer final : public CloneableComponent<MeshRenderer> {
 public:
     static constexpr const char* kTypeName = "MeshRenderer";
     MeshRenderer() = default;
@@ -256,7 +256,7 @@ struct Particle {
     float sizeScale = 1.0f;
 };
 
-class ParticleEmitter : public CloneableComponent<ParticleEmitter> {
+class ParticleEmitter final : public CloneableComponent<ParticleEmitter> {
 public:
     static constexpr const char* kTypeName = "ParticleEmitter";
     enum class Shape { Point, Sphere, Hemisphere, Cone };

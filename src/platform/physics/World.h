@@ -15,6 +15,7 @@
 // what they share. CapsuleBoxSieve.cpp spares Bullet's exact test on capsule
 // and box pairs that are plainly apart.
 
+#include "platform/core/SceneObject.h"
 #include "platform/physics/CapsuleBoxSieve.h"
 #include "platform/physics/Geometry.h"
 #include "platform/physics/Physics.h"
@@ -97,6 +98,13 @@ struct BodyProxy {
     glm::vec3 preStepVelocity{0.0f};  // for the impact velocity of collision reports
     glm::vec3 writtenPos{0.0f};
     glm::quat writtenRot{1.0f, 0.0f, 0.0f, 0.0f};
+    // The settings last handed to the Bullet body (set again only on a change).
+    struct Applied {
+        bool valid = false;
+        glm::vec3 gravity{0.0f};
+        float drag = 0.0f, angularDrag = 0.0f;
+        glm::bvec3 freezePosition{false}, freezeRotation{false};
+    } applied;
 };
 
 class World {
@@ -185,7 +193,10 @@ private:
 
     // Collider::attachedRigidbody, looked up again only when the scene's
     // structure changed.
-    Rigidbody* AttachedBody(ColliderProxy& p);
+    Rigidbody* AttachedBody(ColliderProxy& p) {
+        return p.bodyStructure == SceneObject::StructureVersion() ? p.attachedBody : LookUpAttachedBody(p);
+    }
+    Rigidbody* LookUpAttachedBody(ColliderProxy& p);
     // A body's shape: the first solid, enabled collider on its object.
     ColliderProxy* MainCollider(BodyProxy& b);
     // A collider on c's object came, went or changed: the body there (if
@@ -209,6 +220,9 @@ private:
     // the same place: steps and scans see colliders in creation order.
     std::vector<std::unique_ptr<ColliderProxy>> colliders_;
     std::vector<ProxyBox> boxes_;
+    // The step's live colliders that belong to a body (FindTriggers): a
+    // trigger without a body only ever pairs with one of these.
+    std::vector<std::size_t> bodied_;
     std::map<std::uint64_t, std::unique_ptr<BodyProxy>> bodies_;
     std::uint64_t nextBodyIndex_ = 1;
     std::size_t parkedColliders_ = 0;

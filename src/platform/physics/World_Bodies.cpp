@@ -121,6 +121,7 @@ void World::BuildBody(BodyProxy& b) {
     info.m_friction = friction;
     info.m_restitution = restitution;
     b.body = std::make_unique<btRigidBody>(info);
+    b.applied.valid = false;
     b.body->setUserPointer(b.main);
     // Dynamic bodies at rest may sleep (resting crates cost nothing); whatever
     // game code does to a body wakes it (SyncBody). Kinematic bodies stay awake
@@ -170,14 +171,21 @@ void World::SyncBody(BodyProxy& b) {
         b.motion->setWorldTransform(xf);
         body->activate(true);
     }
-    body->setGravity(rb->useGravity_ ? ToBt(gravity_) : btVector3(0, 0, 0));
-    body->setDamping(1.0f - std::exp(-std::max(rb->drag_, 0.0f)), 1.0f - std::exp(-std::max(rb->angularDrag_, 0.0f)));
     const glm::vec3 linear(rb->freezePosition_.x ? 0.0f : 1.0f, rb->freezePosition_.y ? 0.0f : 1.0f,
                            rb->freezePosition_.z ? 0.0f : 1.0f);
     const glm::vec3 angular(rb->freezeRotation_.x ? 0.0f : 1.0f, rb->freezeRotation_.y ? 0.0f : 1.0f,
                             rb->freezeRotation_.z ? 0.0f : 1.0f);
-    body->setLinearFactor(ToBt(linear));
-    body->setAngularFactor(ToBt(angular));
+    const glm::vec3 gravity = rb->useGravity_ ? gravity_ : glm::vec3(0.0f);
+    BodyProxy::Applied& a = b.applied;
+    if (!a.valid || a.gravity != gravity || a.drag != rb->drag_ || a.angularDrag != rb->angularDrag_ ||
+        a.freezePosition != rb->freezePosition_ || a.freezeRotation != rb->freezeRotation_) {
+        body->setGravity(ToBt(gravity));
+        body->setDamping(1.0f - std::exp(-std::max(rb->drag_, 0.0f)),
+                         1.0f - std::exp(-std::max(rb->angularDrag_, 0.0f)));
+        body->setLinearFactor(ToBt(linear));
+        body->setAngularFactor(ToBt(angular));
+        a = {true, gravity, rb->drag_, rb->angularDrag_, rb->freezePosition_, rb->freezeRotation_};
+    }
     if (rb->velocitySet_ || rb->angularSet_ || rb->pendingDv_ != glm::vec3(0.0f)) body->activate(true);
     if (rb->velocitySet_) body->setLinearVelocity(ToBt(rb->velocity_ * linear));
     if (rb->angularSet_) body->setAngularVelocity(ToBt(rb->angularVelocity_ * angular));
@@ -200,7 +208,7 @@ void World::SyncStatic(ColliderProxy& p) {
         p.staticObject.reset();
         return;
     }
-    const btTransform xf(ToBt(p.rot), ToBt(p.shape.center));
+    auto pose = [&p] { return btTransform(ToBt(p.rot), ToBt(p.shape.center)); };
     if (!p.staticObject) {
         p.staticObject = std::make_unique<btCollisionObject>();
         p.staticObject->setCollisionShape(p.btShape.get());
@@ -209,7 +217,7 @@ void World::SyncStatic(ColliderProxy& p) {
         // Scenery sleeps, as Bullet puts its own static bodies to sleep: a
         // sleeping body resting on it costs no contact test.
         p.staticObject->setActivationState(ISLAND_SLEEPING);
-        p.staticObject->setWorldTransform(xf);
+        p.staticObject->setWorldTransform(pose());
         p.staticObject->setFriction(c->friction());
         p.staticObject->setRestitution(c->bounciness());
         dynamics_->addCollisionObject(p.staticObject.get(), kGroupStatic, kGroupDynamic);
@@ -219,15 +227,15 @@ void World::SyncStatic(ColliderProxy& p) {
     }
     if (!p.staticInWorld) {
         // Back from the pool.
-        p.staticObject->setWorldTransform(xf);
+        p.staticObject->setWorldTransform(pose());
         dynamics_->addCollisionObject(p.staticObject.get(), kGroupStatic, kGroupDynamic);
         p.staticInWorld = true;
         p.staticPosed = true;
     }
-    p.staticObject->setFriction(c->friction());
-    p.staticObject->setRestitution(c->bounciness());
+    if (p.staticObject->getFriction() != c->friction()) p.staticObject->setFriction(c->friction());
+    if (p.staticObject->getRestitution() != c->bounciness()) p.staticObject->setRestitution(c->bounciness());
     if (!p.staticPosed) {
-        p.staticObject->setWorldTransform(xf);
+        p.staticObject->setWorldTransform(pose());
         dynamics_->updateSingleAabb(p.staticObject.get());
         p.staticPosed = true;
     }

@@ -2,6 +2,8 @@
 
 #include "platform/core/Engine.h"
 
+#include <algorithm>
+
 namespace rt::physics {
 
 using namespace world_detail;
@@ -139,38 +141,50 @@ void World::FindCollisions(std::map<PairKey, Contact>& out) {
 
 void World::FindTriggers(std::map<PairKey, Pair>& out) {
     const std::size_t n = boxes_.size();
+    bodied_.clear();
+    for (std::size_t j = 0; j < n; ++j) {
+        if (boxes_[j].live && AttachedBody(*colliders_[j])) bodied_.push_back(j);
+    }
+    // Trigger `t` (with its body `trb`, or none) against the collider at j,
+    // whose bounds touch t's.
+    auto consider = [&](ColliderProxy& t, Rigidbody* trb, std::size_t j) {
+        ColliderProxy* o = colliders_[j].get();
+        if (o == &t) return;
+        Collider* tc = t.collider;
+        Collider* oc = o->collider;
+        if (&oc->object() == &tc->object() || !oc->isActiveAndEnabled()) return;
+        Rigidbody* orb = AttachedBody(*o);
+        if (!trb && !orb) return;  // two static colliders never report
+        if (trb && trb == orb) return;
+        if (!ShapesOverlap(t.shape, o->shape)) return;
+        const PairKey key = KeyOf(&t, o);
+        if (out.count(key)) return;
+        Pair p;
+        p.a = key.first == tc->creationIndex() ? &t : o;
+        p.b = p.a == &t ? o : &t;
+        out.emplace(key, p);
+    };
     for (std::size_t i = 0; i < n; ++i) {
         const ProxyBox& tb = boxes_[i];
         if (!tb.live || !tb.trigger) continue;
         ColliderProxy& t = *colliders_[i];
         Collider* tc = t.collider;
         if (!tc->isTrigger() || !tc->isActiveAndEnabled()) continue;
-        Rigidbody* trb = AttachedBody(t);
-        for (std::size_t j = 0; j < n; ++j) {
-            if (!BoxesTouch(tb, boxes_[j]) || j == i || !boxes_[j].live) continue;
-            ColliderProxy* o = colliders_[j].get();
-            Collider* oc = o->collider;
-            if (&oc->object() == &tc->object() || !oc->isActiveAndEnabled()) continue;
-            Rigidbody* orb = AttachedBody(*o);
-            if (!trb && !orb) continue;  // two static colliders never report
-            if (trb && trb == orb) continue;
-            if (!ShapesOverlap(t.shape, o->shape)) continue;
-            const PairKey key = KeyOf(&t, o);
-            if (out.count(key)) continue;
-            Pair p;
-            p.a = key.first == tc->creationIndex() ? &t : o;
-            p.b = p.a == &t ? o : &t;
-            out.emplace(key, p);
+        if (Rigidbody* trb = AttachedBody(t)) {
+            for (std::size_t j = 0; j < n; ++j) {
+                if (BoxesTouch(tb, boxes_[j]) && boxes_[j].live) consider(t, trb, j);
+            }
+        } else {
+            for (std::size_t j : bodied_) {
+                if (BoxesTouch(tb, boxes_[j])) consider(t, nullptr, j);
+            }
         }
     }
 }
 
-Rigidbody* World::AttachedBody(ColliderProxy& p) {
-    const std::uint64_t now = SceneObject::StructureVersion();
-    if (p.bodyStructure != now) {
-        p.attachedBody = p.collider->attachedRigidbody();
-        p.bodyStructure = now;
-    }
+Rigidbody* World::LookUpAttachedBody(ColliderProxy& p) {
+    p.attachedBody = p.collider->attachedRigidbody();
+    p.bodyStructure = SceneObject::StructureVersion();
     return p.attachedBody;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/physics/CapsuleBoxSieve.h"
 #include "platform/physics/Geometry.h"
+#include "platform/physics/PairTable.h"
 #include "platform/physics/Physics.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -148,7 +149,6 @@ public:
     std::size_t colliderCount() const { return colliders_.size() - parkedColliders_; }
 
 private:
-    using PairKey = std::pair<std::uint64_t, std::uint64_t>;
     struct Pair {
         ColliderProxy* a = nullptr;  // the earlier-created side
         ColliderProxy* b = nullptr;
@@ -186,10 +186,8 @@ private:
     static void ReportExits(const std::vector<Gone>& gone);
     void SyncStatic(ColliderProxy& p);
     void WriteBack();
-    void FindCollisions(std::map<PairKey, Contact>& out);
-    void FindTriggers(std::map<PairKey, Pair>& out);
-    void Dispatch(const std::vector<Pair>& exits, const std::vector<PairKey>& enters,
-                  const std::vector<Contact>& collisions);
+    void FindCollisions(PairTable<Contact>& out);
+    void FindTriggers(PairTable<Pair>& out);
 
     // Collider::attachedRigidbody, looked up again only when the scene's
     // structure changed.
@@ -227,10 +225,17 @@ private:
     std::uint64_t nextBodyIndex_ = 1;
     std::size_t parkedColliders_ = 0;
 
-    std::map<PairKey, Pair> triggerPairs_;
+    PairTable<Pair> triggerPairs_;
     // Enter reports of the running step: which side of each pair has been told.
-    std::map<PairKey, std::pair<bool, bool>> announcing_;
-    std::map<PairKey, Contact> touching_;
+    PairTable<std::pair<bool, bool>> announcing_;
+    PairTable<Contact> touching_;
+    // The step's working sets, kept between steps for their room.
+    PairTable<Contact> touchingNext_;
+    PairTable<Pair> triggersNext_;
+    std::vector<Contact> collisions_;
+    std::vector<std::pair<Collider*, Collider*>> exits_;
+    std::vector<PairKey> enters_;
+    std::vector<std::pair<PairKey, Collision>> reports_;
 
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     bool stepping_ = false;

@@ -97,12 +97,12 @@ void World::WriteBack() {
     }
 }
 
-World::PairKey World::KeyOf(const ColliderProxy* a, const ColliderProxy* b) {
+PairKey World::KeyOf(const ColliderProxy* a, const ColliderProxy* b) {
     const auto ia = a->collider->creationIndex(), ib = b->collider->creationIndex();
     return ia < ib ? PairKey(ia, ib) : PairKey(ib, ia);
 }
 
-void World::FindCollisions(std::map<PairKey, Contact>& out) {
+void World::FindCollisions(PairTable<Contact>& out) {
     const int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -139,7 +139,7 @@ void World::FindCollisions(std::map<PairKey, Contact>& out) {
     }
 }
 
-void World::FindTriggers(std::map<PairKey, Pair>& out) {
+void World::FindTriggers(PairTable<Pair>& out) {
     const std::size_t n = boxes_.size();
     bodied_.clear();
     for (std::size_t j = 0; j < n; ++j) {
@@ -217,25 +217,30 @@ void World::Step() {
     WriteBack();
     SyncTransforms();
 
-    std::map<PairKey, Contact> touching;
+    PairTable<Contact>& touching = touchingNext_;
+    touching.clear();
     FindCollisions(touching);
-    std::vector<Contact> collisions;
+    std::vector<Contact>& collisions = collisions_;
+    collisions.clear();
     for (auto& [key, c] : touching) {
         if (!touching_.count(key)) collisions.push_back(c);
     }
-    touching_ = std::move(touching);
+    touching_.swap(touching);
 
-    std::map<PairKey, Pair> now;
+    PairTable<Pair>& now = triggersNext_;
+    now.clear();
     FindTriggers(now);
-    std::vector<std::pair<Collider*, Collider*>> exits;
-    std::vector<PairKey> enters;
+    std::vector<std::pair<Collider*, Collider*>>& exits = exits_;
+    std::vector<PairKey>& enters = enters_;
+    exits.clear();
+    enters.clear();
     for (auto& [key, p] : triggerPairs_) {
         if (!now.count(key)) exits.emplace_back(p.a->collider, p.b->collider);
     }
     for (auto& [key, p] : now) {
         if (!triggerPairs_.count(key)) enters.push_back(key);
     }
-    triggerPairs_ = std::move(now);
+    triggerPairs_.swap(now);
 
     // Reports run game code, which may enable, disable or destroy colliders:
     // from here on only collider pointers (valid until the end of the frame)
@@ -257,7 +262,8 @@ void World::Step() {
         DeliverTo(b, [other = a](Component* comp) { comp->OnTriggerEnter(other); });
     }
     announcing_.clear();
-    std::vector<std::pair<PairKey, Collision>> reports;
+    std::vector<std::pair<PairKey, Collision>>& reports = reports_;
+    reports.clear();
     for (const Contact& c : collisions) {
         Collision forA, forB;
         Rigidbody* ra = c.a->collider->attachedRigidbody();

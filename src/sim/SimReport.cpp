@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace sim {
@@ -33,8 +34,10 @@ std::string SkillName(int skill) {
 
 namespace {
 
-void Add(Tally& t, const FighterResult& f) {
+// `share`: the wins of the fighter's match over its fighters.
+void Add(Tally& t, const FighterResult& f, double share) {
     ++t.appearances;
+    t.fair += share;
     t.wins += f.won ? 1 : 0;
     t.placing += f.placing;
     t.kills += f.kills;
@@ -46,11 +49,14 @@ void Add(Tally& t, const FighterResult& f) {
     for (const auto& [skill, d] : f.damageBySkill) t.bySkill[skill] += d;
 }
 
-void Finish(Tally& t, double fair) {
+// Judged against `against`, or without it against the row's own fair share.
+void Finish(Tally& t, std::optional<double> against) {
     const double n = t.appearances > 0 ? t.appearances : 1;
     for (double* v : {&t.placing, &t.kills, &t.deaths, &t.dealt, &t.taken, &t.props, &t.level}) *v /= n;
     for (auto& [skill, d] : t.bySkill) d /= n;
+    t.fair /= n;
     t.win = WinInterval(t.wins, t.appearances);
+    const double fair = against ? *against : t.fair;
     // No wins in the whole run (every match stopped) gives no fair share to judge by.
     if (t.appearances == 0 || fair <= 0) return;
     constexpr double kEps = 1e-9;
@@ -97,16 +103,19 @@ Summary Summarise(const std::vector<MatchResult>& results) {
         lengths.push_back(r.seconds);
         s.gameSeconds += r.seconds;
         s.wallSeconds += r.wallSeconds;
+        int matchWins = 0;
+        for (const auto& f : r.fighters) matchWins += f.won ? 1 : 0;
+        const double share = r.fighters.empty() ? 0.0 : static_cast<double>(matchWins) / r.fighters.size();
         for (const auto& f : r.fighters) {
-            Add(s.byHero[f.hero], f);
-            if (!f.player) Add(s.byHeroDifficulty[{f.hero, f.difficulty}], f);
-            wins += f.won ? 1 : 0;
-            ++appearances;
+            Add(s.byHero[f.hero], f, share);
+            if (!f.player) Add(s.byHeroDifficulty[{f.hero, f.difficulty}], f, share);
         }
+        wins += matchWins;
+        appearances += static_cast<int>(r.fighters.size());
     }
     s.fairShare = appearances ? static_cast<double>(wins) / appearances : 0.0;
     for (auto& [h, t] : s.byHero) Finish(t, s.fairShare);
-    for (auto& [k, t] : s.byHeroDifficulty) Finish(t, s.fairShare);
+    for (auto& [k, t] : s.byHeroDifficulty) Finish(t, std::nullopt);
     if (!lengths.empty()) {
         std::sort(lengths.begin(), lengths.end());
         s.meanSeconds = s.gameSeconds / static_cast<double>(lengths.size());
@@ -153,7 +162,7 @@ void TallyCsvRow(std::ostringstream& o, const Tally& t) {
     o << t.appearances << ',' << t.wins << ',' << Fixed(t.win.rate, 4) << ',' << Fixed(t.win.lo, 4) << ','
       << Fixed(t.win.hi, 4) << ',' << Fixed(t.placing, 3) << ',' << Fixed(t.kills, 3) << ',' << Fixed(t.deaths, 3) << ','
       << Fixed(t.dealt, 1) << ',' << Fixed(t.taken, 1) << ',' << Fixed(t.props, 3) << ',' << Fixed(t.level, 3) << ','
-      << t.flag << '\n';
+      << t.flag;
 }
 
 const char* kTallyHeader = "appearances,wins,win_rate,win_lo95,win_hi95,placing,kills,deaths,dealt,taken,props,level,flag";
@@ -200,11 +209,13 @@ bool WriteReports(const std::string& dir, const std::vector<MatchResult>& result
     for (const auto& [hero, t] : s.byHero) {
         heroes << HeroName(hero) << ',';
         TallyCsvRow(heroes, t);
+        heroes << '\n';
     }
-    diffs << "hero,difficulty," << kTallyHeader << '\n';
+    diffs << "hero,difficulty," << kTallyHeader << ",fair_share\n";
     for (const auto& [key, t] : s.byHeroDifficulty) {
         diffs << HeroName(key.first) << ',' << key.second << ',';
         TallyCsvRow(diffs, t);
+        diffs << ',' << Fixed(t.fair, 4) << '\n';
     }
 
     rt::Json j = rt::Json::object();
@@ -224,6 +235,7 @@ bool WriteReports(const std::string& dir, const std::vector<MatchResult>& result
         rt::Json row = TallyJson(t);
         row["hero"] = HeroName(key.first);
         row["difficulty"] = key.second;
+        row["fair_share"] = t.fair;
         hd.push_back(row);
     }
     j["heroes_by_difficulty"] = hd;
@@ -351,15 +363,20 @@ std::string SkillChart(const Summary& s) {
     return o.str();
 }
 
-std::string TallyTable(const std::string& head, const std::vector<std::pair<std::string, const Tally*>>& rows) {
+// `ownFair`: a column with each row's own fair share, the one its flag is judged by.
+std::string TallyTable(const std::string& head, const std::vector<std::pair<std::string, const Tally*>>& rows,
+                       bool ownFair) {
     std::ostringstream o;
     o << "<table><tr><th>" << head
-      << "</th><th>seen</th><th>wins</th><th>win rate</th><th>95 % interval</th><th>placing</th><th>kills</th>"
-         "<th>deaths</th><th>dealt</th><th>taken</th><th>props</th><th>level</th><th></th></tr>";
+      << "</th><th>seen</th><th>wins</th><th>win rate</th><th>95 % interval</th>"
+      << (ownFair ? "<th>fair share</th>" : "")
+      << "<th>placing</th><th>kills</th><th>deaths</th><th>dealt</th><th>taken</th><th>props</th><th>level</th>"
+         "<th></th></tr>";
     for (const auto& [name, t] : rows) {
         o << "<tr" << (t->flag.empty() ? "" : " class='flag'") << "><td>" << Escape(name) << "</td><td>" << t->appearances
           << "</td><td>" << t->wins << "</td><td>" << Pct(t->win.rate) << "</td><td>" << Pct(t->win.lo) << " – "
-          << Pct(t->win.hi) << "</td><td>" << Fixed(t->placing, 2) << "</td><td>" << Fixed(t->kills, 2) << "</td><td>"
+          << Pct(t->win.hi) << "</td><td>" << (ownFair ? Pct(t->fair) + "</td><td>" : "") << Fixed(t->placing, 2)
+          << "</td><td>" << Fixed(t->kills, 2) << "</td><td>"
           << Fixed(t->deaths, 2) << "</td><td>" << Fixed(t->dealt, 0) << "</td><td>" << Fixed(t->taken, 0) << "</td><td>"
           << Fixed(t->props, 2) << "</td><td>" << Fixed(t->level, 2) << "</td><td>"
           << (t->flag.empty() ? "" : "⚠ " + t->flag) << "</td></tr>";
@@ -413,11 +430,14 @@ std::string HtmlReport(const std::vector<MatchResult>& results, const Summary& s
         o << " — the whole 95 % interval of the win rate lies outside the fair share.</div>";
     }
     o << "<h2>Win rate by hero</h2>" << WinChart(s);
-    o << "<h2>Heroes</h2>" << TallyTable("hero", heroRows);
+    o << "<h2>Heroes</h2>" << TallyTable("hero", heroRows, false);
     o << "<h2>Match length</h2>" << LengthChart(results)
       << "<p class='run'>red bars hold matches stopped at the time limit</p>";
     o << "<h2>Damage per skill (mean per fighter appearance)</h2>" << SkillChart(s);
-    o << "<h2>Opponents by difficulty</h2>" << TallyTable("hero · difficulty", diffRows);
+    o << "<h2>Opponents by difficulty</h2>"
+      << "<p class='run'>each row is judged by the share of wins its own matches offered: difficulties play in "
+         "missions of different sizes</p>"
+      << TallyTable("hero · difficulty", diffRows, true);
     o << "</main></body></html>\n";
     return o.str();
 }

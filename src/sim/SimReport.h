@@ -9,6 +9,10 @@
 // below the fair share, the share every fighter would have if all heroes
 // were equal (all wins over all fighter appearances of the run, so matches
 // stopped by the player's death or the time limit count alike for everyone).
+// A hero × difficulty row is judged against the share its own matches
+// offered instead (each appearance brings its match's wins over its
+// fighters): difficulties play in different missions, and a fighter among
+// five wins far more often than one among ten, whatever its difficulty.
 
 #include "sim/SimMatch.h"
 
@@ -30,6 +34,7 @@ struct Tally {
     Interval win;
     double placing = 0, kills = 0, deaths = 0, dealt = 0, taken = 0, props = 0, level = 0;  // means
     std::map<int, double> bySkill;  // mean damage per appearance
+    double fair = 0;                // the share of wins the row's own matches offered
     std::string flag;               // "" fair, "strong" or "weak"
 };
 
@@ -39,7 +44,8 @@ struct Summary {
     double meanSeconds = 0, medianSeconds = 0;
     double gameSeconds = 0, wallSeconds = 0;  // summed over matches
     std::map<int, Tally> byHero;
-    std::map<std::pair<int, int>, Tally> byHeroDifficulty;  // (hero, difficulty); opponents only
+    // (hero, difficulty), opponents only; each judged by its own `fair`.
+    std::map<std::pair<int, int>, Tally> byHeroDifficulty;
 };
 
 Summary Summarise(const std::vector<MatchResult>& results);

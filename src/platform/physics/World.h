@@ -99,6 +99,11 @@ struct BodyProxy {
     glm::vec3 preStepVelocity{0.0f};  // for the impact velocity of collision reports
     glm::vec3 writtenPos{0.0f};
     glm::quat writtenRot{1.0f, 0.0f, 0.0f, 0.0f};
+    // WriteBack's last pose from Bullet and the transform's pose version right
+    // after it was written: both unchanged, the transform already holds it.
+    btTransform backFrom = btTransform::getIdentity();
+    std::uint64_t backVersion = 0;
+    bool backValid = false;
     // The settings last handed to the Bullet body (set again only on a change).
     struct Applied {
         bool valid = false;

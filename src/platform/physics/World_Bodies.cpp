@@ -87,6 +87,7 @@ void World::AttachBody(BodyProxy& b) {
     b.written = true;
     b.writtenPos = t.position();
     b.writtenRot = t.rotation();
+    b.backValid = false;
 }
 
 btTransform World::BodyPose(const BodyProxy& b, const glm::vec3& pos, const glm::quat& rot) {
@@ -122,6 +123,7 @@ void World::BuildBody(BodyProxy& b) {
     info.m_restitution = restitution;
     b.body = std::make_unique<btRigidBody>(info);
     b.applied.valid = false;
+    b.backValid = false;
     b.body->setUserPointer(b.main);
     // Dynamic bodies at rest may sleep (resting crates cost nothing); whatever
     // game code does to a body wakes it (SyncBody). Kinematic bodies stay awake
@@ -185,6 +187,7 @@ void World::SyncBody(BodyProxy& b) {
         body->setLinearFactor(ToBt(linear));
         body->setAngularFactor(ToBt(angular));
         a = {true, gravity, rb->drag_, rb->angularDrag_, rb->freezePosition_, rb->freezeRotation_};
+        b.backValid = false;
     }
     if (rb->velocitySet_ || rb->angularSet_ || rb->pendingDv_ != glm::vec3(0.0f)) body->activate(true);
     if (rb->velocitySet_) body->setLinearVelocity(ToBt(rb->velocity_ * linear));

@@ -85,6 +85,14 @@ void World::WriteBack() {
         Rigidbody* rb = b.rb;
         Transform& t = rb->transform();
         const btTransform& xf = b.body->getWorldTransform();
+        rb->velocity_ = ToGlm(b.body->getLinearVelocity());
+        rb->angularVelocity_ = ToGlm(b.body->getAngularVelocity());
+        // A body at rest that nothing moved since: writing its pose again
+        // would change nothing but the transform's version.
+        if (b.backValid && b.written && t.poseVersion() == b.backVersion && xf.getOrigin() == b.backFrom.getOrigin() &&
+            xf.getBasis() == b.backFrom.getBasis()) {
+            continue;
+        }
         const glm::quat rot = ToGlm(xf.getRotation());
         t.setPosition(ToGlm(xf.getOrigin()) - rot * b.comLocal);
         const glm::bvec3 fr = rb->freezeRotation_;
@@ -92,8 +100,9 @@ void World::WriteBack() {
         b.writtenPos = t.position();
         b.writtenRot = t.rotation();
         b.written = true;
-        rb->velocity_ = ToGlm(b.body->getLinearVelocity());
-        rb->angularVelocity_ = ToGlm(b.body->getAngularVelocity());
+        b.backFrom = xf;
+        b.backVersion = t.poseVersion();
+        b.backValid = true;
     }
 }
 

@@ -25,8 +25,11 @@ bool World::Raycast(const glm::vec3& origin, const glm::vec3& dir, float length,
     const glm::vec3 inv = InverseDir(dir);
     const ProxyBox span = RayBounds(origin, dir, maxDist);
     bool hit = false;
-    for (std::size_t i = 0; i < boxes_.size(); ++i) {
-        const ProxyBox& box = boxes_[i];
+    // Locals: `out` could alias the list as far as the compiler knows.
+    const ProxyBox* boxes = boxes_.data();
+    const std::size_t n = boxes_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const ProxyBox& box = boxes[i];
         if (!BoxesTouch(span, box) || !box.live) continue;
         // Past the nearest hit so far nothing can win: a later collider at the
         // same distance loses the tie to the earlier-created one.
@@ -53,8 +56,10 @@ void World::RaycastAll(const glm::vec3& origin, const glm::vec3& dir, float leng
     const float maxDist = std::min(length, kLongestRay);
     const glm::vec3 inv = InverseDir(dir);
     const ProxyBox span = RayBounds(origin, dir, maxDist);
-    for (std::size_t i = 0; i < boxes_.size(); ++i) {
-        const ProxyBox& box = boxes_[i];
+    const ProxyBox* boxes = boxes_.data();
+    const std::size_t n = boxes_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const ProxyBox& box = boxes[i];
         if (!BoxesTouch(span, box) || !box.live || !RayMeetsBox(box, origin, dir, inv, maxDist)) continue;
         const ColliderProxy& p = *colliders_[i];
         if (!Usable(p, mask, triggers)) continue;
@@ -80,8 +85,10 @@ void World::OverlapSphere(const glm::vec3& centre, float radius, LayerMask mask,
     ProxyBox ball;
     ball.min = centre - glm::vec3(radius + kBoundsSlack);
     ball.max = centre + glm::vec3(radius + kBoundsSlack);
-    for (std::size_t i = 0; i < boxes_.size(); ++i) {
-        if (!BoxesTouch(ball, boxes_[i]) || !boxes_[i].live) continue;
+    const ProxyBox* boxes = boxes_.data();
+    const std::size_t n = boxes_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!BoxesTouch(ball, boxes[i]) || !boxes[i].live) continue;
         const ColliderProxy& p = *colliders_[i];
         if (Usable(p, mask, triggers) && SphereOverlaps(p.shape, centre, radius)) out.push_back(p.collider);
     }

@@ -179,13 +179,14 @@ void World::FindTriggers(PairTable<Pair>& out) {
         ColliderProxy& t = *colliders_[i];
         Collider* tc = t.collider;
         if (!tc->isTrigger() || !tc->isActiveAndEnabled()) continue;
+        const ProxyBox* boxes = boxes_.data();
         if (Rigidbody* trb = AttachedBody(t)) {
             for (std::size_t j = 0; j < n; ++j) {
-                if (BoxesTouch(tb, boxes_[j]) && boxes_[j].live) consider(t, trb, j);
+                if (BoxesTouch(tb, boxes[j]) && boxes[j].live) consider(t, trb, j);
             }
         } else {
             for (std::size_t j : bodied_) {
-                if (BoxesTouch(tb, boxes_[j])) consider(t, nullptr, j);
+                if (BoxesTouch(tb, boxes[j])) consider(t, nullptr, j);
             }
         }
     }

@@ -7,6 +7,7 @@
 #include <glm/gtc/epsilon.hpp>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -140,6 +141,40 @@ TEST_F(AnimatorTest, TracksPoseChildrenWithEasingAndEulerSpins) {
     EXPECT_TRUE(Near(arm->transform().localPosition(), {0, 2, 0}));
     EXPECT_TRUE(Near(body->transform().forward(), {0, 0, 1}));
     EXPECT_GT(anim->NormalizedTime(), 1.0f);
+}
+
+// The pose must not depend on how it was computed: a key converted once when
+// the clip loaded gives the same bits as converting the sampled angles anew,
+// on flat stretches, at and past the ends, through -0 keys and eases that
+// overshoot below zero.
+TEST_F(AnimatorTest, CachedKeyRotationsGiveTheSameBitsAsConvertingEachFrame) {
+    auto* anim = Make(R"({"s":{"length":3,"tracks":[{"path":"body/armR","rotation":[
+        [0.5,[10,20,30]], [1,[10,20,30],"backIn"], [1.5,[-0.0,45,0],"backIn"], [2,[-0.0,45,0],"backIn"],
+        [2,[90,-0.0,0]], [2.5,[0,0,0],"step"], [2.75,[0,0,0],"out"]]}]}})");
+    const rt::AnimTrack& track = anim->controller()->states[0].tracks[0];
+    auto sameBits = [](const glm::quat& a, const glm::quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (float t : {0.0f, 0.5f, 0.75f, 1.0f, 1.2f, 1.5f, 1.7f, 1.99f, 2.0f, 2.2f, 2.5f, 2.6f, 2.75f, 3.0f}) {
+        ASSERT_TRUE(anim->Play("s", t / 3.0f));
+        anim->Advance(0.0f);
+        const glm::quat expected = glm::normalize(rt::EulerToQuat(track.Sample(t)));
+        EXPECT_TRUE(sameBits(arm->transform().localRotation(), expected)) << "t = " << t;
+        int key = -1;
+        const glm::vec3 keyed = track.Sample(t, key);
+        // Reference blend, written out: what every sample was before keys were cached.
+        glm::vec3 blended = track.keys.front().value;
+        if (t >= track.keys.back().time) {
+            blended = track.keys.back().value;
+        } else if (t > track.keys.front().time) {
+            std::size_t i = 1;
+            while (track.keys[i].time < t) ++i;
+            const rt::AnimKey& a = track.keys[i - 1];
+            const rt::AnimKey& b = track.keys[i];
+            blended = b.time - a.time <= 0.0f
+                          ? b.value
+                          : a.value + (b.value - a.value) * rt::ApplyEase(b.ease, (t - a.time) / (b.time - a.time));
+        }
+        EXPECT_EQ(std::memcmp(&keyed, &blended, sizeof keyed), 0) << "t = " << t;
+    }
 }
 
 TEST_F(AnimatorTest, OneShotEventsFireOnceInOrderIncludingStartAndEnd) {

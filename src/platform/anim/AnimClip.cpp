@@ -1,6 +1,7 @@
 #include "platform/anim/AnimClip.h"
 
 #include "platform/core/Paths.h"
+#include "platform/core/SceneObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -193,18 +194,58 @@ float ApplyEase(Ease ease, float t) {
 }
 
 glm::vec3 AnimTrack::Sample(float t) const {
-    if (t <= keys.front().time) return keys.front().value;
-    if (t >= keys.back().time) return keys.back().value;
+    int key = -1;
+    return Sample(t, key);
+}
+
+glm::vec3 AnimTrack::Sample(float t, int& key) const {
+    if (t <= keys.front().time) {
+        key = 0;
+        return keys.front().value;
+    }
+    if (t >= keys.back().time) {
+        key = static_cast<int>(keys.size()) - 1;
+        return keys.back().value;
+    }
     // Few keys per track: a linear scan beats a search here.
     std::size_t i = 1;
     while (i < keys.size() && keys[i].time < t) ++i;
     const AnimKey& a = keys[i - 1];
     const AnimKey& b = keys[i];
     float span = b.time - a.time;
+    key = static_cast<int>(i);
     if (span <= 0.0f) return b.value;
+    if (i < flatInto.size() && flatInto[i]) return b.value;
+    key = -1;
     float u = ApplyEase(b.ease, (t - a.time) / span);
     return a.value + (b.value - a.value) * u;
 }
+
+namespace {
+
+// Fills a parsed track's per-key caches.
+void FinishTrack(AnimTrack& track, ChannelKind kind) {
+    const std::size_t n = track.keys.size();
+    track.flatInto.assign(n, false);
+    for (std::size_t i = 1; i < n; ++i) {
+        const glm::vec3& a = track.keys[i - 1].value;
+        const glm::vec3& b = track.keys[i].value;
+        bool flat = a == b;
+        // a + (b - a) * u is a itself for any finite u, except that a -0
+        // component comes out +0: such a stretch is blended as before.
+        for (int c = 0; c < 3 && flat; ++c) flat = !(a[c] == 0.0f && std::signbit(a[c]));
+        track.flatInto[i] = flat;
+    }
+    track.keyRotation.clear();
+    track.keyRotationNormalized.clear();
+    if (kind != ChannelKind::Rotation) return;
+    for (const AnimKey& k : track.keys) {
+        track.keyRotation.push_back(EulerToQuat(k.value));
+        track.keyRotationNormalized.push_back(glm::normalize(track.keyRotation.back()));
+    }
+}
+
+}  // namespace
 
 int AnimController::FindState(std::string_view name) const {
     for (std::size_t i = 0; i < states.size(); ++i) {
@@ -241,7 +282,10 @@ bool ParseAnimController(const Json& json, AnimController& out, std::string& err
     }
     for (AnimState& s : out.states) {
         s.trackOfChannel.assign(out.channels.size(), -1);
-        for (std::size_t i = 0; i < s.tracks.size(); ++i) s.trackOfChannel[s.tracks[i].channel] = static_cast<int>(i);
+        for (std::size_t i = 0; i < s.tracks.size(); ++i) {
+            s.trackOfChannel[s.tracks[i].channel] = static_cast<int>(i);
+            FinishTrack(s.tracks[i], out.channels[static_cast<std::size_t>(s.tracks[i].channel)].kind);
+        }
     }
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/core/Json.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include <memory>
@@ -38,6 +39,19 @@ struct AnimTrack {
     int channel = -1;
     std::vector<AnimKey> keys;  // sorted by time, at least one
     glm::vec3 Sample(float t) const;
+    // As Sample, and `key` is the key whose value came out unchanged (before
+    // the first key, after the last, or on a flat stretch arriving at it), -1
+    // when the value was blended between two keys.
+    glm::vec3 Sample(float t, int& key) const;
+
+    // Rotation tracks: each key's rotation, converted once when the clip
+    // loads: the quaternion of its Euler angles and the same normalised (what
+    // a transform keeps). Filled for parsed clips; empty in tracks built by hand.
+    std::vector<glm::quat> keyRotation;
+    std::vector<glm::quat> keyRotationNormalized;
+    // Per key: the segment arriving at it yields exactly the key's value
+    // (both ends equal, and no -0 that blending would turn into +0).
+    std::vector<bool> flatInto;
 };
 
 struct AnimEvent {

@@ -123,7 +123,10 @@ void Animator::Bind() {
         if (captureRest) {
             switch (ch.kind) {
                 case ChannelKind::Position: b.restVec = t->localPosition(); break;
-                case ChannelKind::Rotation: b.restRot = t->localRotation(); break;
+                case ChannelKind::Rotation:
+                    b.restRot = t->localRotation();
+                    b.restRotNormalized = glm::normalize(b.restRot);
+                    break;
                 case ChannelKind::Scale: b.restVec = t->localScale(); break;
                 case ChannelKind::Active: b.restActive = t->object().activeSelf(); break;
             }
@@ -313,10 +316,31 @@ void Animator::ApplyPose() {
                 break;
             }
             case ChannelKind::Rotation: {
-                glm::quat q = track >= 0 ? EulerToQuat(s.tracks[static_cast<std::size_t>(track)].Sample(t)) : b.restRot;
-                const glm::quat r = fading ? glm::slerp(b.fromRot, q, w) : q;
+                // Keys and the rest pose were converted once; only a blend
+                // between two keys converts here.
+                glm::quat q = b.restRot;
+                const glm::quat* kept = &b.restRotNormalized;
+                glm::quat blended;
+                if (track >= 0) {
+                    const AnimTrack& tk = s.tracks[static_cast<std::size_t>(track)];
+                    int key = -1;
+                    const glm::vec3 euler = tk.Sample(t, key);
+                    if (key >= 0 && tk.keyRotation.size() == tk.keys.size()) {
+                        q = tk.keyRotation[static_cast<std::size_t>(key)];
+                        kept = &tk.keyRotationNormalized[static_cast<std::size_t>(key)];
+                    } else {
+                        q = EulerToQuat(euler);
+                        blended = glm::normalize(q);
+                        kept = &blended;
+                    }
+                }
+                if (fading) {
+                    q = glm::slerp(b.fromRot, q, w);
+                    blended = glm::normalize(q);
+                    kept = &blended;
+                }
                 // The transform keeps the rotation normalised: compare what it would keep.
-                if (glm::normalize(r) != tr.localRotation()) tr.setLocalRotation(r);
+                if (*kept != tr.localRotation()) tr.setLocalRotation(q);
                 break;
             }
             case ChannelKind::Active: {

@@ -70,6 +70,7 @@ private:
         Ref<SceneObject> target;
         glm::vec3 restVec{0.0f};  // Position or Scale rest value
         glm::quat restRot{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::quat restRotNormalized{1.0f, 0.0f, 0.0f, 0.0f};  // what a transform keeps of restRot
         bool restActive = true;
         // Pose at the start of a fade.
         glm::vec3 fromVec{0.0f};

@@ -1,6 +1,7 @@
 #include "frame/ResourcesManager.h"
 
 #include "frame/EventManager.h"
+#include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -128,6 +129,7 @@ void ResourcesManager::AddParsed(const std::vector<Pending>& parsed) {
         const rt::Template* t = rt::Templates::Find(p.name);
         if (!t) continue;
         AllPrefabsDic[p.name] = t;
+        rt::PreloadAnimators(t->root);
         rt::LogInfo(rt::Cat("预制体对象", p.name));
     }
 }

@@ -354,4 +354,14 @@ void Animator::ApplyPose() {
 
 void RegisterAnimComponents() { ComponentRegistry::Register<Animator>(Animator::kTypeName); }
 
+void PreloadAnimators(const TemplateNode& node) {
+    for (const Json& props : node.components) {
+        if (!props.is_object() || !props.contains("type") || props["type"] != Animator::kTypeName) continue;
+        Animator scratch;
+        std::string error;
+        scratch.Load(props, error);
+    }
+    for (const TemplateNode& child : node.children) PreloadAnimators(child);
+}
+
 }  // namespace rt

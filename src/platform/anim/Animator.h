@@ -101,4 +101,11 @@ private:
 // Registers the Animator kind with the component registry.
 void RegisterAnimComponents();
 
+struct TemplateNode;
+// Parses the animation data of every animator in a template's tree now, as
+// the first copy would, so that copies made later (during play, or in
+// processes forked after loading) find it cached. Bad data is left for the
+// copy to report.
+void PreloadAnimators(const TemplateNode& node);
+
 }  // namespace rt

@@ -40,6 +40,7 @@ struct Battle {
         rt::SetLogLevel(rt::LogLevel::Off);
         rt::SetLogToStderr(false);
         rt::AudioDevice::SetMode(rt::AudioDevice::Mode::Null);
+        rt::ParticleEmitter::SetParticlesShown(false);  // headless as arena-sim: nothing is drawn
         rt::RegisterPhysicsComponents();
         RegisterFrameComponents();
         RegisterBattleComponents();

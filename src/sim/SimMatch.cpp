@@ -12,6 +12,7 @@
 #include "frame/PoolManager.h"
 #include "frame/ResourcesManager.h"
 #include "net/NetAccount.h"
+#include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
@@ -86,6 +87,7 @@ struct HitBooks {
 bool SimWorld::Boot(const std::string& configText, const std::string& appSettingText, std::string& error) {
     rt::AudioDevice::SetMode(rt::AudioDevice::Mode::Null);
     rt::ParticleEmitter::SetParticlesShown(false);  // nothing is drawn
+    rt::Animator::SetPicturePosesShown(false);
     rt::KeyValueStore::SetDefault(std::make_unique<rt::KeyValueStore>(":memory:"));
     rt::Screen::width = 720;
     rt::Screen::height = 1280;

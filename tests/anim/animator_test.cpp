@@ -44,6 +44,7 @@ protected:
         rt::Templates::Clear();
     }
     void TearDown() override {
+        rt::Animator::SetPicturePosesShown(true);
         rt::Templates::Clear();
         rt::ClearAnimControllerCache();
         EngineTest::TearDown();
@@ -175,6 +176,43 @@ TEST_F(AnimatorTest, CachedKeyRotationsGiveTheSameBitsAsConvertingEachFrame) {
         }
         EXPECT_EQ(std::memcmp(&keyed, &blended, sizeof keyed), 0) << "t = " << t;
     }
+}
+
+// A kind that only feeds the picture, as meshes and particles do.
+struct Drawn : rt::Component {
+    bool PictureOnly() const override { return true; }
+};
+
+// With picture poses off, only children under which nothing but picture
+// kinds live go unposed; anything else arriving under one (here a listener,
+// as a collider or a marker would) gets it posed again, and the animator's
+// own object and active tracks are always applied.
+TEST_F(AnimatorTest, PicturePosesOffSkipOnlyChildrenThatHoldNothingButThePicture) {
+    auto* anim = Make(R"({"idle":{"length":1,"loop":true,"tracks":[
+        {"path":"","position":[[0,[0,0,0]],[1,[0,0,0]]]},
+        {"path":"body","position":[[0,[0,3,0]],[1,[0,3,0]]]},
+        {"path":"body","active":[[0,false],[1,false]]},
+        {"path":"body/armR","position":[[0,[1,0,0]],[1,[1,0,0]]]}]}})");
+    rt::SceneObject* fist = engine->CreateObject("fist", &arm->transform());
+    body->AddComponent<Drawn>();
+    fist->AddComponent<Drawn>();
+    root->transform().setLocalPosition({5, 5, 5});
+    rt::Animator::SetPicturePosesShown(false);
+    anim->Play("idle");
+    anim->Advance(0.1f);
+    EXPECT_TRUE(Near(root->transform().localPosition(), {0, 0, 0}));   // own object: posed
+    EXPECT_TRUE(Near(body->transform().localPosition(), {0, 0, 0}));   // picture only: left
+    EXPECT_TRUE(Near(arm->transform().localPosition(), {0.5f, 1, 0}));
+    EXPECT_FALSE(body->activeSelf());                                  // active tracks: applied
+
+    rt::SceneObject* hitbox = engine->CreateObject("hitbox");  // an effect with a script, parented to the fist
+    hitbox->AddComponent<Listener>(std::vector<std::string>{});
+    hitbox->transform().SetParent(&fist->transform(), false);
+    anim->Advance(0.1f);
+    EXPECT_TRUE(Near(body->transform().localPosition(), {0, 3, 0}));  // something else lives below now
+    EXPECT_TRUE(Near(arm->transform().localPosition(), {1, 0, 0}));
+
+    rt::Animator::SetPicturePosesShown(true);
 }
 
 TEST_F(AnimatorTest, OneShotEventsFireOnceInOrderIncludingStartAndEnd) {

@@ -64,6 +64,7 @@ Animator::Animator(const Animator& other)
     for (Binding& b : bindings_) {
         b.target.Reset();
         b.missingLogged = false;
+        b.judgedContent = 0;
     }
 }
 
@@ -288,7 +289,27 @@ void SetIfChanged(Transform& tr, const glm::vec3& (Transform::*get)() const, voi
     if ((tr.*get)() != v) (tr.*set)(v);
 }
 
+bool HoldsOnlyPicture(const SceneObject& o) {
+    for (const auto& c : o.components()) {
+        if (!c->PictureOnly()) return false;
+    }
+    for (const Transform* child : o.transform().children()) {
+        if (!HoldsOnlyPicture(child->object())) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool Animator::SkipPicturePose(Binding& b, SceneObject& target) {
+    if (&target == &object()) return false;
+    const std::uint64_t content = target.transform().contentVersion();
+    if (content != b.judgedContent) {
+        b.judgedContent = content;
+        b.pictureOnly = HoldsOnlyPicture(target);
+    }
+    return b.pictureOnly;
+}
 
 void Animator::ApplyPose() {
     if (bindings_.size() != controller_->channels.size()) Bind();
@@ -302,7 +323,9 @@ void Animator::ApplyPose() {
         if (!o) continue;
         const int track = s.trackOfChannel[i];
         Transform& tr = o->transform();
-        switch (controller_->channels[i].kind) {
+        const ChannelKind kind = controller_->channels[i].kind;
+        if (!picturePosesShown_ && kind != ChannelKind::Active && SkipPicturePose(b, *o)) continue;
+        switch (kind) {
             case ChannelKind::Position: {
                 glm::vec3 v = track >= 0 ? s.tracks[static_cast<std::size_t>(track)].Sample(t) : b.restVec;
                 SetIfChanged(tr, &Transform::localPosition, &Transform::setLocalPosition,

@@ -65,6 +65,16 @@ public:
     // Animators the animation phase currently steps (tests, tools).
     static std::size_t ActiveCount();
 
+    // A process that never draws (the headless simulator, the benches) turns
+    // picture poses off: a child whose subtree holds only picture kinds
+    // (Component::PictureOnly) is then not posed, since only drawing would
+    // read it. Time, events, active tracks, the animator's own object and
+    // every child under which anything else lives (a collider, a script, a
+    // marker the game reads) are posed as always; a child is judged again
+    // whenever its subtree's content changes.
+    static void SetPicturePosesShown(bool shown) { picturePosesShown_ = shown; }
+    static bool PicturePosesShown() { return picturePosesShown_; }
+
 private:
     struct Binding {
         Ref<SceneObject> target;
@@ -76,6 +86,10 @@ private:
         glm::vec3 fromVec{0.0f};
         glm::quat fromRot{1.0f, 0.0f, 0.0f, 0.0f};
         bool missingLogged = false;
+        // Picture poses off: the target's content version last judged, and
+        // whether its subtree then held only picture kinds.
+        std::uint64_t judgedContent = 0;
+        bool pictureOnly = false;
     };
 
     void Bind();
@@ -83,6 +97,7 @@ private:
     void SnapshotPose();
     void FireEvents(float from, float to, bool inclusiveFrom);
     void ApplyPose();
+    bool SkipPicturePose(Binding& b, SceneObject& target);
 
     std::shared_ptr<const AnimController> controller_;
     std::vector<Binding> bindings_;
@@ -96,6 +111,7 @@ private:
     float speed_ = 1.0f;
     bool dirty_ = false;       // pose must be written even when frozen
     unsigned generation_ = 0;  // bumped by every state start (event re-entrancy)
+    static inline bool picturePosesShown_ = true;
 };
 
 // Registers the Animator kind with the component registry.

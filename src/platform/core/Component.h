@@ -72,6 +72,9 @@ public:
     }
     // A copy for Instantiate of a live object; nullptr when the kind cannot be copied.
     virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+    // True for kinds that only feed the picture: nothing but drawing reads
+    // what they hold or where their object is (meshes, particles).
+    virtual bool PictureOnly() const { return false; }
 
     // Lifecycle hooks (see above).
     virtual void OnCreate() {}

@@ -159,6 +159,7 @@ SceneObject* Engine::CreateObject(const std::string& name, Transform* parent) {
     if (parent) {
         raw->transform_.parent_ = parent;
         parent->children_.push_back(&raw->transform_);
+        parent->ContentChanged();
         raw->scene_ = parent->object().scene_;
         raw->activeInHierarchy_ = parent->object().activeInHierarchy_;
     } else {
@@ -299,6 +300,7 @@ SceneObject* Engine::Instantiate(const SceneObject& original, Transform* parent)
 
 void Engine::MarkDestroy(SceneObject* o) {
     SceneObject::StructureChanged();
+    o->transform_.ContentChanged();
     o->destroyPending_ = true;
     for (auto& c : o->components_) c->destroyPending_ = true;
     for (Transform* t : o->transform_.children_) MarkDestroy(&t->object());
@@ -315,6 +317,7 @@ void Engine::Destroy(Component* component) {
     if (!component || component->destroyPending_) return;
     component->destroyPending_ = true;
     SceneObject::StructureChanged();
+    if (component->HasObject()) component->transform().ContentChanged();
     pendingComponents_.push_back(component);
 }
 
@@ -322,6 +325,7 @@ void Engine::FreeObject(SceneObject* o) {
     // Children first; then the object leaves its parent (or scene) and storage.
     while (!o->transform_.children_.empty()) FreeObject(&o->transform_.children_.back()->object());
     if (Transform* p = o->transform_.parent_) {
+        p->ContentChanged();
         auto& list = p->children_;
         list.erase(std::remove(list.begin(), list.end(), &o->transform_), list.end());
     } else if (Scene* s = o->scene_) {

@@ -213,6 +213,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     const glm::vec3 ws = lossyScale();
 
     if (parent_) {
+        parent_->ContentChanged();
         auto& list = parent_->children_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     } else if (Scene* s = object_->scene()) {
@@ -224,6 +225,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     Engine* engine = Engine::Current();
     if (newParent) {
         newParent->children_.push_back(this);
+        newParent->ContentChanged();
         if (engine) engine->SetObjectScene(object_, newParent->object().scene());
     } else {
         Scene* s = object_->persistent() && engine ? &engine->persistentScene()
@@ -315,6 +317,7 @@ void SceneObject::SetPersistent() {
 Component* SceneObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     StructureChanged();
+    transform_.ContentChanged();
     c->object_ = this;
     components_.push_back(std::move(component));
     if (Engine* e = Engine::Current()) e->RegisterComponent(c);

@@ -107,6 +107,15 @@ public:
     // than reading and comparing the pose for the many objects that rest.
     std::uint64_t poseVersion() const { return poseVersion_; }
 
+    // Changes whenever this subtree gains or loses an object or a component
+    // (attached, marked for destruction, moved in or out): equal numbers at
+    // two moments mean the same objects holding the same components.
+    std::uint64_t contentVersion() const { return contentVersion_; }
+    // Bumps the content version of this node and every ancestor.
+    void ContentChanged() {
+        for (Transform* t = this; t; t = t->parent_) ++t->contentVersion_;
+    }
+
 private:
     friend class SceneObject;
     friend class Engine;
@@ -120,6 +129,7 @@ private:
     // last change is clean, as are its ancestors, so the next change anywhere
     // above reaches it; a node already stale was bumped when it went stale.
     mutable std::uint64_t poseVersion_ = 0;
+    std::uint64_t contentVersion_ = 1;
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     std::vector<Transform*> children_;

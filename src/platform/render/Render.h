@@ -117,6 +117,7 @@ private:
 class MeshRenderer final : public CloneableComponent<MeshRenderer> {
 public:
     static constexpr const char* kTypeName = "MeshRenderer";
+    bool PictureOnly() const override { return true; }
     MeshRenderer() = default;
     MeshRenderer(const MeshRenderer& other);
     ~MeshRenderer() override;
@@ -259,6 +260,7 @@ struct Particle {
 class ParticleEmitter final : public CloneableComponent<ParticleEmitter> {
 public:
     static constexpr const char* kTypeName = "ParticleEmitter";
+    bool PictureOnly() const override { return true; }
     enum class Shape { Point, Sphere, Hemisphere, Cone };
 
     ParticleEmitter() = default;

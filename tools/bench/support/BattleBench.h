@@ -41,6 +41,7 @@ struct Battle {
         rt::SetLogToStderr(false);
         rt::AudioDevice::SetMode(rt::AudioDevice::Mode::Null);
         rt::ParticleEmitter::SetParticlesShown(false);  // headless as arena-sim: nothing is drawn
+        rt::Animator::SetPicturePosesShown(false);
         rt::RegisterPhysicsComponents();
         RegisterFrameComponents();
         RegisterBattleComponents();

@@ -183,19 +183,37 @@ MatchResult SimWorld::Run(const MatchSpec& spec) {
     const auto wall0 = std::chrono::steady_clock::now();
     double t = 0;
     std::set<std::string> alive(ids.begin(), ids.end());
+    // Those still in, by id, each with its object and fighter as last looked
+    // up: looked up again only when the roster holds another object for it.
+    struct Seat {
+        std::string id;
+        rt::Ref<rt::SceneObject> object;
+        rt::Ref<RoleBase> fighter;
+        int* level = nullptr;  // its entry in `levels`, made when a fighter is first seen
+    };
+    std::vector<Seat> seats;
+    for (const std::string& id : alive) seats.push_back({id, nullptr, nullptr});
     while (EventManager::mCurGameStat != GameStatType::EndGame && t < spec.timeLimit) {
         engine.Step(dt);
         t += dt;
         ++out.steps;
         std::vector<std::string> gone;
-        for (auto it = alive.begin(); it != alive.end();) {
-            if (!roster->BirthtRoleIdAndDataDic_ContainsKey(*it)) {
-                gone.push_back(*it);
-                it = alive.erase(it);
+        const auto& roll = roster->MBirthtRoleIdAndDataList();
+        for (auto it = seats.begin(); it != seats.end();) {
+            const auto entry = roll.find(it->id);
+            if (entry == roll.end()) {
+                gone.push_back(it->id);
+                alive.erase(it->id);
+                it = seats.erase(it);
                 continue;
             }
-            if (RoleBase* f = FighterOf(roster->MBirthtRoleIdAndDataList().at(*it).Get())) {
-                levels[*it] = std::max(levels[*it], f->mRoleLevel);
+            if (rt::SceneObject* o = entry->second.Get(); o != it->object.Get() || !it->object) {
+                it->object = o;
+                it->fighter = FighterOf(o);
+            }
+            if (RoleBase* f = it->fighter.Get()) {
+                if (!it->level) it->level = &levels[it->id];
+                *it->level = std::max(*it->level, f->mRoleLevel);
             }
             ++it;
         }

@@ -50,6 +50,18 @@ public:
     }
     iterator erase(iterator it) { return items_.erase(it); }
 
+    // Filling in bulk: Add entries in any order, then Seal puts them in key
+    // order and drops repeated keys. Only for entries whose value follows
+    // from the key (which of two equal keys stays is not defined); no lookups
+    // in between.
+    void Add(const PairKey& key, const V& value) { items_.emplace_back(key, value); }
+    void Seal() {
+        std::sort(items_.begin(), items_.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; });
+        items_.erase(std::unique(items_.begin(), items_.end(),
+                                 [](const Entry& a, const Entry& b) { return a.first == b.first; }),
+                     items_.end());
+    }
+
 private:
     iterator LowerBound(const PairKey& key) {
         return std::lower_bound(items_.begin(), items_.end(), key,

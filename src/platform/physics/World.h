@@ -225,7 +225,9 @@ private:
     std::vector<ProxyBox> boxes_;
     // The step's live colliders that belong to a body (FindTriggers): a
     // trigger without a body only ever pairs with one of these.
-    std::vector<std::size_t> bodied_;
+    std::vector<std::uint32_t> bodied_;
+    std::vector<std::uint32_t> live_;      // the step's live colliders
+    std::vector<std::uint32_t> triggers_;  // the step's live triggers
     std::map<std::uint64_t, std::unique_ptr<BodyProxy>> bodies_;
     std::uint64_t nextBodyIndex_ = 1;
     std::size_t parkedColliders_ = 0;

@@ -149,14 +149,21 @@ void World::FindCollisions(PairTable<Contact>& out) {
 }
 
 void World::FindTriggers(PairTable<Pair>& out) {
+    // One pass over the list: the live colliders (pooled copies sit parked in
+    // it by the hundred), those of them with a body, and the live triggers.
     const std::size_t n = boxes_.size();
+    live_.clear();
     bodied_.clear();
-    for (std::size_t j = 0; j < n; ++j) {
-        if (boxes_[j].live && AttachedBody(*colliders_[j])) bodied_.push_back(j);
+    triggers_.clear();
+    for (std::uint32_t j = 0; j < n; ++j) {
+        if (!boxes_[j].live) continue;
+        live_.push_back(j);
+        if (AttachedBody(*colliders_[j])) bodied_.push_back(j);
+        if (boxes_[j].trigger) triggers_.push_back(j);
     }
     // Trigger `t` (with its body `trb`, or none) against the collider at j,
-    // whose bounds touch t's.
-    auto consider = [&](ColliderProxy& t, Rigidbody* trb, std::size_t j) {
+    // whose bounds touch t's. Pairs go in unsorted; Seal sorts them once.
+    auto consider = [&](ColliderProxy& t, Rigidbody* trb, std::uint32_t j) {
         ColliderProxy* o = colliders_[j].get();
         if (o == &t) return;
         Collider* tc = t.collider;
@@ -167,29 +174,24 @@ void World::FindTriggers(PairTable<Pair>& out) {
         if (trb && trb == orb) return;
         if (!ShapesOverlap(t.shape, o->shape)) return;
         const PairKey key = KeyOf(&t, o);
-        if (out.count(key)) return;
         Pair p;
         p.a = key.first == tc->creationIndex() ? &t : o;
         p.b = p.a == &t ? o : &t;
-        out.emplace(key, p);
+        out.Add(key, p);
     };
-    for (std::size_t i = 0; i < n; ++i) {
-        const ProxyBox& tb = boxes_[i];
-        if (!tb.live || !tb.trigger) continue;
+    const ProxyBox* boxes = boxes_.data();
+    for (std::uint32_t i : triggers_) {
+        const ProxyBox& tb = boxes[i];
         ColliderProxy& t = *colliders_[i];
         Collider* tc = t.collider;
         if (!tc->isTrigger() || !tc->isActiveAndEnabled()) continue;
-        const ProxyBox* boxes = boxes_.data();
-        if (Rigidbody* trb = AttachedBody(t)) {
-            for (std::size_t j = 0; j < n; ++j) {
-                if (BoxesTouch(tb, boxes[j]) && boxes[j].live) consider(t, trb, j);
-            }
-        } else {
-            for (std::size_t j : bodied_) {
-                if (BoxesTouch(tb, boxes[j])) consider(t, nullptr, j);
-            }
+        Rigidbody* trb = AttachedBody(t);
+        for (std::uint32_t j : trb ? live_ : bodied_) {
+            if (BoxesTouch(tb, boxes[j])) consider(t, trb, j);
         }
     }
+    // Two triggers may find each other from both sides: the same pair twice.
+    out.Seal();
 }
 
 Rigidbody* World::LookUpAttachedBody(ColliderProxy& p) {
@@ -244,11 +246,18 @@ void World::Step() {
     std::vector<PairKey>& enters = enters_;
     exits.clear();
     enters.clear();
-    for (auto& [key, p] : triggerPairs_) {
-        if (!now.count(key)) exits.emplace_back(p.a->collider, p.b->collider);
-    }
-    for (auto& [key, p] : now) {
-        if (!triggerPairs_.count(key)) enters.push_back(key);
+    // Both sets are in key order: one walk finds what ended and what began.
+    for (auto was = triggerPairs_.begin(), is = now.begin(); was != triggerPairs_.end() || is != now.end();) {
+        if (is == now.end() || (was != triggerPairs_.end() && was->first < is->first)) {
+            exits.emplace_back(was->second.a->collider, was->second.b->collider);
+            ++was;
+        } else if (was == triggerPairs_.end() || is->first < was->first) {
+            enters.push_back(is->first);
+            ++is;
+        } else {
+            ++was;
+            ++is;
+        }
     }
     triggerPairs_.swap(now);
 

@@ -5,6 +5,7 @@
 #include "heroes/Garrak/RoleBase_Garrak.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/core/Template.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,41 @@ protected:
         return n;
     }
     float Speed(RoleBase* f) { return f->MCurAni()->speed(); }
+};
+
+// While alive, template `name` lacks its first node called `node` (a copy of
+// a template that ships without one of its markers); the whole one is back after.
+class PrunedTemplate {
+public:
+    PrunedTemplate(const std::string& name, const std::string& node) {
+        const rt::Template* t = rt::Templates::Find(name);
+        EXPECT_NE(t, nullptr) << name;
+        if (!t) return;
+        mWhole = *t;
+        rt::Template copy = *t;
+        mPruned = Remove(copy.root, node);
+        EXPECT_TRUE(mPruned) << name << " has no " << node;
+        rt::Templates::Add(std::move(copy));
+    }
+    ~PrunedTemplate() {
+        if (!mWhole.name.empty()) rt::Templates::Add(std::move(mWhole));
+    }
+    PrunedTemplate(const PrunedTemplate&) = delete;
+    PrunedTemplate& operator=(const PrunedTemplate&) = delete;
+
+private:
+    static bool Remove(rt::TemplateNode& n, const std::string& node) {
+        for (auto it = n.children.begin(); it != n.children.end(); ++it) {
+            if (it->name == node) {
+                n.children.erase(it);
+                return true;
+            }
+            if (Remove(*it, node)) return true;
+        }
+        return false;
+    }
+    rt::Template mWhole;
+    bool mPruned = false;
 };
 
 TEST_F(GarrakTest, EverySkillStrikesADummyWithItsKindAndReactionAndLeavesNothingBehind) {
@@ -283,6 +319,54 @@ TEST_F(GarrakTest, AMissingAnchorIsNamedOnceAndLeavesThatSkillOut) {
         rt::Destroy(&g->object());
         rt::Destroy(&dummy->object());
         Frames(1);
+    }
+}
+
+// A template without one of the markers skill three uses beyond its anchor
+// (the hammer's point, the glow, the indicator's preview point): one line
+// naming it however often he casts, only what needs that marker is left out,
+// and the rush and the impact area still strike.
+TEST_F(GarrakTest, AMissingMarkerIsNamedOnceAndTheStrikeStillLands) {
+    struct Case {
+        const char* templ;  // the template shipping without...
+        const char* node;   // ...this node
+        const char* where;  // named in the line
+    };
+    const Case cases[] = {
+        {"Garrak_skin01", "weapon_point", "Garrak_Weapon/0"},
+        {"Garrak_skin01", "weapon_glow", "Garrak_WeaponFx/0"},
+        {"roleFeature_jiantou", "F_point", "roleFeature_jiantou/yuan/F_point"},
+    };
+    for (const Case& c : cases) {
+        PrunedTemplate pruned(c.templ, c.node);
+        rt::LogCapture log;
+        RoleBase_Garrak* g = Garrak();
+        auto* three = dynamic_cast<Garrak_skill_three*>(g->MRoleSkill(2));
+        ASSERT_NE(three, nullptr) << c.where;
+        for (int round = 0; round < 2; ++round) {
+            RoleBase* dummy = Dummy(g->transform().position() + glm::vec3(0.5f, 0, 6), RoleKingType::Kalto);
+            const float hp = dummy->mRoleHp;
+            g->mTouchPos = {270, 600, 0};
+            g->Mouse_DownFun();
+            ASSERT_TRUE(RunUntil([&] { return g->mSkillTouchStayTime >= g->mRoleSkill_threeTime; }, 5)) << c.where;
+            Frames(2);
+            g->Mouse_UpFun();
+            ASSERT_EQ(g->MRoleType(), RoleStateType::atk_3) << c.where << " round " << round;
+            ASSERT_TRUE(RunUntil([&] { return dummy->mRoleHp < hp; }, 3)) << c.where << " round " << round;
+            EXPECT_EQ(dummy->MRoleType(), RoleStateType::behit_fly) << c.where;
+            ASSERT_TRUE(RunUntil([&] { return g->MRoleType() == RoleStateType::idle; }, 4)) << c.where;
+            EXPECT_EQ(LiveEffects(), 0u) << c.where << " round " << round;
+            rt::Destroy(&dummy->object());
+            Frames(1);
+        }
+        EXPECT_EQ(log.Count(rt::Cat("技能挂点缺失--》》》Garrak ", c.where, " Garrak_skill_3")), 1) << c.where;
+        EXPECT_EQ(log.Count("技能挂点缺失"), 1) << c.where << ": the other markers are whole";
+        // Only what needs the lost marker is left out.
+        EXPECT_EQ(three->MGarrakWeapon() == nullptr, std::string(c.node) == "weapon_point") << c.where;
+        EXPECT_EQ(g->MGarrakWeaponFx() == nullptr, std::string(c.node) == "weapon_glow") << c.where;
+        EXPECT_EQ(g->mSkillThree_0.Get() == nullptr, std::string(c.node) == "F_point") << c.where;
+        rt::Destroy(&g->object());
+        Frames(2);
     }
 }
 

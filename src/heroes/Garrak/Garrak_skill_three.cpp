@@ -33,7 +33,8 @@ rt::SceneObject* Garrak_skill_three::MGarrakWeapon() {
 void Garrak_skill_three::Skill_start() {
     RoleBase* role = Role();
     if (!role) return;
-    if (MAnchorMissing() || !MGarrakWeapon()) return;
+    // Without the hammer's point only the sweep is left out (see Strike).
+    if (MAnchorMissing()) return;
     rt::SceneObject* anchor = role->MSkillThreePoint();
     role->MIsEnterSkillAtk(true);
     StartPos = role->transform().position();

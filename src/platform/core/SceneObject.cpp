@@ -61,8 +61,13 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
 // ---- Transform ----------------------------------------------------------
 
 void Transform::UpdateWorld() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                  glm::scale(glm::mat4(1.0f), localScale_);
+    // translate * rotate * scale, composed directly: the rotation's columns
+    // scaled, the position as the last column.
+    glm::mat4 m = glm::mat4_cast(localRotation_);
+    m[0] *= localScale_.x;
+    m[1] *= localScale_.y;
+    m[2] *= localScale_.z;
+    m[3] = glm::vec4(localPosition_, 1.0f);
     if (parent_) {
         world_ = parent_->localToWorld() * m;
         worldRotation_ = parent_->worldRotation_ * localRotation_;
@@ -71,6 +76,7 @@ void Transform::UpdateWorld() const {
         worldRotation_ = localRotation_;
     }
     worldDirty_ = false;
+    inverseStale_ = true;
 }
 
 glm::mat4 Transform::localToWorld() const {
@@ -78,7 +84,14 @@ glm::mat4 Transform::localToWorld() const {
     return world_;
 }
 
-glm::mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+glm::mat4 Transform::worldToLocal() const {
+    if (worldDirty_) UpdateWorld();
+    if (inverseStale_) {
+        worldInverse_ = glm::inverse(world_);
+        inverseStale_ = false;
+    }
+    return worldInverse_;
+}
 
 glm::vec3 Transform::position() const {
     if (!parent_) return localPosition_;

@@ -132,6 +132,9 @@ private:
     std::uint64_t contentVersion_ = 1;
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    // The inverse of world_, made on first use after world_ changed.
+    mutable glm::mat4 worldInverse_{1.0f};
+    mutable bool inverseStale_ = true;
     std::vector<Transform*> children_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -124,6 +124,13 @@ void RoleSkilBase::FollowUp(std::initializer_list<RoleStateType> from, RoleState
     }
 }
 
+bool RoleSkilBase::SkillTimeUp() {
+    mSkill_time_Timg += mDeltaTime;
+    if (mSkill_time_Timg <= mSkill_time) return false;
+    Skill_end();
+    return true;
+}
+
 void RoleSkilBase::ReturnFx(rt::Ref<rt::SceneObject>& fx) {
     if (fx) PoolManager::Instance()->RemovePrefabs(fx.Get());
     fx.Reset();
@@ -295,11 +302,7 @@ void RoleSkilBase::DashStart() {
 bool RoleSkilBase::DashStay(rt::LayerMask mask) {
     RoleBase* role = Role();
     if (!role) return false;
-    mSkill_time_Timg += mDeltaTime;
-    if (mSkill_time_Timg > mSkill_time) {
-        Skill_end();
-        return false;
-    }
+    if (SkillTimeUp()) return false;
     role->RoleMoveSpAcc(mSkill_time_Timg < mSkill_spAddAcc_time ? mSkill_time_Timg * mSkill_spAddAcc : 0.0f);
     if (role->Move_ForwardRay(role->transform().forward(), mask, role->MRoleType(), mSkillMoveRayDist)) {
         role->RoleMoveFun();

@@ -150,6 +150,9 @@ public:
     // state. After a death or at teardown the fighter has left `from`, so
     // nothing starts.
     void FollowUp(std::initializer_list<RoleStateType> from, RoleStateType next);
+    // Advances the skill's clock (mSkill_time_Timg) by the step; once it is past
+    // mSkill_time, ends the skill (Skill_end) and answers true.
+    bool SkillTimeUp();
     // Returns a carried effect object to the pool and clears the reference;
     // nothing when it is empty.
     static void ReturnFx(rt::Ref<rt::SceneObject>& fx);

@@ -61,11 +61,7 @@ void Kalto_skill_three::Skill_Stay() {
     }
     mCurRotate.y = yaw;
     role->transform().setEulerAngles(mCurRotate);
-    mSkill_time_Timg += mDeltaTime;
-    if (mSkill_time_Timg > mSkill_time) {
-        Skill_end();
-        return;
-    }
+    if (SkillTimeUp()) return;
     role->RoleMoveSpAcc(mSkill_time_Timg < mSkill_spAddAcc_time ? mSkill_time_Timg * mSkill_spAddAcc : 0.0f);
     if (role->MIsMainRole()) {
         role->Move_ForwardRay(role->transform().forward(), role->mRoleMoveRayLayer, RoleStateType::move, 2.5f);

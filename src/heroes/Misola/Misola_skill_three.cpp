@@ -69,11 +69,7 @@ void Misola_skill_three::Skill_startIng() {
 void Misola_skill_three::Skill_Stay() {
     RoleBase* role = Role();
     if (!mSkillIsStart || !role) return;
-    mSkill_time_Timg += mDeltaTime;
-    if (mSkill_time_Timg > mSkill_time) {
-        Skill_end();
-        return;
-    }
+    if (SkillTimeUp()) return;
     mThrowDelayTimg -= mDeltaTime;
     if (mThrowDelayTimg < 0) {
         mThrowDelayTimg = mThrowDelay;

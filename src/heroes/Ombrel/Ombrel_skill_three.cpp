@@ -48,11 +48,7 @@ void Ombrel_skill_three::Skill_start() {
 void Ombrel_skill_three::Skill_Stay() {
     RoleBase* role = Role();
     if (!mSkillIsStart || !role) return;
-    mSkill_time_Timg += mDeltaTime;
-    if (mSkill_time_Timg > mSkill_time) {
-        Skill_end();
-        return;
-    }
+    if (SkillTimeUp()) return;
     if (!mRoleIsMove) return;
     role->Move_ForwardRay(role->transform().forward(), role->mRoleMoveRayLayer, RoleStateType::move, 2.5f);
     role->RoleMoveVelocityFun();

@@ -99,7 +99,7 @@ void World::EraseProxy(ColliderProxy& p) {
 // ---- colliders -----------------------------------------------------------------
 
 void World::AddCollider(Collider* c) {
-    BodyShapeMayChange(c);
+    BodyProxy* body = BodyShapeMayChange(c);
     if (ColliderProxy* p = c->proxy_) {
         if (!p->parked) return;
         // Back from the pool: the same proxy, Bullet shape and objects. The
@@ -116,12 +116,15 @@ void World::AddCollider(Collider* c) {
     InsertProxy(std::move(owned));
     RefreshPose(*p, true);
     // A body on the same object takes its shape from its first solid collider.
-    if (Rigidbody* rb = c->object().GetComponent<Rigidbody>(); rb && rb->proxy_) rb->proxy_->dirty = true;
+    if (body) body->dirty = true;
 }
 
-void World::BodyShapeMayChange(const Collider* c) {
-    if (!c->HasObject()) return;
-    if (Rigidbody* rb = c->object().GetComponent<Rigidbody>(); rb && rb->proxy_) rb->proxy_->mainStale = true;
+BodyProxy* World::BodyShapeMayChange(const Collider* c) {
+    if (!c->HasObject()) return nullptr;
+    Rigidbody* rb = c->object().GetComponent<Rigidbody>();
+    BodyProxy* body = rb ? rb->proxy_.ptr : nullptr;
+    if (body) body->mainStale = true;
+    return body;
 }
 
 void World::Unlink(ColliderProxy& p, std::vector<Gone>& gone) {

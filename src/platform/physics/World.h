@@ -203,8 +203,8 @@ private:
     // A body's shape: the first solid, enabled collider on its object.
     ColliderProxy* MainCollider(BodyProxy& b);
     // A collider on c's object came, went or changed: the body there (if
-    // any) picks its shape again.
-    static void BodyShapeMayChange(const Collider* c);
+    // any) picks its shape again. Returns that body's proxy, or nullptr.
+    static BodyProxy* BodyShapeMayChange(const Collider* c);
 
     static PairKey KeyOf(const ColliderProxy* a, const ColliderProxy* b);
 

@@ -44,7 +44,8 @@ private:
     }
 
     // The distance beyond which the pair's manifold drops a point: its own if
-    // it has one, else the one the dispatcher gives a new manifold.
+    // it has one, else the one the dispatcher gives a new manifold. Reads the
+    // list HasPoints has just filled (processCollision calls that first).
     btScalar BreakingThreshold(const btCollisionShape* a, const btCollisionShape* b) const {
         if (manifolds_.size() > 0) return manifolds_[0]->getContactBreakingThreshold();
         const auto* d = static_cast<const btCollisionDispatcher*>(m_dispatcher);

@@ -117,7 +117,7 @@ std::unique_ptr<rt::Component> ShatterOnCollision::Clone() const {
 void ShatterOnCollision::OnCreate() {
     // Each fragment carries a copy of this component (already fired); the tool
     // hands the fragment over to it.
-    OnMessage(rt::ShatterTool::kFragmentMessage, [this](const std::string&) { SetDestoryCloneSp(&object()); });
+    OnMessage(rt::ShatterTool::kFragmentMessage, [this](const std::string&) { SetDestroyCloneSp(&object()); });
 }
 
 void ShatterOnCollision::OnCollisionEnterFun(const glm::vec3& /*point*/, float force) {
@@ -138,7 +138,7 @@ rt::Routine ShatterOnCollision::DestroyAfter(rt::Ref<rt::SceneObject> obj, float
     if (obj) rt::Destroy(obj.Get());
 }
 
-void ShatterOnCollision::SetDestoryCloneSp(rt::SceneObject* fragment) {
+void ShatterOnCollision::SetDestroyCloneSp(rt::SceneObject* fragment) {
     if (!fragment) return;
     // A fragment never shatters again: its shatter and texture-mapping parts go.
     for (const auto& c : fragment->components()) {
@@ -151,7 +151,7 @@ void ShatterOnCollision::SetDestoryCloneSp(rt::SceneObject* fragment) {
 void ShatterOnCollision::SetDestroyTime() {
     mIsCanCollider = false;
     requiredForce = 10000000.0f;
-    SetDestoryCloneSp(&object());
+    SetDestroyCloneSp(&object());
 }
 
 void RegisterDecorationComponents() {

@@ -80,7 +80,7 @@ public:
 // A breakable obstacle: a hard enough knock after its first second shatters it
 // 0.1 s later (through the rt::ShatterTool on the same object, if it has one).
 // Each fragment inherits this component in its fired state and is handed to
-// it (SetDestoryCloneSp): it can never shatter again and goes 3 s later.
+// it (SetDestroyCloneSp): it can never shatter again and goes 3 s later.
 class ShatterOnCollision : public rt::Component {
 public:
     static constexpr const char* kTypeName = "ShatterOnCollision";
@@ -91,7 +91,7 @@ public:
     void OnUpdate() override { timeSinceInstantiated += deltaTime(); }
 
     void OnCollisionEnterFun(const glm::vec3& point, float force);
-    void SetDestoryCloneSp(rt::SceneObject* fragment);
+    void SetDestroyCloneSp(rt::SceneObject* fragment);
     void SetDestroyTime();
 
     float requiredForce = 1.0f;

@@ -4,7 +4,7 @@
 // three-argument SetSkillFx (battle/RoleSkillFx.h), then held where the skill
 // placed it: no flight and no expiry of its own. It strikes every fighter
 // that enters its trigger sphere once per hit list; the skill, or a timed
-// return (MapManager::DelayDestoryObj), sends it back to the pool.
+// return (MapManager::DelayDestroyObj), sends it back to the pool.
 //
 // A subclass whose reach is not the record's _ThrowSkill_radius overrides
 // SetSkillFx, calls this one, then SetReach.

@@ -98,7 +98,7 @@ void MapManager::PlaceAt(rt::SceneObject* obj, const rt::Transform& point) {
 }
 
 rt::Routine MapManager::LoadMapRoutine(std::string mapName) {
-    rt::SceneObject* map = PoolManager::Instance()->GetPrefrabs(mapName, true);
+    rt::SceneObject* map = PoolManager::Instance()->GetPrefabs(mapName, true);
     if (!map) {
         rt::LogError(rt::Cat("地图加载失败--》》》", mapName));
         co_return;
@@ -138,7 +138,7 @@ void MapManager::LoadMap() {
         int skinId = account.HasEquipThemeBySkinType(mission.mMainRoleType + 1000);
         auto skin = data->GetSkinDataById(skinId);
         if (!skin) skin = data->GetSkinPrefabByRoleType(mission.mMainRoleType);
-        rt::SceneObject* hero = skin ? PoolManager::Instance()->GetPrefrabs(skin->prefab, true) : nullptr;
+        rt::SceneObject* hero = skin ? PoolManager::Instance()->GetPrefabs(skin->prefab, true) : nullptr;
         if (hero) {
             PlaceAt(hero, mMainRolePoint->transform());
             mMainRoleSp = hero;
@@ -172,7 +172,7 @@ void MapManager::LoadAiRole() {
             rt::LogError(rt::Cat("对手皮肤缺失--》》》", entry._roleType));
             continue;
         }
-        rt::SceneObject* copy = PoolManager::Instance()->GetPrefrabs(skin->prefab, true);
+        rt::SceneObject* copy = PoolManager::Instance()->GetPrefabs(skin->prefab, true);
         if (!copy) continue;
         PlaceAt(copy, *points.GetChild(i));
         SetRoleScript(copy, entry._roleType, entry._name, entry._icon_pkgName, entry._icon_resName, false);
@@ -237,7 +237,7 @@ void MapManager::MapProp_Create() {
         if (id < 0) continue;
         auto cfg = DataManager::Instance()->GetPropsConfigData(static_cast<PropsType>(id));
         if (!cfg) continue;
-        rt::SceneObject* prop = PoolManager::Instance()->GetPrefrabs(cfg->_prefab, true);
+        rt::SceneObject* prop = PoolManager::Instance()->GetPrefabs(cfg->_prefab, true);
         if (!prop) continue;
         PlaceAt(prop, point->transform());
         mMapObject_PropsSon = prop;
@@ -271,10 +271,10 @@ void MapManager::ClearMap() {
 }
 
 void MapManager::ShowFx(const glm::vec3& pos, const std::string& name, float time) {
-    rt::SceneObject* fx = PoolManager::Instance()->GetPrefrabs(name, true);
+    rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs(name, true);
     if (!fx) return;
     fx->transform().setPosition(pos);
-    DelayDestoryObj(fx, time);
+    DelayDestroyObj(fx, time);
 }
 
 void MapManager::CreateBeHitFx(const glm::vec3& pos, const std::string& name, float time) {
@@ -285,7 +285,7 @@ void MapManager::CreatFx(const glm::vec3& pos, const std::string& name, float ti
     ShowFx(pos + glm::vec3(0.0f, 0.1f, 0.0f), name, time);
 }
 
-void MapManager::DelayDestoryObj(rt::SceneObject* obj, float time) {
+void MapManager::DelayDestroyObj(rt::SceneObject* obj, float time) {
     if (!obj) return;
     mTimedReturns.push_back({obj, rt::Time::time() + static_cast<double>(time)});
 }

@@ -62,7 +62,7 @@ public:
     void CreatFx(const glm::vec3& pos, const std::string& name, float time);
     // Returns `obj` to the pool `time` game seconds from now (checked every
     // frame). The list is reused, so a short effect costs no allocation.
-    void DelayDestoryObj(rt::SceneObject* obj, float time);
+    void DelayDestroyObj(rt::SceneObject* obj, float time);
     void OnUpdate() override;
     void Obstacle_moveBeHitFly(rt::SceneObject* obj, const glm::vec3& dir, float sp);
 

@@ -43,11 +43,11 @@ glm::vec3 RoleAi::Turned(float a) const {
 bool RoleAi::Pressing() const { return mRole.mMouseIsDown; }
 
 void RoleAi::AiRole_UpdateMoveTime() {
-    mAiNormal_MoveTimeTimg = Between(mRole.mAiConfig.click_TimeMin, mRole.mAiConfig.click_TimeMax);
+    mAiNormal_MoveTimer = Between(mRole.mAiConfig.click_TimeMin, mRole.mAiConfig.click_TimeMax);
 }
 
-void RoleAi::SetAiJupdeInit() {
-    mRole.mAiSkill_one_Jupde = mRole.mAiSkill_two_Jupde = mRole.mAiSkill_three_Jupde = false;
+void RoleAi::SetAiJudgeInit() {
+    mRole.mAiSkill_one_Judge = mRole.mAiSkill_two_Judge = mRole.mAiSkill_three_Judge = false;
     mAiIsEnterBigRange = mAiIsEnterSmallRange = false;
     mAiIsChaseRole = false;
     mAiIsLookAtRole = false;
@@ -80,8 +80,8 @@ void RoleAi::SetAiConfig(const AiConfigData& row) {
     mRole.mRoleIsMove = false;
     if (!mFinger) mRole.MAiDefendMoveDir(mRole.transform().forward());
     mAiDefendMoveDir = mRole.transform().forward();
-    SetAiJupdeInit();
-    mRole.InitSkillTouchStayTime();
+    SetAiJudgeInit();
+    mRole.InitChargeTime();
     const AiConfigData& c = row;
     rt::LogInfo(rt::Cat("AiL逻辑", " id:", c._id, " role:", c._role_type, " diff:", c._diff, " moveSp:", c.moveSp,
                         " seeAngle:", c.seeAngle, " click:", c.click_TimeMin, "~", c.click_TimeMax,
@@ -129,23 +129,23 @@ void RoleAi::Release() {
     mRole.mRoleIsRotate = false;
     mRole.mRoleIsMove = false;
     mRole.ReleaseByCharge();
-    mRole.InitSkillTouchStayTime();
-    mRole.mGameEventObj.mXuLiBar = 0;
-    EventManager::GameEventRun(GameEventType::GameIn_XuLiBar, &mRole.mGameEventObj);
+    mRole.InitChargeTime();
+    mRole.mGameEventObj.mChargeBar = 0;
+    EventManager::GameEventRun(GameEventType::GameIn_ChargeBar, &mRole.mGameEventObj);
 }
 
 void RoleAi::FingerChargeLevels() {
-    const float c = mRole.mSkillTouchStayTime;
+    const float c = mRole.mChargeTime;
     const int level = c >= mRole.mRoleSkill_threeTime ? 3 : (c >= mRole.mRoleSkill_twoTime ? 2 : (c >= mRole.mRoleSkill_oneTime ? 1 : 0));
     if (level > mFingerLevel) {
         mFingerLevel = level;
-        mRole.AiSkillAtkJupde();
+        mRole.AiSkillAtkJudge();
     }
 }
 
 // ---- the decision machine --------------------------------------------------------
 
-void RoleAi::AiMoushFun() {
+void RoleAi::AiMouseFun() {
     const RoleStateType s = mRole.MRoleType();
     if (s != RoleStateType::idle && s != RoleStateType::move) return;
     if (!mFinger) mRole.MRoleMoveDir(mAiDefendMoveDir);
@@ -153,8 +153,8 @@ void RoleAi::AiMoushFun() {
         AiMouse_MoveFun();
         return;
     }
-    mAiNormal_MoveTimeTimg -= kStep;
-    if (mAiNormal_MoveTimeTimg > 0.0f) return;
+    mAiNormal_MoveTimer -= kStep;
+    if (mAiNormal_MoveTimer > 0.0f) return;
     Press();
     if (!mFinger) {
         mRole.MRoleType(RoleStateType::move);
@@ -162,7 +162,7 @@ void RoleAi::AiMoushFun() {
         mRole.mRoleIsMove = true;
     }
     mFingerLevel = 0;
-    mAiNormal_MoveTimeTimg = Between(mRole.mAiConfig.normal_MoveTimeMin, mRole.mAiConfig.normal_MoveTimeMax);
+    mAiNormal_MoveTimer = Between(mRole.mAiConfig.normal_MoveTimeMin, mRole.mAiConfig.normal_MoveTimeMax);
     Want(Turned(mRole.mAiConfig.normal_RotateAngle));
 }
 
@@ -172,22 +172,22 @@ void RoleAi::AiMouse_MoveFun() {
     if (mFinger) {
         FingerChargeLevels();
     } else {
-        mRole.SkillTouchStayTimeFun();
+        mRole.ChargeTimeFun();
     }
-    mAiNormal_MoveTimeTimg -= kStep;
+    mAiNormal_MoveTimer -= kStep;
     if (mAiIsChaseRole) {
         if (mAiChaseRole && RoleManager::Instance()->BirthtRoleIdAndDataDic_ContainsKey(mAiChaseRoleID) &&
             !mAiChaseRole->mRoleIsDie) {
-            AiChaseMoveJupde();
+            AiChaseMoveJudge();
         } else {
-            SetAiJupdeInit();
+            SetAiJudgeInit();
         }
         return;
     }
-    if (mAiNormal_MoveTimeTimg <= 0.0f) AiNormalMoveJupde();
+    if (mAiNormal_MoveTimer <= 0.0f) AiNormalMoveJudge();
 }
 
-void RoleAi::AiNormalMoveJupde() {
+void RoleAi::AiNormalMoveJudge() {
     const AiConfigData& c = mRole.mAiConfig;
     if (Chance(c.chase_LookAtPro)) {
         const glm::vec3 me = mRole.transform().position();
@@ -209,7 +209,7 @@ void RoleAi::AiNormalMoveJupde() {
             }
         }
         if (nearest) {
-            SetAiJupdeInit();
+            SetAiJudgeInit();
             mAiIsEnterBigRange = mAiIsEnterSmallRange = false;
             mAiIsLookAtRole = true;
             mAiIsChaseRole = true;
@@ -219,14 +219,14 @@ void RoleAi::AiNormalMoveJupde() {
         }
     }
     Want(Turned(c.normal_RotateAngle));
-    mAiNormal_MoveTimeTimg = Between(c.normal_MoveTimeMin, c.normal_MoveTimeMax);
+    mAiNormal_MoveTimer = Between(c.normal_MoveTimeMin, c.normal_MoveTimeMax);
 }
 
-void RoleAi::AiChaseMoveJupde() {
+void RoleAi::AiChaseMoveJudge() {
     const AiConfigData& c = mRole.mAiConfig;
     RoleBase* target = mAiChaseRole.Get();
     if (!target) {
-        SetAiJupdeInit();
+        SetAiJudgeInit();
         return;
     }
     const glm::vec3 me = mRole.transform().position();
@@ -236,21 +236,21 @@ void RoleAi::AiChaseMoveJupde() {
     if (d < c.chase_BigRange && !mAiIsEnterBigRange) {
         mAiIsEnterBigRange = true;
         if (Chance(c.chase_BigRangePar)) {
-            AiMoushUpFun();
+            AiMouseUpFun();
             return;
         }
     } else if (d < c.chase_SmallRange && !mAiIsEnterSmallRange) {
         mAiIsEnterSmallRange = true;
         if (Chance(c.chase_SmallRangePar)) {
-            AiMoushUpFun();
+            AiMouseUpFun();
             return;
         }
     }
-    if (mAiNormal_MoveTimeTimg <= 0.0f) {
+    if (mAiNormal_MoveTimer <= 0.0f) {
         if (Chance(c.chase_RotatePro)) {
             mAiIsLookAtRole = false;
             if (Chance(c.chase_ExitPro)) {
-                SetAiJupdeInit();
+                SetAiJudgeInit();
                 Want(-mRole.transform().forward());
             } else {
                 Want(Turned(c.chase_RotateAngle));
@@ -258,25 +258,25 @@ void RoleAi::AiChaseMoveJupde() {
         } else {
             mAiIsLookAtRole = true;
         }
-        mAiNormal_MoveTimeTimg = Between(c.chase_MoveTimeMin, c.chase_MoveTimeMax);
+        mAiNormal_MoveTimer = Between(c.chase_MoveTimeMin, c.chase_MoveTimeMax);
     }
     if (rt::Rigidbody* rig = mRole.MCurRig()) {
         if (rig->velocity() == glm::vec3(0.0f)) mAiIsLookAtRole = false;
     }
 }
 
-void RoleAi::AiSkillAtkJupde() {
+void RoleAi::AiSkillAtkJudge() {
     if (mAiIsChaseRole) return;
-    if (Chance(mRole.mAiConfig.skill_AtkPro)) AiMoushUpFun();
+    if (Chance(mRole.mAiConfig.skill_AtkPro)) AiMouseUpFun();
 }
 
-void RoleAi::AiMoushUpFun() {
+void RoleAi::AiMouseUpFun() {
     if (!Pressing()) return;
     const RoleStateType s = mRole.MRoleType();
     const bool free = s == RoleStateType::idle || s == RoleStateType::move;
     Release();
     if (!free) return;
-    SetAiJupdeInit();
+    SetAiJudgeInit();
     AiRole_UpdateMoveTime();
     Want(Turned(mRole.mAiConfig.normal_RotateAngle));
 }
@@ -287,14 +287,14 @@ bool RoleAi::AiBeHitFun() {
     mRole.mMouseIsDown = false;
     mRole.mRoleIsRotate = true;
     mRole.mRoleIsMove = false;
-    SetAiJupdeInit();
-    mRole.InitSkillTouchStayTime();
-    mRole.mGameEventObj.mXuLiBar = 0;
-    EventManager::GameEventRun(GameEventType::GameIn_XuLiBar, &mRole.mGameEventObj);
+    SetAiJudgeInit();
+    mRole.InitChargeTime();
+    mRole.mGameEventObj.mChargeBar = 0;
+    EventManager::GameEventRun(GameEventType::GameIn_ChargeBar, &mRole.mGameEventObj);
     return false;
 }
 
-bool RoleAi::AiMoveForwardJupde(const rt::RaycastHit& hit, const glm::vec3& forward) {
+bool RoleAi::AiMoveForwardJudge(const rt::RaycastHit& hit, const glm::vec3& forward) {
     MapManager* map = MapManager::Instance();
     const int layer = hit.object().layer();
     if (layer != map->RayLayer_wall_not() && layer != map->RayLayer_wall_obstacle()) return false;

@@ -49,22 +49,22 @@ public:
     // The same set-up from a given row (the draw and the lookup done).
     void SetAiConfig(const AiConfigData& row);
     // Forgets the chase and the per-press flags.
-    void SetAiJupdeInit();
+    void SetAiJudgeInit();
     // The decision step, every 30 ms while the opponent is alive and the
     // match runs. Does nothing outside idle and move.
-    void AiMoushFun();
+    void AiMouseFun();
     // The step while pressing: charge, then follow the chase or the walk.
     void AiMouse_MoveFun();
     // At the end of a walk span: maybe start a chase, else turn.
-    void AiNormalMoveJupde();
+    void AiNormalMoveJudge();
     // One chase step: aim, release by range, re-decide when the timer is out.
-    void AiChaseMoveJupde();
+    void AiChaseMoveJudge();
     // Releases the press (nothing unless pressing); the skill follows from
     // the charge exactly as for the player.
-    void AiMoushUpFun();
+    void AiMouseUpFun();
     // Offered once per charge level reached during a press: when not
     // chasing, release with the row's `skill_AtkPro` chance.
-    void AiSkillAtkJupde();
+    void AiSkillAtkJudge();
     // A stun, knock-up or death flight started: the press and charge are
     // cancelled and the opponent waits a fresh press delay. True for the
     // player's fighter (nothing happens), false for an opponent.
@@ -75,7 +75,7 @@ public:
     // or "wall_obstacle"): the wanted direction becomes the probe direction
     // reflected on the hit normal, flattened, and a fresh press delay; true.
     // Anything else: false, and the fighter's general sliding applies.
-    bool AiMoveForwardJupde(const rt::RaycastHit& hit, const glm::vec3& forward);
+    bool AiMoveForwardJudge(const rt::RaycastHit& hit, const glm::vec3& forward);
 
     // Finger mode: this machine plays the player's own hero through the touch
     // path (press at a screen point, drag towards the wanted direction,
@@ -84,7 +84,7 @@ public:
     bool Finger() const { return mFinger; }
 
     // The one decision timer, seconds.
-    float mAiNormal_MoveTimeTimg = 0;
+    float mAiNormal_MoveTimer = 0;
     // The direction the fighter wants to walk (what MAiDefendMoveDir wrote).
     glm::vec3 mAiDefendMoveDir{0.0f};
     bool mAiIsChaseRole = false;

@@ -96,7 +96,7 @@ rt::Transform* RoleBase::MRay_S() { return RayPoint("Ray_S"); }
 void RoleBase::OnCreate() {
     PoolManager* pool = PoolManager::Instance();
     auto attach = [&](const std::string& name) -> rt::SceneObject* {
-        rt::SceneObject* o = pool->GetPrefrabs(name, true);
+        rt::SceneObject* o = pool->GetPrefabs(name, true);
         if (!o) return nullptr;
         o->transform().SetParent(&transform(), false);
         o->transform().setLocalPosition(glm::vec3(0.0f));
@@ -146,8 +146,8 @@ void RoleBase::SetRoleConfig(bool _IsMain, const std::string& _id) {
         SetAiConfig();
         return;
     }
-    mMouseJupdeMinDist =
-        NetAccount::CurAccount().CurAccountData.GetApp_settingFloat("MouseJupdeMinDist", mMouseJupdeMinDist);
+    mMouseJudgeMinDist =
+        NetAccount::CurAccount().CurAccountData.GetApp_settingFloat(app_setting_key::kMouseJudgeMinDist, mMouseJudgeMinDist);
     RegisterTouch();
     if (mAi && mAi->Finger()) mAi->SetAiConfig();
 }
@@ -189,7 +189,7 @@ void RoleBase::SetRoleBase() {
     mRoleSkill_oneTimeSp = s * mSkillConfig_one._skill_rechargeSp * d;
     mRoleSkill_twoTimeSp = s * mSkillConfig_two._skill_rechargeSp * d;
     mRoleSkill_threeTimeSp = s * mSkillConfig_three._skill_rechargeSp * d;
-    mSkillRoleTouchStayTimeSp = mRoleSkill_oneTimeSp;
+    mChargeTimeSp = mRoleSkill_oneTimeSp;
     if (auto stage = data->Getlevel_stage(mRoleLevel + 1)) mRoleLevelExpDefault = stage->exp;
     rt::LogInfo(rt::Cat("玩家血量--->>>", mRoleHp));
 }
@@ -221,10 +221,10 @@ void RoleBase::OnUpdateFun() {
     deltaTime = mTick ? mTick->DelayTimes() : kStep;
     if (!mRoleIsDie && !mRoleIsEnd) {
         if (!mIsMainRole) {
-            AiMoushFun();
+            AiMouseFun();
         } else {
-            if (mAi && mAi->Finger()) AiMoushFun();
-            if (mMouseIsDown) SkillTouchStayTimeFun();
+            if (mAi && mAi->Finger()) AiMouseFun();
+            if (mMouseIsDown) ChargeTimeFun();
         }
         PropStay();
     }
@@ -360,10 +360,10 @@ void RoleBase::RunGameFun(EventArg) {
     mGameEventObj.mRoleIsDie = mRoleIsDie;
     EventManager::GameEventRun(GameEventType::GameIn_SetBar, &mGameEventObj);
     mGameEventObj.mRoleHPPor = 1;
-    mGameEventObj.mXuLiBar = 0;
+    mGameEventObj.mChargeBar = 0;
     GameIn_HPMoveFun();
     EventManager::GameEventRun(GameEventType::GameIn_HP, &mGameEventObj);
-    EventManager::GameEventRun(GameEventType::GameIn_XuLiBar, &mGameEventObj);
+    EventManager::GameEventRun(GameEventType::GameIn_ChargeBar, &mGameEventObj);
     MRoleLevelExp(0);
     MRoleType(RoleStateType::idle);
 }

@@ -26,7 +26,7 @@
 // skills live in heroes/<Hero>/ and reach the battle through RegisterHero.
 
 #include "battle/RoguelikeBase.h"
-#include "battle/RoleSkilBase.h"
+#include "battle/RoleSkillBase.h"
 #include "battle/RoleSkillType.h"
 #include "battle/RoleStateType.h"
 #include "battle/props/RolePropsBase.h"
@@ -101,7 +101,7 @@ public:
     const std::string& MRoleID() const { return mRoleID; }
     float MRoleMoveSp() const { return mRoleMoveSp; }
     const std::shared_ptr<Tick>& MTick() const { return mTick; }
-    float MMouseJupdeMinDist() const { return mMouseJupdeMinDist; }
+    float MMouseJudgeMinDist() const { return mMouseJudgeMinDist; }
     float MRoleMoveNumber() const { return RoleMoveNumber; }
     virtual float MRoleHp() const { return mRoleHp; }
     // Writing adds the amount (a change, not a value): at 0 or below the hit
@@ -145,7 +145,7 @@ public:
     void GameIn_HPMoveFun();
 
     // ---- touch (RoleBase_Touch.cpp) and movement (RoleBase_Move.cpp) ----
-    virtual bool Mouse_JupdeBo() { return false; }
+    virtual bool Mouse_JudgeBo() { return false; }
     virtual void Mouse_DownFun();
     virtual void Mouse_UpFun();
     virtual void Mouse_MoveFun();
@@ -172,7 +172,7 @@ public:
     //    defence floor mRoleAtk_minPro, the adds, a held prop's mDefndPro)
     //    is booked, logged, shown (GameIn_PropsBeHit) and taken from the hit
     //    points. A damage of 0 stops there.
-    //  - A survivor reacts by kind (SetBeBit_behit); only an idle or walking
+    //  - A survivor reacts by kind (SetBeHit_behit); only an idle or walking
     //    one moves, every one shows the hit effect.
     //  - At 0 hit points the fighter dies: death sound, kill credit, the
     //    player's death ends the match as a loss (EndGame, once), collider
@@ -194,25 +194,25 @@ public:
     }
     // Runs the reaction of a kind of hit; `_bo`: the fighter may move (it was
     // idle or walking). behit_fly and values outside the kinds do nothing.
-    void SetBeBit_behit(RoleSkillType _roleSkill, const glm::vec3& _beHitDir, bool _bo);
+    void SetBeHit_behit(RoleSkillType _roleSkill, const glm::vec3& _beHitDir, bool _bo);
     // One reaction per kind, in RoleSkillType order: the hit effect and the
     // motion of the kind's row in HitReactionOf. Hero classes may override.
-    virtual void BeBit_behit(const glm::vec3& dir, bool bo);
-    virtual void BeBit_Kalto_skill_1(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Kalto_skill_1, dir, bo); }
-    virtual void BeBit_Kalto_skill_2(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Kalto_skill_2, dir, bo); }
-    virtual void BeBit_Kalto_skill_3(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Kalto_skill_3, dir, bo); }
-    virtual void BeBit_Tevrin_skill_1(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Tevrin_skill_1, dir, bo); }
-    virtual void BeBit_Tevrin_skill_2(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Tevrin_skill_2, dir, bo); }
-    virtual void BeBit_Tevrin_skill_3(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Tevrin_skill_3, dir, bo); }
-    virtual void BeBit_Misola_skill_1(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Misola_skill_1, dir, bo); }
-    virtual void BeBit_Misola_skill_2(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Misola_skill_2, dir, bo); }
-    virtual void BeBit_Misola_skill_3(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Misola_skill_3, dir, bo); }
-    virtual void BeBit_Garrak_skill_1(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Garrak_skill_1, dir, bo); }
-    virtual void BeBit_Garrak_skill_2(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Garrak_skill_2, dir, bo); }
-    virtual void BeBit_Garrak_skill_3(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Garrak_skill_3, dir, bo); }
-    virtual void BeBit_Ombrel_skill_1(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Ombrel_skill_1, dir, bo); }
-    virtual void BeBit_Ombrel_skill_2(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Ombrel_skill_2, dir, bo); }
-    virtual void BeBit_Ombrel_skill_3(const glm::vec3& dir, bool bo) { BeBitByKind(RoleSkillType::Ombrel_skill_3, dir, bo); }
+    virtual void BeHit_behit(const glm::vec3& dir, bool bo);
+    virtual void BeBit_Kalto_skill_1(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Kalto_skill_1, dir, bo); }
+    virtual void BeBit_Kalto_skill_2(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Kalto_skill_2, dir, bo); }
+    virtual void BeBit_Kalto_skill_3(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Kalto_skill_3, dir, bo); }
+    virtual void BeBit_Tevrin_skill_1(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Tevrin_skill_1, dir, bo); }
+    virtual void BeBit_Tevrin_skill_2(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Tevrin_skill_2, dir, bo); }
+    virtual void BeBit_Tevrin_skill_3(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Tevrin_skill_3, dir, bo); }
+    virtual void BeBit_Misola_skill_1(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Misola_skill_1, dir, bo); }
+    virtual void BeBit_Misola_skill_2(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Misola_skill_2, dir, bo); }
+    virtual void BeBit_Misola_skill_3(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Misola_skill_3, dir, bo); }
+    virtual void BeBit_Garrak_skill_1(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Garrak_skill_1, dir, bo); }
+    virtual void BeBit_Garrak_skill_2(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Garrak_skill_2, dir, bo); }
+    virtual void BeBit_Garrak_skill_3(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Garrak_skill_3, dir, bo); }
+    virtual void BeBit_Ombrel_skill_1(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Ombrel_skill_1, dir, bo); }
+    virtual void BeBit_Ombrel_skill_2(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Ombrel_skill_2, dir, bo); }
+    virtual void BeBit_Ombrel_skill_3(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Ombrel_skill_3, dir, bo); }
     // Stun: slide along `dir` facing the blow for the hero's _beHitTime at
     // _beHitSp (the knock variant: _knockTime, _knockSp). A stunned fighter is
     // not stunned again: no restart, no turn.
@@ -244,7 +244,7 @@ public:
     virtual bool Ray_atk_2(const rt::RaycastHit& hit, const glm::vec3& forward);
     virtual bool Ray_atk_3(const rt::RaycastHit& hit, const glm::vec3& forward);
     virtual bool Ray_PickUp_Props(const rt::RaycastHit& hit);
-    virtual bool AiMoveForwardJupde(const rt::RaycastHit& hit);
+    virtual bool AiMoveForwardJudge(const rt::RaycastHit& hit);
     virtual void Move_OtherRay(const glm::vec3& normal, const glm::vec3& dir);
     virtual bool RoleColliderOther(rt::Collider* collider);
 
@@ -271,14 +271,14 @@ public:
     // Each hero calls SetRoleSkill with its three kinds, then SetRoleSkillInit.
     virtual void InitRoleAllSkill() {}
     // Makes the skill class registered for a hero kind in its slot
-    // (RoleSkilBase::SlotOf). Nothing for behit, behit_fly, a kind nobody
+    // (RoleSkillBase::SlotOf). Nothing for behit, behit_fly, a kind nobody
     // registered, or a slot whose record the tables lack (that skill does
     // nothing; the match goes on).
     virtual void SetRoleSkill(RoleSkillType type);
-    // InitRoleSkilBase on each made skill with its record.
+    // InitRoleSkillBase on each made skill with its record.
     virtual void SetRoleSkillInit();
     // The skill in slot 0, 1, 2 (nullptr when none was made).
-    RoleSkilBase* MRoleSkill(int slot) const;
+    RoleSkillBase* MRoleSkill(int slot) const;
     // Skill_end on every skill (teardown); safe when none runs.
     void EndAllSkills();
     // The running skill's tick for the attack state the fighter is in.
@@ -292,8 +292,8 @@ public:
     // when `name` is empty); under the fighter when `isSelf`, else under the
     // map's root; the anchor's world position and rotation copied.
     virtual void SetSkillFxPoint(rt::SceneObject* fx, rt::SceneObject* parent, const std::string& name, bool isSelf);
-    virtual void SkillTouchStayTimeFun();
-    void InitSkillTouchStayTime();
+    virtual void ChargeTimeFun();
+    void InitChargeTime();
     // The release rule both the finger and the opponents use: the charge
     // held picks nothing (below level 1, back to idle) or skill 1, 2 or 3.
     void ReleaseByCharge();
@@ -381,10 +381,10 @@ public:
     // arena-sim: the player's hero played by the decision machine through
     // the touch path. Call before SetRoleConfig.
     void SetAutoFinger(bool on);
-    virtual void SetAiJupdeInit();
-    virtual void AiMoushFun();
-    virtual void AiSkillAtkJupde();
-    virtual void AiMoushUpFun();
+    virtual void SetAiJudgeInit();
+    virtual void AiMouseFun();
+    virtual void AiSkillAtkJudge();
+    virtual void AiMouseUpFun();
     // A stun, knock-up or death flight started; true for the player's fighter.
     virtual bool AiBeHitFun();
 
@@ -438,9 +438,9 @@ public:
     float deltaTime = 0.0167f;
     float RoleMoveNumber = 0;
     // Reaction timers and speeds (RoleBase_Combat.cpp).
-    float mbehit_flyTimg = 0, mbehit_flySpAdd = 0, mbehit_flyAcc = 0;
-    float mbehitTimg = 0, mbehitTime = 0, mbehitSpAdd = 0, mbehitAcc = 0;
-    float mDieBehitTimg = 0, mDieBehitSpAdd = 0;
+    float mbehit_flyTimer = 0, mbehit_flySpAdd = 0, mbehit_flyAcc = 0;
+    float mbehitTimer = 0, mbehitTime = 0, mbehitSpAdd = 0, mbehitAcc = 0;
+    float mDieBehitTimer = 0, mDieBehitSpAdd = 0;
     bool mDieFlyDone = false;
 
     // ---- rays (RoleBase_Move.cpp; the prop pick-up: RoleBase_Props.cpp) ----
@@ -452,12 +452,12 @@ public:
     // ---- touch ----
     bool mMouseIsDown = false;
     glm::vec3 mMouseDownPos{0.0f}, mMouseMovePos{0.0f}, mMouseNormalDir{0.0f};
-    float mMouseDist = 0, mMouseJupdeMinDist = 50;
+    float mMouseDist = 0, mMouseJudgeMinDist = 50;
 
     // ---- state and skills ----
     RoleStateType mRoleType = RoleStateType::idle;
     bool mIsEnterSkillAtk = false;
-    float mSkillTouchStayTime = 0, mSkillRoleTouchStayTimeSp = 1, mSkillRoleTouchStayTimeSpAdd = 0;
+    float mChargeTime = 0, mChargeTimeSp = 1, mChargeTimeSpAdd = 0;
     float mRoleSkill_oneTime = 1, mRoleSkill_twoTime = 2, mRoleSkill_threeTime = 3;
     float mRoleSkill_oneTimeSp = 2, mRoleSkill_twoTimeSp = 1, mRoleSkill_threeTimeSp = 0.5f;
     int mUseSkillIndex = 0;
@@ -466,10 +466,10 @@ public:
     bool mCameraFOV_IsUser = false;
     float mCameraFOV_UpSp_start = 30, mCameraFOV_UpSp_add = 30, mCameraFOV_UpSp_add_time = 30,
           mCameraFOV_UpSp_add_timeTing = 0;
-    bool mAiSkill_one_Jupde = false, mAiSkill_two_Jupde = false, mAiSkill_three_Jupde = false;
+    bool mAiSkill_one_Judge = false, mAiSkill_two_Judge = false, mAiSkill_three_Judge = false;
 
     // ---- skills (RoleBase_Skills.cpp) ----
-    std::unique_ptr<RoleSkilBase> mRoleSkill_one, mRoleSkill_two, mRoleSkill_three;
+    std::unique_ptr<RoleSkillBase> mRoleSkill_one, mRoleSkill_two, mRoleSkill_three;
     // Whether the tables held each skill's record at set-up.
     bool mSkillConfigFound[3] = {false, false, false};
     rt::Ref<rt::SceneObject> mSkillOnePoint, mSkillTwoPoint, mSkillThreePoint;
@@ -488,7 +488,7 @@ protected:
     rt::Ref<rt::SceneObject> mPropsPoint_Parent;
 
     // The hit effect of a kind, and its motion when `bo` (RoleBase_Combat.cpp).
-    void BeBitByKind(RoleSkillType kind, const glm::vec3& dir, bool bo);
+    void BeHitByKind(RoleSkillType kind, const glm::vec3& dir, bool bo);
     // Pushes a movable obstacle the ray hit (with the last step's length);
     // false when it hit something else (RoleBase_Move.cpp).
     bool PushObstacle(const rt::RaycastHit& hit);

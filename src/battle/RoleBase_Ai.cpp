@@ -25,24 +25,24 @@ void RoleBase::SetAiConfig(const AiConfigData& row) {
     mAi->SetAiConfig(row);
 }
 
-void RoleBase::SetAiJupdeInit() {
-    if (mAi) mAi->SetAiJupdeInit();
+void RoleBase::SetAiJudgeInit() {
+    if (mAi) mAi->SetAiJudgeInit();
 }
 
-void RoleBase::AiMoushFun() {
-    if (mAi) mAi->AiMoushFun();
+void RoleBase::AiMouseFun() {
+    if (mAi) mAi->AiMouseFun();
 }
 
-void RoleBase::AiSkillAtkJupde() {
-    if (mAi) mAi->AiSkillAtkJupde();
+void RoleBase::AiSkillAtkJudge() {
+    if (mAi) mAi->AiSkillAtkJudge();
 }
 
-void RoleBase::AiMoushUpFun() {
-    if (mAi) mAi->AiMoushUpFun();
+void RoleBase::AiMouseUpFun() {
+    if (mAi) mAi->AiMouseUpFun();
 }
 
 bool RoleBase::AiBeHitFun() { return mAi ? mAi->AiBeHitFun() : mIsMainRole; }
 
-bool RoleBase::AiMoveForwardJupde(const rt::RaycastHit& hit) {
-    return mAi && !mAi->Finger() && mAi->AiMoveForwardJupde(hit, F_Ray_Dir);
+bool RoleBase::AiMoveForwardJudge(const rt::RaycastHit& hit) {
+    return mAi && !mAi->Finger() && mAi->AiMoveForwardJudge(hit, F_Ray_Dir);
 }

@@ -95,7 +95,7 @@ void RoleBase::Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, Rol
     MRoleHp(-static_cast<float>(damage));
     mGameEventObj.mRoleHPPor = mRoleHpDefend > 0 ? mRoleHp / mRoleHpDefend : 0.0f;
     if (mRoleHp > 0) {
-        SetBeBit_behit(_roleSkill, _beHitDir, mRoleType == RoleStateType::idle || mRoleType == RoleStateType::move);
+        SetBeHit_behit(_roleSkill, _beHitDir, mRoleType == RoleStateType::idle || mRoleType == RoleStateType::move);
         return;
     }
 
@@ -114,7 +114,7 @@ void RoleBase::Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, Rol
     mGameEventObj.mRoleIsDie = true;
     EventManager::GameEventRun(GameEventType::GameIn_SetBar, &mGameEventObj);
     SetDieBeHitFlyFun(_beHitDir);
-    SetBeBit_behit(_roleSkill, _beHitDir, false);
+    SetBeHit_behit(_roleSkill, _beHitDir, false);
     if (mIsMainRole && cam) cam->Shock(true);
 }
 
@@ -147,7 +147,7 @@ namespace {
 using Reaction = void (RoleBase::*)(const glm::vec3&, bool);
 // The reaction operation of each kind, in RoleSkillType order.
 constexpr Reaction kReactions[kRoleSkillTypeCount] = {
-    &RoleBase::BeBit_behit,          nullptr,                         &RoleBase::BeBit_Kalto_skill_1,
+    &RoleBase::BeHit_behit,          nullptr,                         &RoleBase::BeBit_Kalto_skill_1,
     &RoleBase::BeBit_Kalto_skill_2,  &RoleBase::BeBit_Kalto_skill_3,  &RoleBase::BeBit_Tevrin_skill_1,
     &RoleBase::BeBit_Tevrin_skill_2, &RoleBase::BeBit_Tevrin_skill_3, &RoleBase::BeBit_Misola_skill_1,
     &RoleBase::BeBit_Misola_skill_2, &RoleBase::BeBit_Misola_skill_3, &RoleBase::BeBit_Garrak_skill_1,
@@ -156,13 +156,13 @@ constexpr Reaction kReactions[kRoleSkillTypeCount] = {
 };
 }  // namespace
 
-void RoleBase::SetBeBit_behit(RoleSkillType _roleSkill, const glm::vec3& _beHitDir, bool _bo) {
+void RoleBase::SetBeHit_behit(RoleSkillType _roleSkill, const glm::vec3& _beHitDir, bool _bo) {
     const int i = static_cast<int>(_roleSkill);
     if (i < 0 || i >= kRoleSkillTypeCount || !kReactions[i]) return;
     (this->*kReactions[i])(_beHitDir, _bo);
 }
 
-void RoleBase::BeBitByKind(RoleSkillType kind, const glm::vec3& dir, bool bo) {
+void RoleBase::BeHitByKind(RoleSkillType kind, const glm::vec3& dir, bool bo) {
     const HitReaction& r = HitReactionOf(kind);
     if (!r.fx.empty()) MapManager::Instance()->CreateBeHitFx(transform().position(), r.fx, 0.5f);
     if (!bo) return;
@@ -173,9 +173,9 @@ void RoleBase::BeBitByKind(RoleSkillType kind, const glm::vec3& dir, bool bo) {
     }
 }
 
-void RoleBase::BeBit_behit(const glm::vec3& dir, bool bo) {
+void RoleBase::BeHit_behit(const glm::vec3& dir, bool bo) {
     if (mRoleType != RoleStateType::idle && mRoleType != RoleStateType::move) bo = false;
-    BeBitByKind(RoleSkillType::behit, dir, bo);
+    BeHitByKind(RoleSkillType::behit, dir, bo);
 }
 
 // ---- stun -------------------------------------------------------------------------
@@ -192,7 +192,7 @@ void RoleBase::FaceTheBlow(const glm::vec3& dir) {
 void RoleBase::StartStun(const glm::vec3& dir, float sp, float time) {
     if (mRoleType == RoleStateType::beHit) return;
     FaceTheBlow(dir);
-    mbehitTimg = 0;
+    mbehitTimer = 0;
     mbehitSpAdd = sp;
     mRoleMoveSpAdd = sp;
     mRoleMoveSpAcc = 0;
@@ -208,8 +208,8 @@ void RoleBase::Set_behitFun(const glm::vec3& dir) { StartStun(dir, mRoleConfig._
 void RoleBase::Set_knockFun(const glm::vec3& dir) { StartStun(dir, mRoleConfig._knockSp, mRoleConfig._knockTime); }
 
 void RoleBase::RoleBeHitFun() {
-    mbehitTimg += kStep;
-    if (mbehitTimg >= mbehitTime) {
+    mbehitTimer += kStep;
+    if (mbehitTimer >= mbehitTime) {
         beHitEndEvent();
         return;
     }
@@ -221,7 +221,7 @@ void RoleBase::beHitEndEvent() {
     // The stun timer usually ends it; the animation's marked frame may too.
     if (mRoleType != RoleStateType::beHit) return;
     MRoleType(RoleStateType::idle);
-    if (!mIsMainRole) AiMoushUpFun();
+    if (!mIsMainRole) AiMouseUpFun();
     SetRoleMoveSpAdd_Acc();
     mRoleIsRotate = false;
     mRoleIsMove = false;
@@ -232,7 +232,7 @@ void RoleBase::beHitEndEvent() {
 void RoleBase::Set_BeHit_Fly(const glm::vec3& dir) {
     if (mRoleType == RoleStateType::behit_fly || mRoleType == RoleStateType::behit_idle) return;
     FaceTheBlow(dir);
-    mbehit_flyTimg = 0;
+    mbehit_flyTimer = 0;
     mbehit_flySpAdd = mRoleConfig._behit_flySp;
     mRoleMoveSpAdd = mRoleConfig._behit_flySp;
     mRoleMoveSpAcc = 0;
@@ -243,8 +243,8 @@ void RoleBase::Set_BeHit_Fly(const glm::vec3& dir) {
 }
 
 void RoleBase::RoleBeHit_FlyFun() {
-    mbehit_flyTimg += kStep;
-    if (mbehit_flyTimg > mRoleConfig._behit_flyTime) {
+    mbehit_flyTimer += kStep;
+    if (mbehit_flyTimer > mRoleConfig._behit_flyTime) {
         MRoleType(RoleStateType::behit_idle);
         return;
     }
@@ -255,7 +255,7 @@ void RoleBase::RoleBeHit_FlyFun() {
 void RoleBase::behit_idleEndEvent() {
     if (mRoleType != RoleStateType::behit_idle) return;
     MRoleType(RoleStateType::idle);
-    if (!mIsMainRole) AiMoushUpFun();
+    if (!mIsMainRole) AiMouseUpFun();
     mRoleIsRotate = false;
     mRoleIsMove = false;
 }
@@ -268,7 +268,7 @@ void RoleBase::SetDieBeHitFlyFun(const glm::vec3& dir) {
         SetRoleType();
     }
     FaceTheBlow(dir);
-    mDieBehitTimg = 0;
+    mDieBehitTimer = 0;
     mDieFlyDone = false;
     mRoleMoveSpAdd = mRoleConfig._die_flySp;
     mRoleMoveSpAcc = 0;
@@ -278,14 +278,14 @@ void RoleBase::SetDieBeHitFlyFun(const glm::vec3& dir) {
 
 void RoleBase::DieBeHitFlyFun() {
     if (mDieFlyDone) return;
-    mDieBehitTimg += kStep;
-    mRoleMoveSpAcc = mDieBehitTimg * mDieBehitSpAdd;
-    if (mDieBehitTimg > mRoleConfig._die_flyTime) {
+    mDieBehitTimer += kStep;
+    mRoleMoveSpAcc = mDieBehitTimer * mDieBehitSpAdd;
+    if (mDieBehitTimer > mRoleConfig._die_flyTime) {
         mDieFlyDone = true;
         DieBeHitEndEvent();
         return;
     }
-    const float sp = mRoleMoveSp * mRoleConfig._die_flySp + mDieBehitTimg * mDieBehitSpAdd;
+    const float sp = mRoleMoveSp * mRoleConfig._die_flySp + mDieBehitTimer * mDieBehitSpAdd;
     transform().setPosition(transform().position() + mRoleMoveDir * (kStep * sp));
 }
 

@@ -21,7 +21,7 @@ void RoleBase::ShowRoleDownJianTou(const std::string& name, bool isShow, float s
         return glm::vec3(s.x != 0 ? v / s.x : v, s.y != 0 ? v / s.y : v, s.z != 0 ? v / s.z : v);
     };
     if (!mRoleDownJianTou) {
-        rt::SceneObject* o = PoolManager::Instance()->GetPrefrabs("roleFeature_jiantou", true);
+        rt::SceneObject* o = PoolManager::Instance()->GetPrefabs("roleFeature_jiantou", true);
         if (!o) return;
         o->transform().SetParent(&transform(), false);
         o->transform().setLocalPosition(glm::vec3(0, 0.2f, 0));
@@ -75,7 +75,7 @@ rt::Routine RoleBase::HideSkillReadyAfter(float seconds) {
 
 void RoleBase::ShowRolesKillCanUse(int level) {
     if (!mRolesKillCanUseFx) {
-        rt::SceneObject* fx = PoolManager::Instance()->GetPrefrabs("Fx_useSkill", true);
+        rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Fx_useSkill", true);
         if (!fx) return;
         fx->transform().SetParent(&transform(), false);
         fx->transform().setLocalPosition(glm::vec3(0.0f));

@@ -97,7 +97,7 @@ void RoleBase::Ray_Idle_Move(const rt::RaycastHit& hit, const glm::vec3& forward
     (void)forward;
     if (RoleColliderOther(hit.collider)) return;
     if (hit.object().layer() == MapManager::Instance()->RayLayer_obstacle_move()) return;
-    if (!mIsMainRole && AiMoveForwardJupde(hit)) return;
+    if (!mIsMainRole && AiMoveForwardJudge(hit)) return;
     Move_OtherRay(hit.normal, F_Ray_Dir);
 }
 
@@ -153,7 +153,7 @@ bool RoleBase::RoleColliderOther(rt::Collider* collider) {
     if (mIsMainRole) {
         if (CameraManager* cam = CameraManager::Instance()) cam->Shock(false);
     } else {
-        SetAiJupdeInit();
+        SetAiJudgeInit();
         MAiDefendMoveDir(-transform().forward());
     }
     return true;
@@ -178,7 +178,7 @@ void RoleBase::Move_OtherRay(const glm::vec3& normal, const glm::vec3& dir) {
     w.y = 0.0f;
     mRoleMoveDir = Unit(w);
     MAiDefendMoveDir(mRoleMoveDir);
-    SetAiJupdeInit();
+    SetAiJudgeInit();
 }
 
 void RoleBase::RoleMove_ShowFx() {

@@ -9,36 +9,36 @@
 #include <utility>
 
 // Skills glue: the fighter's side of the skill framework. The hero classes
-// create their three skill objects (RoleSkilBase kinds, one class per file in
+// create their three skill objects (RoleSkillBase kinds, one class per file in
 // the hero's folder) in InitRoleAllSkill; the fighter's tick steps the
 // running one and the attack clips' marked frames start and end them.
 
 // ---- skill objects ---------------------------------------------------------------
 
 void RoleBase::SetRoleSkill(RoleSkillType type) {
-    const int slot = RoleSkilBase::SlotOf(type);
+    const int slot = RoleSkillBase::SlotOf(type);
     if (slot < 0) return;
     if (!mSkillConfigFound[slot]) {
         rt::LogError(rt::Cat("技能配置缺失,技能不可用--》》》", mRoleID, " ", EnumName(type)));
         return;
     }
-    std::unique_ptr<RoleSkilBase> skill = RoleSkilBase::Make(type);
+    std::unique_ptr<RoleSkillBase> skill = RoleSkillBase::Make(type);
     if (!skill) {
         rt::LogError(rt::Cat("没有这个技能类--》》》", EnumName(type)));
         return;
     }
-    std::unique_ptr<RoleSkilBase>* slots[3] = {&mRoleSkill_one, &mRoleSkill_two, &mRoleSkill_three};
+    std::unique_ptr<RoleSkillBase>* slots[3] = {&mRoleSkill_one, &mRoleSkill_two, &mRoleSkill_three};
     if (*slots[slot]) (*slots[slot])->Skill_end();
     *slots[slot] = std::move(skill);
 }
 
 void RoleBase::SetRoleSkillInit() {
-    if (mRoleSkill_one) mRoleSkill_one->InitRoleSkilBase(this, mSkillConfig_one);
-    if (mRoleSkill_two) mRoleSkill_two->InitRoleSkilBase(this, mSkillConfig_two);
-    if (mRoleSkill_three) mRoleSkill_three->InitRoleSkilBase(this, mSkillConfig_three);
+    if (mRoleSkill_one) mRoleSkill_one->InitRoleSkillBase(this, mSkillConfig_one);
+    if (mRoleSkill_two) mRoleSkill_two->InitRoleSkillBase(this, mSkillConfig_two);
+    if (mRoleSkill_three) mRoleSkill_three->InitRoleSkillBase(this, mSkillConfig_three);
 }
 
-RoleSkilBase* RoleBase::MRoleSkill(int slot) const {
+RoleSkillBase* RoleBase::MRoleSkill(int slot) const {
     switch (slot) {
         case 0: return mRoleSkill_one.get();
         case 1: return mRoleSkill_two.get();
@@ -49,7 +49,7 @@ RoleSkilBase* RoleBase::MRoleSkill(int slot) const {
 
 void RoleBase::EndAllSkills() {
     for (int i = 0; i < 3; ++i) {
-        if (RoleSkilBase* s = MRoleSkill(i)) s->Skill_end();
+        if (RoleSkillBase* s = MRoleSkill(i)) s->Skill_end();
     }
 }
 
@@ -75,7 +75,7 @@ void RoleBase::StartSkillForward(int slot) {
     mRoleMoveDir = transform().forward();
     MAiDefendMoveDir(mRoleMoveDir);
     mRoleIsMove = true;
-    if (RoleSkilBase* s = MRoleSkill(slot)) s->Skill_start();
+    if (RoleSkillBase* s = MRoleSkill(slot)) s->Skill_start();
 }
 
 void RoleBase::SkillAtkEndFun() {

@@ -60,10 +60,10 @@ void RoleBase::onTouchEndFun(const glm::vec2& screenPixels) {
 
 void RoleBase::Mouse_DownFun() {
     mMouseDownPos = mTouchPos;
-    mSkillTouchStayTime = 0;
+    mChargeTime = 0;
     mMouseIsDown = true;
     mCameraFOV_IsUser = true;
-    mSkillRoleTouchStayTimeSp = mRoleSkill_oneTimeSp;
+    mChargeTimeSp = mRoleSkill_oneTimeSp;
     mGameEventObj.mVect = glm::vec3(0.0f);
     mGameEventObj.mTouchPos = mMouseDownPos;
     mGameEventObj.mIsTouch = true;
@@ -85,7 +85,7 @@ void RoleBase::Mouse_MoveFun() {
         RoleRotateFun();
         mRoleMoveDir = mRoleRotateDir;
         mMouseDist = glm::length(mMouseMovePos - mMouseDownPos);
-        if (mMouseDist <= mMouseJupdeMinDist) {
+        if (mMouseDist <= mMouseJudgeMinDist) {
             if (mRoleIsMove) {
                 mRoleIsMove = false;
                 MRoleType(RoleStateType::idle);
@@ -114,13 +114,13 @@ void RoleBase::Mouse_UpFun() {
         mRoleIsMove = false;
         ReleaseByCharge();
     }
-    InitSkillTouchStayTime();
-    mGameEventObj.mXuLiBar = 0;
-    EventManager::GameEventRun(GameEventType::GameIn_XuLiBar, &mGameEventObj);
+    InitChargeTime();
+    mGameEventObj.mChargeBar = 0;
+    EventManager::GameEventRun(GameEventType::GameIn_ChargeBar, &mGameEventObj);
 }
 
 void RoleBase::ReleaseByCharge() {
-    const float t = mSkillTouchStayTime;
+    const float t = mChargeTime;
     mCameraFOV_IsUser = true;
     if (t < mRoleSkill_oneTime) {
         mUseSkillIndex = 0;
@@ -137,15 +137,15 @@ void RoleBase::ReleaseByCharge() {
     }
 }
 
-void RoleBase::InitSkillTouchStayTime() {
-    mSkillTouchStayTime = 0;
-    mSkillRoleTouchStayTimeSp = mRoleSkill_oneTimeSp;
+void RoleBase::InitChargeTime() {
+    mChargeTime = 0;
+    mChargeTimeSp = mRoleSkill_oneTimeSp;
 }
 
-void RoleBase::SkillTouchStayTimeFun() {
+void RoleBase::ChargeTimeFun() {
     if (mIsEnterSkillAtk) return;
-    float& c = mSkillTouchStayTime;
-    float& r = mSkillRoleTouchStayTimeSp;
+    float& c = mChargeTime;
+    float& r = mChargeTimeSp;
     if (r == 0.0f) {
         ShowRoleDownJianTou("", true, mSkillConfig_three._fx_range, 10, 3);
         return;
@@ -156,33 +156,33 @@ void RoleBase::SkillTouchStayTimeFun() {
     } else if (c < mRoleSkill_twoTime) {
         ShowRoleDownJianTou(mSkillConfig_one._skill_yuanName, true, mSkillConfig_one._fx_range,
                             mSkillConfig_one._skill_yuanSp, 1);
-        if (!mIsMainRole && !mAiSkill_one_Jupde) {
-            mAiSkill_one_Jupde = true;
-            AiSkillAtkJupde();
+        if (!mIsMainRole && !mAiSkill_one_Judge) {
+            mAiSkill_one_Judge = true;
+            AiSkillAtkJudge();
         }
         r = mRoleSkill_twoTimeSp;
         ShowRolesKillCanUse(1);
     } else if (c < mRoleSkill_threeTime) {
         ShowRoleDownJianTou(mSkillConfig_two._skill_yuanName, true, mSkillConfig_two._fx_range,
                             mSkillConfig_two._skill_yuanSp, 1);
-        if (!mIsMainRole && !mAiSkill_two_Jupde) {
-            mAiSkill_two_Jupde = true;
-            AiSkillAtkJupde();
+        if (!mIsMainRole && !mAiSkill_two_Judge) {
+            mAiSkill_two_Judge = true;
+            AiSkillAtkJudge();
         }
         r = mRoleSkill_threeTimeSp;
         ShowRolesKillCanUse(2);
     } else {
         ShowRoleDownJianTou(mSkillConfig_three._skill_yuanName, true, mSkillConfig_three._fx_range,
                             mSkillConfig_three._skill_yuanSp, 3);
-        if (!mIsMainRole && !mAiSkill_three_Jupde) {
-            mAiSkill_three_Jupde = true;
-            AiSkillAtkJupde();
+        if (!mIsMainRole && !mAiSkill_three_Judge) {
+            mAiSkill_three_Judge = true;
+            AiSkillAtkJudge();
         }
         r = 0;
         c = mRoleSkill_threeTime;
         ShowRolesKillCanUse(3);
     }
-    c = c + r * (1 + mSkillRoleTouchStayTimeSpAdd);
-    mGameEventObj.mXuLiBar = c;
-    EventManager::GameEventRun(GameEventType::GameIn_XuLiBar, &mGameEventObj);
+    c = c + r * (1 + mChargeTimeSpAdd);
+    mGameEventObj.mChargeBar = c;
+    EventManager::GameEventRun(GameEventType::GameIn_ChargeBar, &mGameEventObj);
 }

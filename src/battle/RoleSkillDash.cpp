@@ -6,8 +6,8 @@
 #include "frame/SoundManager.h"
 #include "platform/core/Log.h"
 
-void RoleSkillDash::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
-    RoleSkilBase::InitRoleSkilBase(role, config);
+void RoleSkillDash::InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) {
+    RoleSkillBase::InitRoleSkillBase(role, config);
     mSkillType = DashKind();
     mMoveLayerMask = DashFullMask();
     if (role) RequireAnchorChildren(role->MRolePoint_Parent(), {"skill_one"});
@@ -21,7 +21,7 @@ void RoleSkillDash::Skill_start() {
     DashStart();
     mSkill_Angle = 0;
     rt::LogInfo(rt::Cat(mSkill_time, "  ", mSkill_spAdd, "  ", mSkill_spAddAcc, "  ", mSkill_spAddAcc_time));
-    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefrabs(FxTemplate(), true)) {
+    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs(FxTemplate(), true)) {
         fx->transform().SetParent(&role->MSkillOnePoint()->transform(), false);
         fx->transform().setLocalPosition(glm::vec3(0.0f));
         fx->transform().setLocalRotation(glm::quat(1, 0, 0, 0));

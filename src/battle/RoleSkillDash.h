@@ -17,14 +17,14 @@
 //     class Kalto_skill_one : public RoleSkillDash {
 //         RoleSkillType DashKind() const override { return RoleSkillType::Kalto_skill_1; }
 //         const char* FxTemplate() const override { return "Kalto_skill_oneFx"; }
-//         RoleSkillFx* AttachFx(rt::SceneObject& fx) override { return RoleSkillFx::Attach<Kalto_skill_one_FX>(fx); }
+//         RoleSkillFx* AttachFx(rt::SceneObject& fx) override { return RoleSkillFx::Attach<Kalto_skill_one_Fx>(fx); }
 //         const std::string& DashSound() const override { return SoundType::mKalto_skill_1; }
 //     };
 // DashStarted runs at the end of the start, for what one hero adds (Kalto's
 // camera delay).
 
 #include "battle/HeldSkillFx.h"
-#include "battle/RoleSkilBase.h"
+#include "battle/RoleSkillBase.h"
 #include "platform/core/Object.h"
 
 #include <glm/vec3.hpp>
@@ -42,9 +42,9 @@ public:
     }
 };
 
-class RoleSkillDash : public RoleSkilBase {
+class RoleSkillDash : public RoleSkillBase {
 public:
-    void InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) override;
+    void InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) override;
     void Skill_start() override;
     void Skill_Stay() override;
     void Skill_end() override;

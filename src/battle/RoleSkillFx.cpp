@@ -66,7 +66,7 @@ void RoleSkillFx::SetSkillFx(RoleBase* role, const RoleSkillConfigData& config, 
     SetSkillFx(role, config, type, false);
 }
 
-void RoleSkillFx::SetSkillFx(RoleBase* role, const RoleSkillConfigData& config, RoleSkillType type, bool isDestory) {
+void RoleSkillFx::SetSkillFx(RoleBase* role, const RoleSkillConfigData& config, RoleSkillType type, bool isDestroyed) {
     mRoleBase = role;
     if (role) {
         mRoleIsMain = role->MIsMainRole();
@@ -84,13 +84,13 @@ void RoleSkillFx::SetSkillFx(RoleBase* role, const RoleSkillConfigData& config, 
     mSkillAtk = config._skill_atk;
     mSkillAngle = config._ThrowSkill_angle;
     mCollider_obstacle_add = config._collider_obstacle_add;
-    ArmCommon(isDestory);
+    ArmCommon(isDestroyed);
 }
 
 void RoleSkillFx::SetSkillFx(bool isMainRole, const std::string& roleID, RoleKingType roleKing,
                              const glm::vec3& forward, std::span<const float> attackAdds, RoleSkillType type,
                              float spAdd, float spAddAcc, float spAddAcc_time, float time, float radius, float atk,
-                             float angle, float obstacleAdd, bool isDestory) {
+                             float angle, float obstacleAdd, bool isDestroyed) {
     mRoleBase.Reset();
     mRoleID = roleID;
     mRoleKing = roleKing;
@@ -107,15 +107,15 @@ void RoleSkillFx::SetSkillFx(bool isMainRole, const std::string& roleID, RoleKin
     mSkillAngle = angle;
     mCollider_obstacle_add = obstacleAdd;
     mRoleIsMain = isMainRole;
-    ArmCommon(isDestory);
+    ArmCommon(isDestroyed);
 }
 
-void RoleSkillFx::ArmCommon(bool isDestory) {
+void RoleSkillFx::ArmCommon(bool isDestroyed) {
     mCurAtkCollider.clear();
-    mAtkIsDestory = isDestory;
+    mAtkIsDestroyed = isDestroyed;
     mRoleIsMove = true;
-    mSkill_time_Timg = 0;
-    mSkill_sp_Timg = 0;
+    mSkill_timer = 0;
+    mSkill_spTimer = 0;
     mIsArmed = true;
     if (rt::SphereCollider* c = MCurColl()) {
         c->setRadius(mSkillRadius);
@@ -164,12 +164,12 @@ void RoleSkillFx::MoveIngFun() {
 
 void RoleSkillFx::RoleMoveFun() {
     if (mSkill_spAddAcc_time == 0 || mRoleMoveSpAdd == 0) {
-        mSkill_sp_Timg = 0;
+        mSkill_spTimer = 0;
     } else {
-        mSkill_time_Timg += mUpdateTime;
-        if (mSkill_time_Timg < mSkill_spAddAcc_time) mSkill_sp_Timg = mSkill_time_Timg * mRoleMoveSpAdd;
+        mSkill_timer += mUpdateTime;
+        if (mSkill_timer < mSkill_spAddAcc_time) mSkill_spTimer = mSkill_timer * mRoleMoveSpAdd;
     }
-    transform().setPosition(transform().position() + mRoleMoveDir * (mRoleMoveSp + mSkill_sp_Timg) * mUpdateTime);
+    transform().setPosition(transform().position() + mRoleMoveDir * (mRoleMoveSp + mSkill_spTimer) * mUpdateTime);
 }
 
 void RoleSkillFx::MoveEndFun() {
@@ -194,7 +194,7 @@ void RoleSkillFx::OnTriggerEnter(rt::Collider* other) {
     const glm::vec3 at = transform().position();
     if (mTriggerLayer == map->RayLayer_role()) {
         ColliderAtkFun(other, at);
-        if (mAtkIsDestory) MoveEndFun();
+        if (mAtkIsDestroyed) MoveEndFun();
     } else if (mTriggerLayer == map->RayLayer_obstacle_move()) {
         const glm::vec3 o = other->transform().position();
         Collider_obstacle_move(other, glm::vec3(o.x - at.x, at.y, o.z - at.z));

@@ -4,9 +4,9 @@
 // flies, strikes and expires by itself and goes back to the pool.
 //
 // Using it from a skill (heroes/<Hero>/...):
-//     rt::SceneObject* fx = PoolManager::Instance()->GetPrefrabs("Kalto_skill_twoFx", true);
+//     rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Kalto_skill_twoFx", true);
 //     role->SetSkillFxPoint(fx, role->MSkillTwoPoint(), "", false);   // place it
-//     auto* cs = RoleSkillFx::Attach<Kalto_skill_two_FHL>(*fx);
+//     auto* cs = RoleSkillFx::Attach<Kalto_skill_two_Fx>(*fx);
 //     cs->SetSkillFx(role, role->mSkillConfig_two, RoleSkillType::Kalto_skill_2, true);
 // The template must carry a trigger SphereCollider (and a kinematic
 // Rigidbody so that contacts are reported); without one the effect logs one
@@ -27,7 +27,7 @@
 // carried one is left to its skill); every trigger contact with
 // a fighter other than the caster strikes it once per hit list (the caster's
 // kind, attack and attack adds, the way from the effect to the target), and
-// returns the effect to the pool at once when armed with isDestory; a crate
+// returns the effect to the pool at once when armed with isDestroyed; a crate
 // ("obstacle_move") is knocked and does not stop it. UpdateAtkCollider()
 // clears the hit list so the same targets can be struck again. The end of the
 // match (EndGame) returns every armed effect to the pool.
@@ -99,12 +99,12 @@ public:
     // Back to the pool (once per arming).
     virtual void MoveEndFun();
     virtual void SetSkillFx(RoleBase* role, const RoleSkillConfigData& config, RoleSkillType type);
-    virtual void SetSkillFx(RoleBase* role, const RoleSkillConfigData& config, RoleSkillType type, bool isDestory);
+    virtual void SetSkillFx(RoleBase* role, const RoleSkillConfigData& config, RoleSkillType type, bool isDestroyed);
     // Arms an effect with no caster reference (the caster's values given).
     virtual void SetSkillFx(bool isMainRole, const std::string& roleID, RoleKingType roleKing, const glm::vec3& forward,
                             std::span<const float> attackAdds, RoleSkillType type, float spAdd, float spAddAcc,
                             float spAddAcc_time, float time, float radius, float atk, float angle, float obstacleAdd,
-                            bool isDestory);
+                            bool isDestroyed);
     virtual void RoleMoveFun();
     virtual void RoleRotateFun() {}
     virtual void UpdateAtkCollider();
@@ -131,8 +131,8 @@ public:
     float mSkillTime = 0, mSkillTimeTing = 0;
     float mSkillAtk = 0, mSkillRadius = 0, mSkillAngle = -1;
     float mCollider_obstacle_add = 1;
-    float mSkill_spAddAcc_time = 0, mSkill_time_Timg = 0, mSkill_sp_Timg = 0;
-    bool mAtkIsDestory = false;
+    float mSkill_spAddAcc_time = 0, mSkill_timer = 0, mSkill_spTimer = 0;
+    bool mAtkIsDestroyed = false;
     std::array<float, 4> mRole_atk_add{0, 0, 0, 0};
     std::vector<rt::Collider*> mCurAtkCollider;
     int mTriggerLayer = 0;
@@ -143,7 +143,7 @@ public:
 
 protected:
     // Shared tail of the arming forms: hit list, flight on, timers, radius.
-    void ArmCommon(bool isDestory);
+    void ArmCommon(bool isDestroyed);
     void Event_EndGame(EventArg);
 
 private:

@@ -665,8 +665,8 @@ bool CheckAppSettings(const rt::Json& settings, IssueList& issues) {
     floats("RoleRotateSp", 1);
     if (auto v = floats("RoleAtk_minPro", 1); v.size() == 1 && (v[0] < 0 || v[0] > 1))
         c.Add("app_setting", "", "RoleAtk_minPro", "必须为0到1");
-    if (auto v = floats("MouseJupdeMinDist", 1); v.size() == 1 && v[0] < 0)
-        c.Add("app_setting", "", "MouseJupdeMinDist", "不能为负数");
+    if (auto v = floats(app_setting_key::kMouseJudgeMinDist, 1); v.size() == 1 && v[0] < 0)
+        c.Add("app_setting", "", app_setting_key::kMouseJudgeMinDist, "不能为负数");
     whole("GameEndTime", 0);
     {
         auto t = text("MatckTime");

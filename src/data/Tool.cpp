@@ -90,7 +90,7 @@ glm::vec3 Tool::SafeNormalize(const glm::vec3& v) {
     return v / len;
 }
 
-float Tool::DirAngleJupde(const glm::vec3& dir1, const glm::vec3& dir2) {
+float Tool::DirAngleJudge(const glm::vec3& dir1, const glm::vec3& dir2) {
     return glm::dot(SafeNormalize(dir1), SafeNormalize(dir2));
 }
 

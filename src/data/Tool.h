@@ -59,7 +59,7 @@ public:
     // True with `percent` % chance (a whole number from 0..99 below percent).
     static bool Range0_100(float percent);
 
-    static float DirAngleJupde(const glm::vec3& dir1, const glm::vec3& dir2);
+    static float DirAngleJudge(const glm::vec3& dir1, const glm::vec3& dir2);
     static glm::vec3 InverseVector3(const glm::vec3& dir1) { return -dir1; }
     // `v` turned about the vertical by `angle` degrees (+z toward +x), flattened and normalised.
     static glm::vec3 AngleToDir(const glm::vec3& v, float angle);

@@ -32,7 +32,7 @@ enum class GameEventType {
     GameIn_SetBar = 1,
     GameIn_HP = 2,
     GameIn_HPMove = 3,
-    GameIn_XuLiBar = 4,
+    GameIn_ChargeBar = 4,
     GameIn_LevelExp = 5,
     GameIn_Roguelike = 6,
     GameIn_SkillRole = 7,
@@ -57,7 +57,7 @@ struct GameEventObj {
     glm::vec3 mVect{0.0f};
     glm::vec3 mRoleWorldPos{0.0f};
     float mBarSize = 0.0f;
-    float mXuLiBar = 0.0f;
+    float mChargeBar = 0.0f;
     float mRoleHPPor = 0.0f;
     float mRoleBeHit = 0.0f;
     float mRoleLevelExp = 0.0f;

@@ -49,7 +49,7 @@ void PoolManager::SetBattleRoot(BattleRootSource source) { RootSource() = std::m
 
 rt::Transform* PoolManager::BattleRoot() { return RootSource() ? RootSource()() : nullptr; }
 
-rt::SceneObject* PoolManager::GetPrefrabs(const std::string& name, bool isActive) {
+rt::SceneObject* PoolManager::GetPrefabs(const std::string& name, bool isActive) {
     rt::SceneObject* copy = nullptr;
     auto it = PrefabsDic.find(name);
     if (it != PrefabsDic.end()) {

@@ -43,7 +43,7 @@ public:
     void InitPool();
     // A live copy of template `name` under the battle root, active as asked;
     // nullptr when the template is not loaded.
-    rt::SceneObject* GetPrefrabs(const std::string& name, bool isActive);
+    rt::SceneObject* GetPrefabs(const std::string& name, bool isActive);
     // Takes a copy back; nothing for nullptr.
     void RemovePrefabs(rt::SceneObject* obj);
 

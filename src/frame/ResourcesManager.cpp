@@ -71,7 +71,7 @@ std::vector<std::string> ResourcesManager::TemplateFolders() const {
 }
 
 std::vector<std::string> ResourcesManager::SharedTemplateNames() const {
-    return {mRoleFeature_jiantou,    mFx_propsDestory,        mFx_roleMove,           mFx_roleUp,
+    return {mRoleFeature_jiantou,    mFx_propsDestroy,        mFx_roleMove,           mFx_roleUp,
             mFx_useSkill,            mTevrin_skill_oneFx,     mTevrin_skill_oneFx_x,  mTevrin_skill_twoFx,
             mTevrin_skill_threeFx,   mTevrin_skill_behitFx,   mGarrak_skill_oneFx,    mGarrak_skill_twoFx,
             mGarrak_skill_threeFx_0, mGarrak_skill_threeFx_1, mGarrak_skill_threeFx_2, mGarrak_skill_threeFx_3,

@@ -43,7 +43,7 @@ public:
     std::string mPrefabs_Fx = "Prefabs_Fx";
 
     ARENA_TEMPLATE_NAME(mRoleFeature_jiantou, MRoleFeature_jiantou, "roleFeature_jiantou")
-    ARENA_TEMPLATE_NAME(mFx_propsDestory, MFx_propsDestory, "Fx_propsDestory")
+    ARENA_TEMPLATE_NAME(mFx_propsDestroy, MFx_propsDestroy, "Fx_propsDestory")
     ARENA_TEMPLATE_NAME(mFx_roleMove, MFx_roleMove, "Fx_roleMove")
     ARENA_TEMPLATE_NAME(mFx_roleUp, MFx_roleUp, "Fx_roleUp")
     ARENA_TEMPLATE_NAME(mFx_useSkill, MFx_useSkill, "Fx_useSkill")

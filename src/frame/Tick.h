@@ -32,7 +32,7 @@ public:
     void onDispose() {
         m_StopFlag = true;
         m_EndFlag = true;
-        m_DestoryFlag = true;
+        m_DestroyFlag = true;
         mHandler = nullptr;
     }
     // Advances by `timeElapsed` ms (called by the manager's pass).
@@ -49,7 +49,7 @@ public:
     int m_AccumulativeTime = 0;
     bool m_StopFlag = true;
     bool m_EndFlag = false;
-    bool m_DestoryFlag = false;
+    bool m_DestroyFlag = false;
     float mDelayTimes = 0.03f;
 
 private:

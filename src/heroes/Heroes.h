@@ -5,7 +5,7 @@
 // once at start-up, next to the other component registrations; battle code
 // then makes fighters by hero type and never names a hero class. Each hero's
 // skill classes go to the skill registry the same way
-// (RoleBase_<Hero>::RegisterSkills, RoleSkilBase::Register).
+// (RoleBase_<Hero>::RegisterSkills, RoleSkillBase::Register).
 //
 // Layout of this folder: one folder per hero, holding its fighter class
 // (`<Hero>/RoleBase_<Hero>.h/.cpp`) and one file pair per skill class

@@ -96,7 +96,7 @@ bool HeroModel::Show(UIViewBase& owner, rt::ui::Graph* graph, const std::string&
     PoolManager* pool = PoolManager::Instance();
     rt::Engine* engine = rt::Engine::Current();
     if (!pool || !engine || !owner.HasObject()) return false;
-    rt::SceneObject* m = pool->GetPrefrabs(modelName, true);
+    rt::SceneObject* m = pool->GetPrefabs(modelName, true);
     if (!m) {
         rt::LogError(rt::Cat("英雄模型缺失-->>>", modelName));
         return false;

@@ -25,7 +25,7 @@ std::vector<DisplayHandler> DisplayHandlers(UIGameInView* v) {
         {GameEventType::GameIn_SetBar, EventDele::Of<&UIGameInView::GameIn_SetBarFun>(v)},
         {GameEventType::GameIn_HP, EventDele::Of<&UIGameInView::GameIn_HPFun>(v)},
         {GameEventType::GameIn_HPMove, EventDele::Of<&UIGameInView::GameIn_HPMoveFun>(v)},
-        {GameEventType::GameIn_XuLiBar, EventDele::Of<&UIGameInView::GameIn_XuLiBarFun>(v)},
+        {GameEventType::GameIn_ChargeBar, EventDele::Of<&UIGameInView::GameIn_ChargeBarFun>(v)},
         {GameEventType::GameIn_LevelExp, EventDele::Of<&UIGameInView::GameIn_LevelExpFun>(v)},
         {GameEventType::GameIn_Roguelike, EventDele::Of<&UIGameInView::GameIn_Roguelike>(v)},
         {GameEventType::GameIn_SkillRole, EventDele::Of<&UIGameInView::GameIn_SkillRole>(v)},

@@ -63,11 +63,11 @@ public:
     void GameIn_SetBarFun(EventArg arg);
     void GameIn_HPFun(EventArg arg);
     void GameIn_HPMoveFun(EventArg arg);
-    void GameIn_XuLiBarFun(EventArg arg);
+    void GameIn_ChargeBarFun(EventArg arg);
     void GameIn_LevelExpFun(EventArg arg);
     void GameIn_PropsTiShi(EventArg arg);
     void GameIn_PropsBeHit(EventArg arg);
-    void SetXuLiBarFun(const std::string& id, rt::ui::Panel* bar, float charge, bool isMainRole);
+    void SetChargeBarFun(const std::string& id, rt::ui::Panel* bar, float charge, bool isMainRole);
     // Shows the arrow exactly when (x, y) lies in the edge band or beyond, clamped into the screen.
     bool LimitPos(rt::ui::Widget* arrow, float x, float y);
     // The bar of a fighter, or nullptr.

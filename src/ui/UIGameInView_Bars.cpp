@@ -187,14 +187,14 @@ void UIGameInView::GameIn_touch(EventArg arg) {
 
 // ---- charge --------------------------------------------------------------------------------
 
-void UIGameInView::GameIn_XuLiBarFun(EventArg arg) {
+void UIGameInView::GameIn_ChargeBarFun(EventArg arg) {
     const GameEventObj* o = arg.As<GameEventObj>();
     if (!o) return;
     mTouchObj = o;
-    if (rt::ui::Panel* bar = BarOf(o->mRoleID)) SetXuLiBarFun(o->mRoleID, bar, o->mXuLiBar, o->mIsMainRole);
+    if (rt::ui::Panel* bar = BarOf(o->mRoleID)) SetChargeBarFun(o->mRoleID, bar, o->mChargeBar, o->mIsMainRole);
 }
 
-void UIGameInView::SetXuLiBarFun(const std::string& id, rt::ui::Panel* bar, float c, bool isMainRole) {
+void UIGameInView::SetChargeBarFun(const std::string& id, rt::ui::Panel* bar, float c, bool isMainRole) {
     int& s = mRoleIDbyAniDic[id];
     float f1 = 0, f2 = 0, f3 = 0;
     int flash = 0;

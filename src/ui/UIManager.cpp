@@ -79,7 +79,7 @@ void UIManager::InitUIManager() {
     }
 }
 
-rt::SceneObject* UIManager::GetPrefrabs(const std::string& name) {
+rt::SceneObject* UIManager::GetPrefabs(const std::string& name) {
     rt::Engine* engine = rt::Engine::Current();
     if (!engine) return nullptr;
     rt::SceneObject* copy = nullptr;
@@ -143,7 +143,7 @@ void UIManager::ShowViewUI(UIViewType type, const UIViewClass* viewClass) {
         CloseView(cur);
         mCurView.Reset();
     }
-    rt::SceneObject* o = GetPrefrabs(EnumName(type));
+    rt::SceneObject* o = GetPrefabs(EnumName(type));
     if (!o) return;
     UIViewBase* view = SetUIViewBase(type, o);
     mCurView = view;
@@ -162,7 +162,7 @@ void UIManager::OpenPopView(UIViewType type, const UIViewClass* viewClass) {
     if (it != mPopDic.end() && it->second) {
         mCurPop = it->second;
     } else {
-        rt::SceneObject* o = GetPrefrabs(EnumName(type));
+        rt::SceneObject* o = GetPrefabs(EnumName(type));
         if (!o) return;
         o->transform().setPosition({0, 0, -10});
         UIViewBase* view = SetUIViewBase(type, o);
@@ -192,7 +192,7 @@ void UIManager::ClosePopView(UIViewType type, const UIViewClass* /*viewClass*/) 
 
 void UIManager::ShowText(const std::string& text) {
     if (!mUIPopUpAdView) {
-        rt::SceneObject* o = GetPrefrabs("UIPopUpAdView");
+        rt::SceneObject* o = GetPrefabs("UIPopUpAdView");
         if (!o) return;
         UIViewBase* view = SetUIViewBase(UIViewType::UIPopUpAdView, o);
         mUIPopUpAdView = view;

@@ -27,7 +27,7 @@ public:
     void InitUIManager();
     // A live copy of the template, under the manager's object, active. A
     // missing template gives an empty object of that name (logged), so the flow goes on.
-    rt::SceneObject* GetPrefrabs(const std::string& name);
+    rt::SceneObject* GetPrefabs(const std::string& name);
     // Attaches the view component of `type`; a value outside the enum gives a
     // bare view that belongs to no object (kept by the manager).
     UIViewBase* SetUIViewBase(UIViewType type, rt::SceneObject* object);

@@ -76,7 +76,7 @@ protected:
 
     // A fighter of `hero` standing at `at`, registered and set up as the map does it.
     RoleBase* Spawn(RoleKingType hero, glm::vec3 at, bool main) {
-        rt::SceneObject* obj = PoolManager::Instance()->GetPrefrabs(kSkins[static_cast<int>(hero)], true);
+        rt::SceneObject* obj = PoolManager::Instance()->GetPrefabs(kSkins[static_cast<int>(hero)], true);
         EXPECT_NE(obj, nullptr);
         if (!obj) return nullptr;
         obj->transform().setPosition(at);

@@ -16,7 +16,7 @@
 
 namespace {
 
-using store_test::StoreViews;
+using StoreTest::StoreViews;
 
 class BoxViews : public StoreViews {
 protected:

@@ -11,8 +11,8 @@
 
 namespace {
 
-using store_test::kWatched;
-using store_test::StoreViews;
+using StoreTest::kWatched;
+using StoreTest::StoreViews;
 
 class Mall : public StoreViews {
 protected:

@@ -18,7 +18,7 @@
 
 namespace {
 
-using store_test::kWatched;
+using StoreTest::kWatched;
 
 std::string TextOf(rt::ui::Panel* p, const char* child) {
     rt::ui::Widget* w = p ? p->GetChild(child) : nullptr;
@@ -30,7 +30,7 @@ std::string IconOf(rt::ui::Panel* p, const char* child) {
 }
 std::string Skin(const std::string& res) { return rt::ui::Packages::URL("skin", res); }
 
-class RankViews : public store_test::StoreViews {
+class RankViews : public StoreTest::StoreViews {
 protected:
     int OwnId() { return std::stoi(Snapshot().GetUser(Account_UserType::user_id)); }
     rt::ui::Panel* Row(UIRankView* v, int i) { return dynamic_cast<rt::ui::Panel*>(v->mList->GetItem(i)); }

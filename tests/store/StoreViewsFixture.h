@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace store_test {
+namespace StoreTest {
 
 // What the desktop stand-in of a rewarded video answers when it was watched.
 inline constexpr const char* kWatched = R"({"shown":true,"reward":true})";
@@ -146,6 +146,6 @@ protected:
     UIManager* manager = nullptr;
 };
 
-}  // namespace store_test
+}  // namespace StoreTest
 
 #endif

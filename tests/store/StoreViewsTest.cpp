@@ -13,9 +13,9 @@
 
 namespace {
 
-using store_test::kWatched;
+using StoreTest::kWatched;
 
-class SignAndLottery : public store_test::StoreViews {
+class SignAndLottery : public StoreTest::StoreViews {
 protected:
     int DayState(UISignView* v, int d) {
         rt::ui::Panel* day = v->mDays[static_cast<size_t>(d - 1)].Get();

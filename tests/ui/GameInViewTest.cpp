@@ -175,8 +175,8 @@ TEST_F(HudTest, ChargeSegmentsFillAndFlashOnlyInOrder) {
         for (const Step& s : c.steps) {
             SCOPED_TRACE(s.charge);
             for (int n = 1; n <= 3; ++n) bar->GetChild("TimeBar_" + std::to_string(n) + "Ani")->setVisible(false);
-            o.mXuLiBar = s.charge;
-            EventManager::GameEventRun(GameEventType::GameIn_XuLiBar, &o);
+            o.mChargeBar = s.charge;
+            EventManager::GameEventRun(GameEventType::GameIn_ChargeBar, &o);
             EXPECT_NEAR(Fill(bar, "TimeBar_1"), s.f1, 1e-5f);
             EXPECT_NEAR(Fill(bar, "TimeBar_2"), s.f2, 1e-5f);
             EXPECT_NEAR(Fill(bar, "TimeBar_3"), s.f3, 1e-5f);

@@ -8,9 +8,9 @@
 // run at least 500 times faster than real time on one core ("x_realtime").
 #include "support/BattleBench.h"
 
-#include "battle/RoleSkilBase.h"
+#include "battle/RoleSkillBase.h"
 #include "battle/RoleSkillFx.h"
-#include "heroes/Tevrin/Tevrin_skill_one_arrow.h"
+#include "heroes/Tevrin/Tevrin_skill_one_Fx.h"
 #include "platform/physics/Collider.h"
 
 #include <vector>
@@ -24,7 +24,7 @@ using bench_support::ReportAllocs;
 
 // A sweep of a plain skill (no animation, no effect): the framework's query,
 // cone test and hit list alone.
-class SweepOnly : public RoleSkilBase {};
+class SweepOnly : public RoleSkillBase {};
 
 void BM_SphereSweep10Fighters20Crates(benchmark::State& state) {
     Battle b;
@@ -47,7 +47,7 @@ void BM_SphereSweep10Fighters20Crates(benchmark::State& state) {
     b.Run(1);
     rt::Physics::SyncTransforms();
     SweepOnly sweep;
-    sweep.InitRoleSkilBase(caster, caster->mSkillConfig_one);
+    sweep.InitRoleSkillBase(caster, caster->mSkillConfig_one);
     sweep.mSkillType = RoleSkillType::Kalto_skill_2;
     sweep.mSkill_radius = 6;
     sweep.mAtkRayNum = 0;
@@ -85,8 +85,8 @@ void BM_EffectFlightStep(benchmark::State& state) {
     cfg._ThrowSkill_time = 1e9f;
     cfg._ThrowSkill_spAddAcc = 2;
     cfg._ThrowSkill_spAddAcc_time = 1e9f;
-    rt::SceneObject* fx = PoolManager::Instance()->GetPrefrabs("Tevrin_skill_oneFx", true);
-    auto* arrow = RoleSkillFx::Attach<Tevrin_skill_one_arrow>(*fx);
+    rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Tevrin_skill_oneFx", true);
+    auto* arrow = RoleSkillFx::Attach<Tevrin_skill_one_Fx>(*fx);
     arrow->SetSkillFx(caster, cfg, RoleSkillType::Tevrin_skill_1, true);
     long long allocs = 0;
     int steps = 0;
@@ -110,7 +110,7 @@ void BM_KaltoDashReleaseToEnd(benchmark::State& state) {
     auto once = [&] {
         k->transform().setPosition({0, 0, 0});
         k->mMouseIsDown = true;
-        k->mSkillTouchStayTime = 1.0f;
+        k->mChargeTime = 1.0f;
         k->Mouse_UpFun();
         int frames = 0;
         while (k->MRoleType() != RoleStateType::idle && frames < 120) {
@@ -151,7 +151,7 @@ void BM_HeadlessBattleWithSkills(benchmark::State& state) {
             if (!f || f->mRoleIsDie || (f->MRoleType() != RoleStateType::idle && f->MRoleType() != RoleStateType::move))
                 continue;
             f->mMouseIsDown = true;
-            f->mSkillTouchStayTime = static_cast<float>(level);
+            f->mChargeTime = static_cast<float>(level);
             f->Mouse_UpFun();
         }
     });

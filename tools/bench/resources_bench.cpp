@@ -93,7 +93,7 @@ void PoolCycles(benchmark::State& state, bool active) {
     for (int round = 0; round < 2; ++round) {
         std::vector<rt::SceneObject*> live;
         for (const auto& n : names) {
-            for (int i = 0; i < 4; ++i) live.push_back(pool->GetPrefrabs(n, true));
+            for (int i = 0; i < 4; ++i) live.push_back(pool->GetPrefabs(n, true));
         }
         for (auto* o : live) pool->RemovePrefabs(o);
         engine.Step(1.0f / 60.0f);
@@ -104,7 +104,7 @@ void PoolCycles(benchmark::State& state, bool active) {
         const long long before = bench_support::Allocations();
         for (int i = 0; i < 1000; ++i) {
             const std::string& n = names[i & 3];
-            rt::SceneObject* o = pool->GetPrefrabs(n, active);
+            rt::SceneObject* o = pool->GetPrefabs(n, active);
             if (held[i & 3]) pool->RemovePrefabs(held[i & 3]);
             held[i & 3] = o;
         }

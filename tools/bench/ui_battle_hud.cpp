@@ -124,8 +124,8 @@ struct Battle {
             EventManager::GameEventRun(GameEventType::GameIn_HPMove, &r);
             r.mRoleHPPor = 0.5f + 0.5f * std::sin(a);
             EventManager::GameEventRun(GameEventType::GameIn_HP, &r);
-            r.mXuLiBar = 1.5f + std::sin(a * 3.0f) * 1.5f;
-            EventManager::GameEventRun(GameEventType::GameIn_XuLiBar, &r);
+            r.mChargeBar = 1.5f + std::sin(a * 3.0f) * 1.5f;
+            EventManager::GameEventRun(GameEventType::GameIn_ChargeBar, &r);
         }
     }
     // Damage numbers on every bar (queued one after another per fighter).

@@ -10,7 +10,7 @@ RolePropsBase::~RolePropsBase() = default;
 void RolePropsBase::InitProp(RoleBase* _sRoleBase) {
     mRoleBase = _sRoleBase;
     mIsUse = false;
-    mTimeTimg = 0;
+    mTimer = 0;
     mPropsConfig = DataManager::Instance()->GetPropsConfigData(mRropsType).value_or(PropsConfigData{});
     mTime = mPropsConfig._time;
     mHpAdd = mPropsConfig._HpAdd;
@@ -24,14 +24,14 @@ void RolePropsBase::InitProp(RoleBase* _sRoleBase) {
 bool RolePropsBase::Activate() {
     if (mIsUse) return false;
     mIsUse = true;
-    mTimeTimg = 0;
+    mTimer = 0;
     return true;
 }
 
 void RolePropsBase::AdvanceTime() {
     if (!mIsUse) return;
-    mTimeTimg += kStep;
-    if (mTimeTimg >= mTime) EndProp();
+    mTimer += kStep;
+    if (mTimer >= mTime) EndProp();
 }
 
 bool RolePropsBase::Deactivate() {
@@ -51,7 +51,7 @@ rt::Transform* RolePropsBase::Anchor(const char* name) const {
 
 bool RolePropsBase::Dress(rt::Transform* at, const std::string& templateName,
                           std::vector<rt::Ref<rt::SceneObject>>& out) {
-    rt::SceneObject* copy = PoolManager::Instance()->GetPrefrabs(templateName, true);
+    rt::SceneObject* copy = PoolManager::Instance()->GetPrefabs(templateName, true);
     if (!copy) return false;
     copy->transform().SetParent(at, false);
     copy->transform().setLocalPosition(glm::vec3(0.0f));

@@ -60,7 +60,7 @@ public:
     PropsType mRropsType = PropsType::None;
     std::string mName;
     float mTime = 0;      // duration, seconds
-    float mTimeTimg = 0;  // time held so far
+    float mTimer = 0;  // time held so far
     RoleBase* mRoleBase = nullptr;  // the holder, which owns this prop
     PropsConfigData mPropsConfig;
     float mHpAdd = 0;

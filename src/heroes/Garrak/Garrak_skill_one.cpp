@@ -7,8 +7,8 @@
 #include "frame/SoundType.h"
 #include "heroes/Garrak/Garrak_skill_one_Fx.h"
 
-void Garrak_skill_one::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
-    RoleSkilBase::InitRoleSkilBase(role, config);
+void Garrak_skill_one::InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) {
+    RoleSkillBase::InitRoleSkillBase(role, config);
     mSkillType = RoleSkillType::Garrak_skill_1;
     mMoveLayerMask = DashFullMask();
     if (role) RequireAnchorChildren(role->MRolePoint_Parent(), {"skill_one"});
@@ -21,7 +21,7 @@ void Garrak_skill_one::Skill_start() {
     mSkillIsStart = true;
     role->MIsEnterSkillAtk(true);
     DashStart();
-    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefrabs("Garrak_skill_oneFx", true)) {
+    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Garrak_skill_oneFx", true)) {
         fx->transform().SetParent(&anchor->transform(), false);
         fx->transform().setPosition(anchor->transform().position());
         fx->transform().setRotation(anchor->transform().rotation());

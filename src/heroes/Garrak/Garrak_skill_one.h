@@ -5,14 +5,14 @@
 // start; its own timer (_skill_time) ends it, not the clip. A second start
 // while dashing is ignored; without the skill-one anchor it does nothing.
 
-#include "battle/RoleSkilBase.h"
+#include "battle/RoleSkillBase.h"
 #include "platform/core/Object.h"
 
 class Garrak_skill_one_Fx;
 
-class Garrak_skill_one : public RoleSkilBase {
+class Garrak_skill_one : public RoleSkillBase {
 public:
-    void InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) override;
+    void InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) override;
     void Skill_start() override;
     void Skill_Stay() override;
     void Skill_end() override;

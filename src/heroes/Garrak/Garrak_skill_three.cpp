@@ -7,8 +7,8 @@
 
 #include <glm/geometric.hpp>
 
-void Garrak_skill_three::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
-    RoleSkilBase::InitRoleSkilBase(role, config);
+void Garrak_skill_three::InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) {
+    RoleSkillBase::InitRoleSkillBase(role, config);
     mSkillType = RoleSkillType::Garrak_skill_3;
     mMoveLayerMask = DashFullMask();
     if (role) RequireAnchorChildren(role->MRolePoint_Parent(), {"skill_three"});

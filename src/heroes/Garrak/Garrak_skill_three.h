@@ -11,14 +11,14 @@
 // Ordinary obstacles do not stop the rush (RoleBase_Garrak::Ray_atk_3).
 // Without the skill-three anchor or the hammer's point it does nothing.
 
-#include "battle/RoleSkilBase.h"
+#include "battle/RoleSkillBase.h"
 #include "platform/core/Object.h"
 
 #include <glm/vec3.hpp>
 
-class Garrak_skill_three : public RoleSkilBase {
+class Garrak_skill_three : public RoleSkillBase {
 public:
-    void InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) override;
+    void InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) override;
     void Skill_start() override;
     void Skill_Stay() override;
     void Skill_end() override;

@@ -4,10 +4,10 @@
 #include "frame/PoolManager.h"
 #include "frame/SoundManager.h"
 #include "frame/SoundType.h"
-#include "heroes/Garrak/Garrak_skill_two_fx.h"
+#include "heroes/Garrak/Garrak_skill_two_Fx.h"
 
-void Garrak_skill_two::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
-    RoleSkilBase::InitRoleSkilBase(role, config);
+void Garrak_skill_two::InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) {
+    RoleSkillBase::InitRoleSkillBase(role, config);
     mSkillType = RoleSkillType::Garrak_skill_2;
     mMoveLayerMask = DashFullMask();
     if (role) RequireAnchorChildren(role->MRolePoint_Parent(), {"skill_two"});
@@ -30,11 +30,11 @@ void Garrak_skill_two::Skill_startIng() {
     RoleBase* role = Role();
     if (!mSkillIsStart || !role || mSkillFx) return;
     SoundManager::Instance()->PlaySound(SoundType::mGarrak_skill_2, role->MIsMainRole());
-    rt::SceneObject* fx = PoolManager::Instance()->GetPrefrabs("Garrak_skill_twoFx", true);
+    rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Garrak_skill_twoFx", true);
     if (!fx) return;
     role->SetSkillFxPoint(fx, role->MSkillTwoPoint(), "", true);
     mSkillFx = fx;
-    m_skillFx_CS = RoleSkillFx::Attach<Garrak_skill_two_fx>(*fx);
+    m_skillFx_CS = RoleSkillFx::Attach<Garrak_skill_two_Fx>(*fx);
     m_skillFx_CS->SetSkillFx(role, mSkillConfig, RoleSkillType::Garrak_skill_2);
 }
 

@@ -8,14 +8,14 @@
 // without a drag stops him, a drag turns him and sets him going again);
 // opponents keep their heading. Without the skill-two anchor it does nothing.
 
-#include "battle/RoleSkilBase.h"
+#include "battle/RoleSkillBase.h"
 #include "platform/core/Object.h"
 
-class Garrak_skill_two_fx;
+class Garrak_skill_two_Fx;
 
-class Garrak_skill_two : public RoleSkilBase {
+class Garrak_skill_two : public RoleSkillBase {
 public:
-    void InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) override;
+    void InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) override;
     void Skill_start() override;
     void Skill_startIng() override;
     void Skill_Stay() override;
@@ -25,5 +25,5 @@ public:
 
     rt::LayerMask mMoveLayerMask = 0;
     rt::Ref<rt::SceneObject> mSkillFx;
-    Garrak_skill_two_fx* m_skillFx_CS = nullptr;
+    Garrak_skill_two_Fx* m_skillFx_CS = nullptr;
 };

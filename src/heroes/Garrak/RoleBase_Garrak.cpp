@@ -7,7 +7,7 @@
 #include "heroes/Garrak/GarrakMarkers.h"
 #include "heroes/Garrak/Garrak_skill_one.h"
 #include "heroes/Garrak/Garrak_skill_three.h"
-#include "heroes/Garrak/Garrak_skill_three_fx.h"
+#include "heroes/Garrak/Garrak_skill_three_Fx.h"
 #include "heroes/Garrak/Garrak_skill_two.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
@@ -16,9 +16,9 @@
 #include "platform/render/Render.h"
 
 void RoleBase_Garrak::RegisterSkills() {
-    RoleSkilBase::Register<Garrak_skill_one>(RoleSkillType::Garrak_skill_1);
-    RoleSkilBase::Register<Garrak_skill_two>(RoleSkillType::Garrak_skill_2);
-    RoleSkilBase::Register<Garrak_skill_three>(RoleSkillType::Garrak_skill_3);
+    RoleSkillBase::Register<Garrak_skill_one>(RoleSkillType::Garrak_skill_1);
+    RoleSkillBase::Register<Garrak_skill_two>(RoleSkillType::Garrak_skill_2);
+    RoleSkillBase::Register<Garrak_skill_three>(RoleSkillType::Garrak_skill_3);
 }
 
 // ---- states ----------------------------------------------------------------------
@@ -171,32 +171,32 @@ void RoleBase_Garrak::SetAnimatorSpeed(float sp) {
 void RoleBase_Garrak::Create_SkillThreeFx() {
     if (mRoleSkill_three && mRoleSkill_three->MAnchorMissing()) return;
     rt::SceneObject* anchor = MSkillThreePoint();
-    if (!mSkillThreeFx) mSkillThreeFx = PoolManager::Instance()->GetPrefrabs("Garrak_skill_threeFx_1", true);
+    if (!mSkillThreeFx) mSkillThreeFx = PoolManager::Instance()->GetPrefabs("Garrak_skill_threeFx_1", true);
     if (mSkillThreeFx) mSkillThreeFx->transform().setPosition(anchor->transform().position());
 }
 
 void RoleBase_Garrak::Remove_SkillThreeFx() {
-    RoleSkilBase::ReturnFx(mSkillThreeFx);
+    RoleSkillBase::ReturnFx(mSkillThreeFx);
 }
 
 void RoleBase_Garrak::Create_SkillThree_2_3() {
     PoolManager* pool = PoolManager::Instance();
-    if (!mSkillThree_2) mSkillThree_2 = pool->GetPrefrabs("Garrak_skill_threeFx_2", true);
-    if (!mSkillThree_3) mSkillThree_3 = pool->GetPrefrabs("Garrak_skill_threeFx_3", true);
+    if (!mSkillThree_2) mSkillThree_2 = pool->GetPrefabs("Garrak_skill_threeFx_2", true);
+    if (!mSkillThree_3) mSkillThree_3 = pool->GetPrefabs("Garrak_skill_threeFx_3", true);
     const glm::vec3 me = transform().position();
     const float y = mSkillThreeFx ? mSkillThreeFx->transform().position().y : me.y;
     const glm::vec3 at(me.x, y, me.z);
     if (mSkillThree_2) mSkillThree_2->transform().setPosition(at);
     if (mSkillThree_3) {
         mSkillThree_3->transform().setPosition(at);
-        RoleSkillFx::Attach<Garrak_skill_three_fx>(*mSkillThree_3)
+        RoleSkillFx::Attach<Garrak_skill_three_Fx>(*mSkillThree_3)
             ->SetSkillFx(this, mSkillConfig_three, RoleSkillType::Garrak_skill_3);
     }
 }
 
 void RoleBase_Garrak::Remove_SkillThree_2_3() {
-    RoleSkilBase::ReturnFx(mSkillThree_2);
-    RoleSkilBase::ReturnFx(mSkillThree_3);
+    RoleSkillBase::ReturnFx(mSkillThree_2);
+    RoleSkillBase::ReturnFx(mSkillThree_3);
 }
 
 void RoleBase_Garrak::ShowRoleDownJianTou_CallFun(bool isShow, int skillIndex) {
@@ -209,7 +209,7 @@ void RoleBase_Garrak::ShowRoleDownJianTou_CallFun(bool isShow, int skillIndex) {
                 return;
             }
             mSkillThree_0Pos = &point->object();
-            mSkillThree_0 = PoolManager::Instance()->GetPrefrabs("Garrak_skill_threeFx_0", true);
+            mSkillThree_0 = PoolManager::Instance()->GetPrefabs("Garrak_skill_threeFx_0", true);
             if (!mSkillThree_0) return;
             mSkillThree_0->transform().SetParent(point, false);
             mSkillThree_0->transform().setLocalPosition(glm::vec3(0.0f));
@@ -221,7 +221,7 @@ void RoleBase_Garrak::ShowRoleDownJianTou_CallFun(bool isShow, int skillIndex) {
 }
 
 void RoleBase_Garrak::RemoveSkillThree_0() {
-    RoleSkilBase::ReturnFx(mSkillThree_0);
+    RoleSkillBase::ReturnFx(mSkillThree_0);
     mSkillThree_0Pos.Reset();
 }
 

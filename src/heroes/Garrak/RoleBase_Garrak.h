@@ -3,8 +3,8 @@
 // to it, one class per file pair: Garrak_skill_one.h/.cpp (a charging dash),
 // Garrak_skill_two.h/.cpp (a steerable sweeping advance),
 // Garrak_skill_three.h/.cpp (a rush to a marked point ending in a ground
-// strike), and their effect classes Garrak_skill_one_Fx, Garrak_skill_two_fx,
-// Garrak_skill_three_fx. The markers in his model (GarrakMarkers.h) give the
+// strike), and their effect classes Garrak_skill_one_Fx, Garrak_skill_two_Fx,
+// Garrak_skill_three_Fx. The markers in his model (GarrakMarkers.h) give the
 // hammer's strike point and its glow.
 //
 // Skill three, frame by frame: entering atk_3 puts the target marker at the

@@ -3,9 +3,9 @@
 #include "battle/CameraManager.h"
 #include "battle/RoleBase.h"
 #include "frame/SoundType.h"
-#include "heroes/Kalto/Kalto_skill_one_FX.h"
+#include "heroes/Kalto/Kalto_skill_one_Fx.h"
 
-RoleSkillFx* Kalto_skill_one::AttachFx(rt::SceneObject& fx) { return RoleSkillFx::Attach<Kalto_skill_one_FX>(fx); }
+RoleSkillFx* Kalto_skill_one::AttachFx(rt::SceneObject& fx) { return RoleSkillFx::Attach<Kalto_skill_one_Fx>(fx); }
 
 const std::string& Kalto_skill_one::DashSound() const { return SoundType::mKalto_skill_1; }
 

@@ -4,14 +4,14 @@
 #include "frame/PoolManager.h"
 #include "frame/SoundManager.h"
 #include "frame/SoundType.h"
-#include "heroes/Kalto/Kalto_skill_three_FX.h"
+#include "heroes/Kalto/Kalto_skill_three_Fx.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <cmath>
 
-void Kalto_skill_three::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
-    RoleSkilBase::InitRoleSkilBase(role, config);
+void Kalto_skill_three::InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) {
+    RoleSkillBase::InitRoleSkillBase(role, config);
     mSkillType = RoleSkillType::Kalto_skill_3;
     mCurRotate = glm::vec3(0.0f);
     mAllHTLList.reserve(2);
@@ -22,8 +22,8 @@ void Kalto_skill_three::Skill_start() {
     RoleBase* role = Role();
     if (mSkillIsStart || !role) return;
     role->MIsEnterSkillAtk(true);
-    mSkill_time_Timg = 0;
-    mSkill_sp_Timg = mSkill_spAdd;
+    mSkill_timer = 0;
+    mSkill_spTimer = mSkill_spAdd;
     mCurRotate = role->transform().eulerAngles();
     rt::SceneObject* anchor = role->MSkillThreePoint();
     mHTLParent = anchor;
@@ -31,18 +31,18 @@ void Kalto_skill_three::Skill_start() {
     mAllHTL_CS_List.clear();
     PoolManager* pool = PoolManager::Instance();
     for (int i = 0; i < 2 && i < anchor->transform().childCount(); ++i) {
-        rt::SceneObject* fx = pool->GetPrefrabs("Kalto_skill_threeFx", true);
+        rt::SceneObject* fx = pool->GetPrefabs("Kalto_skill_threeFx", true);
         if (!fx) break;
         fx->transform().SetParent(anchor->transform().GetChild(i), false);
         fx->transform().setLocalPosition(glm::vec3(0.0f));
         fx->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
-        mSkillFx_CS = RoleSkillFx::Attach<Kalto_skill_three_FX>(*fx);
+        mSkillFx_CS = RoleSkillFx::Attach<Kalto_skill_three_Fx>(*fx);
         mSkillFx_CS->SetSkillFx(role, mSkillConfig, RoleSkillType::Kalto_skill_3);
         mAllHTL_CS_List.push_back(mSkillFx_CS);
         mAllHTLList.emplace_back(fx);
     }
     mSkillIsStart = true;
-    if (rt::SceneObject* whirl = pool->GetPrefrabs("Kalto_skill_threeFx_1", true)) {
+    if (rt::SceneObject* whirl = pool->GetPrefabs("Kalto_skill_threeFx_1", true)) {
         whirl->transform().setPosition(anchor->transform().position());
         whirl->transform().SetParent(&anchor->transform(), true);
         mSkilll_Three_1 = whirl;
@@ -57,12 +57,12 @@ void Kalto_skill_three::Skill_Stay() {
     float yaw = mCurRotate.y + mSkill_RotateSp;
     if (yaw > 360.0f) {
         yaw = std::fmod(yaw, 360.0f);
-        for (Kalto_skill_three_FX* cs : mAllHTL_CS_List) cs->UpdateAtkCollider();
+        for (Kalto_skill_three_Fx* cs : mAllHTL_CS_List) cs->UpdateAtkCollider();
     }
     mCurRotate.y = yaw;
     role->transform().setEulerAngles(mCurRotate);
     if (SkillTimeUp()) return;
-    role->RoleMoveSpAcc(mSkill_time_Timg < mSkill_spAddAcc_time ? mSkill_time_Timg * mSkill_spAddAcc : 0.0f);
+    role->RoleMoveSpAcc(mSkill_timer < mSkill_spAddAcc_time ? mSkill_timer * mSkill_spAddAcc : 0.0f);
     if (role->MIsMainRole()) {
         role->Move_ForwardRay(role->transform().forward(), role->mRoleMoveRayLayer, RoleStateType::move, 2.5f);
         role->RoleMoveVelocityFun();
@@ -91,7 +91,7 @@ void Kalto_skill_three::Skill_end() {
 
 void Kalto_skill_three::Mouse_DownFun() {
     rt::LogInfo(rt::Cat("Mouse_DownFun2222", mMouseIsDown));
-    RoleSkilBase::Mouse_DownFun();
+    RoleSkillBase::Mouse_DownFun();
 }
 
 void Kalto_skill_three::Mouse_MoveFun() {
@@ -102,7 +102,7 @@ void Kalto_skill_three::Mouse_MoveFun() {
     mMouseDist = std::sqrt(d.x * d.x + d.y * d.y);
     mMouseNormalDir = mMouseDist > 0 ? glm::vec3(d.x / mMouseDist, d.y / mMouseDist, 0.0f) : glm::vec3(0.0f);
     const glm::vec3 steer(mMouseNormalDir.x, 0.0f, mMouseNormalDir.y);
-    if (mMouseDist > role->MMouseJupdeMinDist()) {
+    if (mMouseDist > role->MMouseJudgeMinDist()) {
         if (!mRoleIsMove || (rig && rig->isKinematic())) {
             mRoleIsMove = true;
             if (rig) rig->setKinematic(false);

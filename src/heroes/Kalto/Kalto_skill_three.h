@@ -5,21 +5,21 @@
 // (opponents keep going and bounce off walls). Ends by its timer, the clip's
 // end event or teardown; a second start while spinning is ignored.
 
-#include "battle/RoleSkilBase.h"
+#include "battle/RoleSkillBase.h"
 #include "platform/core/Object.h"
 
 #include <glm/vec3.hpp>
 
 #include <vector>
 
-class Kalto_skill_three_FX;
+class Kalto_skill_three_Fx;
 namespace rt {
 class Transform;
 }
 
-class Kalto_skill_three : public RoleSkilBase {
+class Kalto_skill_three : public RoleSkillBase {
 public:
-    void InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) override;
+    void InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) override;
     void Skill_start() override;
     void Skill_Stay() override;
     void Skill_end() override;
@@ -27,11 +27,11 @@ public:
     void Mouse_MoveFun() override;
     void Mouse_UpFun() override;
 
-    float mSkill_sp_Timg = 0;
+    float mSkill_spTimer = 0;
     rt::Ref<rt::SceneObject> mHTLParent;
-    Kalto_skill_three_FX* mSkillFx_CS = nullptr;
+    Kalto_skill_three_Fx* mSkillFx_CS = nullptr;
     std::vector<rt::Ref<rt::SceneObject>> mAllHTLList;
-    std::vector<Kalto_skill_three_FX*> mAllHTL_CS_List;
+    std::vector<Kalto_skill_three_Fx*> mAllHTL_CS_List;
     rt::Ref<rt::SceneObject> mSkilll_Three_1;
     glm::vec3 mCurRotate{0.0f};
 };

@@ -4,10 +4,10 @@
 #include "frame/PoolManager.h"
 #include "frame/SoundManager.h"
 #include "frame/SoundType.h"
-#include "heroes/Kalto/Kalto_skill_two_FHL.h"
+#include "heroes/Kalto/Kalto_skill_two_Fx.h"
 
-void Kalto_skill_two::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
-    RoleSkilBase::InitRoleSkilBase(role, config);
+void Kalto_skill_two::InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) {
+    RoleSkillBase::InitRoleSkillBase(role, config);
     mSkillType = RoleSkillType::Kalto_skill_2;
 }
 
@@ -15,9 +15,9 @@ void Kalto_skill_two::Skill_start() {
     RoleBase* role = Role();
     if (!role) return;
     role->MIsEnterSkillAtk(true);
-    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefrabs("Kalto_skill_twoFx", true)) {
+    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Kalto_skill_twoFx", true)) {
         role->SetSkillFxPoint(fx, role->MSkillTwoPoint(), "", false);
-        RoleSkillFx::Attach<Kalto_skill_two_FHL>(*fx)->SetSkillFx(role, mSkillConfig, RoleSkillType::Kalto_skill_2,
+        RoleSkillFx::Attach<Kalto_skill_two_Fx>(*fx)->SetSkillFx(role, mSkillConfig, RoleSkillType::Kalto_skill_2,
                                                                   true);
     }
     SoundManager::Instance()->PlaySound(SoundType::mKalto_skill_2, role->MIsMainRole());

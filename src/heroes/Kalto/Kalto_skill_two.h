@@ -3,10 +3,10 @@
 // it staggers the first fighter it strikes and is gone. The hero stands in
 // atk_2 until the clip's end event.
 
-#include "battle/RoleSkilBase.h"
+#include "battle/RoleSkillBase.h"
 
-class Kalto_skill_two : public RoleSkilBase {
+class Kalto_skill_two : public RoleSkillBase {
 public:
-    void InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) override;
+    void InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) override;
     void Skill_start() override;
 };

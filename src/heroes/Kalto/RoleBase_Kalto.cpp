@@ -6,9 +6,9 @@
 #include "platform/physics/Rigidbody.h"
 
 void RoleBase_Kalto::RegisterSkills() {
-    RoleSkilBase::Register<Kalto_skill_one>(RoleSkillType::Kalto_skill_1);
-    RoleSkilBase::Register<Kalto_skill_two>(RoleSkillType::Kalto_skill_2);
-    RoleSkilBase::Register<Kalto_skill_three>(RoleSkillType::Kalto_skill_3);
+    RoleSkillBase::Register<Kalto_skill_one>(RoleSkillType::Kalto_skill_1);
+    RoleSkillBase::Register<Kalto_skill_two>(RoleSkillType::Kalto_skill_2);
+    RoleSkillBase::Register<Kalto_skill_three>(RoleSkillType::Kalto_skill_3);
 }
 
 void RoleBase_Kalto::RoleType_atk_1Fun() {

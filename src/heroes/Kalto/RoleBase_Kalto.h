@@ -2,7 +2,7 @@
 // The fighter class of hero Kalto. Its skills live next to it, one class per
 // file pair: Kalto_skill_one.h/.cpp (dash), Kalto_skill_two.h/.cpp (thrown
 // axe), Kalto_skill_three.h/.cpp (steerable spin), and their effect classes
-// Kalto_skill_one_FX, Kalto_skill_two_FHL, Kalto_skill_three_FX.
+// Kalto_skill_one_Fx, Kalto_skill_two_Fx, Kalto_skill_three_Fx.
 
 #include "battle/RoleBase.h"
 

@@ -11,12 +11,12 @@ public:
     static constexpr const char* kTypeName = "Misola_skill_baoZha";
     std::string TypeName() const override { return kTypeName; }
     using RoleSkillFx::SetSkillFx;
-    // isDestory is ignored: a burst is never used up by a hit.
+    // isDestroyed is ignored: a burst is never used up by a hit.
     void SetSkillFx(bool isMainRole, const std::string& roleID, RoleKingType roleKing, const glm::vec3& forward,
                     std::span<const float> attackAdds, RoleSkillType type, float spAdd, float spAddAcc,
                     float spAddAcc_time, float time, float radius, float atk, float angle, float obstacleAdd,
-                    bool isDestory) override {
-        (void)isDestory;
+                    bool isDestroyed) override {
+        (void)isDestroyed;
         RoleSkillFx::SetSkillFx(isMainRole, roleID, roleKing, forward, attackAdds, type, spAdd, spAddAcc,
                                 spAddAcc_time, time, radius, atk, angle, obstacleAdd, false);
     }

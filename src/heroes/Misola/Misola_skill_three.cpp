@@ -3,15 +3,15 @@
 #include "battle/RoleAi.h"
 #include "battle/RoleBase.h"
 #include "frame/PoolManager.h"
-#include "heroes/Misola/Misola_skill_three_fx.h"
+#include "heroes/Misola/Misola_skill_three_Fx.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Stage.h"
 
 #include <glm/geometric.hpp>
 
-void Misola_skill_three::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
-    RoleSkilBase::InitRoleSkilBase(role, config);
+void Misola_skill_three::InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) {
+    RoleSkillBase::InitRoleSkillBase(role, config);
     mSkillType = RoleSkillType::Misola_skill_3;
     if (role) RequireAnchorChildren(role->MRolePoint_Parent(), {"skill_three"});
 }
@@ -20,8 +20,8 @@ void Misola_skill_three::Skill_start() {
     RoleBase* role = Role();
     if (mSkillIsStart || !role || MAnchorMissing()) return;
     mAnchor = role->MSkillThreePoint();
-    mSkill_time_Timg = -100;  // the timer starts at the centre frame
-    mThrowDelayTimg = 1000;
+    mSkill_timer = -100;  // the timer starts at the centre frame
+    mThrowDelayTimer = 1000;
     mSkillIsStart = true;
     role->MIsEnterSkillAtk(true);
     role->MRoleMoveSpAdd(1);
@@ -41,17 +41,17 @@ void Misola_skill_three::Skill_startIng() {
     PoolManager* pool = PoolManager::Instance();
     auto& stage = rt::ui::Stage::Get();
     for (int i = 0; i < anchor.childCount(); ++i) {
-        rt::SceneObject* orb = pool->GetPrefrabs("Misola_skill_threeFx_0", true);
+        rt::SceneObject* orb = pool->GetPrefabs("Misola_skill_threeFx_0", true);
         if (!orb) break;
         orb->transform().setPosition(anchor.position());
         orb->transform().SetParent(anchor.GetChild(i), true);
         mAllSkillObj.emplace_back(orb);
         mOrbTweens.push_back(stage.TweenMoveLocal(orb, glm::vec3(0.0f), 0.25f));
     }
-    mSkill_time_Timg = 0;
+    mSkill_timer = 0;
     if (!role->MIsMainRole()) {
         mAiConfig = &role->mAiConfig;
-        mAiNormal_MoveTimeTimg = rt::Rng().Range(mAiConfig->click_TimeMin, mAiConfig->click_TimeMax);
+        mAiNormal_MoveTimer = rt::Rng().Range(mAiConfig->click_TimeMin, mAiConfig->click_TimeMax);
         mRoleIsMove = true;
         role->MAiDefendMoveDir(role->transform().forward());
         if (RoleAi* ai = role->MAi()) {
@@ -63,16 +63,16 @@ void Misola_skill_three::Skill_startIng() {
     } else {
         SteerStart();
     }
-    mThrowDelayTimg = mThrowDelay;
+    mThrowDelayTimer = mThrowDelay;
 }
 
 void Misola_skill_three::Skill_Stay() {
     RoleBase* role = Role();
     if (!mSkillIsStart || !role) return;
     if (SkillTimeUp()) return;
-    mThrowDelayTimg -= mDeltaTime;
-    if (mThrowDelayTimg < 0) {
-        mThrowDelayTimg = mThrowDelay;
+    mThrowDelayTimer -= mDeltaTime;
+    if (mThrowDelayTimer < 0) {
+        mThrowDelayTimer = mThrowDelay;
         FireFx();
     }
     if (mRoleIsMove) {
@@ -94,9 +94,9 @@ void Misola_skill_three::FireFx() {
     mSkillIndex = (mSkillIndex + 1) % orbs;
     rt::SceneObject* orb = mAllSkillObj[mSkillIndex].Get();
     if (!orb) return;
-    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefrabs("Misola_skill_threeFx_1", false)) {
+    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Misola_skill_threeFx_1", false)) {
         role->SetSkillFxPoint(fx, orb, "", false);
-        auto* cs = RoleSkillFx::Attach<Misola_skill_three_fx>(*fx);
+        auto* cs = RoleSkillFx::Attach<Misola_skill_three_Fx>(*fx);
         cs->SetSkillFx(role, mSkillConfig, RoleSkillType::Misola_skill_3);
         cs->RoleRotateFun();
         fx->SetActive(true);
@@ -125,6 +125,6 @@ void Misola_skill_three::Skill_end() {
 void Misola_skill_three::Mouse_UpFun() {
     RoleBase* role = Role();
     if (!role || !mMouseIsDown) return;
-    RoleSkilBase::Mouse_UpFun();
+    RoleSkillBase::Mouse_UpFun();
     if (rt::Rigidbody* rig = role->MCurRig()) rig->setKinematic(true);
 }

@@ -11,7 +11,7 @@
 // skill ends: the orbs go back to the pool and she returns to idle. A second
 // start while it runs is ignored; without the anchor it does nothing.
 
-#include "battle/RoleSkilBase.h"
+#include "battle/RoleSkillBase.h"
 #include "data/ConfigRecords.h"
 #include "platform/core/Object.h"
 
@@ -20,9 +20,9 @@
 
 #include <vector>
 
-class Misola_skill_three : public RoleSkilBase {
+class Misola_skill_three : public RoleSkillBase {
 public:
-    void InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) override;
+    void InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) override;
     void Skill_start() override;
     void Skill_startIng() override;
     void Skill_Stay() override;
@@ -34,11 +34,11 @@ public:
     std::vector<rt::Ref<rt::SceneObject>> mAllSkillObj;  // the orbs of this cast
     int mSkillIndex = 0;             // the orb that fired last, kept across casts
     float mThrowDelay = 0;           // the interval between stars
-    float mThrowDelayTimg = 1000;    // the countdown to the next star
+    float mThrowDelayTimer = 1000;    // the countdown to the next star
     // An opponent's set-up at the centre frame (its AI row; the press
     // delay drawn from it is not used while the skill runs).
     const AiConfigData* mAiConfig = nullptr;
-    float mAiNormal_MoveTimeTimg = 0;
+    float mAiNormal_MoveTimer = 0;
 
 private:
     rt::Ref<rt::SceneObject> mAnchor;

@@ -2,10 +2,10 @@
 
 #include "battle/RoleBase.h"
 #include "frame/PoolManager.h"
-#include "heroes/Misola/Misola_skill_two_fx.h"
+#include "heroes/Misola/Misola_skill_two_Fx.h"
 
-void Misola_skill_two::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
-    RoleSkilBase::InitRoleSkilBase(role, config);
+void Misola_skill_two::InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) {
+    RoleSkillBase::InitRoleSkillBase(role, config);
     mSkillType = RoleSkillType::Misola_skill_2;
     if (role) RequireAnchorChildren(role->MRolePoint_Parent(), {"skill_two"});
 }
@@ -17,16 +17,16 @@ void Misola_skill_two::Skill_start() {
     role->MIsEnterSkillAtk(true);
     mSkillIsStart = true;
     mSkillIndex = 0;
-    mSkillDelayTime = mSkillDelayTimeTimg = mSkillConfig._ThrowSkill_delayTime;
+    mSkillDelayTime = mSkillDelayTimer = mSkillConfig._ThrowSkill_delayTime;
 }
 
 void Misola_skill_two::Skill_Stay() {
     RoleBase* role = Role();
     if (!mSkillIsStart || !role || !mAnchor || role->MRoleType() != RoleStateType::atk_2) return;
     if (mSkillIndex >= mAnchor->transform().childCount()) return;
-    mSkillDelayTimeTimg -= mDeltaTime;
-    if (mSkillDelayTimeTimg < 0) {
-        mSkillDelayTimeTimg = mSkillDelayTime;
+    mSkillDelayTimer -= mDeltaTime;
+    if (mSkillDelayTimer < 0) {
+        mSkillDelayTimer = mSkillDelayTime;
         CreateFx();
     }
 }
@@ -38,9 +38,9 @@ void Misola_skill_two::CreateFx() {
     if (children == 0) return;
     mSkillIndex %= children;
     // Placed and armed while inactive, so it is first seen at its child.
-    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefrabs("Misola_skill_twoFx", false)) {
+    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Misola_skill_twoFx", false)) {
         role->SetSkillFxPoint(fx, &mAnchor->transform().GetChild(mSkillIndex)->object(), "", false);
-        auto* cs = RoleSkillFx::Attach<Misola_skill_two_fx>(*fx);
+        auto* cs = RoleSkillFx::Attach<Misola_skill_two_Fx>(*fx);
         cs->SetSkillFx(role, mSkillConfig, RoleSkillType::Misola_skill_2);
         cs->RoleRotateFun();
         fx->SetActive(true);

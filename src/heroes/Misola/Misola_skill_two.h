@@ -7,14 +7,14 @@
 // the clip's end frame (atk_2 → atk_2_2) or a hit that takes her out of it
 // leaves the rest unthrown. Without the anchor the skill does nothing.
 
-#include "battle/RoleSkilBase.h"
+#include "battle/RoleSkillBase.h"
 #include "platform/core/Object.h"
 
 #include <glm/vec3.hpp>
 
-class Misola_skill_two : public RoleSkilBase {
+class Misola_skill_two : public RoleSkillBase {
 public:
-    void InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) override;
+    void InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) override;
     void Skill_start() override;
     void Skill_Stay() override;
     void Skill_end() override;
@@ -23,7 +23,7 @@ public:
 
     int mSkillIndex = 0;              // the next child to throw from
     float mSkillDelayTime = 0;        // the interval
-    float mSkillDelayTimeTimg = 0;    // the countdown to the next bolt
+    float mSkillDelayTimer = 0;    // the countdown to the next bolt
 
 private:
     rt::Ref<rt::SceneObject> mAnchor;

@@ -9,9 +9,9 @@
 #include "platform/physics/Rigidbody.h"
 
 void RoleBase_Misola::RegisterSkills() {
-    RoleSkilBase::Register<Misola_skill_one>(RoleSkillType::Misola_skill_1);
-    RoleSkilBase::Register<Misola_skill_two>(RoleSkillType::Misola_skill_2);
-    RoleSkilBase::Register<Misola_skill_three>(RoleSkillType::Misola_skill_3);
+    RoleSkillBase::Register<Misola_skill_one>(RoleSkillType::Misola_skill_1);
+    RoleSkillBase::Register<Misola_skill_two>(RoleSkillType::Misola_skill_2);
+    RoleSkillBase::Register<Misola_skill_three>(RoleSkillType::Misola_skill_3);
 }
 
 void RoleBase_Misola::RoleType_atk_1Fun() {

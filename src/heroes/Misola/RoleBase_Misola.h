@@ -6,7 +6,7 @@
 // veil of starlight), Misola_skill_two.h/.cpp (a string of bolts, one per
 // child of the skill-two anchor), Misola_skill_three.h/.cpp (orbs around her
 // firing stars while she walks), and their effect classes Misola_skill_one_Fx,
-// Misola_skill_two_fx, Misola_skill_three_fx and the stationary burst
+// Misola_skill_two_Fx, Misola_skill_three_Fx and the stationary burst
 // Misola_skill_baoZha.
 //
 // Skill two's clip hands over to atk_2_2 at its end frame and that clip's own

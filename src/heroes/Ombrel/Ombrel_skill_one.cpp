@@ -6,13 +6,13 @@
 #include "frame/PoolManager.h"
 #include "frame/SoundManager.h"
 #include "frame/SoundType.h"
-#include "heroes/Ombrel/Ombrel_skill_one_fx.h"
+#include "heroes/Ombrel/Ombrel_skill_one_Fx.h"
 #include "platform/render/Render.h"
 
 #include <glm/geometric.hpp>
 
-void Ombrel_skill_one::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
-    RoleSkilBase::InitRoleSkilBase(role, config);
+void Ombrel_skill_one::InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) {
+    RoleSkillBase::InitRoleSkillBase(role, config);
     mSkillType = RoleSkillType::Ombrel_skill_1;
     mMoveLayerMask = DashFullMask();
     if (!role) return;
@@ -52,12 +52,12 @@ void Ombrel_skill_one::MovePoint(bool particlesOn) {
     if (!m_skillFx) {
         rt::SceneObject* anchor = role->MSkillOnePoint();
         const rt::Transform* place = anchor->transform().Find("Fx");
-        if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefrabs("Ombrel_skill_oneFx", true)) {
+        if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Ombrel_skill_oneFx", true)) {
             fx->transform().SetParent(&anchor->transform(), true);
             fx->transform().setPosition(place->position());
             fx->transform().setRotation(place->rotation());
             m_skillFx = fx;
-            m_skillFx_CS = RoleSkillFx::Attach<Ombrel_skill_one_fx>(*fx);
+            m_skillFx_CS = RoleSkillFx::Attach<Ombrel_skill_one_Fx>(*fx);
             m_skillFx_CS->SetSkillFx(role, mSkillConfig, RoleSkillType::Ombrel_skill_1);
         }
     }

@@ -7,8 +7,8 @@
 
 #include <utility>
 
-void Ombrel_skill_three::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
-    RoleSkilBase::InitRoleSkilBase(role, config);
+void Ombrel_skill_three::InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) {
+    RoleSkillBase::InitRoleSkillBase(role, config);
     mSkillType = RoleSkillType::Ombrel_skill_3;
     if (role) RequireAnchorChildren(role->MSkillThreePoint(), {"zero", "one", "two", "three"});
 }
@@ -24,7 +24,7 @@ void Ombrel_skill_three::MAiDefendMoveDir(const glm::vec3& d) {
 void Ombrel_skill_three::Skill_start() {
     RoleBase* role = Role();
     if (mSkillIsStart || !role || MAnchorMissing()) return;
-    mSkill_time_Timg = 0;
+    mSkill_timer = 0;
     mSkillIsStart = true;
     role->MIsEnterSkillAtk(true);
     role->MRoleMoveSpAdd(mSkill_spAdd);
@@ -34,7 +34,7 @@ void Ombrel_skill_three::Skill_start() {
         mAiConfig = role->mAiConfig;
         float lo = mAiConfig.click_TimeMin, hi = mAiConfig.click_TimeMax;
         if (hi < lo) std::swap(lo, hi);
-        mAiNormal_MoveTimeTimg = rt::Rng().Range(lo, hi);
+        mAiNormal_MoveTimer = rt::Rng().Range(lo, hi);
         mRoleIsMove = true;
         MAiDefendMoveDir(role->transform().forward());
         if (rt::Rigidbody* rig = role->MCurRig()) rig->setKinematic(false);
@@ -62,13 +62,13 @@ void Ombrel_skill_three::Skill_end() {
 }
 
 void Ombrel_skill_three::Mouse_MoveFun() {
-    RoleSkilBase::Mouse_MoveFun();
+    RoleSkillBase::Mouse_MoveFun();
     if (RoleBase* role = Role(); role && mMouseIsDown) role->RoleRotateFun();
 }
 
 void Ombrel_skill_three::Mouse_UpFun() {
     RoleBase* role = Role();
     if (!role || !mMouseIsDown) return;
-    RoleSkilBase::Mouse_UpFun();
+    RoleSkillBase::Mouse_UpFun();
     if (rt::Rigidbody* rig = role->MCurRig()) rig->setKinematic(true);
 }

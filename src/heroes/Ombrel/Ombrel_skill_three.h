@@ -8,14 +8,14 @@
 // Needs the anchor children "zero", "one", "two" (the hiding effects) and
 // "three" (the blast); without them the skill does nothing.
 
-#include "battle/RoleSkilBase.h"
+#include "battle/RoleSkillBase.h"
 #include "data/ConfigRecords.h"
 
 #include <glm/vec3.hpp>
 
-class Ombrel_skill_three : public RoleSkilBase {
+class Ombrel_skill_three : public RoleSkillBase {
 public:
-    void InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) override;
+    void InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) override;
     void Skill_start() override;
     void Skill_Stay() override;
     void Skill_end() override;
@@ -29,7 +29,7 @@ public:
     void MAiDefendMoveDir(const glm::vec3& d);
 
     AiConfigData mAiConfig;
-    float mAiNormal_MoveTimeTimg = 0;
+    float mAiNormal_MoveTimer = 0;
 
 private:
     glm::vec3 mAiDefendMoveDir{0.0f};

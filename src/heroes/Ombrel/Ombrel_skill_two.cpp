@@ -7,8 +7,8 @@
 #include "frame/SoundType.h"
 #include "heroes/Ombrel/Ombrel_skill_two_Fx_1.h"
 
-void Ombrel_skill_two::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
-    RoleSkilBase::InitRoleSkilBase(role, config);
+void Ombrel_skill_two::InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) {
+    RoleSkillBase::InitRoleSkillBase(role, config);
     mSkillType = RoleSkillType::Ombrel_skill_2;
     mMoveLayerMask = DashFullMask();
     if (role) RequireAnchorChildren(role->MSkillTwoPoint(), {"zero", "one"});
@@ -20,7 +20,7 @@ void Ombrel_skill_two::Skill_start() {
     mSkillIsStart = true;
     role->MIsEnterSkillAtk(true);
     DashStart();
-    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefrabs("Ombrel_skill_twoFx_0", true)) {
+    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Ombrel_skill_twoFx_0", true)) {
         role->SetSkillFxPoint(fx, role->MSkillTwoPoint(), "zero", true);
         m_skillFx = fx;
         m_skillFx_CS = RoleSkillFx::Attach<Ombrel_skill_two_Fx_1>(*fx);

@@ -7,14 +7,14 @@
 // Needs the anchor children "zero" and "one"; without them the skill does
 // nothing.
 
-#include "battle/RoleSkilBase.h"
+#include "battle/RoleSkillBase.h"
 #include "platform/core/Object.h"
 
 class Ombrel_skill_two_Fx_1;
 
-class Ombrel_skill_two : public RoleSkilBase {
+class Ombrel_skill_two : public RoleSkillBase {
 public:
-    void InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) override;
+    void InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) override;
     void Skill_start() override;
     void Skill_Stay() override;
     void Skill_end() override;

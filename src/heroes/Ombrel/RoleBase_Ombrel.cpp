@@ -13,9 +13,9 @@
 #include "platform/physics/Rigidbody.h"
 
 void RoleBase_Ombrel::RegisterSkills() {
-    RoleSkilBase::Register<Ombrel_skill_one>(RoleSkillType::Ombrel_skill_1);
-    RoleSkilBase::Register<Ombrel_skill_two>(RoleSkillType::Ombrel_skill_2);
-    RoleSkilBase::Register<Ombrel_skill_three>(RoleSkillType::Ombrel_skill_3);
+    RoleSkillBase::Register<Ombrel_skill_one>(RoleSkillType::Ombrel_skill_1);
+    RoleSkillBase::Register<Ombrel_skill_two>(RoleSkillType::Ombrel_skill_2);
+    RoleSkillBase::Register<Ombrel_skill_three>(RoleSkillType::Ombrel_skill_3);
 }
 
 void RoleBase_Ombrel::InitRoleAllSkill() {
@@ -51,9 +51,9 @@ bool RoleBase_Ombrel::IgnoresHits() const {
     return mRoleType == RoleStateType::atk_3 || mRoleType == RoleStateType::atk_3_1;
 }
 
-void RoleBase_Ombrel::SkillTouchStayTimeFun() {
+void RoleBase_Ombrel::ChargeTimeFun() {
     if (mRoleType == RoleStateType::atk_3 || mRoleType == RoleStateType::atk_3_1) return;
-    RoleBase::SkillTouchStayTimeFun();
+    RoleBase::ChargeTimeFun();
 }
 
 void RoleBase_Ombrel::CanOnDestroyFun() {
@@ -65,7 +65,7 @@ void RoleBase_Ombrel::CanOnDestroyFun() {
 
 bool RoleBase_Ombrel::EndSkipped(RoleStateType state, int slot) {
     if (mRoleType != state) return false;
-    const RoleSkilBase* skill = MRoleSkill(slot);
+    const RoleSkillBase* skill = MRoleSkill(slot);
     if ((skill && skill->MSkillIsStart()) || mIsEnterSkillAtk) return false;
     MRoleType(RoleStateType::idle);
     return true;
@@ -106,7 +106,7 @@ void RoleBase_Ombrel::Skill_two_EndEvent() { EndSkipped(RoleStateType::atk_2, 1)
 void RoleBase_Ombrel::Skill_two_1_StartEvent() {
     if (mRoleType != RoleStateType::atk_2_1) return;
     RemoveSkillTwoFx();
-    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefrabs("Ombrel_skill_twoFx_1", true)) {
+    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Ombrel_skill_twoFx_1", true)) {
         mSkillTwoFx = fx;
         SetSkillFxPoint(fx, MSkillTwoPoint(), "one", true);
         RoleSkillFx::Attach<Ombrel_skill_two_Fx_2>(*fx)->SetSkillFx(this, mSkillConfig_two,
@@ -121,7 +121,7 @@ void RoleBase_Ombrel::Skill_two_1_EndEvent() {
     SkillAtkEndFun();
 }
 
-void RoleBase_Ombrel::RemoveSkillTwoFx() { RoleSkilBase::ReturnFx(mSkillTwoFx); }
+void RoleBase_Ombrel::RemoveSkillTwoFx() { RoleSkillBase::ReturnFx(mSkillTwoFx); }
 
 // ---- skill three: hidden, then the blast of atk_3_2 --------------------------------------
 
@@ -149,12 +149,12 @@ void RoleBase_Ombrel::Skill_three_2_StartEvent() {
     if (mRoleType != RoleStateType::atk_3_2) return;
     SetAniSpeed(mSkillConfig_three._skill_atkAniSp[2]);
     RemoveSkillThreeFx();
-    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefrabs("Ombrel_skill_threeFx_3", true)) {
+    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Ombrel_skill_threeFx_3", true)) {
         mSkillThreeFx_3 = fx;
         SetSkillFxPoint(fx, MSkillThreePoint(), "three", true);
         RoleSkillFx::Attach<Ombrel_skill_three_Fx>(*fx)->SetSkillFx(this, mSkillConfig_three,
                                                                    RoleSkillType::Ombrel_skill_3);
-        MapManager::Instance()->DelayDestoryObj(fx, 0.5f);
+        MapManager::Instance()->DelayDestroyObj(fx, 0.5f);
     }
     SoundManager::Instance()->PlaySound(SoundType::mOmbrel_skill_3_2, mIsMainRole);
 }
@@ -174,13 +174,13 @@ void RoleBase_Ombrel::SetOmbrelMesh(bool show) {
 void RoleBase_Ombrel::CreateSkillThreeFx() {
     PoolManager* pool = PoolManager::Instance();
     if (!mSkillThreeFx_1) {
-        if (rt::SceneObject* fx = pool->GetPrefrabs("Ombrel_skill_threeFx_1", true)) {
+        if (rt::SceneObject* fx = pool->GetPrefabs("Ombrel_skill_threeFx_1", true)) {
             SetSkillFxPoint(fx, MSkillThreePoint(), "one", true);
             mSkillThreeFx_1 = fx;
         }
     }
     if (!mSkillThreeFx_2) {
-        if (rt::SceneObject* fx = pool->GetPrefrabs("Ombrel_skill_threeFx_2", true)) {
+        if (rt::SceneObject* fx = pool->GetPrefabs("Ombrel_skill_threeFx_2", true)) {
             SetSkillFxPoint(fx, MSkillThreePoint(), "two", true);
             mSkillThreeFx_2 = fx;
         }
@@ -188,6 +188,6 @@ void RoleBase_Ombrel::CreateSkillThreeFx() {
 }
 
 void RoleBase_Ombrel::RemoveSkillThreeFx() {
-    RoleSkilBase::ReturnFx(mSkillThreeFx_1);
-    RoleSkilBase::ReturnFx(mSkillThreeFx_2);
+    RoleSkillBase::ReturnFx(mSkillThreeFx_1);
+    RoleSkillBase::ReturnFx(mSkillThreeFx_2);
 }

@@ -5,7 +5,7 @@
 //   skill one   Ombrel_skill_one.h/.cpp    waypoint dash  → atk_1_1
 //   skill two   Ombrel_skill_two.h/.cpp    straight dash  → atk_2_1 (slash)
 //   skill three Ombrel_skill_three.h/.cpp  hidden, steered → atk_3_2 (blast)
-// Effects: Ombrel_skill_one_fx, Ombrel_skill_two_Fx_1 (dash), _Fx_2 (slash),
+// Effects: Ombrel_skill_one_Fx, Ombrel_skill_two_Fx_1 (dash), _Fx_2 (slash),
 // Ombrel_skill_three_Fx (blast), all held (battle/HeldSkillFx.h).
 // Hero rule: in atk_3 and atk_3_1 (hidden) he takes no hits and cannot charge.
 // A skill whose anchor children are missing does nothing; its attack clip's
@@ -22,7 +22,7 @@ public:
     void RoleType_atk_1Fun() override;
     void RoleType_atk_3_2Fun() override;
     void InitRoleAllSkill() override;
-    void SkillTouchStayTimeFun() override;
+    void ChargeTimeFun() override;
     bool IgnoresHits() const override;
     void AddAnimationEvents() override;
     void CanOnDestroyFun() override;

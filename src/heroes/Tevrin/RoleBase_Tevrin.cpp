@@ -7,18 +7,18 @@
 #include "platform/physics/Rigidbody.h"
 
 void RoleBase_Tevrin::RegisterSkills() {
-    RoleSkilBase::Register<Tevrin_skill_one>(RoleSkillType::Tevrin_skill_1);
-    RoleSkilBase::Register<Tevrin_skill_two>(RoleSkillType::Tevrin_skill_2);
-    RoleSkilBase::Register<Tevrin_skill_three>(RoleSkillType::Tevrin_skill_3);
+    RoleSkillBase::Register<Tevrin_skill_one>(RoleSkillType::Tevrin_skill_1);
+    RoleSkillBase::Register<Tevrin_skill_two>(RoleSkillType::Tevrin_skill_2);
+    RoleSkillBase::Register<Tevrin_skill_three>(RoleSkillType::Tevrin_skill_3);
 }
 
 void RoleBase_Tevrin::RoleType_atk_2Fun() {
-    Create_XuLiFx();
+    Create_ChargeFx();
     if (rt::Rigidbody* rig = MCurRig()) rig->setKinematic(true);
 }
 
 void RoleBase_Tevrin::RoleType_atk_3Fun() {
-    Create_XuLiFx();
+    Create_ChargeFx();
     if (rt::Rigidbody* rig = MCurRig()) rig->setKinematic(true);
 }
 
@@ -41,7 +41,7 @@ void RoleBase_Tevrin::Skill_one_EndEvent() {
 
 void RoleBase_Tevrin::Skill_two_StartEvent() {
     if (mRoleType != RoleStateType::atk_2) return;
-    Remove_XuLiFx();
+    Remove_ChargeFx();
     if (mRoleSkill_two) mRoleSkill_two->Skill_start();
 }
 
@@ -52,33 +52,33 @@ void RoleBase_Tevrin::Skill_two_EndEvent() {
 
 void RoleBase_Tevrin::Skill_three_StartEvent() {
     if (mRoleType != RoleStateType::atk_3) return;
-    Remove_XuLiFx();
+    Remove_ChargeFx();
     if (mRoleSkill_three) mRoleSkill_three->Skill_start();
     mRoleIsMove = true;
 }
 
 void RoleBase_Tevrin::Skill_three_EndEvent() {
     if (mRoleType != RoleStateType::atk_3) return;
-    Remove_XuLiFx();
+    Remove_ChargeFx();
     SkillAtkEndFun();
 }
 
 void RoleBase_Tevrin::CanOnDestroyFun() {
     RoleBase::CanOnDestroyFun();
-    Remove_XuLiFx();
+    Remove_ChargeFx();
 }
 
-void RoleBase_Tevrin::Create_XuLiFx() {
+void RoleBase_Tevrin::Create_ChargeFx() {
     // An attack struck before its arrows left still shows its charge: the
     // new one takes its place rather than leaving it standing for good.
-    Remove_XuLiFx();
-    rt::SceneObject* fx = PoolManager::Instance()->GetPrefrabs("Tevrin_skill_oneFx_x", true);
+    Remove_ChargeFx();
+    rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Tevrin_skill_oneFx_x", true);
     if (!fx) return;
     fx->transform().setPosition(MSkillTwoPoint()->transform().position());
-    m_XuLiFx = fx;
+    m_ChargeFx = fx;
 }
 
-void RoleBase_Tevrin::Remove_XuLiFx() {
-    if (m_XuLiFx) PoolManager::Instance()->RemovePrefabs(m_XuLiFx.Get());
-    m_XuLiFx.Reset();
+void RoleBase_Tevrin::Remove_ChargeFx() {
+    if (m_ChargeFx) PoolManager::Instance()->RemovePrefabs(m_ChargeFx.Get());
+    m_ChargeFx.Reset();
 }

@@ -26,11 +26,11 @@ public:
 
     // The charge effect at the skill-two anchor (not parented); a second
     // one replaces the first (which goes back to the pool).
-    void Create_XuLiFx();
-    void Remove_XuLiFx();
+    void Create_ChargeFx();
+    void Remove_ChargeFx();
 
     // Registers Tevrin's skill classes with the skill registry (start-up).
     static void RegisterSkills();
 
-    rt::Ref<rt::SceneObject> m_XuLiFx;
+    rt::Ref<rt::SceneObject> m_ChargeFx;
 };

@@ -4,10 +4,10 @@
 #include "frame/PoolManager.h"
 #include "frame/SoundManager.h"
 #include "frame/SoundType.h"
-#include "heroes/Tevrin/Tevrin_skill_one_arrow.h"
+#include "heroes/Tevrin/Tevrin_skill_one_Fx.h"
 
-void Tevrin_skill_one::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
-    RoleSkilBase::InitRoleSkilBase(role, config);
+void Tevrin_skill_one::InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) {
+    RoleSkillBase::InitRoleSkillBase(role, config);
     mSkillType = RoleSkillType::Tevrin_skill_1;
 }
 
@@ -15,9 +15,9 @@ void Tevrin_skill_one::Skill_start() {
     RoleBase* role = Role();
     if (!role) return;
     role->MIsEnterSkillAtk(true);
-    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefrabs("Tevrin_skill_oneFx", true)) {
+    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Tevrin_skill_oneFx", true)) {
         role->SetSkillFxPoint(fx, role->MSkillOnePoint(), "", false);
-        RoleSkillFx::Attach<Tevrin_skill_one_arrow>(*fx)->SetSkillFx(role, mSkillConfig, RoleSkillType::Tevrin_skill_1,
+        RoleSkillFx::Attach<Tevrin_skill_one_Fx>(*fx)->SetSkillFx(role, mSkillConfig, RoleSkillType::Tevrin_skill_1,
                                                                      true);
     }
     SoundManager::Instance()->PlaySound(SoundType::mTevrin_skill_1, role->MIsMainRole());

@@ -4,10 +4,10 @@
 #include "frame/PoolManager.h"
 #include "frame/SoundManager.h"
 #include "frame/SoundType.h"
-#include "heroes/Tevrin/Tevrin_skill_three_arrow.h"
+#include "heroes/Tevrin/Tevrin_skill_three_Fx.h"
 
-void Tevrin_skill_three::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
-    RoleSkilBase::InitRoleSkilBase(role, config);
+void Tevrin_skill_three::InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) {
+    RoleSkillBase::InitRoleSkillBase(role, config);
     mSkillType = RoleSkillType::Tevrin_skill_3;
 }
 
@@ -19,10 +19,10 @@ void Tevrin_skill_three::Skill_start() {
     PoolManager* pool = PoolManager::Instance();
     for (int i = 0; i < anchor.childCount(); ++i) {
         // Placed and armed while inactive, so it is first seen on its heading.
-        rt::SceneObject* fx = pool->GetPrefrabs("Tevrin_skill_threeFx", false);
+        rt::SceneObject* fx = pool->GetPrefabs("Tevrin_skill_threeFx", false);
         if (!fx) break;
         role->SetSkillFxPoint(fx, &anchor.GetChild(i)->object(), "", false);
-        RoleSkillFx::Attach<Tevrin_skill_three_arrow>(*fx)->SetSkillFx(role, mSkillConfig,
+        RoleSkillFx::Attach<Tevrin_skill_three_Fx>(*fx)->SetSkillFx(role, mSkillConfig,
                                                                        RoleSkillType::Tevrin_skill_3, true);
         fx->SetActive(true);
     }

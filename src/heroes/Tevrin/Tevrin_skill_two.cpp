@@ -4,10 +4,10 @@
 #include "frame/PoolManager.h"
 #include "frame/SoundManager.h"
 #include "frame/SoundType.h"
-#include "heroes/Tevrin/Tevrin_skill_two_arrow.h"
+#include "heroes/Tevrin/Tevrin_skill_two_Fx.h"
 
-void Tevrin_skill_two::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
-    RoleSkilBase::InitRoleSkilBase(role, config);
+void Tevrin_skill_two::InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) {
+    RoleSkillBase::InitRoleSkillBase(role, config);
     mSkillType = RoleSkillType::Tevrin_skill_2;
 }
 
@@ -18,10 +18,10 @@ void Tevrin_skill_two::Skill_start() {
     rt::Transform& anchor = role->MSkillTwoPoint()->transform();
     PoolManager* pool = PoolManager::Instance();
     for (int i = 0; i < anchor.childCount(); ++i) {
-        rt::SceneObject* fx = pool->GetPrefrabs("Tevrin_skill_twoFx", true);
+        rt::SceneObject* fx = pool->GetPrefabs("Tevrin_skill_twoFx", true);
         if (!fx) break;
         role->SetSkillFxPoint(fx, &anchor.GetChild(i)->object(), "", false);
-        RoleSkillFx::Attach<Tevrin_skill_two_arrow>(*fx)->SetSkillFx(role, mSkillConfig, RoleSkillType::Tevrin_skill_2);
+        RoleSkillFx::Attach<Tevrin_skill_two_Fx>(*fx)->SetSkillFx(role, mSkillConfig, RoleSkillType::Tevrin_skill_2);
     }
     SoundManager::Instance()->PlaySound(SoundType::mTevrin_skill_2, role->MIsMainRole());
 }

@@ -61,7 +61,7 @@ struct Battle {
     RoleBase* Fighter(int hero, glm::vec3 at, bool main) {
         static const char* const kSkins[] = {"Kalto_skin01", "Tevrin_skin01", "Misola_skin01", "Garrak_skin01",
                                              "Ombrel_skin01"};
-        rt::SceneObject* obj = PoolManager::Instance()->GetPrefrabs(kSkins[hero], true);
+        rt::SceneObject* obj = PoolManager::Instance()->GetPrefabs(kSkins[hero], true);
         obj->transform().setPosition(at);
         auto rec = MapManager::Instance()->SetRoleScript(obj, hero, "b", "skin", "headIcon_0", main);
         if (main) RoleManager::Instance()->SetMMainRoleId(rec->_id);

@@ -137,9 +137,9 @@ TEST(ToolDirections, TurningFlatteningAndCosines) {
         EXPECT_FALSE(std::isnan(r.x) || std::isnan(r.y) || std::isnan(r.z));
         EXPECT_TRUE(glm::all(glm::epsilonEqual(r, c.want, 1e-5f))) << r.x << "," << r.y << "," << r.z;
     }
-    EXPECT_NEAR(Tool::DirAngleJupde({0, 0, 3}, {0, 0, 1}), 1.0f, 1e-6f);
-    EXPECT_NEAR(Tool::DirAngleJupde({1, 0, 0}, {0, 0, 2}), 0.0f, 1e-6f);
-    EXPECT_NEAR(Tool::DirAngleJupde({1, 0, 1}, {-1, 0, -1}), -1.0f, 1e-6f);
+    EXPECT_NEAR(Tool::DirAngleJudge({0, 0, 3}, {0, 0, 1}), 1.0f, 1e-6f);
+    EXPECT_NEAR(Tool::DirAngleJudge({1, 0, 0}, {0, 0, 2}), 0.0f, 1e-6f);
+    EXPECT_NEAR(Tool::DirAngleJudge({1, 0, 1}, {-1, 0, -1}), -1.0f, 1e-6f);
     EXPECT_TRUE(glm::all(glm::epsilonEqual(Tool::InverseVector3({1, -2, 3}), glm::vec3(-1, 2, -3), 1e-6f)));
 }
 

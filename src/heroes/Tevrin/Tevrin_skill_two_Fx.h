@@ -4,7 +4,7 @@
 
 #include "battle/RoleSkillFx.h"
 
-class Tevrin_skill_two_arrow : public RoleSkillFx {
+class Tevrin_skill_two_Fx : public RoleSkillFx {
 public:
     static constexpr const char* kTypeName = "Tevrin_skill_two_arrow";
     std::string TypeName() const override { return kTypeName; }

@@ -4,7 +4,7 @@
 
 #include "battle/RoleSkillFx.h"
 
-class Tevrin_skill_one_arrow : public RoleSkillFx {
+class Tevrin_skill_one_Fx : public RoleSkillFx {
 public:
     static constexpr const char* kTypeName = "Tevrin_skill_one_arrow";
     std::string TypeName() const override { return kTypeName; }

@@ -5,7 +5,7 @@
 // are RoleSkillFx components (battle/RoleSkillFx.h).
 //
 // Writing a hero skill (heroes/<Hero>/<Hero>_skill_one.h/.cpp):
-//   - derive from RoleSkilBase; override InitRoleSkilBase (call the base, then
+//   - derive from RoleSkillBase; override InitRoleSkillBase (call the base, then
 //     set mSkillType to the skill's hit kind) and the life cycle you need:
 //       Skill_start()    a start hook of the attack clip began the skill
 //       Skill_startIng() a later marked frame began a second phase (optional)
@@ -16,12 +16,12 @@
 //                        never started (teardown calls it on all three)
 //     The five are empty in the base. Guard them with mSkillIsStart.
 //   - register the class once at start-up (heroes/Heroes.cpp):
-//       RoleSkilBase::Register<Kalto_skill_one>(RoleSkillType::Kalto_skill_1);
+//       RoleSkillBase::Register<Kalto_skill_one>(RoleSkillType::Kalto_skill_1);
 //     RoleBase::SetRoleSkill(type) then makes it in slot (type − 2) mod 3.
 //   - the fighter's start/end hooks (Skill_one_StartEvent …) call Skill_start
 //     and end the attack state; see heroes/Kalto/RoleBase_Kalto.cpp.
 //   - a skill that places effects at named children of its anchor checks
-//     them once in InitRoleSkilBase with RequireAnchorChildren and, when one
+//     them once in InitRoleSkillBase with RequireAnchorChildren and, when one
 //     is missing, does nothing at Skill_start (MAnchorMissing); the hero's
 //     end hooks then return the fighter to idle (see heroes/Ombrel/).
 //
@@ -33,7 +33,7 @@
 //     DashStay ends the skill (Skill_end) once mSkill_time has passed.
 //     DashEnd: the fighter's attack over and its speed reset (a dash's
 //     Skill_end calls it).
-//   - MoveRoadJupde(mask): the dash-through rule. true when the landing area
+//   - MoveRoadJudge(mask): the dash-through rule. true when the landing area
 //     holds a "wall_not" collider, or holds others and the road itself meets
 //     no "wall_obstacle"; false when the landing area is empty or the road
 //     crosses a "wall_obstacle". Callers keep the full mask on true and dash
@@ -46,7 +46,7 @@
 //     minimum cosine between `dir` and the way to the target).
 //   - ColliderAtkFun(collider, origin): strike the fighter on a collider with
 //     the skill's kind, attack and the caster's attack adds (copies taken at
-//     InitRoleSkilBase when the caster has gone). Collider_obstacle_move:
+//     InitRoleSkillBase when the caster has gone). Collider_obstacle_move:
 //     knock a crate. AtkShack: the player's camera shakes.
 //   - Steering (the player's hero only): SteerStart subscribes the skill's
 //     Mouse_DownFun/Mouse_MoveFun/Mouse_UpFun to the screen's touches,
@@ -80,27 +80,27 @@ class Collider;
 class SceneObject;
 }  // namespace rt
 
-class RoleSkilBase {
+class RoleSkillBase {
 public:
-    RoleSkilBase();
-    virtual ~RoleSkilBase();
-    RoleSkilBase(const RoleSkilBase&) = delete;
-    RoleSkilBase& operator=(const RoleSkilBase&) = delete;
+    RoleSkillBase();
+    virtual ~RoleSkillBase();
+    RoleSkillBase(const RoleSkillBase&) = delete;
+    RoleSkillBase& operator=(const RoleSkillBase&) = delete;
 
     // ---- the registry of skill classes by hit kind ----
-    using Maker = std::unique_ptr<RoleSkilBase> (*)();
+    using Maker = std::unique_ptr<RoleSkillBase> (*)();
     static void Register(RoleSkillType type, Maker maker);
     template <typename T>
     static void Register(RoleSkillType type) {
-        Register(type, []() -> std::unique_ptr<RoleSkilBase> { return std::make_unique<T>(); });
+        Register(type, []() -> std::unique_ptr<RoleSkillBase> { return std::make_unique<T>(); });
     }
     // A new skill of the class registered for `type`; nullptr for none.
-    static std::unique_ptr<RoleSkilBase> Make(RoleSkillType type);
+    static std::unique_ptr<RoleSkillBase> Make(RoleSkillType type);
     // The fighter's slot (0, 1, 2) of a hero skill kind; -1 for behit, behit_fly and others.
     static int SlotOf(RoleSkillType type);
 
     // ---- life cycle, in slot order ----
-    virtual void InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config);
+    virtual void InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config);
     virtual void Skill_start() {}
     virtual void Skill_startIng() {}
     virtual void Skill_startEnd() {}
@@ -109,16 +109,16 @@ public:
     virtual void ColliderAtkFun(rt::Collider* aim, const glm::vec3& origin);
     virtual void Atk_Ray(rt::SceneObject* key, const glm::vec3& dir, const glm::vec3& startPos);
     virtual void Collider_obstacle_move(rt::Collider* aim, const glm::vec3& dir);
-    virtual bool MoveRoadJupde(rt::LayerMask layerMask);
+    virtual bool MoveRoadJudge(rt::LayerMask layerMask);
     virtual void AtkShack();
 
     // ---- roads ----
     // The same rule with a given landing point (radius 1.5 around it).
-    bool MoveRoadJupde(rt::LayerMask layerMask, const glm::vec3& endPos);
-    bool MoveRoadJupdeBool(rt::LayerMask layerMask);
+    bool MoveRoadJudge(rt::LayerMask layerMask, const glm::vec3& endPos);
+    bool MoveRoadJudgeBool(rt::LayerMask layerMask);
     // The dash's road masks: the full one ("wall_obstacle" ∪ "wall_not") and
     // "wall_not" alone. DashRoadMask: the one the dash-through rule picks for
-    // the forward road (MoveRoadJupde), or for the way to a landing point.
+    // the forward road (MoveRoadJudge), or for the way to a landing point.
     static rt::LayerMask DashFullMask();
     static rt::LayerMask DashWallOnlyMask();
     rt::LayerMask DashRoadMask();
@@ -150,7 +150,7 @@ public:
     // state. After a death or at teardown the fighter has left `from`, so
     // nothing starts.
     void FollowUp(std::initializer_list<RoleStateType> from, RoleStateType next);
-    // Advances the skill's clock (mSkill_time_Timg) by the step; once it is past
+    // Advances the skill's clock (mSkill_timer) by the step; once it is past
     // mSkill_time, ends the skill (Skill_end) and answers true.
     bool SkillTimeUp();
     // Returns a carried effect object to the pool and clears the reference;
@@ -191,7 +191,7 @@ public:
     rt::LayerMask mRayLayerNum = 0;
     bool mSkillIsStart = false;
     RoleSkillType mSkillType = RoleSkillType::behit;
-    float mSkill_time = 1, mSkill_time_Timg = 0;
+    float mSkill_time = 1, mSkill_timer = 0;
     float mSkill_radius = 3;
     float mSkill_Angle = -1;
     float mSkill_atk = 0;
@@ -203,7 +203,7 @@ public:
     RoleBase* mCollRoleBase = nullptr;  // last fighter struck (read during the hit only)
     glm::vec3 mCollDir{0.0f};
     int mAtkRayNum = 1, mAtkRayNumTing = 0;
-    glm::vec3 mRay_StartPos{0.0f}, mCurForward{0.0f}, mJupdeDir{0.0f};
+    glm::vec3 mRay_StartPos{0.0f}, mCurForward{0.0f}, mJudgeDir{0.0f};
     glm::vec3 mAnimStartPos{0.0f}, mAnimEndPos{0.0f}, mAnimForward{0.0f};
     float mAnimDist = 0;
     // Steering state.

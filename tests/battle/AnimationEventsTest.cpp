@@ -65,7 +65,7 @@ protected:
     // The player's hero on the first skin of `hero`, set up from the tables, idle.
     RoleBase* Spawn(RoleKingType hero, glm::vec3 at) {
         const std::string skin = std::string(EnumName(hero)) + "_skin01";
-        rt::SceneObject* o = PoolManager::Instance()->GetPrefrabs(skin, true);
+        rt::SceneObject* o = PoolManager::Instance()->GetPrefabs(skin, true);
         EXPECT_NE(o, nullptr) << skin;
         if (!o) return nullptr;
         o->transform().setPosition(at);
@@ -112,7 +112,7 @@ TEST_F(HeroClipsTest, AReleaseAtEveryLevelEndsOnItsClipAndTheHeroWalksAgain) {
             x += 20;
             ASSERT_NE(f, nullptr) << name;
             Press(f);
-            f->mSkillTouchStayTime = level.charge;
+            f->mChargeTime = level.charge;
             f->Mouse_UpFun();
             ASSERT_EQ(f->MRoleType(), level.attack) << name;
             EXPECT_TRUE(RunUntilIdle(f, 10.0f)) << name << ": still " << EnumName(f->MRoleType());
@@ -123,7 +123,7 @@ TEST_F(HeroClipsTest, AReleaseAtEveryLevelEndsOnItsClipAndTheHeroWalksAgain) {
             Frames(20);
             EXPECT_GT(f->transform().position().z - before.z, 1.0f) << name << ": walks after the attack";
             f->mTouchPos = f->mMouseMovePos;
-            f->mSkillTouchStayTime = 0;
+            f->mChargeTime = 0;
             f->Mouse_UpFun();
         }
     }

@@ -222,7 +222,7 @@ protected:
 };
 
 TEST_F(PoolTest, ACopyIsReusedParkedOutOfSightAndListedOnce) {
-    rt::SceneObject* a = pool->GetPrefrabs("Fx_roleMove", true);
+    rt::SceneObject* a = pool->GetPrefabs("Fx_roleMove", true);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->name(), "Fx_roleMove");
     EXPECT_TRUE(a->activeSelf());
@@ -237,7 +237,7 @@ TEST_F(PoolTest, ACopyIsReusedParkedOutOfSightAndListedOnce) {
     EXPECT_TRUE(glm::all(glm::epsilonEqual(a->transform().position(), glm::vec3(0, -100, 0), 1e-4f)));
 
     const std::size_t objects = engine->ObjectCount();
-    rt::SceneObject* b = pool->GetPrefrabs("Fx_roleMove", false);
+    rt::SceneObject* b = pool->GetPrefabs("Fx_roleMove", false);
     EXPECT_EQ(b, a);
     EXPECT_EQ(engine->ObjectCount(), objects);
     EXPECT_FALSE(b->activeSelf());
@@ -247,29 +247,29 @@ TEST_F(PoolTest, ACopyIsReusedParkedOutOfSightAndListedOnce) {
 }
 
 TEST_F(PoolTest, IdleCopiesOnTheUILayerAreDestroyedAndAFreshCopyIsMade) {
-    rt::SceneObject* a = pool->GetPrefrabs("Fx_roleMove", true);
-    rt::SceneObject* b = pool->GetPrefrabs("Fx_roleMove", true);
+    rt::SceneObject* a = pool->GetPrefabs("Fx_roleMove", true);
+    rt::SceneObject* b = pool->GetPrefabs("Fx_roleMove", true);
     pool->RemovePrefabs(a);
     pool->RemovePrefabs(b);
     a->setLayer(rt::Layers::NameToLayer("UI"));
     b->setLayer(rt::Layers::NameToLayer("UI"));
-    rt::SceneObject* c = pool->GetPrefrabs("Fx_roleMove", true);
+    rt::SceneObject* c = pool->GetPrefabs("Fx_roleMove", true);
     EXPECT_NE(c, a);
     EXPECT_NE(c, b);
     EXPECT_TRUE(a->destroyPending());
     EXPECT_TRUE(b->destroyPending());
     EXPECT_EQ(pool->IdleCount("Fx_roleMove"), 0u);
     Frames(1);
-    EXPECT_EQ(pool->GetPrefrabs("Fx_nothing", true), nullptr);
+    EXPECT_EQ(pool->GetPrefabs("Fx_nothing", true), nullptr);
 }
 
 TEST_F(PoolTest, TheFirstBehaviourScriptIsStrippedAndRuntimeComponentsStay) {
-    rt::SceneObject* a = pool->GetPrefrabs("Fx_roleMove", true);
+    rt::SceneObject* a = pool->GetPrefabs("Fx_roleMove", true);
     a->AddComponent<Script>();
     a->AddComponent<Script>();
     pool->RemovePrefabs(a);  // strips one
     Frames(1);
-    rt::SceneObject* b = pool->GetPrefrabs("Fx_roleMove", true);  // strips the other
+    rt::SceneObject* b = pool->GetPrefabs("Fx_roleMove", true);  // strips the other
     Frames(1);
     EXPECT_EQ(b->GetComponent<Script>(), nullptr);
     EXPECT_NE(b->GetComponent<rt::Animator>(), nullptr);

@@ -1,4 +1,4 @@
-#include "battle/RoleSkilBase.h"
+#include "battle/RoleSkillBase.h"
 
 #include "battle/CameraManager.h"
 #include "battle/MapManager.h"
@@ -16,8 +16,8 @@
 
 namespace {
 
-std::map<RoleSkillType, RoleSkilBase::Maker>& Makers() {
-    static std::map<RoleSkillType, RoleSkilBase::Maker> makers;
+std::map<RoleSkillType, RoleSkillBase::Maker>& Makers() {
+    static std::map<RoleSkillType, RoleSkillBase::Maker> makers;
     return makers;
 }
 
@@ -34,13 +34,13 @@ const std::vector<rt::Collider*> kNoHits;
 
 }  // namespace
 
-RoleSkilBase::RoleSkilBase() = default;
+RoleSkillBase::RoleSkillBase() = default;
 
-RoleSkilBase::~RoleSkilBase() { SteerEnd(); }
+RoleSkillBase::~RoleSkillBase() { SteerEnd(); }
 
 // ---- registry ------------------------------------------------------------------
 
-void RoleSkilBase::Register(RoleSkillType type, Maker maker) {
+void RoleSkillBase::Register(RoleSkillType type, Maker maker) {
     if (maker) {
         Makers()[type] = maker;
     } else {
@@ -48,12 +48,12 @@ void RoleSkilBase::Register(RoleSkillType type, Maker maker) {
     }
 }
 
-std::unique_ptr<RoleSkilBase> RoleSkilBase::Make(RoleSkillType type) {
+std::unique_ptr<RoleSkillBase> RoleSkillBase::Make(RoleSkillType type) {
     auto it = Makers().find(type);
     return it == Makers().end() ? nullptr : it->second();
 }
 
-int RoleSkilBase::SlotOf(RoleSkillType type) {
+int RoleSkillBase::SlotOf(RoleSkillType type) {
     const int v = static_cast<int>(type);
     if (v < static_cast<int>(RoleSkillType::Kalto_skill_1) || v >= kRoleSkillTypeCount) return -1;
     return (v - static_cast<int>(RoleSkillType::Kalto_skill_1)) % 3;
@@ -61,7 +61,7 @@ int RoleSkilBase::SlotOf(RoleSkillType type) {
 
 // ---- set-up --------------------------------------------------------------------
 
-void RoleSkilBase::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) {
+void RoleSkillBase::InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) {
     MapManager* map = MapManager::Instance();
     mAtkRayNum = map->mAtkDelayTime_skill;
     mRoleBase = role;
@@ -84,21 +84,21 @@ void RoleSkilBase::InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& c
     mSkill_RotateSp = config._skillRotateSp * mDeltaTime * 100.0f;
 }
 
-RoleBase* RoleSkilBase::Role() const { return mRoleBase.Get(); }
-RoleBase* RoleSkilBase::MRoleBase() const { return mRoleBase.Get(); }
-bool RoleSkilBase::MIsMainRole() const {
+RoleBase* RoleSkillBase::Role() const { return mRoleBase.Get(); }
+RoleBase* RoleSkillBase::MRoleBase() const { return mRoleBase.Get(); }
+bool RoleSkillBase::MIsMainRole() const {
     RoleBase* r = Role();
     return r && r->MIsMainRole();
 }
 
-std::array<float, 4> RoleSkilBase::AtkAdds() const {
+std::array<float, 4> RoleSkillBase::AtkAdds() const {
     if (RoleBase* r = Role()) return r->MRoleAtkAdd();
     return {mRoleLevel_atk_add, mRoleProp_atk_add, mRoleRoguelike_atk_add, mRoleDuanWei_atk_add};
 }
 
 // ---- anchors -------------------------------------------------------------------
 
-bool RoleSkilBase::RequireAnchorChildren(rt::SceneObject* anchor, std::initializer_list<const char*> names) {
+bool RoleSkillBase::RequireAnchorChildren(rt::SceneObject* anchor, std::initializer_list<const char*> names) {
     bool all = true;
     for (const char* name : names) {
         if (anchor && anchor->transform().Find(name)) continue;
@@ -113,7 +113,7 @@ bool RoleSkilBase::RequireAnchorChildren(rt::SceneObject* anchor, std::initializ
 
 // ---- two-phase skills ------------------------------------------------------------
 
-void RoleSkilBase::FollowUp(std::initializer_list<RoleStateType> from, RoleStateType next) {
+void RoleSkillBase::FollowUp(std::initializer_list<RoleStateType> from, RoleStateType next) {
     RoleBase* role = Role();
     if (!role || role->mRoleIsDie) return;
     for (RoleStateType s : from) {
@@ -124,21 +124,21 @@ void RoleSkilBase::FollowUp(std::initializer_list<RoleStateType> from, RoleState
     }
 }
 
-bool RoleSkilBase::SkillTimeUp() {
-    mSkill_time_Timg += mDeltaTime;
-    if (mSkill_time_Timg <= mSkill_time) return false;
+bool RoleSkillBase::SkillTimeUp() {
+    mSkill_timer += mDeltaTime;
+    if (mSkill_timer <= mSkill_time) return false;
     Skill_end();
     return true;
 }
 
-void RoleSkilBase::ReturnFx(rt::Ref<rt::SceneObject>& fx) {
+void RoleSkillBase::ReturnFx(rt::Ref<rt::SceneObject>& fx) {
     if (fx) PoolManager::Instance()->RemovePrefabs(fx.Get());
     fx.Reset();
 }
 
 // ---- hits ----------------------------------------------------------------------
 
-void RoleSkilBase::ColliderAtkFun(rt::Collider* aim, const glm::vec3& origin) {
+void RoleSkillBase::ColliderAtkFun(rt::Collider* aim, const glm::vec3& origin) {
     RoleBase* role = Role();
     if (!aim || !role) return;
     RoleBase* target = aim->object().GetComponent<RoleBase>();
@@ -149,19 +149,19 @@ void RoleSkilBase::ColliderAtkFun(rt::Collider* aim, const glm::vec3& origin) {
     target->Role_BeAtkFun(role->MRoleID(), role->RoleKing(), mSkillType, mSkill_atk, adds, mCollDir);
 }
 
-void RoleSkilBase::Collider_obstacle_move(rt::Collider* aim, const glm::vec3& dir) {
+void RoleSkillBase::Collider_obstacle_move(rt::Collider* aim, const glm::vec3& dir) {
     if (!aim) return;
     MapManager::Instance()->Obstacle_moveBeHitFly(&aim->object(), dir, mSkillConfig._collider_obstacle_add);
 }
 
-void RoleSkilBase::AtkShack() {
+void RoleSkillBase::AtkShack() {
     if (!MIsMainRole()) return;
     if (CameraManager* cam = CameraManager::Instance()) cam->Shock(false);
 }
 
 // ---- sphere sweeps -------------------------------------------------------------
 
-void RoleSkilBase::RegisterHitKey(rt::SceneObject* key) {
+void RoleSkillBase::RegisterHitKey(rt::SceneObject* key) {
     for (auto& [k, list] : mColliderDic) {
         if (k == key) {
             list.clear();
@@ -172,20 +172,20 @@ void RoleSkilBase::RegisterHitKey(rt::SceneObject* key) {
     mColliderDic.back().second.reserve(16);
 }
 
-void RoleSkilBase::ClearHitKey(rt::SceneObject* key) {
+void RoleSkillBase::ClearHitKey(rt::SceneObject* key) {
     for (auto& [k, list] : mColliderDic) {
         if (k == key) list.clear();
     }
 }
 
-const std::vector<rt::Collider*>& RoleSkilBase::HitList(rt::SceneObject* key) const {
+const std::vector<rt::Collider*>& RoleSkillBase::HitList(rt::SceneObject* key) const {
     for (const auto& [k, list] : mColliderDic) {
         if (k == key) return list;
     }
     return kNoHits;
 }
 
-void RoleSkilBase::Atk_Ray(rt::SceneObject* key, const glm::vec3& dir, const glm::vec3& startPos) {
+void RoleSkillBase::Atk_Ray(rt::SceneObject* key, const glm::vec3& dir, const glm::vec3& startPos) {
     if (mAtkRayNumTing > 0) {
         --mAtkRayNumTing;
         return;
@@ -212,8 +212,8 @@ void RoleSkilBase::Atk_Ray(rt::SceneObject* key, const glm::vec3& dir, const glm
         if (std::find(hits->begin(), hits->end(), c) != hits->end()) continue;
         const glm::vec3 at = c->transform().position();
         // The height term is the sweep's own height, as the rule has it.
-        mJupdeDir = glm::vec3(at.x - startPos.x, startPos.y, at.z - startPos.z);
-        if (mSkill_Angle != -1.0f && glm::dot(forward, Tool::SafeNormalize(mJupdeDir)) < mSkill_Angle) continue;
+        mJudgeDir = glm::vec3(at.x - startPos.x, startPos.y, at.z - startPos.z);
+        if (mSkill_Angle != -1.0f && glm::dot(forward, Tool::SafeNormalize(mJudgeDir)) < mSkill_Angle) continue;
         std::string& line = SkillLine();
         rt::detail::AppendPiece(line, "技能1碰撞到");
         rt::detail::AppendPiece(line, c->name());
@@ -224,14 +224,14 @@ void RoleSkilBase::Atk_Ray(rt::SceneObject* key, const glm::vec3& dir, const glm
             ColliderAtkFun(c, startPos);
             AtkShack();
         } else if (layer == map->RayLayer_obstacle_move()) {
-            Collider_obstacle_move(c, mJupdeDir);
+            Collider_obstacle_move(c, mJudgeDir);
         }
     }
 }
 
 // ---- roads ---------------------------------------------------------------------
 
-bool RoleSkilBase::MoveRoadJupde(rt::LayerMask layerMask) {
+bool RoleSkillBase::MoveRoadJudge(rt::LayerMask layerMask) {
     RoleBase* role = Role();
     if (!role) return false;
     mAnimDist = role->MRoleMoveSp() * role->MRoleMoveSpAdd() * mSkill_time + mSkill_time * mSkill_time * mSkill_spAddAcc;
@@ -239,10 +239,10 @@ bool RoleSkilBase::MoveRoadJupde(rt::LayerMask layerMask) {
     mAnimForward = Flat(role->transform().forward());
     mAnimEndPos = mAnimStartPos + mAnimForward * mAnimDist;
     rt::Physics::OverlapSphere(mAnimEndPos, 3.0f, layerMask, mOverlapSphere);
-    return MoveRoadJupdeBool(layerMask);
+    return MoveRoadJudgeBool(layerMask);
 }
 
-bool RoleSkilBase::MoveRoadJupde(rt::LayerMask layerMask, const glm::vec3& endPos) {
+bool RoleSkillBase::MoveRoadJudge(rt::LayerMask layerMask, const glm::vec3& endPos) {
     RoleBase* role = Role();
     if (!role) return false;
     mAnimStartPos = role->transform().position();
@@ -250,10 +250,10 @@ bool RoleSkilBase::MoveRoadJupde(rt::LayerMask layerMask, const glm::vec3& endPo
     mAnimForward = Flat(mAnimEndPos - mAnimStartPos);
     mAnimDist = glm::length(mAnimEndPos - mAnimStartPos);
     rt::Physics::OverlapSphere(mAnimEndPos, 1.5f, layerMask, mOverlapSphere);
-    return MoveRoadJupdeBool(layerMask);
+    return MoveRoadJudgeBool(layerMask);
 }
 
-bool RoleSkilBase::MoveRoadJupdeBool(rt::LayerMask layerMask) {
+bool RoleSkillBase::MoveRoadJudgeBool(rt::LayerMask layerMask) {
     if (mOverlapSphere.empty()) return false;
     MapManager* map = MapManager::Instance();
     for (rt::Collider* c : mOverlapSphere) {
@@ -266,22 +266,22 @@ bool RoleSkilBase::MoveRoadJupdeBool(rt::LayerMask layerMask) {
     return !(hit && hit->collider->layer() == map->RayLayer_wall_obstacle());
 }
 
-rt::LayerMask RoleSkilBase::DashFullMask() {
+rt::LayerMask RoleSkillBase::DashFullMask() {
     MapManager* map = MapManager::Instance();
     return MapManager::Mask({map->RayLayer_wall_obstacle(), map->RayLayer_wall_not()});
 }
 
-rt::LayerMask RoleSkilBase::DashWallOnlyMask() { return MapManager::Mask({MapManager::Instance()->RayLayer_wall_not()}); }
+rt::LayerMask RoleSkillBase::DashWallOnlyMask() { return MapManager::Mask({MapManager::Instance()->RayLayer_wall_not()}); }
 
-rt::LayerMask RoleSkilBase::DashRoadMask() {
-    return MoveRoadJupde(DashFullMask()) ? DashFullMask() : DashWallOnlyMask();
+rt::LayerMask RoleSkillBase::DashRoadMask() {
+    return MoveRoadJudge(DashFullMask()) ? DashFullMask() : DashWallOnlyMask();
 }
 
-rt::LayerMask RoleSkilBase::DashRoadMask(const glm::vec3& endPos) {
-    return MoveRoadJupde(DashFullMask(), endPos) ? DashFullMask() : DashWallOnlyMask();
+rt::LayerMask RoleSkillBase::DashRoadMask(const glm::vec3& endPos) {
+    return MoveRoadJudge(DashFullMask(), endPos) ? DashFullMask() : DashWallOnlyMask();
 }
 
-void RoleSkilBase::SetSkillMoveRayDist() {
+void RoleSkillBase::SetSkillMoveRayDist() {
     RoleBase* role = Role();
     if (!role) return;
     const float step = mDeltaTime * (role->MRoleMoveSp() * role->MRoleMoveSpAdd() + mSkill_spAddAcc * 0.5f * mDeltaTime);
@@ -294,23 +294,23 @@ void RoleSkilBase::SetSkillMoveRayDist() {
     rt::LogInfo(line);
 }
 
-void RoleSkilBase::DashStart() {
+void RoleSkillBase::DashStart() {
     if (RoleBase* role = Role()) role->MRoleMoveSpAdd(mSkill_spAdd);
-    mSkill_time_Timg = 0;
+    mSkill_timer = 0;
 }
 
-bool RoleSkilBase::DashStay(rt::LayerMask mask) {
+bool RoleSkillBase::DashStay(rt::LayerMask mask) {
     RoleBase* role = Role();
     if (!role) return false;
     if (SkillTimeUp()) return false;
-    role->RoleMoveSpAcc(mSkill_time_Timg < mSkill_spAddAcc_time ? mSkill_time_Timg * mSkill_spAddAcc : 0.0f);
+    role->RoleMoveSpAcc(mSkill_timer < mSkill_spAddAcc_time ? mSkill_timer * mSkill_spAddAcc : 0.0f);
     if (role->Move_ForwardRay(role->transform().forward(), mask, role->MRoleType(), mSkillMoveRayDist)) {
         role->RoleMoveFun();
     }
     return true;
 }
 
-void RoleSkilBase::DashEnd() {
+void RoleSkillBase::DashEnd() {
     if (RoleBase* role = Role()) {
         role->MIsEnterSkillAtk(false);
         role->SetRoleMoveSpAdd_Acc();
@@ -323,7 +323,7 @@ namespace {
 glm::vec3 GameScreenOf(const glm::vec2& p) { return {p.x, static_cast<float>(rt::Screen::height) - p.y, 0.0f}; }
 }  // namespace
 
-void RoleSkilBase::SteerStart() {
+void RoleSkillBase::SteerStart() {
     SteerEnd();
     if (!MIsMainRole()) return;
     auto& stage = rt::ui::Stage::Get();
@@ -345,7 +345,7 @@ void RoleSkilBase::SteerStart() {
     });
 }
 
-void RoleSkilBase::SteerEnd() {
+void RoleSkillBase::SteerEnd() {
     if (!mTouchIds[0] && !mTouchIds[1] && !mTouchIds[2]) return;
     auto& stage = rt::ui::Stage::Get();
     if (mTouchIds[0]) stage.onTouchBegin().Remove(mTouchIds[0]);
@@ -355,7 +355,7 @@ void RoleSkilBase::SteerEnd() {
     mMouseIsDown = false;
 }
 
-void RoleSkilBase::Mouse_DownFun() {
+void RoleSkillBase::Mouse_DownFun() {
     RoleBase* role = Role();
     if (!role || mMouseIsDown) return;
     if (rt::Rigidbody* rig = role->MCurRig()) rig->setKinematic(false);
@@ -363,14 +363,14 @@ void RoleSkilBase::Mouse_DownFun() {
     mMouseIsDown = true;
 }
 
-void RoleSkilBase::Mouse_MoveFun() {
+void RoleSkillBase::Mouse_MoveFun() {
     RoleBase* role = Role();
     if (!role || !mMouseIsDown) return;
     const glm::vec3 d = mMouseMovePos - mMouseDownPos;
     mMouseNormalDir = Tool::SafeNormalize(glm::vec3(d.x, d.y, 0.0f));
     const glm::vec3 steer(mMouseNormalDir.x, 0.0f, mMouseNormalDir.y);
     mMouseDist = glm::length(glm::vec2(d.x, d.y));
-    if (mMouseDist > role->MMouseJupdeMinDist()) {
+    if (mMouseDist > role->MMouseJudgeMinDist()) {
         if (!mRoleIsMove) {
             mRoleIsMove = true;
             if (rt::Rigidbody* rig = role->MCurRig()) rig->setKinematic(false);
@@ -385,14 +385,14 @@ void RoleSkilBase::Mouse_MoveFun() {
     role->mRoleRotateDir = steer;
 }
 
-void RoleSkilBase::Mouse_UpFun() {
+void RoleSkillBase::Mouse_UpFun() {
     RoleBase* role = Role();
     if (!role || !mMouseIsDown) return;
     mMouseIsDown = false;
     role->MRoleMoveDir(glm::vec3(0.0f));
 }
 
-void RoleSkilBase::AiMouse_MoveFun() {
+void RoleSkillBase::AiMouse_MoveFun() {
     RoleBase* role = Role();
     if (!role) return;
     role->Move_ForwardRay(role->MRoleMoveDir(), role->mRoleMoveRayLayer, role->MRoleType(), 2.5f);

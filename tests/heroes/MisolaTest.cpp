@@ -1,11 +1,11 @@
-#include "SkillsFixture.h"
+#include "battle/SkillsFixture.h"
 
 #include "battle/RoleAi.h"
 #include "heroes/Misola/Misola_skill_baoZha.h"
 #include "heroes/Misola/Misola_skill_three.h"
-#include "heroes/Misola/Misola_skill_three_fx.h"
+#include "heroes/Misola/Misola_skill_three_Fx.h"
 #include "heroes/Misola/Misola_skill_two.h"
-#include "heroes/Misola/Misola_skill_two_fx.h"
+#include "heroes/Misola/Misola_skill_two_Fx.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 
@@ -118,7 +118,7 @@ TEST_F(MisolaTest, SkillTwoThrowsOneBoltPerChildOnItsIntervalWhileInTheAttack) {
     std::size_t seen = 0;
     for (int tick = 1; tick <= 20; ++tick) {
         two->Skill_Stay();
-        auto bolts = Live<Misola_skill_two_fx>();
+        auto bolts = Live<Misola_skill_two_Fx>();
         if (bolts.size() > seen) {
             ASSERT_EQ(bolts.size(), seen + 1) << "tick " << tick;
             for (auto* b : bolts) {
@@ -134,24 +134,24 @@ TEST_F(MisolaTest, SkillTwoThrowsOneBoltPerChildOnItsIntervalWhileInTheAttack) {
     EXPECT_EQ(thrownAt, (std::vector<int>{4, 8, 12}));
     ASSERT_EQ(from.size(), 3u);
     for (int i = 0; i < 3; ++i) Near(from[i], anchor.GetChild(i)->position(), "bolt " + std::to_string(i));
-    for (auto* b : Live<Misola_skill_two_fx>()) {
+    for (auto* b : Live<Misola_skill_two_Fx>()) {
         Near(b->mRoleMoveDir, m->transform().forward(), "flies along her facing");
         Near(b->transform().forward(), m->transform().forward(), "faces where it flies");
         EXPECT_EQ(b->mSkillType, RoleSkillType::Misola_skill_2);
-        EXPECT_FALSE(b->mAtkIsDestory) << "passes through fighters";
+        EXPECT_FALSE(b->mAtkIsDestroyed) << "passes through fighters";
     }
 
     // A new start resets the index; struck out of atk_2 after the first bolt, the rest stay unthrown.
     Frames(90);  // the first volley expires
-    ASSERT_TRUE(Live<Misola_skill_two_fx>().empty());
+    ASSERT_TRUE(Live<Misola_skill_two_Fx>().empty());
     m->MRoleType(RoleStateType::atk_2);
     m->object().SendMessage("Skill_two_StartEvent", "");
     EXPECT_EQ(two->mSkillIndex, 0);
     for (int tick = 0; tick < 4; ++tick) two->Skill_Stay();
-    ASSERT_EQ(Live<Misola_skill_two_fx>().size(), 1u);
+    ASSERT_EQ(Live<Misola_skill_two_Fx>().size(), 1u);
     m->MRoleType(RoleStateType::beHit);
     for (int tick = 0; tick < 20; ++tick) two->Skill_Stay();
-    EXPECT_EQ(Live<Misola_skill_two_fx>().size(), 1u);
+    EXPECT_EQ(Live<Misola_skill_two_Fx>().size(), 1u);
 }
 
 TEST_F(MisolaTest, ABoltPassesThroughTwoFightersStrikingEachOnce) {
@@ -165,9 +165,9 @@ TEST_F(MisolaTest, ABoltPassesThroughTwoFightersStrikingEachOnce) {
     const float hpNear = near->mRoleHp, hpFar = far->mRoleHp;
     two->CreateFx();
     m->MRoleType(RoleStateType::idle);  // no more bolts from her own tick: this one alone
-    auto bolts = Live<Misola_skill_two_fx>();
+    auto bolts = Live<Misola_skill_two_Fx>();
     ASSERT_EQ(bolts.size(), 1u);
-    Misola_skill_two_fx* bolt = bolts[0];
+    Misola_skill_two_Fx* bolt = bolts[0];
     ASSERT_TRUE(RunUntil([&] { return far->mRoleHp < hpFar; }, 1)) << "reaches the far one";
     EXPECT_TRUE(bolt->MIsArmed()) << "still flying after two fighters";
     const float nearOnce = near->mRoleHp;
@@ -211,10 +211,10 @@ TEST_F(MisolaTest, SkillThreeOrbsFireInTurnAlongTheStartFacingWhileThePlayerStee
     // The orbs fire in turn from orb 1; a star leaves at its orb along the facing.
     for (int shot = 0; shot < orbs + 1; ++shot) {
         const int expected = (shot + 1) % orbs;
-        const auto before = Live<Misola_skill_three_fx>();
+        const auto before = Live<Misola_skill_three_Fx>();
         three->FireFx();
         EXPECT_EQ(three->mSkillIndex, expected);
-        auto stars = Live<Misola_skill_three_fx>();
+        auto stars = Live<Misola_skill_three_Fx>();
         ASSERT_EQ(stars.size(), before.size() + 1);
         auto newest = std::find_if(stars.begin(), stars.end(), [&](auto* s) {
             return std::find(before.begin(), before.end(), s) == before.end();
@@ -234,7 +234,7 @@ TEST_F(MisolaTest, SkillThreeOrbsFireInTurnAlongTheStartFacingWhileThePlayerStee
     Frames(20);
     EXPECT_GT(m->transform().position().x - start.x, 0.5f) << "walks with the drag";
     Near(m->transform().forward(), facing, "keeps the facing of the start");
-    for (auto* s : Live<Misola_skill_three_fx>()) Near(s->mRoleMoveDir, facing, "stars parallel to the start facing");
+    for (auto* s : Live<Misola_skill_three_Fx>()) Near(s->mRoleMoveDir, facing, "stars parallel to the start facing");
     three->Mouse_UpFun();
     EXPECT_EQ(m->MRoleMoveDir(), glm::vec3(0.0f));
 
@@ -251,7 +251,7 @@ TEST_F(MisolaTest, AnOpponentsSkillThreeWalksStraightAheadAndBouncesOffAWall) {
     Frames(1);
     Box("wall", map()->RayLayer_wall_not(), {0, 0, 5}, {8, 2, 1});
     const glm::vec3 facing = m->transform().forward();
-    m->mSkillTouchStayTime = 10;
+    m->mChargeTime = 10;
     m->ReleaseByCharge();
     ASSERT_EQ(m->MRoleType(), RoleStateType::atk_3);
     float maxZ = 0;
@@ -288,7 +288,7 @@ TEST_F(MisolaTest, AMissingAnchorIsLoggedOnceAndThatSkillDoesNothing) {
         rt::LogCapture log;
         m->SetRoleSkill(c.kind);
         m->SetRoleSkillInit();
-        const int slot = RoleSkilBase::SlotOf(c.kind);
+        const int slot = RoleSkillBase::SlotOf(c.kind);
         EXPECT_EQ(log.Count(std::string("技能挂点缺失--》》》Misola ")), 1) << c.anchor;
         EXPECT_TRUE(log.Contains(std::string("/") + c.anchor + " " + EnumName(c.kind))) << c.anchor;
         const glm::vec3 from = m->transform().position();
@@ -320,13 +320,13 @@ TEST_F(MisolaTest, TheBurstStaysPutStrikesEveryoneOnceAndGoesBackWhenItsLifeRuns
     RoleBase* a = Dummy({0, 0, 0});
     RoleBase* b = Dummy({0.5f, 0, 0});
     const float hpA = a->mRoleHp, hpB = b->mRoleHp;
-    rt::SceneObject* fx = PoolManager::Instance()->GetPrefrabs("Misola_skill_threeFx_1", true);
+    rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Misola_skill_threeFx_1", true);
     ASSERT_NE(fx, nullptr);
     fx->transform().setPosition({0.25f, 1, 0});
     auto* burst = RoleSkillFx::Attach<Misola_skill_baoZha>(*fx);
     const float adds[4] = {0, 0, 0, 0};
     burst->SetSkillFx(false, "caster", RoleKingType::Misola, {0, 0, 1}, adds, RoleSkillType::Misola_skill_3, 10, 0, 0,
-                      0.3f, 1.5f, 50, -1, 1, /*isDestory*/ true);
+                      0.3f, 1.5f, 50, -1, 1, /*isDestroyed*/ true);
     Frames(6);
     Near(fx->transform().position(), {0.25f, 1, 0}, "does not fly");
     EXPECT_LT(a->mRoleHp, hpA);

@@ -72,7 +72,7 @@ protected:
     }
     // Decision steps until pressing (the press delay runs out first).
     void StepUntilPressed(RoleBase* f) {
-        for (int i = 0; i < 100 && !f->mMouseIsDown; ++i) f->AiMoushFun();
+        for (int i = 0; i < 100 && !f->mMouseIsDown; ++i) f->AiMouseFun();
         ASSERT_TRUE(f->mMouseIsDown);
     }
     RoleManager* roster = nullptr;
@@ -99,7 +99,7 @@ TEST_F(AiTest, ItChasesOnlyWithTheLookAtChanceAndOnlyFightersWithinReach) {
         RoleBase* other = Spawn("other", c.other, false);
         bool chased = false;
         for (int i = 0; i < 600; ++i) {
-            f->AiMoushFun();
+            f->AiMouseFun();
             chased = chased || f->MAi()->mAiIsChaseRole;
         }
         EXPECT_EQ(chased, c.chases) << c.name;
@@ -119,10 +119,10 @@ TEST_F(AiTest, ATargetThatLeavesTheSurvivorsEndsTheChaseAtTheNextStep) {
     row.chase_LookAtPro = 100;
     RoleBase* f = Opponent(row);
     RoleBase* target = Spawn("target", {0, 1, 20}, false);
-    for (int i = 0; i < 200 && !f->MAi()->mAiIsChaseRole; ++i) f->AiMoushFun();
+    for (int i = 0; i < 200 && !f->MAi()->mAiIsChaseRole; ++i) f->AiMouseFun();
     ASSERT_TRUE(f->MAi()->mAiIsChaseRole);
     roster->BirthtRoleIdAndDataDic_Remove(target->mRoleID);
-    f->AiMoushFun();
+    f->AiMouseFun();
     EXPECT_FALSE(f->MAi()->mAiIsChaseRole);
     EXPECT_TRUE(f->MAi()->mAiChaseRoleID.empty());
     EXPECT_TRUE(f->mMouseIsDown) << "the press goes on; only the chase ends";
@@ -134,7 +134,7 @@ TEST_F(AiTest, AChaserAimsAtItsTargetUntilItsWalkIsBlocked) {
     row.chase_MoveTimeMin = row.chase_MoveTimeMax = 100;  // no re-decision in this test
     RoleBase* f = Opponent(row);
     RoleBase* target = Spawn("target", {10, 1, 10}, false);
-    for (int i = 0; i < 200 && !f->MAi()->mAiIsChaseRole; ++i) f->AiMoushFun();
+    for (int i = 0; i < 200 && !f->MAi()->mAiIsChaseRole; ++i) f->AiMouseFun();
     ASSERT_TRUE(f->MAi()->mAiIsChaseRole);
     struct Case {
         const char* name;
@@ -145,7 +145,7 @@ TEST_F(AiTest, AChaserAimsAtItsTargetUntilItsWalkIsBlocked) {
     for (const auto& c : cases) {
         f->MAi()->mAiIsLookAtRole = true;
         f->MCurRig()->setVelocity(c.velocity);
-        f->AiMoushFun();
+        f->AiMouseFun();
         EXPECT_EQ(f->MAi()->mAiIsLookAtRole, c.stillLooks) << c.name;
         const glm::vec3 want = f->MAi()->mAiDefendMoveDir;
         EXPECT_NEAR(glm::dot(want, glm::normalize(glm::vec3(1, 0, 1))), 1.0f, 1e-4f) << c.name << ": aims this step";
@@ -154,7 +154,7 @@ TEST_F(AiTest, AChaserAimsAtItsTargetUntilItsWalkIsBlocked) {
     const glm::vec3 heading = f->transform().forward();
     target->transform().setPosition({-10, 1, 0});
     f->MCurRig()->setVelocity({0, 0, 0});
-    f->AiMoushFun();
+    f->AiMouseFun();
     EXPECT_NEAR(glm::dot(f->MAi()->mAiDefendMoveDir, heading), 1.0f, 1e-4f);
 }
 
@@ -179,11 +179,11 @@ TEST_F(AiTest, RangesReleaseOnEntryWithTheirChanceAndTheSmallOneWaitsAStep) {
         row.chase_SmallRangePar = c.smallPar;
         RoleBase* f = Opponent(row);
         RoleBase* target = Spawn("target", {0, 1, c.distance}, false);
-        for (int i = 0; i < 200 && !f->MAi()->mAiIsChaseRole; ++i) f->AiMoushFun();
+        for (int i = 0; i < 200 && !f->MAi()->mAiIsChaseRole; ++i) f->AiMouseFun();
         ASSERT_TRUE(f->MAi()->mAiIsChaseRole) << c.name;
         int released = -1;
         for (int step = 1; step <= 5 && released < 0; ++step) {
-            f->AiMoushFun();
+            f->AiMouseFun();
             if (!f->mMouseIsDown) released = step;
         }
         EXPECT_EQ(released, c.stepsToRelease) << c.name;
@@ -209,12 +209,12 @@ TEST_F(AiTest, AChargeLevelReleasesWithTheSkillChanceAndPicksThatLevelsSkill) {
         RoleBase* f = Opponent(row);
         StepUntilPressed(f);
         // 0.03 a step: level 1 after 34 steps.
-        for (int i = 0; i < 40 && f->mMouseIsDown; ++i) f->AiMoushFun();
+        for (int i = 0; i < 40 && f->mMouseIsDown; ++i) f->AiMouseFun();
         EXPECT_EQ(!f->mMouseIsDown, c.released) << c.name;
         if (c.released) {
             EXPECT_EQ(f->MRoleType(), RoleStateType::atk_1) << c.name;
             EXPECT_EQ(f->MUseSkillIndex(), 1) << c.name;
-            const float wait = f->MAi()->mAiNormal_MoveTimeTimg;
+            const float wait = f->MAi()->mAiNormal_MoveTimer;
             EXPECT_GT(wait, 0.0f) << c.name << ": waits a press delay";
             EXPECT_LE(wait, row.click_TimeMax) << c.name;
         }
@@ -230,20 +230,20 @@ TEST_F(AiTest, AHitCancelsThePressAndTheChargeAndWaitsAPressDelay) {
     row.click_TimeMax = 2.0f;
     RoleBase* f = Opponent(row);
     StepUntilPressed(f);
-    for (int i = 0; i < 20; ++i) f->AiMoushFun();
-    ASSERT_GT(f->mSkillTouchStayTime, 0.0f);
+    for (int i = 0; i < 20; ++i) f->AiMouseFun();
+    ASSERT_GT(f->mChargeTime, 0.0f);
     EXPECT_FALSE(f->AiBeHitFun()) << "an opponent answers false";
     EXPECT_FALSE(f->mMouseIsDown);
-    EXPECT_FLOAT_EQ(f->mSkillTouchStayTime, 0.0f);
+    EXPECT_FLOAT_EQ(f->mChargeTime, 0.0f);
     EXPECT_FALSE(f->mRoleIsMove);
-    const float wait = f->MAi()->mAiNormal_MoveTimeTimg;
+    const float wait = f->MAi()->mAiNormal_MoveTimer;
     EXPECT_GE(wait, 1.0f);
     EXPECT_LE(wait, 2.0f);
     // It presses again only once that delay has run down.
     const int stepsBefore = static_cast<int>(wait / 0.03f) - 1;
-    for (int i = 0; i < stepsBefore; ++i) f->AiMoushFun();
+    for (int i = 0; i < stepsBefore; ++i) f->AiMouseFun();
     EXPECT_FALSE(f->mMouseIsDown);
-    for (int i = 0; i < 3; ++i) f->AiMoushFun();
+    for (int i = 0; i < 3; ++i) f->AiMouseFun();
     EXPECT_TRUE(f->mMouseIsDown);
 
     RoleBase* player = Spawn("player", {5, 1, 0}, true);
@@ -258,7 +258,7 @@ TEST_F(AiTest, TheFirstWalkSpanAfterAPressIsWithinItsRange) {
         rt::Rng().Seed(seed);
         RoleBase* f = Opponent(row);
         StepUntilPressed(f);
-        const float span = f->MAi()->mAiNormal_MoveTimeTimg;
+        const float span = f->MAi()->mAiNormal_MoveTimer;
         EXPECT_GE(span, 0.5f) << seed;
         EXPECT_LE(span, 0.8f) << seed;
         EXPECT_EQ(f->MRoleType(), RoleStateType::move) << seed;
@@ -291,12 +291,12 @@ TEST_F(AiTest, TheForwardProbeTurnsAnOpponentAwayFromWallsOnly) {
         auto hit = rt::Physics::Raycast({0, 1, 0}, forward, 5, ~0u);
         ASSERT_TRUE(hit) << c.name;
         f->F_Ray_Dir = forward;
-        f->MAi()->mAiNormal_MoveTimeTimg = 5;
-        EXPECT_EQ(f->AiMoveForwardJupde(*hit), c.turns) << c.name;
+        f->MAi()->mAiNormal_MoveTimer = 5;
+        EXPECT_EQ(f->AiMoveForwardJudge(*hit), c.turns) << c.name;
         if (c.turns) {
             const glm::vec3 want = f->MAi()->mAiDefendMoveDir;
             EXPECT_NEAR(glm::dot(want, glm::normalize(glm::vec3(1, 0, -1))), 1.0f, 1e-4f) << c.name;
-            EXPECT_FLOAT_EQ(f->MAi()->mAiNormal_MoveTimeTimg, QuietRow().click_TimeMin) << c.name;
+            EXPECT_FLOAT_EQ(f->MAi()->mAiNormal_MoveTimer, QuietRow().click_TimeMin) << c.name;
         }
         rt::Destroy(wall);
         rt::Destroy(&f->object());

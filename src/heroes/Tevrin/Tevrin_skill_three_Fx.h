@@ -4,13 +4,13 @@
 
 #include "battle/RoleSkillFx.h"
 
-class Tevrin_skill_three_arrow : public RoleSkillFx {
+class Tevrin_skill_three_Fx : public RoleSkillFx {
 public:
     static constexpr const char* kTypeName = "Tevrin_skill_three_arrow";
     std::string TypeName() const override { return kTypeName; }
     using RoleSkillFx::SetSkillFx;
-    void SetSkillFx(RoleBase* role, const RoleSkillConfigData& config, RoleSkillType type, bool isDestory) override {
-        RoleSkillFx::SetSkillFx(role, config, type, isDestory);
+    void SetSkillFx(RoleBase* role, const RoleSkillConfigData& config, RoleSkillType type, bool isDestroyed) override {
+        RoleSkillFx::SetSkillFx(role, config, type, isDestroyed);
         mRoleMoveDir = transform().forward();
     }
 };

@@ -229,7 +229,7 @@ TEST_F(GarrakTest, TheLevelThreePreviewShowsOnTheIndicatorAndGoesWithTheRelease)
     RoleBase_Garrak* g = Garrak();
     g->mTouchPos = {300, 600, 0};
     g->Mouse_DownFun();
-    ASSERT_TRUE(RunUntil([&] { return g->mSkillTouchStayTime >= g->mRoleSkill_twoTime; }, 4));
+    ASSERT_TRUE(RunUntil([&] { return g->mChargeTime >= g->mRoleSkill_twoTime; }, 4));
     EXPECT_FALSE(g->mSkillThree_0 && g->mSkillThree_0->activeSelf()) << "not before level 3";
     ASSERT_TRUE(RunUntil([&] { return g->mSkillThree_0 && g->mSkillThree_0->activeSelf(); }, 3));
     ASSERT_NE(g->mSkillThree_0->transform().parent(), nullptr);
@@ -243,7 +243,7 @@ TEST_F(GarrakTest, TheLevelThreePreviewShowsOnTheIndicatorAndGoesWithTheRelease)
     g->CanOnDestroyFun();
     EXPECT_FALSE(g->mSkillThree_0);
     Frames(1);
-    EXPECT_EQ(PoolManager::Instance()->GetPrefrabs("Garrak_skill_threeFx_0", true), preview);
+    EXPECT_EQ(PoolManager::Instance()->GetPrefabs("Garrak_skill_threeFx_0", true), preview);
 }
 
 // The player's Garrak advances on his own, stops for a touch lifted without
@@ -252,7 +252,7 @@ TEST_F(GarrakTest, TheAdvanceKeepsGoingUntilTouchedAndFollowsADrag) {
     RoleBase_Garrak* g = Garrak();
     Release(g, 2.0f);
     ASSERT_EQ(g->MRoleType(), RoleStateType::atk_2);
-    RoleSkilBase* two = g->MRoleSkill(1);
+    RoleSkillBase* two = g->MRoleSkill(1);
     ASSERT_TRUE(two->MSkillIsStart()) << "running from the state's entry";
     ASSERT_TRUE(RunUntil([&] { return g->mRoleIsMove; }, 1)) << "the start event sets him going";
     glm::vec3 from = g->transform().position();
@@ -348,7 +348,7 @@ TEST_F(GarrakTest, AMissingMarkerIsNamedOnceAndTheStrikeStillLands) {
             const float hp = dummy->mRoleHp;
             g->mTouchPos = {270, 600, 0};
             g->Mouse_DownFun();
-            ASSERT_TRUE(RunUntil([&] { return g->mSkillTouchStayTime >= g->mRoleSkill_threeTime; }, 5)) << c.where;
+            ASSERT_TRUE(RunUntil([&] { return g->mChargeTime >= g->mRoleSkill_threeTime; }, 5)) << c.where;
             Frames(2);
             g->Mouse_UpFun();
             ASSERT_EQ(g->MRoleType(), RoleStateType::atk_3) << c.where << " round " << round;

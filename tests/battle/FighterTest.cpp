@@ -98,19 +98,19 @@ TEST_F(FighterTest, TheReleaseChoosesTheSkillByTheChargeHeld) {
         f->MRoleType(RoleStateType::idle);
         f->mTouchPos = {10, 10, 0};
         f->Mouse_DownFun();
-        f->mSkillTouchStayTime = c.charge;
+        f->mChargeTime = c.charge;
         f->Mouse_UpFun();
         EXPECT_EQ(f->MRoleType(), c.state) << c.charge;
         EXPECT_EQ(f->MUseSkillIndex(), c.index) << c.charge;
-        EXPECT_FLOAT_EQ(f->mSkillTouchStayTime, 0.0f);
+        EXPECT_FLOAT_EQ(f->mChargeTime, 0.0f);
     }
     // A release while stunned drops the charge without a skill.
     f->MRoleType(RoleStateType::beHit);
     f->Mouse_DownFun();
-    f->mSkillTouchStayTime = 2.5f;
+    f->mChargeTime = 2.5f;
     f->Mouse_UpFun();
     EXPECT_EQ(f->MRoleType(), RoleStateType::beHit);
-    EXPECT_FLOAT_EQ(f->mSkillTouchStayTime, 0.0f);
+    EXPECT_FLOAT_EQ(f->mChargeTime, 0.0f);
 }
 
 TEST_F(FighterTest, ChargingReachesLevelOneAfterThirtyFourTicksAtRateOne) {
@@ -118,14 +118,14 @@ TEST_F(FighterTest, ChargingReachesLevelOneAfterThirtyFourTicksAtRateOne) {
     f->mRoleSkill_oneTimeSp = 1.0f * 0.03f;
     f->mRoleSkill_twoTimeSp = 0.03f;
     f->mRoleSkill_threeTimeSp = 0.03f;
-    f->InitSkillTouchStayTime();
-    for (int i = 0; i < 33; ++i) f->SkillTouchStayTimeFun();
-    EXPECT_LT(f->mSkillTouchStayTime, 1.0f);
-    f->SkillTouchStayTimeFun();
-    EXPECT_GE(f->mSkillTouchStayTime, 1.0f);
-    for (int i = 0; i < 200; ++i) f->SkillTouchStayTimeFun();
-    EXPECT_FLOAT_EQ(f->mSkillTouchStayTime, 3.0f) << "full charge stays at three";
-    EXPECT_FLOAT_EQ(f->mSkillRoleTouchStayTimeSp, 0.0f);
+    f->InitChargeTime();
+    for (int i = 0; i < 33; ++i) f->ChargeTimeFun();
+    EXPECT_LT(f->mChargeTime, 1.0f);
+    f->ChargeTimeFun();
+    EXPECT_GE(f->mChargeTime, 1.0f);
+    for (int i = 0; i < 200; ++i) f->ChargeTimeFun();
+    EXPECT_FLOAT_EQ(f->mChargeTime, 3.0f) << "full charge stays at three";
+    EXPECT_FLOAT_EQ(f->mChargeTimeSp, 0.0f);
 }
 
 TEST_F(FighterTest, TheEntryRuleKeepsTheDeadDeadAndPausingFreezesTheStep) {
@@ -141,13 +141,13 @@ TEST_F(FighterTest, TheEntryRuleKeepsTheDeadDeadAndPausingFreezesTheStep) {
     Drag(f, 0, 200);
     EventManager::GameRun(GameStatType::PauseGame);
     f->MCurRig()->setVelocity(glm::vec3(0.0f));
-    const float before = f->mSkillTouchStayTime;
+    const float before = f->mChargeTime;
     f->OnUpdateFun();
-    EXPECT_FLOAT_EQ(f->mSkillTouchStayTime, before) << "no charging while paused";
+    EXPECT_FLOAT_EQ(f->mChargeTime, before) << "no charging while paused";
     EXPECT_EQ(f->MCurRig()->velocity(), glm::vec3(0.0f)) << "no walking while paused";
     EventManager::GameRun(GameStatType::ContinueGame);
     f->OnUpdateFun();
-    EXPECT_GT(f->mSkillTouchStayTime, before);
+    EXPECT_GT(f->mChargeTime, before);
 }
 
 TEST_F(FighterTest, AWallAheadDeflectsTheWalkAlongIt) {

@@ -5,7 +5,7 @@
 
 #include "battle/RoleSkillFx.h"
 
-class Kalto_skill_three_FX : public RoleSkillFx {
+class Kalto_skill_three_Fx : public RoleSkillFx {
 public:
     static constexpr const char* kTypeName = "Kalto_skill_three_FX";
     std::string TypeName() const override { return kTypeName; }

@@ -5,7 +5,7 @@
 
 #include "battle/RoleSkillFacingFx.h"
 
-class Misola_skill_three_fx : public RoleSkillFacingFx {
+class Misola_skill_three_Fx : public RoleSkillFacingFx {
 public:
     static constexpr const char* kTypeName = "Misola_skill_three_fx";
     std::string TypeName() const override { return kTypeName; }

@@ -6,7 +6,7 @@
 
 #include "battle/HeldSkillFx.h"
 
-class Ombrel_skill_one_fx : public HeldSkillFx {
+class Ombrel_skill_one_Fx : public HeldSkillFx {
 public:
     static constexpr const char* kTypeName = "Ombrel_skill_one_fx";
     std::string TypeName() const override { return kTypeName; }

@@ -5,7 +5,7 @@
 
 #include "battle/HeldSkillFx.h"
 
-class Garrak_skill_two_fx : public HeldSkillFx {
+class Garrak_skill_two_Fx : public HeldSkillFx {
 public:
     static constexpr const char* kTypeName = "Garrak_skill_two_fx";
     std::string TypeName() const override { return kTypeName; }

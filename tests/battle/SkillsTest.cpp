@@ -1,8 +1,8 @@
 #include "SkillsFixture.h"
 
-#include "battle/RoleSkilBase.h"
+#include "battle/RoleSkillBase.h"
 #include "battle/RoleSkillFx.h"
-#include "heroes/Kalto/Kalto_skill_two_FHL.h"
+#include "heroes/Kalto/Kalto_skill_two_Fx.h"
 #include "platform/core/Log.h"
 #include "platform/core/Template.h"
 #include "platform/physics/Collider.h"
@@ -19,10 +19,10 @@ namespace {
 using battle_test::SkillsTest;
 
 // A skill that only sweeps: the framework's sweep, cone and hit lists alone.
-class SweepProbe : public RoleSkilBase {
+class SweepProbe : public RoleSkillBase {
 public:
-    void InitRoleSkilBase(RoleBase* role, const RoleSkillConfigData& config) override {
-        RoleSkilBase::InitRoleSkilBase(role, config);
+    void InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) override {
+        RoleSkillBase::InitRoleSkillBase(role, config);
         mSkillType = RoleSkillType::Kalto_skill_2;
     }
 };
@@ -47,7 +47,7 @@ TEST_F(SkillsTest, SweepStrikesByConeEveryIntervalAndOncePerHitList) {
     rt::SceneObject key("blade");
     for (const Case& c : cases) {
         SweepProbe probe;
-        probe.InitRoleSkilBase(caster, caster->mSkillConfig_two);
+        probe.InitRoleSkillBase(caster, caster->mSkillConfig_two);
         probe.mSkill_radius = 4;
         probe.mSkill_Angle = c.angle;
         probe.mAtkRayNum = 0;
@@ -67,7 +67,7 @@ TEST_F(SkillsTest, SweepStrikesByConeEveryIntervalAndOncePerHitList) {
 
     // Every mAtkRayNum + 1 calls, the first call sweeping; each target once per list.
     SweepProbe probe;
-    probe.InitRoleSkilBase(caster, caster->mSkillConfig_two);
+    probe.InitRoleSkillBase(caster, caster->mSkillConfig_two);
     probe.mSkill_radius = 4;
     probe.mAtkRayNum = 3;
     probe.RegisterHitKey(&key);
@@ -94,7 +94,7 @@ TEST_F(SkillsTest, SweepStrikesByConeEveryIntervalAndOncePerHitList) {
 TEST_F(SkillsTest, DashThroughRuleByLandingArea) {
     RoleBase* kalto = Hero(RoleKingType::Kalto, {0, 0, 0});
     SweepProbe probe;
-    probe.InitRoleSkilBase(kalto, kalto->mSkillConfig_one);
+    probe.InitRoleSkillBase(kalto, kalto->mSkillConfig_one);
     const rt::LayerMask mask = MapManager::Mask({map()->RayLayer_wall_obstacle(), map()->RayLayer_wall_not()});
     // Road length: move speed × multiplier × time + time² × acceleration.
     kalto->MRoleMoveSpAdd(probe.mSkill_spAdd);
@@ -102,24 +102,24 @@ TEST_F(SkillsTest, DashThroughRuleByLandingArea) {
                        probe.mSkill_time * probe.mSkill_time * probe.mSkill_spAddAcc;
     ASSERT_GT(road, 6.0f);
 
-    EXPECT_FALSE(probe.MoveRoadJupde(mask)) << "an empty landing area";
+    EXPECT_FALSE(probe.MoveRoadJudge(mask)) << "an empty landing area";
     EXPECT_NEAR(probe.mAnimDist, road, 1e-3f);
 
     rt::SceneObject* obstacle = Box("rock", map()->RayLayer_wall_obstacle(), {0, 0, road / 2}, {2, 2, 1});
-    EXPECT_FALSE(probe.MoveRoadJupde(mask)) << "clear landing: the obstacle on the way is passed";
+    EXPECT_FALSE(probe.MoveRoadJudge(mask)) << "clear landing: the obstacle on the way is passed";
 
     rt::SceneObject* wall = Box("wall", map()->RayLayer_wall_not(), {0, 0, road + 1}, {6, 2, 1});
-    EXPECT_TRUE(probe.MoveRoadJupde(mask)) << "a fixed wall at the landing stops the dash at the first obstacle";
+    EXPECT_TRUE(probe.MoveRoadJudge(mask)) << "a fixed wall at the landing stops the dash at the first obstacle";
     rt::Destroy(wall);
     Frames(1);
 
     // Only an obstacle at the landing, none on the way: the full mask.
     obstacle->transform().setPosition({0, 0, road + 1});
     rt::Physics::SyncTransforms();
-    EXPECT_TRUE(probe.MoveRoadJupde(mask));
+    EXPECT_TRUE(probe.MoveRoadJudge(mask));
     // The probe with a given landing point looks 1.5 around it.
-    EXPECT_TRUE(probe.MoveRoadJupde(mask, {0, 0, road}));
-    EXPECT_FALSE(probe.MoveRoadJupde(mask, {0, 0, road - 4}));
+    EXPECT_TRUE(probe.MoveRoadJudge(mask, {0, 0, road}));
+    EXPECT_FALSE(probe.MoveRoadJudge(mask, {0, 0, road - 4}));
 }
 
 TEST_F(SkillsTest, KaltoDashPassesAnObstacleOnClearGroundAndStopsWhereAFixedWallWaits) {
@@ -159,10 +159,10 @@ TEST_F(SkillsTest, ThrownEffectStrikesTheFirstFighterOnlyAndKnocksACrateWithoutS
     PoolManager* pool = PoolManager::Instance();
     const std::size_t idle = pool->IdleCount("Kalto_skill_twoFx");
 
-    rt::SceneObject* fx = pool->GetPrefrabs("Kalto_skill_twoFx", true);
+    rt::SceneObject* fx = pool->GetPrefabs("Kalto_skill_twoFx", true);
     ASSERT_NE(fx, nullptr);
     fx->transform().setPosition({0, 1, 0.5f});
-    auto* cs = RoleSkillFx::Attach<Kalto_skill_two_FHL>(*fx);
+    auto* cs = RoleSkillFx::Attach<Kalto_skill_two_Fx>(*fx);
     RoleSkillConfigData cfg = caster->mSkillConfig_two;
     cfg._ThrowSkill_spAdd = 10;
     cfg._ThrowSkill_time = 3;
@@ -175,9 +175,9 @@ TEST_F(SkillsTest, ThrownEffectStrikesTheFirstFighterOnlyAndKnocksACrateWithoutS
     EXPECT_EQ(pool->IdleCount("Kalto_skill_twoFx"), idle + 1) << "back in the pool";
 
     // A warm effect is the same object and the same component, re-armed.
-    rt::SceneObject* again = pool->GetPrefrabs("Kalto_skill_twoFx", true);
+    rt::SceneObject* again = pool->GetPrefabs("Kalto_skill_twoFx", true);
     EXPECT_EQ(again, fx);
-    EXPECT_EQ(RoleSkillFx::Attach<Kalto_skill_two_FHL>(*again), cs);
+    EXPECT_EQ(RoleSkillFx::Attach<Kalto_skill_two_Fx>(*again), cs);
 }
 
 TEST_F(SkillsTest, EffectsGoBackOnExpiryAndAtTheEndOfTheMatch) {
@@ -187,8 +187,8 @@ TEST_F(SkillsTest, EffectsGoBackOnExpiryAndAtTheEndOfTheMatch) {
     cfg._ThrowSkill_time = 0.2f;
     cfg._ThrowSkill_spAdd = 5;
     cfg._ThrowSkill_spAddAcc_time = 0;
-    rt::SceneObject* fx = pool->GetPrefrabs("Tevrin_skill_oneFx", true);
-    auto* a = RoleSkillFx::Attach<Kalto_skill_two_FHL>(*fx);
+    rt::SceneObject* fx = pool->GetPrefabs("Tevrin_skill_oneFx", true);
+    auto* a = RoleSkillFx::Attach<Kalto_skill_two_Fx>(*fx);
     a->SetSkillFx(caster, cfg, RoleSkillType::Tevrin_skill_1, true);
     const glm::vec3 from = fx->transform().position();
     Frames(6);  // 0.1 s: at constant speed with no acceleration time
@@ -197,8 +197,8 @@ TEST_F(SkillsTest, EffectsGoBackOnExpiryAndAtTheEndOfTheMatch) {
     EXPECT_EQ(pool->IdleCount("Tevrin_skill_oneFx"), 1u);
 
     cfg._ThrowSkill_time = 100;
-    rt::SceneObject* fx2 = pool->GetPrefrabs("Tevrin_skill_oneFx", true);
-    auto* b = RoleSkillFx::Attach<Kalto_skill_two_FHL>(*fx2);
+    rt::SceneObject* fx2 = pool->GetPrefabs("Tevrin_skill_oneFx", true);
+    auto* b = RoleSkillFx::Attach<Kalto_skill_two_Fx>(*fx2);
     b->SetSkillFx(caster, cfg, RoleSkillType::Tevrin_skill_1, true);
     EventManager::GameRun(GameStatType::EndGame);
     EXPECT_FALSE(b->MIsArmed());
@@ -209,9 +209,9 @@ TEST_F(SkillsTest, EffectsGoBackOnExpiryAndAtTheEndOfTheMatch) {
 TEST_F(SkillsTest, AnEffectWithoutATriggerSphereSaysSoAndGoesBack) {
     RoleBase* caster = Hero(RoleKingType::Kalto, {0, 0, 0});
     rt::LogCapture log;
-    rt::SceneObject* fx = PoolManager::Instance()->GetPrefrabs("Kalto_skill_behitFx", true);
+    rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Kalto_skill_behitFx", true);
     ASSERT_NE(fx, nullptr);
-    auto* cs = RoleSkillFx::Attach<Kalto_skill_two_FHL>(*fx);
+    auto* cs = RoleSkillFx::Attach<Kalto_skill_two_Fx>(*fx);
     cs->SetSkillFx(caster, caster->mSkillConfig_two, RoleSkillType::Kalto_skill_2, true);
     EXPECT_FALSE(cs->MIsArmed());
     EXPECT_FALSE(fx->activeSelf());
@@ -283,7 +283,7 @@ TEST_F(SkillsTest, KaltoSpinStrikesAFighterInReachOncePerTurnAndWrapsItsYaw) {
     int hits = 0;
     float last = dummy->mRoleHp;
     Release(kalto, 3.0f);
-    RoleSkilBase* spin = kalto->MRoleSkill(2);
+    RoleSkillBase* spin = kalto->MRoleSkill(2);
     ASSERT_NE(spin, nullptr);
     float maxYaw = 0;
     for (int i = 0; i < 60 * 3 && kalto->MRoleType() != RoleStateType::idle; ++i) {

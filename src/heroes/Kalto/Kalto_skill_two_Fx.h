@@ -4,7 +4,7 @@
 
 #include "battle/RoleSkillFx.h"
 
-class Kalto_skill_two_FHL : public RoleSkillFx {
+class Kalto_skill_two_Fx : public RoleSkillFx {
 public:
     static constexpr const char* kTypeName = "Kalto_skill_two_FHL";
     std::string TypeName() const override { return kTypeName; }

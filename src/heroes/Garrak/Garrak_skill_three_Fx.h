@@ -6,7 +6,7 @@
 
 #include "battle/HeldSkillFx.h"
 
-class Garrak_skill_three_fx : public HeldSkillFx {
+class Garrak_skill_three_Fx : public HeldSkillFx {
 public:
     static constexpr const char* kTypeName = "Garrak_skill_three_fx";
     std::string TypeName() const override { return kTypeName; }

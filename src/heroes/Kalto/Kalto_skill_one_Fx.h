@@ -5,7 +5,7 @@
 
 #include "battle/RoleSkillDash.h"
 
-class Kalto_skill_one_FX : public RoleSkillDashFx {
+class Kalto_skill_one_Fx : public RoleSkillDashFx {
 public:
     static constexpr const char* kTypeName = "Kalto_skill_one_FX";
     std::string TypeName() const override { return kTypeName; }

@@ -4,7 +4,7 @@
 
 #include "battle/RoleSkillFacingFx.h"
 
-class Misola_skill_two_fx : public RoleSkillFacingFx {
+class Misola_skill_two_Fx : public RoleSkillFacingFx {
 public:
     static constexpr const char* kTypeName = "Misola_skill_two_fx";
     std::string TypeName() const override { return kTypeName; }

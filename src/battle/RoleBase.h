@@ -172,8 +172,8 @@ public:
     //    defence floor mRoleAtk_minPro, the adds, a held prop's mDefndPro)
     //    is booked, logged, shown (GameIn_PropsBeHit) and taken from the hit
     //    points. A damage of 0 stops there.
-    //  - A survivor reacts by kind (SetBeHit_behit); only an idle or walking
-    //    one moves, every one shows the hit effect.
+    //  - A survivor reacts as HitReactionOf says for the kind (ReactToHit):
+    //    only an idle or walking one moves, every one shows the hit effect.
     //  - At 0 hit points the fighter dies: death sound, kill credit, the
     //    player's death ends the match as a loss (EndGame, once), collider
     //    off, out of the survivors, the bar removed, the rising death flight
@@ -192,27 +192,6 @@ public:
     std::array<float, 4> MRoleAtkAdd() const {
         return {mRoleLevel_atk_add, mRoleProp_atk_add, mRoleRoguelike_atk_add, mRoleDuanWei_atk_add};
     }
-    // Runs the reaction of a kind of hit; `_bo`: the fighter may move (it was
-    // idle or walking). behit_fly and values outside the kinds do nothing.
-    void SetBeHit_behit(RoleSkillType _roleSkill, const glm::vec3& _beHitDir, bool _bo);
-    // One reaction per kind, in RoleSkillType order: the hit effect and the
-    // motion of the kind's row in HitReactionOf. Hero classes may override.
-    virtual void BeHit_behit(const glm::vec3& dir, bool bo);
-    virtual void BeBit_Kalto_skill_1(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Kalto_skill_1, dir, bo); }
-    virtual void BeBit_Kalto_skill_2(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Kalto_skill_2, dir, bo); }
-    virtual void BeBit_Kalto_skill_3(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Kalto_skill_3, dir, bo); }
-    virtual void BeBit_Tevrin_skill_1(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Tevrin_skill_1, dir, bo); }
-    virtual void BeBit_Tevrin_skill_2(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Tevrin_skill_2, dir, bo); }
-    virtual void BeBit_Tevrin_skill_3(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Tevrin_skill_3, dir, bo); }
-    virtual void BeBit_Misola_skill_1(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Misola_skill_1, dir, bo); }
-    virtual void BeBit_Misola_skill_2(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Misola_skill_2, dir, bo); }
-    virtual void BeBit_Misola_skill_3(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Misola_skill_3, dir, bo); }
-    virtual void BeBit_Garrak_skill_1(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Garrak_skill_1, dir, bo); }
-    virtual void BeBit_Garrak_skill_2(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Garrak_skill_2, dir, bo); }
-    virtual void BeBit_Garrak_skill_3(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Garrak_skill_3, dir, bo); }
-    virtual void BeBit_Ombrel_skill_1(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Ombrel_skill_1, dir, bo); }
-    virtual void BeBit_Ombrel_skill_2(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Ombrel_skill_2, dir, bo); }
-    virtual void BeBit_Ombrel_skill_3(const glm::vec3& dir, bool bo) { BeHitByKind(RoleSkillType::Ombrel_skill_3, dir, bo); }
     // Stun: slide along `dir` facing the blow for the hero's _beHitTime at
     // _beHitSp (the knock variant: _knockTime, _knockSp). A stunned fighter is
     // not stunned again: no restart, no turn.
@@ -259,8 +238,6 @@ public:
     virtual void RoleType_atk_1Fun() {}
     virtual void RoleType_atk_2Fun() {}
     virtual void RoleType_atk_3Fun() {}
-    virtual void RoleType_atk_1_1Fun() {}
-    virtual void RoleType_atk_1_2Fun() {}
     virtual void RoleType_atk_2_1Fun() {}
     virtual void RoleType_atk_2_2Fun() {}
     virtual void RoleType_atk_3_1Fun() {}
@@ -487,13 +464,14 @@ protected:
     rt::Ref<rt::SceneObject> mRolePoint_Parent;
     rt::Ref<rt::SceneObject> mPropsPoint_Parent;
 
-    // The hit effect of a kind, and its motion when `bo` (RoleBase_Combat.cpp).
-    void BeHitByKind(RoleSkillType kind, const glm::vec3& dir, bool bo);
     // Pushes a movable obstacle the ray hit (with the last step's length);
     // false when it hit something else (RoleBase_Move.cpp).
     bool PushObstacle(const rt::RaycastHit& hit);
 
 private:
+    // The reaction of a kind of hit (HitReactionOf): its hit effect, and its
+    // motion when `mayMove` (RoleBase_Combat.cpp).
+    void ReactToHit(RoleSkillType kind, const glm::vec3& dir, bool mayMove);
     void EndIdleAttack(RoleStateType state);
     // Stun and knock-up starts share this: AiBeHitFun, walk along `dir`, face the blow.
     void FaceTheBlow(const glm::vec3& dir);

@@ -95,7 +95,7 @@ void RoleBase::Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, Rol
     MRoleHp(-static_cast<float>(damage));
     mGameEventObj.mRoleHPPor = mRoleHpDefend > 0 ? mRoleHp / mRoleHpDefend : 0.0f;
     if (mRoleHp > 0) {
-        SetBeHit_behit(_roleSkill, _beHitDir, mRoleType == RoleStateType::idle || mRoleType == RoleStateType::move);
+        ReactToHit(_roleSkill, _beHitDir, mRoleType == RoleStateType::idle || mRoleType == RoleStateType::move);
         return;
     }
 
@@ -114,7 +114,7 @@ void RoleBase::Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, Rol
     mGameEventObj.mRoleIsDie = true;
     EventManager::GameEventRun(GameEventType::GameIn_SetBar, &mGameEventObj);
     SetDieBeHitFlyFun(_beHitDir);
-    SetBeHit_behit(_roleSkill, _beHitDir, false);
+    ReactToHit(_roleSkill, _beHitDir, false);
     if (mIsMainRole && cam) cam->Shock(true);
 }
 
@@ -143,39 +143,15 @@ void RoleBase::MRoleHp(float add) {
 
 // ---- reactions ----------------------------------------------------------------
 
-namespace {
-using Reaction = void (RoleBase::*)(const glm::vec3&, bool);
-// The reaction operation of each kind, in RoleSkillType order.
-constexpr Reaction kReactions[kRoleSkillTypeCount] = {
-    &RoleBase::BeHit_behit,          nullptr,                         &RoleBase::BeBit_Kalto_skill_1,
-    &RoleBase::BeBit_Kalto_skill_2,  &RoleBase::BeBit_Kalto_skill_3,  &RoleBase::BeBit_Tevrin_skill_1,
-    &RoleBase::BeBit_Tevrin_skill_2, &RoleBase::BeBit_Tevrin_skill_3, &RoleBase::BeBit_Misola_skill_1,
-    &RoleBase::BeBit_Misola_skill_2, &RoleBase::BeBit_Misola_skill_3, &RoleBase::BeBit_Garrak_skill_1,
-    &RoleBase::BeBit_Garrak_skill_2, &RoleBase::BeBit_Garrak_skill_3, &RoleBase::BeBit_Ombrel_skill_1,
-    &RoleBase::BeBit_Ombrel_skill_2, &RoleBase::BeBit_Ombrel_skill_3,
-};
-}  // namespace
-
-void RoleBase::SetBeHit_behit(RoleSkillType _roleSkill, const glm::vec3& _beHitDir, bool _bo) {
-    const int i = static_cast<int>(_roleSkill);
-    if (i < 0 || i >= kRoleSkillTypeCount || !kReactions[i]) return;
-    (this->*kReactions[i])(_beHitDir, _bo);
-}
-
-void RoleBase::BeHitByKind(RoleSkillType kind, const glm::vec3& dir, bool bo) {
+void RoleBase::ReactToHit(RoleSkillType kind, const glm::vec3& dir, bool mayMove) {
     const HitReaction& r = HitReactionOf(kind);
     if (!r.fx.empty()) MapManager::Instance()->CreateBeHitFx(transform().position(), r.fx, 0.5f);
-    if (!bo) return;
+    if (!mayMove) return;
     switch (r.motion) {
         case HitMotion::stun: Set_behitFun(dir); break;
         case HitMotion::knockUp: Set_BeHit_Fly(dir); break;
         case HitMotion::none: break;
     }
-}
-
-void RoleBase::BeHit_behit(const glm::vec3& dir, bool bo) {
-    if (mRoleType != RoleStateType::idle && mRoleType != RoleStateType::move) bo = false;
-    BeHitByKind(RoleSkillType::behit, dir, bo);
 }
 
 // ---- stun -------------------------------------------------------------------------

@@ -83,10 +83,10 @@ void RankingGet(Ctx& c) {
 }  // namespace
 
 void AddAccountCalls(CallTable& table) {
-    table["user/auth"] = UserAuth;
-    table["client/set"] = ClientSet;
-    table["client/get"] = ClientGet;
-    table["ranking/get"] = RankingGet;
+    Add(table, calls::UserAuth, UserAuth);
+    Add(table, calls::ClientSet, ClientSet);
+    Add(table, calls::ClientGet, ClientGet);
+    Add(table, calls::RankingGet, RankingGet);
 }
 
 }  // namespace srv::rules

@@ -9,15 +9,25 @@
 #include <exception>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace srv {
+
+void rules::Add(CallTable& table, const calls::Call& call, Handler handler) {
+    std::string name(call.name);
+    if (call.answer != calls::Answer::Account) throw std::logic_error("the server answers " + name + " itself");
+    if (!call.offered) throw std::logic_error(name + " is not offered");
+    if (!table.emplace(&call, handler).second) throw std::logic_error(name + " has a handler already");
+}
 
 using namespace rules;
 
 namespace {
 
 const CallTable& Handlers() {
+    // Every family's handlers; a call of the list that none of them takes is
+    // answered as not offered (404) after the login check.
     static const CallTable table = [] {
         CallTable t;
         AddMatchCalls(t);
@@ -27,12 +37,6 @@ const CallTable& Handlers() {
         return t;
     }();
     return table;
-}
-
-const std::set<std::string>& NotOffered() {
-    static const std::set<std::string> paths = {"theme/fission", "fission/share", "game/revival", "treasure/click",
-                                                "attr/upgrade"};
-    return paths;
 }
 
 // The answer: the envelope, the call's own members, then the sections as the
@@ -105,15 +109,14 @@ Game::Game(std::shared_ptr<const GameConfig> config, const ServerSettings& setti
 
 Game::~Game() = default;
 
-bool Game::Knows(const std::string& path) const {
-    return path == "user/login" || path == "config/table" || Handlers().count(path) || NotOffered().count(path);
-}
+bool Game::Knows(const std::string& path) const { return calls::Find(path) != nullptr; }
 
 Reply Game::Handle(const std::string& path, const Params& params, const std::string& remoteIp, int64_t now) {
     return Answered(path, [&] {
-        if (path == "user/login") return Login(params, remoteIp, now);
-        if (NotOffered().count(path)) return Refuse(kNotOffered, "该功能暂未开放");
-        return AuthenticatedCall(path, params, now);
+        const calls::Call* call = calls::Find(path);
+        if (call && call->answer == calls::Answer::Login) return Login(params, remoteIp, now);
+        if (call && !call->offered) return Refuse(kNotOffered, "该功能暂未开放");
+        return AuthenticatedCall(call, params, now);
     });
 }
 
@@ -163,11 +166,11 @@ Reply Game::Login(const Params& p, const std::string& remoteIp, int64_t now) {
     return Reply{200, Success(members, a, true)};
 }
 
-Reply Game::AuthenticatedCall(const std::string& path, const Params& p, int64_t now) {
-    bool table = path == "config/table";
+Reply Game::AuthenticatedCall(const calls::Call* call, const Params& p, int64_t now) {
+    bool table = call && call->answer == calls::Answer::Tables;
     Handler handler = nullptr;
     if (!table) {
-        auto it = Handlers().find(path);
+        auto it = Handlers().find(call);
         if (it == Handlers().end()) return Refuse(kNotOffered, "该功能暂未开放", 404);
         handler = it->second;
     }

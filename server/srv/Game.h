@@ -8,6 +8,7 @@
 // rules and the call handlers by family live in the files listed in
 // GameRules.h (internal to the server).
 
+#include "schema/BackendCalls.h"
 #include "srv/Codec.h"
 #include "srv/GameConfig.h"
 #include "srv/Server.h"
@@ -33,7 +34,8 @@ public:
     Game(std::shared_ptr<const GameConfig> config, const ServerSettings& settings, Store& store);
     ~Game();
 
-    // Paths are collapsed and stripped of the base path ("user/login").
+    // Paths are collapsed and stripped of the base path ("user/login"); the
+    // server knows the paths of the list of calls (schema/BackendCalls.h).
     bool Knows(const std::string& path) const;
     Reply Handle(const std::string& path, const Params& params, const std::string& remoteIp, int64_t now);
     // The platform service's endpoints (their bodies are lenient text).
@@ -44,7 +46,7 @@ public:
 
 private:
     Reply Login(const Params& p, const std::string& remoteIp, int64_t now);
-    Reply AuthenticatedCall(const std::string& path, const Params& p, int64_t now);
+    Reply AuthenticatedCall(const calls::Call* call, const Params& p, int64_t now);
 
     std::shared_ptr<const GameConfig> config_;
     ServerSettings settings_;

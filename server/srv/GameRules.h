@@ -17,6 +17,7 @@
 // dispatch drops the transaction and answers.
 
 #include "platform/core/Json.h"
+#include "schema/BackendCalls.h"
 #include "srv/Codec.h"
 #include "srv/GameConfig.h"
 #include "srv/Server.h"
@@ -112,7 +113,13 @@ struct Ctx {
 // One call's rules: reads the parameters and the account in `c`, changes them,
 // fills `c.answer`, or refuses with Fail().
 using Handler = void (*)(Ctx&);
-using CallTable = std::unordered_map<std::string, Handler>;
+// Handlers by their entry in the list of calls (schema/BackendCalls.h).
+using CallTable = std::unordered_map<const calls::Call*, Handler>;
+
+// Takes `handler` for `call`. The login and the table call are the server's
+// own, and a call the list marks as not offered has no handler: adding one
+// of those, or a call twice, is a programming fault (std::logic_error).
+void Add(CallTable& table, const calls::Call& call, Handler handler);
 
 // Each family adds its calls to the dispatch table.
 void AddMatchCalls(CallTable& table);

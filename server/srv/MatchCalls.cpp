@@ -96,8 +96,8 @@ void GameEnd(Ctx& c) {
 }  // namespace
 
 void AddMatchCalls(CallTable& table) {
-    table["game/start"] = GameStart;
-    table["game/play"] = GameEnd;
+    Add(table, calls::GameStart, GameStart);
+    Add(table, calls::GameEnd, GameEnd);
 }
 
 }  // namespace srv::rules

@@ -201,13 +201,13 @@ void LevelReward(Ctx& c) {
 }  // namespace
 
 void AddRewardCalls(CallTable& table) {
-    table["fission/vd"] = FissionVd;
-    table["box/open"] = BoxOpen;
-    table["sign/sign"] = SignSign;
-    table["achievement/getRewards"] = AchievementGetRewards;
-    table["lottery/lottery"] = Lottery;
-    table["fission/drop"] = FissionDrop;
-    table["fission/levelreward"] = LevelReward;
+    Add(table, calls::FissionVideo, FissionVd);
+    Add(table, calls::BoxOpen, BoxOpen);
+    Add(table, calls::Sign, SignSign);
+    Add(table, calls::AchievementRewards, AchievementGetRewards);
+    Add(table, calls::Lottery, Lottery);
+    Add(table, calls::FissionDrop, FissionDrop);
+    Add(table, calls::LevelReward, LevelReward);
 }
 
 }  // namespace srv::rules

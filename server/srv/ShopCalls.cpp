@@ -97,11 +97,11 @@ void MallRefresh(Ctx& c) {
 }  // namespace
 
 void AddShopCalls(CallTable& table) {
-    table["theme/buy"] = ThemeBuy;
-    table["theme/equip"] = ThemeEquip;
-    table["fission/deduct"] = FissionDeduct;
-    table["mall/buy"] = MallBuy;
-    table["mall/refresh"] = MallRefresh;
+    Add(table, calls::ThemeBuy, ThemeBuy);
+    Add(table, calls::ThemeEquip, ThemeEquip);
+    Add(table, calls::FissionDeduct, FissionDeduct);
+    Add(table, calls::MallBuy, MallBuy);
+    Add(table, calls::MallRefresh, MallRefresh);
 }
 
 }  // namespace srv::rules

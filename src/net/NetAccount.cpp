@@ -119,8 +119,15 @@ void NetAccount::CheckLocalConfig(NetCallback completecb) {
     if (cached.empty() || version != wanted || passOver) {
         rt::LogInfo(rt::Cat("请求配置表-->>>版本", wanted, ",本地版本", version.empty() ? "无" : version));
         m_CheckLocalConfigCallFun = std::move(completecb);
-        NetManager::Instance()->NET_config_table([](const std::string& t) { CurAccount().CheckLocalConfig_completecb(t); },
-                                                 [](const std::string& t) { CurAccount().CheckLocalConfig_errorcb(t); });
+        NetManager::Instance()->Send<calls::ConfigTable>(
+            [](const CallResult& r) {
+                if (r.ok) {
+                    CurAccount().CheckLocalConfig_completecb(r);
+                } else {
+                    CurAccount().CheckLocalConfig_errorcb(r);
+                }
+            },
+            CurAccountData.MToken(), wanted, wanted);
         return;
     }
     rt::LogInfo(rt::Cat("读取本地配置表-->>>版本", version));
@@ -134,9 +141,8 @@ void NetAccount::CheckLocalConfig(NetCallback completecb) {
     if (completecb) completecb("");
 }
 
-void NetAccount::CheckLocalConfig_completecb(const std::string& text) {
-    auto table = Tool::AnalayJsonString(text);
-    std::string configs = table ? table->Text("configs") : std::string();
+void NetAccount::CheckLocalConfig_completecb(const CallResult& answer) {
+    std::string configs = answer.Text("configs");
     rt::KeyValueStore& store = rt::KeyValueStore::Default();
     store.SetString(m_LocalConfigKey, configs);
     store.SetString(m_LocalConfigVer, CurAccountData.MTable_version());
@@ -150,7 +156,7 @@ void NetAccount::CheckLocalConfig_completecb(const std::string& text) {
     if (done) done("");
 }
 
-void NetAccount::CheckLocalConfig_errorcb(const std::string& /*text*/) {
+void NetAccount::CheckLocalConfig_errorcb(const CallResult& /*answer*/) {
     rt::LogError("未加载到配置表");
     if (NetManager* net = NetManager::Instance()) net->LoginFailed("未加载到配置表");
 }

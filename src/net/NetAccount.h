@@ -4,6 +4,7 @@
 // cache, which keeps the last document in the local store by its version.
 
 #include "data/AccountData.h"
+#include "net/CallResult.h"
 #include "net/NetCallback.h"
 
 #include <cstdint>
@@ -58,8 +59,8 @@ public:
     // Loads the tables from the cache when its version is the login's, else
     // from the backend; `completecb` with empty text once they are built.
     void CheckLocalConfig(NetCallback completecb);
-    void CheckLocalConfig_completecb(const std::string& text);
-    void CheckLocalConfig_errorcb(const std::string& text);
+    void CheckLocalConfig_completecb(const CallResult& answer);
+    void CheckLocalConfig_errorcb(const CallResult& answer);
 
     // Drops the snapshot of a login that did not finish, so the next login
     // answer builds it (and loads the tables) afresh.

@@ -2,11 +2,9 @@
 
 #include "data/Tool.h"
 #include "frame/EventManager.h"
-#include "frame/GameManager.h"
 #include "net/NetAccount.h"
 #include "net/NetCodec.h"
 #include "net/NetSettings.h"
-#include "net/PROTOCOLS.h"
 #include "platform/core/Log.h"
 #include "platform/http/HttpClient.h"
 
@@ -15,14 +13,17 @@
 namespace {
 
 // Runs a caller's callback; a failing one is logged and the queue goes on.
-void Invoke(const NetCallback& cb, const std::string& text) {
+template <typename Callback, typename Arg>
+void Invoke(const Callback& cb, const Arg& arg) {
     if (!cb) return;
     try {
-        cb(text);
+        cb(arg);
     } catch (const std::exception& e) {
         rt::LogError(rt::Cat("回调异常-->>>", e.what()));
     }
 }
+
+std::string Now() { return std::to_string(Tool::NowUnixSeconds()); }
 
 rt::HttpHeaders Headers(const std::vector<std::pair<std::string, std::string>>& h) { return {h.begin(), h.end()}; }
 
@@ -44,21 +45,35 @@ std::string NetManager::FloatText(float v) {
     return std::string(buf, end);
 }
 
-HttpPost NetManager::Call(const char* path, NetCallback completecb, NetCallback errorcb) {
-    return HttpPost(path, std::move(completecb), std::move(errorcb));
+CallValue::CallValue(float number) : text_(NetManager::FloatText(number)) {}
+
+std::string NetManager::WirePath(const calls::Call& call) {
+    return (call.doubledSlash ? "/" : "") + std::string(call.path);
 }
+
+std::string NetManager::Address(const calls::Call& call) { return NetSettings::Current().serverUrl + WirePath(call); }
 
 // ---- queue ----------------------------------------------------------------
 
-void NetManager::HttpPostRequest(HttpPost post) {
-    HttpPostList.push_back(std::move(post));
+void NetManager::Enqueue(const calls::Call& call, std::vector<std::string> values, CallDone done) {
+    QueuedCall q;
+    q.call = &call;
+    q.done = std::move(done);
+    q.params.reserve(values.size() + 1);
+    if (call.stamped) q.params.emplace_back("t", Now());
+    for (std::size_t i = 0; i < values.size() && i < call.params.count; ++i)
+        q.params.emplace_back(std::string(call.params.names[i]), std::move(values[i]));
+    HttpPostRequest(std::move(q));
+}
+
+void NetManager::HttpPostRequest(QueuedCall call) {
+    HttpPostList.push_back(std::move(call));
     if (!isRunning) HttpPostRequest_Send();
 }
 
-std::string NetManager::BuildQuery(const HttpPost& post, const std::string& token) {
-    std::string query;
-    if (post.hasToken) query = "token=" + NetCodec::PercentEncode(token) + "&";
-    if (PROTOCOLS::IsEncoded(post.protocol)) {
+std::string NetManager::BuildQuery(const QueuedCall& post, const std::string& token) {
+    std::string query = "token=" + NetCodec::PercentEncode(token) + "&";
+    if (post.call->form == calls::Form::Encoded) {
         const std::string& alphabet = NetSettings::Current().alphabet;
         std::uniform_int_distribution<int> draw(0, 99);
         std::string filler;
@@ -67,7 +82,7 @@ std::string NetManager::BuildQuery(const HttpPost& post, const std::string& toke
         // quotes and non-ASCII text arrive as they were typed.
         std::string json = "{";
         bool first = true;
-        for (const auto& [name, value] : post.paramDic) {
+        for (const auto& [name, value] : post.params) {
             if (!first) json += ',';
             first = false;
             json += '"' + NetCodec::JsonEscape(name) + "\":\"" + NetCodec::JsonEscape(value) + '"';
@@ -76,7 +91,7 @@ std::string NetManager::BuildQuery(const HttpPost& post, const std::string& toke
         query += "_r=" + filler + NetCodec::base64Encode(json);
     } else {
         bool first = true;
-        for (const auto& [name, value] : post.paramDic) {
+        for (const auto& [name, value] : post.params) {
             if (!first) query += '&';
             first = false;
             query += NetCodec::PercentEncode(name) + "=" + NetCodec::PercentEncode(value);
@@ -88,20 +103,19 @@ std::string NetManager::BuildQuery(const HttpPost& post, const std::string& toke
 void NetManager::HttpPostRequest_Send() {
     if (HttpPostList.empty()) return;
     isRunning = true;
-    HttpPost post = std::move(HttpPostList.front());
+    QueuedCall post = std::move(HttpPostList.front());
     HttpPostList.pop_front();
     std::string token = mNetAccount ? mNetAccount->CurAccountData.MToken() : std::string();
     std::string query = BuildQuery(post, token);
-    PostRequest(post.protocol, query, std::move(post.completecb), std::move(post.errorcb));
+    PostRequest(*post.call, query, std::move(post.done));
 }
 
-void NetManager::PostRequest(const std::string& path, const std::string& query, NetCallback completecb,
-                             NetCallback errorcb) {
-    std::string url = PROTOCOLS::PROTOCOL_URL() + path + "?" + query;
+void NetManager::PostRequest(const calls::Call& call, const std::string& query, CallDone done) {
+    std::string url = Address(call) + "?" + query;
+    std::string path = WirePath(call);
     rt::Ref<NetManager> self(this);
     rt::HttpClient::Default().Post(
-        url, Headers(requestHeader), query,
-        [self, path, completecb = std::move(completecb), errorcb = std::move(errorcb)](const rt::HttpResponse& r) {
+        url, Headers(requestHeader), query, [self, path, done = std::move(done)](const rt::HttpResponse& r) {
             NetManager* me = self.Get();
             if (!me) return;  // the manager went away with its scene
             // Whatever the answer's handling throws, this request is over:
@@ -115,26 +129,22 @@ void NetManager::PostRequest(const std::string& path, const std::string& query, 
             if (r.Failed()) {
                 rt::LogError(rt::Cat("Http请求失败-->>>", path, " ", NetCodec::RedactSecrets(r.error), " 回复-->>>",
                                     NetCodec::RedactSecrets(r.body)));
-                if (errorcb) {
-                    auto table = Tool::AnalayJsonString(r.body);
-                    rt::LogInfo(rt::Cat("Error! Http request error...", table ? table->Text("message") : std::string()));
-                    Invoke(errorcb, r.body);
-                }
-            } else if (completecb) {
-                me->onHttpRequestComplete(r.body, completecb, errorcb);
+                // A call nobody waits for is sent, and its answer left alone.
+                if (!done) return;
+                CallResult result = CallResult::Parse(r.body, false);
+                rt::LogInfo(rt::Cat("Error! Http request error...", result.message));
+                Invoke(done, result);
+            } else if (done) {
+                me->onHttpRequestComplete(CallResult::Parse(r.body, true), done);
             }
         });
 }
 
-void NetManager::onHttpRequestComplete(const std::string& text, const NetCallback& completecb,
-                                       const NetCallback& errorcb) {
-    std::string why;
-    auto table = Tool::AnalayJsonString(text, &why);
-    std::string code = table ? table->Text("code") : std::string();
-    if (!table || code != "0") {
-        std::string message = table ? table->Text("message") : "回复不是JSON对象: " + why;
+void NetManager::onHttpRequestComplete(CallResult result, const CallDone& done) {
+    if (!result.ok) {
+        std::string message = result.body ? result.message : "回复不是JSON对象: " + result.parseError;
         rt::LogInfo(rt::Cat("Error! Http request complete error", message));
-        Invoke(errorcb, text);
+        Invoke(done, result);
         return;
     }
     // The merge raises the money event, so listeners of every view run inside
@@ -142,12 +152,12 @@ void NetManager::onHttpRequestComplete(const std::string& text, const NetCallbac
     // reports success, as the backend accepted the call.
     if (mNetAccount) {
         try {
-            mNetAccount->SetAccountData(text, nullptr);
+            mNetAccount->SetAccountData(result.text, nullptr);
         } catch (const std::exception& e) {
             rt::LogError(rt::Cat("回复合并异常-->>>", e.what()));
         }
     }
-    Invoke(completecb, text);
+    Invoke(done, result);
 }
 
 void NetManager::FinishRequest() {
@@ -159,10 +169,18 @@ void NetManager::FinishRequest() {
 
 std::string NetManager::BuildLoginQuery() const {
     const NetAccount& a = *mNetAccount;
-    auto e = [](const std::string& v) { return NetCodec::PercentEncode(v); };
-    return "code=" + e(a.Code) + "&nickname=" + e(a.NickName) + "&avatar=" + e(a.Avatar) + "&gender=" + e(a.Gender) +
-           "&country=" + e(a.Country) + "&province=" + e(a.Province) + "&city=" + e(a.City) + "&device=" +
-           e(a.Device) + "$&share_id=" + e(a.ShareId) + "&scene=" + e(a.Scene) + "&v=" + e(a.ver);
+    const std::string* values[] = {&a.Code,     &a.NickName, &a.Avatar,  &a.Gender,  &a.Country, &a.Province,
+                                   &a.City,     &a.Device,   &a.ShareId, &a.Scene,   &a.ver};
+    static_assert(std::size(values) == calls::Login.params.count, "one value per login parameter");
+    std::string query;
+    for (std::size_t i = 0; i < calls::Login.params.count; ++i) {
+        if (i > 0) query += '&';
+        query += std::string(calls::Login.params.names[i]) + "=" + NetCodec::PercentEncode(*values[i]);
+        // The device's value has always been followed by a bare '$' the
+        // backend ignores; the address keeps it.
+        if (values[i] == &a.Device) query += '$';
+    }
+    return query;
 }
 
 void NetManager::LoadNimb(const std::string& code) {
@@ -172,13 +190,12 @@ void NetManager::LoadNimb(const std::string& code) {
     mLoginFailure.clear();
     if (!mNetAccount) mNetAccount = &NetAccount::CurAccount();
     if (!code.empty()) mNetAccount->Code = code;
-    LoadNimb_Pos(PROTOCOLS::Login, BuildLoginQuery(), [this](const std::string& t) { LoadNimb_Completecb(t); },
+    LoginRequest(BuildLoginQuery(), [this](const std::string& t) { LoadNimb_Completecb(t); },
                  [this](const std::string& t) { LoadNimb_Errorcb(t); });
 }
 
-void NetManager::LoadNimb_Pos(const std::string& path, const std::string& query, NetCallback completecb,
-                              NetCallback errorcb) {
-    std::string url = PROTOCOLS::PROTOCOL_URL() + path + "?" + query;
+void NetManager::LoginRequest(const std::string& query, NetCallback completecb, NetCallback errorcb) {
+    std::string url = Address(calls::Login) + "?" + query;
     rt::Ref<NetManager> self(this);
     rt::HttpClient::Default().Post(
         url, Headers(requestHeader), query,
@@ -187,7 +204,7 @@ void NetManager::LoadNimb_Pos(const std::string& path, const std::string& query,
             if (r.Failed()) {
                 rt::LogError(rt::Cat("登陆请求失败-->>>", NetCodec::RedactSecrets(r.error), " 回复-->>>",
                                     NetCodec::RedactSecrets(r.body)));
-                Invoke(errorcb, "");
+                Invoke(errorcb, std::string());
                 return;
             }
             Invoke(completecb, r.body);
@@ -210,7 +227,7 @@ void NetManager::LoadNimb_Errorcb(const std::string& /*text*/) {
     rt::LogError("SDK--->>登陆失败");
     // The transfer's own error is in the line before; the retry was the last attempt.
     if (LoginNumber < 0) {
-        LoginFailed(rt::Cat("登录请求两次都没有得到回复 (", PROTOCOLS::PROTOCOL_URL(), PROTOCOLS::Login, ")"));
+        LoginFailed(rt::Cat("登录请求两次都没有得到回复 (", Address(calls::Login), ")"));
         return;
     }
     LoadNimb("");
@@ -236,150 +253,4 @@ void NetManager::RetryLogin() {
     if (!mNetAccount) mNetAccount = &NetAccount::CurAccount();
     mNetAccount->ForgetAccountData();
     LoadNimb("");
-}
-
-// ---- calls ----------------------------------------------------------------
-
-namespace {
-std::string Now() { return std::to_string(Tool::NowUnixSeconds()); }
-}  // namespace
-
-void NetManager::NET_config_table(NetCallback completecb, NetCallback errorcb) {
-    const AccountData& d = mNetAccount->CurAccountData;
-    HttpPost p = Call(PROTOCOLS::Config, std::move(completecb), std::move(errorcb));
-    p.Add("token", d.MToken()).Add("version", d.MTable_version()).Add("v", d.MTable_version());
-    HttpPostRequest(std::move(p));
-}
-
-void NetManager::NET_user_auth(NetCallback completecb, NetCallback errorcb, const std::string& nickname,
-                               const std::string& avatar, const std::string& gender, const std::string& country,
-                               const std::string& province, const std::string& city) {
-    HttpPost p = Call(PROTOCOLS::user_auth, std::move(completecb), std::move(errorcb));
-    p.Add("t", Now()).Add("nickname", nickname).Add("avatar", avatar).Add("gender", gender).Add("country", country);
-    p.Add("province", province).Add("city", city);
-    HttpPostRequest(std::move(p));
-}
-
-void NetManager::NET_game_start(NetCallback completecb, NetCallback errorcb, int stage) {
-    HttpPost p = Call(PROTOCOLS::game, std::move(completecb), std::move(errorcb));
-    p.Add("t", Now()).Add("stage", std::to_string(stage));
-    HttpPostRequest(std::move(p));
-}
-
-void NetManager::NET_game_end(NetCallback completecb, NetCallback errorcb, int stage, int kill, int item, float exp,
-                              const std::string& reward_entities, const std::string& drop_ids) {
-    GameManager* gm = GameManager::Instance();
-    HttpPost p = Call(PROTOCOLS::end, std::move(completecb), std::move(errorcb));
-    p.Add("t", Now()).Add("play_id", gm ? gm->mPlay_id : std::string()).Add("win", gm && gm->mGameIsWin ? "1" : "0");
-    p.Add("stage", std::to_string(stage)).Add("kill", std::to_string(kill)).Add("item", std::to_string(item));
-    p.Add("exp", FloatText(exp)).Add("reward_entities", reward_entities).Add("drop_ids", drop_ids);
-    HttpPostRequest(std::move(p));
-}
-
-void NetManager::NET_theme_fission(NetCallback completecb, NetCallback errorcb, int skinid) {
-    HttpPost p = Call(PROTOCOLS::fission, std::move(completecb), std::move(errorcb));
-    p.Add("t", Now()).Add("id", std::to_string(skinid)).Add("channel", "video");
-    HttpPostRequest(std::move(p));
-}
-
-void NetManager::NET_theme_Equip(NetCallback completecb, NetCallback errorcb, int skinid) {
-    HttpPost p = Call(PROTOCOLS::Equip, std::move(completecb), std::move(errorcb));
-    p.Add("t", Now()).Add("id", std::to_string(skinid));
-    HttpPostRequest(std::move(p));
-}
-
-void NetManager::NET_theme_Buy(NetCallback completecb, NetCallback errorcb, int skinid,
-                               const std::string& consume_entities) {
-    HttpPost p = Call(PROTOCOLS::Buy, std::move(completecb), std::move(errorcb));
-    p.Add("t", Now()).Add("id", std::to_string(skinid)).Add("consume_entities", consume_entities);
-    HttpPostRequest(std::move(p));
-}
-
-void NetManager::NET_fission_vd(NetCallback completecb, NetCallback errorcb, const std::string& reward_item,
-                                const std::string& reward_num, const std::string& channel) {
-    HttpPost p = Call(PROTOCOLS::fission_vd, std::move(completecb), std::move(errorcb));
-    p.Add("t", Now()).Add("reward_item", reward_item).Add("reward_num", reward_num).Add("channel", channel);
-    HttpPostRequest(std::move(p));
-}
-
-void NetManager::NET_fission_deduct(NetCallback completecb, NetCallback errorcb, const std::string& item,
-                                    const std::string& num) {
-    HttpPost p = Call(PROTOCOLS::fission_deduct, std::move(completecb), std::move(errorcb));
-    p.Add("t", Now()).Add("item", item).Add("num", num);
-    HttpPostRequest(std::move(p));
-}
-
-void NetManager::NET_client_set(NetCallback completecb, NetCallback errorcb, const std::string& key,
-                                const std::string& val) {
-    HttpPost p = Call(PROTOCOLS::client_set, std::move(completecb), std::move(errorcb));
-    p.Add("t", Now()).Add("key", key).Add("val", val).Add("type", "string");
-    HttpPostRequest(std::move(p));
-}
-
-void NetManager::NET_client_get(NetCallback completecb, NetCallback errorcb) {
-    HttpPost p = Call(PROTOCOLS::client_get, std::move(completecb), std::move(errorcb));
-    p.Add("t", Now());
-    HttpPostRequest(std::move(p));
-}
-
-void NetManager::NET_mall_buy(NetCallback completecb, NetCallback errorcb, int id, const std::string& consume_entities,
-                              const std::string& channel) {
-    HttpPost p = Call(PROTOCOLS::mall_buy, std::move(completecb), std::move(errorcb));
-    p.Add("t", Now()).Add("id", std::to_string(id)).Add("consume_entities", consume_entities).Add("channel", channel);
-    HttpPostRequest(std::move(p));
-}
-
-void NetManager::NET_mall_refresh(NetCallback completecb, NetCallback errorcb, const std::string& consume_entities,
-                                  const std::string& channel) {
-    HttpPost p = Call(PROTOCOLS::mall_refresh, std::move(completecb), std::move(errorcb));
-    p.Add("t", Now()).Add("consume_entities", consume_entities).Add("channel", channel);
-    HttpPostRequest(std::move(p));
-}
-
-void NetManager::NET_box_open(NetCallback completecb, NetCallback errorcb, int id, int index,
-                              const std::string& channel) {
-    HttpPost p = Call(PROTOCOLS::box_open, std::move(completecb), std::move(errorcb));
-    p.Add("t", Now()).Add("id", std::to_string(id)).Add("index", std::to_string(index)).Add("channel", channel);
-    HttpPostRequest(std::move(p));
-}
-
-void NetManager::NET_ranking_get(NetCallback completecb, NetCallback errorcb, const std::string& flag, int n) {
-    HttpPost p = Call(PROTOCOLS::ranking_get, std::move(completecb), std::move(errorcb));
-    p.Add("t", Now()).Add("flag", flag).Add("n", std::to_string(n));
-    HttpPostRequest(std::move(p));
-}
-
-void NetManager::NET_Sign(NetCallback completecb, NetCallback errorcb, const std::string& reward_item,
-                          const std::string& reward_num, int video) {
-    HttpPost p = Call(PROTOCOLS::Sign, std::move(completecb), std::move(errorcb));
-    p.Add("t", Now()).Add("reward_item", reward_item).Add("reward_num", reward_num).Add("video", std::to_string(video));
-    HttpPostRequest(std::move(p));
-}
-
-void NetManager::NET_achievement_getRewards(NetCallback completecb, NetCallback errorcb, int type) {
-    HttpPost p = Call(PROTOCOLS::achievement_getRewards, std::move(completecb), std::move(errorcb));
-    p.Add("t", Now()).Add("type", std::to_string(type));
-    HttpPostRequest(std::move(p));
-}
-
-void NetManager::NET_Lottery(NetCallback completecb, NetCallback errorcb, const std::string& consume_entities,
-                             const std::string& channel) {
-    HttpPost p = Call(PROTOCOLS::Lottery, std::move(completecb), std::move(errorcb));
-    p.Add("t", Now()).Add("consume_entities", consume_entities).Add("channel", channel);
-    HttpPostRequest(std::move(p));
-}
-
-void NetManager::NET_fission_drop(NetCallback completecb, NetCallback errorcb, const std::string& reward_entities,
-                                  const std::string& drop_ids, const std::string& consume_entities,
-                                  const std::string& channel) {
-    HttpPost p = Call(PROTOCOLS::fission_drop, std::move(completecb), std::move(errorcb));
-    p.Add("t", Now()).Add("reward_entities", reward_entities).Add("drop_ids", drop_ids);
-    p.Add("consume_entities", consume_entities).Add("channel", channel);
-    HttpPostRequest(std::move(p));
-}
-
-void NetManager::NET_fission_levelreward(NetCallback completecb, NetCallback errorcb, int level) {
-    HttpPost p = Call(PROTOCOLS::fission_levelreward, std::move(completecb), std::move(errorcb));
-    p.Add("t", Now()).Add("level", std::to_string(level));
-    HttpPostRequest(std::move(p));
 }

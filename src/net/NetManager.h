@@ -1,22 +1,49 @@
 #pragma once
 // The game backend client. Calls are queued and sent one at a time; an
-// accepted answer is merged into the account snapshot before the caller's
-// success callback runs. The login goes around the queue.
+// accepted answer is merged into the account snapshot before the caller hears
+// of it. The login goes around the queue. What a call sends comes from its
+// entry in schema/BackendCalls.h; its answer reaches the caller parsed once,
+// as a CallResult.
 
 #include "frame/Instance.h"
-#include "net/HttpPost.h"
+#include "net/CallResult.h"
 #include "net/NetCallback.h"
 #include "platform/core/Component.h"
+#include "schema/BackendCalls.h"
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 class NetAccount;
+
+// One value of a call's parameter, as the backend reads it: text as it is,
+// whole numbers in decimal, floats in their shortest decimal form ("37.5").
+class CallValue {
+public:
+    CallValue(std::string text) : text_(std::move(text)) {}
+    CallValue(const char* text) : text_(text) {}
+    template <typename T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
+    CallValue(T number) : text_(std::to_string(number)) {}
+    CallValue(float number);
+    std::string&& Take() && { return std::move(text_); }
+
+private:
+    std::string text_;
+};
+
+// One call waiting in the queue: its entry, its parameters as they will be
+// sent ("t" included) and who hears the answer.
+struct QueuedCall {
+    const calls::Call* call = nullptr;
+    std::vector<std::pair<std::string, std::string>> params;
+    CallDone done;
+};
 
 class NetManager : public rt::Component, public ManagerInstance<NetManager> {
 public:
@@ -26,23 +53,34 @@ public:
 
     // Fixed request headers, in the order they are sent.
     std::vector<std::pair<std::string, std::string>> requestHeader;
-    std::deque<HttpPost> HttpPostList;
+    std::deque<QueuedCall> HttpPostList;
     bool isRunning = false;
     // Login attempts left after the first one.
     int LoginNumber = 1;
     NetAccount* mNetAccount = nullptr;
 
-    // Queue and send.
-    void HttpPostRequest(HttpPost post);
-    void HttpPostRequest_Send();
-    void PostRequest(const std::string& path, const std::string& query, NetCallback completecb, NetCallback errorcb);
+    // Queues call `C` with one value per parameter of its entry, in the
+    // entry's order; `done` hears the answer (it may be empty). A stamped call
+    // sends "t" first, taken now.
+    template <const calls::Call& C, typename... V>
+    void Send(CallDone done, V&&... values) {
+        static_assert(sizeof...(V) == C.params.count, "one value per parameter of the call's entry");
+        std::vector<std::string> texts;
+        texts.reserve(sizeof...(V));
+        (texts.push_back(CallValue(std::forward<V>(values)).Take()), ...);
+        Enqueue(C, std::move(texts), std::move(done));
+    }
 
     // The query text of a queued call with the given token (both body forms).
-    std::string BuildQuery(const HttpPost& post, const std::string& token);
+    std::string BuildQuery(const QueuedCall& call, const std::string& token);
+    // The call's address: the backend's base address, then its path (after a
+    // second '/' for the entries that always had one).
+    static std::string Address(const calls::Call& call);
+    // The path as it follows the base address ("mall/buy" or "/mall/buy").
+    static std::string WirePath(const calls::Call& call);
 
     // Login (around the queue).
     void LoadNimb(const std::string& code);
-    void LoadNimb_Pos(const std::string& path, const std::string& query, NetCallback completecb, NetCallback errorcb);
     void LoadNimb_Completecb(const std::string& text);
     void LoadNimb_Errorcb(const std::string& text);
     void SetAccountDataCallBack(const std::string& text);
@@ -63,46 +101,16 @@ public:
     // of a half-done login is dropped, so the tables load again.
     void RetryLogin();
 
-    // Backend calls. Every one but the table call sends "t" first.
-    void NET_config_table(NetCallback completecb, NetCallback errorcb);
-    void NET_user_auth(NetCallback completecb, NetCallback errorcb, const std::string& nickname,
-                       const std::string& avatar, const std::string& gender, const std::string& country,
-                       const std::string& province, const std::string& city);
-    void NET_game_start(NetCallback completecb, NetCallback errorcb, int stage);
-    void NET_game_end(NetCallback completecb, NetCallback errorcb, int stage, int kill, int item, float exp,
-                      const std::string& reward_entities, const std::string& drop_ids);
-    void NET_theme_fission(NetCallback completecb, NetCallback errorcb, int skinid);
-    void NET_theme_Equip(NetCallback completecb, NetCallback errorcb, int skinid);
-    void NET_theme_Buy(NetCallback completecb, NetCallback errorcb, int skinid, const std::string& consume_entities);
-    void NET_fission_vd(NetCallback completecb, NetCallback errorcb, const std::string& reward_item,
-                        const std::string& reward_num, const std::string& channel);
-    void NET_fission_deduct(NetCallback completecb, NetCallback errorcb, const std::string& item,
-                            const std::string& num);
-    void NET_client_set(NetCallback completecb, NetCallback errorcb, const std::string& key, const std::string& val);
-    void NET_client_get(NetCallback completecb, NetCallback errorcb);
-    void NET_mall_buy(NetCallback completecb, NetCallback errorcb, int id, const std::string& consume_entities,
-                      const std::string& channel);
-    void NET_mall_refresh(NetCallback completecb, NetCallback errorcb, const std::string& consume_entities,
-                          const std::string& channel);
-    void NET_box_open(NetCallback completecb, NetCallback errorcb, int id, int index, const std::string& channel);
-    void NET_ranking_get(NetCallback completecb, NetCallback errorcb, const std::string& flag, int n);
-    void NET_Sign(NetCallback completecb, NetCallback errorcb, const std::string& reward_item,
-                  const std::string& reward_num, int video);
-    void NET_achievement_getRewards(NetCallback completecb, NetCallback errorcb, int type);
-    void NET_Lottery(NetCallback completecb, NetCallback errorcb, const std::string& consume_entities,
-                     const std::string& channel);
-    void NET_fission_drop(NetCallback completecb, NetCallback errorcb, const std::string& reward_entities,
-                          const std::string& drop_ids, const std::string& consume_entities,
-                          const std::string& channel);
-    // `level`: the tier the view shows; the backend refuses one not reached or already paid.
-    void NET_fission_levelreward(NetCallback completecb, NetCallback errorcb, int level);
-
     // Decimal text of a float as the backend expects it ("500", "37.5").
     static std::string FloatText(float v);
 
 private:
-    HttpPost Call(const char* path, NetCallback completecb, NetCallback errorcb);
-    void onHttpRequestComplete(const std::string& text, const NetCallback& completecb, const NetCallback& errorcb);
+    void Enqueue(const calls::Call& call, std::vector<std::string> values, CallDone done);
+    void HttpPostRequest(QueuedCall call);
+    void HttpPostRequest_Send();
+    void PostRequest(const calls::Call& call, const std::string& query, CallDone done);
+    void LoginRequest(const std::string& query, NetCallback completecb, NetCallback errorcb);
+    void onHttpRequestComplete(CallResult result, const CallDone& done);
     void FinishRequest();
 
     std::mt19937 mFiller{std::random_device{}()};

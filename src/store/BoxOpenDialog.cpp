@@ -14,8 +14,13 @@ void BoxOpenDialog::NET_box_openFun(int id, int index, const std::string& channe
     if (mOpening) return;
     mOpening = true;
     rt::Ref<BoxOpenDialog> self(this);
-    NetManager::Instance()->NET_box_open(
-        [self](const std::string& answer) {
+    NetManager::Instance()->Send<calls::BoxOpen>(
+        [self](const CallResult& answer) {
+            if (!answer.ok) {
+                if (BoxOpenDialog* v = self.Get()) v->mOpening = false;
+                ToastStoreFailure(answer, "开启宝箱失败");
+                return;
+            }
             BoxOpenDialog* v = self.Get();
             if (v) {
                 v->mOpening = false;
@@ -23,10 +28,6 @@ void BoxOpenDialog::NET_box_openFun(int id, int index, const std::string& channe
             }
             // The answer's merge has already taken the box off its slot.
             OpenRewardDialogOf(answer);
-        },
-        [self](const std::string& answer) {
-            if (BoxOpenDialog* v = self.Get()) v->mOpening = false;
-            ToastFailure(answer, "开启宝箱失败");
         },
         id, index, channel);
 }

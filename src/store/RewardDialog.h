@@ -2,6 +2,7 @@
 // What the store's views share after a backend call: the reward dialog
 // (UIMallBoxView) for an answer's "rewards", and the toast of a refusal.
 
+#include "net/CallResult.h"
 #include "platform/core/Json.h"
 
 #include <string>
@@ -9,7 +10,8 @@
 // Opens the reward dialog with a "rewards" object (entity code → amount). An
 // empty object, or anything else, opens nothing.
 void OpenRewardDialog(const rt::Json& rewards);
-// Opens the reward dialog with the "rewards" of an answer text.
-void OpenRewardDialogOf(const std::string& answerText);
-// The toast of a failed call: the backend's "message" when it gave one, else `fallback`.
-void ToastFailure(const std::string& answerText, const char* fallback);
+// Opens the reward dialog with the "rewards" of an answer.
+void OpenRewardDialogOf(const CallResult& answer);
+// The toast of a failed store call: the backend's "message" when it gave one,
+// else `fallback` (also when no answer came).
+void ToastStoreFailure(const CallResult& answer, const char* fallback);

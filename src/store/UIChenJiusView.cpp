@@ -138,19 +138,20 @@ void UIChenJiusView::List_BtnFun(int kind) {
     if (mBusy) return;
     mBusy = true;
     rt::Ref<UIChenJiusView> self(this);
-    NetManager::Instance()->NET_achievement_getRewards(
-        [self](const std::string&) {
+    NetManager::Instance()->Send<calls::AchievementRewards>(
+        [self](const CallResult& answer) {
+            if (!answer.ok) {
+                UIChenJiusView* v = self.Get();
+                if (!v) return;
+                v->mBusy = false;
+                ToastStoreFailure(answer, "领取成就奖励失败");
+                return;
+            }
             UIChenJiusView* v = self.Get();
             if (!v) return;
             v->mBusy = false;
             UIManager::Instance()->ShowText("领取成就奖励成功");
             v->SetGcomp_CJCenter();  // the answer is merged: the section again
-        },
-        [self](const std::string& answer) {
-            UIChenJiusView* v = self.Get();
-            if (!v) return;
-            v->mBusy = false;
-            ToastFailure(answer, "领取成就奖励失败");
         },
         kind);
 }

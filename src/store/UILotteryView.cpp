@@ -156,21 +156,21 @@ void UILotteryView::NET_LotteryFun(const std::string& consume_entities) {
     }
     BtnShowFun(false);
     mDrawing = true;
-    NetManager::Instance()->NET_Lottery(
-        [](const std::string& t) {
-            if (UILotteryView* v = getMe()) v->OnDrawAnswer(t);
-        },
-        [](const std::string& t) {
-            if (UILotteryView* v = getMe()) v->OnDrawFailed(t);
+    NetManager::Instance()->Send<calls::Lottery>(
+        [](const CallResult& answer) {
+            if (!answer.ok) {
+                if (UILotteryView* v = getMe()) v->OnDrawFailed(answer);
+                return;
+            }
+            if (UILotteryView* v = getMe()) v->OnDrawAnswer(answer);
         },
         consume_entities, "video");
 }
 
-void UILotteryView::OnDrawAnswer(const std::string& text) {
-    auto o = rt::ParseJsonObject(text);
-    int id = o ? static_cast<int>(Tool::ToNumber(rt::MemberText(*o, "lottery_id"), 0)) : 0;
+void UILotteryView::OnDrawAnswer(const CallResult& answer) {
+    int id = static_cast<int>(Tool::ToNumber(answer.Text("lottery_id"), 0));
     if (id < 1 || id > 8) {
-        OnDrawFailed(text);
+        OnDrawFailed(answer);
         return;
     }
     lottery_id = id;
@@ -179,9 +179,8 @@ void UILotteryView::OnDrawAnswer(const std::string& text) {
     mSpinning = true;
 }
 
-void UILotteryView::OnDrawFailed(const std::string& text) {
-    auto o = rt::ParseJsonObject(text);
-    std::string msg = o && rt::MemberText(*o, "code") == "11000" ? rt::MemberText(*o, "message") : std::string();
+void UILotteryView::OnDrawFailed(const CallResult& answer) {
+    std::string msg = answer.code == "11000" ? answer.message : std::string();
     UIManager::Instance()->ShowText(msg.empty() ? "网络连接失败,请重试" : msg);
     mDrawing = false;
     BtnShowFun(true);
@@ -197,24 +196,25 @@ void UILotteryView::NET_fission_drop() {
         return;
     }
     std::string reward = r->reward_item.empty() ? std::string() : r->reward_item + ":" + r->reward_num;
-    NetManager::Instance()->NET_fission_drop(
-        [](const std::string& t) {
+    NetManager::Instance()->Send<calls::FissionDrop>(
+        [](const CallResult& answer) {
+            if (!answer.ok) {
+                // The prize stays on the backend until claimed; the next draw's
+                // claim or a retry collects it once.
+                UILotteryView* v = getMe();
+                if (!v) return;
+                UIManager::Instance()->ShowText("网络连接失败,请重试");
+                v->mDrawing = false;
+                v->BtnShowFun(true);
+                v->SetVideoNum();
+                return;
+            }
             UILotteryView* v = getMe();
             if (!v) return;
             v->mDrawing = false;
             v->BtnShowFun(true);
             v->SetVideoNum();
-            OpenRewardDialogOf(t);
-        },
-        [](const std::string&) {
-            // The prize stays on the backend until claimed; the next draw's
-            // claim or a retry collects it once.
-            UILotteryView* v = getMe();
-            if (!v) return;
-            UIManager::Instance()->ShowText("网络连接失败,请重试");
-            v->mDrawing = false;
-            v->BtnShowFun(true);
-            v->SetVideoNum();
+            OpenRewardDialogOf(answer);
         },
         reward, r->reward_ids, "", "video:lottry");
 }

@@ -4,6 +4,7 @@
 // the backend's prize spun under the pointer, then claimed with a second call
 // and shown in the reward dialog. The light ring turns while the view is open.
 
+#include "net/CallResult.h"
 #include "ui/UIViewBase.h"
 
 #include <string>
@@ -36,8 +37,8 @@ public:
     void SetVideoNum();
 
     // Answers of the two calls (public for the tests that feed them).
-    void OnDrawAnswer(const std::string& text);
-    void OnDrawFailed(const std::string& text);
+    void OnDrawAnswer(const CallResult& answer);
+    void OnDrawFailed(const CallResult& answer);
     void NET_fission_drop();
 
     std::string LotteryMoney;

@@ -3,6 +3,7 @@
 #include "platform/core/Json.h"
 #include "platform/ui/List.h"
 #include "store/RewardDialog.h"
+#include "ui/LobbyPieces.h"
 #include "ui/UIManager.h"
 
 void OpenRewardDialog(const rt::Json& rewards) {
@@ -12,15 +13,13 @@ void OpenRewardDialog(const rt::Json& rewards) {
     UIManager::Instance()->OpenPopView(UIViewType::UIMallBoxView, &c);
 }
 
-void OpenRewardDialogOf(const std::string& answerText) {
-    auto o = rt::ParseJsonObject(answerText);
-    if (o && o->contains("rewards")) OpenRewardDialog((*o)["rewards"]);
+void OpenRewardDialogOf(const CallResult& answer) {
+    const rt::Json* rewards = answer.body ? answer.body->Value("rewards") : nullptr;
+    if (rewards) OpenRewardDialog(*rewards);
 }
 
-void ToastFailure(const std::string& answerText, const char* fallback) {
-    auto o = rt::ParseJsonObject(answerText);
-    std::string msg = o ? rt::MemberText(*o, "message") : std::string();
-    UIManager::Instance()->ShowText(msg.empty() ? fallback : msg);
+void ToastStoreFailure(const CallResult& answer, const char* fallback) {
+    lobby::ToastFailure(answer, fallback, fallback);
 }
 
 void UIMallBoxView::OnOpen(const UIViewClass* viewClass) {

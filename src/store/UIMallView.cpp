@@ -237,17 +237,18 @@ void UIMallView::ShowRewardVideoAdCallBack(const std::string& text) {
 void UIMallView::Send(int mallId, const std::string& consume_entities) {
     mBusy = true;
     rt::Ref<UIMallView> self(this);
-    NetManager::Instance()->NET_mall_buy(
-        [self](const std::string& answer) {
+    NetManager::Instance()->Send<calls::MallBuy>(
+        [self](const CallResult& answer) {
+            if (!answer.ok) {
+                if (UIMallView* v = self.Get()) v->mBusy = false;
+                ToastStoreFailure(answer, "获取商品失败");
+                return;
+            }
             if (UIMallView* v = self.Get()) {
                 v->mBusy = false;
                 v->Update_AllMallFun();
             }
             OpenRewardDialogOf(answer);
-        },
-        [self](const std::string& answer) {
-            if (UIMallView* v = self.Get()) v->mBusy = false;
-            ToastFailure(answer, "获取商品失败");
         },
         mallId, consume_entities, "money");
 }
@@ -256,16 +257,17 @@ void UIMallView::NET_mall_refreshFun(const std::string& consume_entities) {
     if (mBusy) return;
     mBusy = true;
     rt::Ref<UIMallView> self(this);
-    NetManager::Instance()->NET_mall_refresh(
-        [self](const std::string&) {
+    NetManager::Instance()->Send<calls::MallRefresh>(
+        [self](const CallResult& answer) {
+            if (!answer.ok) {
+                if (UIMallView* v = self.Get()) v->mBusy = false;
+                ToastStoreFailure(answer, "刷新商品失败");
+                return;
+            }
             if (UIMallView* v = self.Get()) {
                 v->mBusy = false;
                 v->Update_AllMallFun();
             }
-        },
-        [self](const std::string& answer) {
-            if (UIMallView* v = self.Get()) v->mBusy = false;
-            ToastFailure(answer, "刷新商品失败");
         },
         consume_entities, "video");
 }

@@ -123,28 +123,29 @@ void UISignView::ShowRewardVideoAdCallBack(const std::string& text) {
     if (!RewardVideoAdWatched(text) || mBusy) return;
     mBusy = true;
     rt::Ref<UISignView> self(this);
-    NetManager::Instance()->NET_Sign(
-        [self](const std::string& answer) {
+    NetManager::Instance()->Send<calls::Sign>(
+        [self](const CallResult& answer) {
+            if (!answer.ok) {
+                UISignView* v = self.Get();
+                if (!v) return;
+                v->mBusy = false;
+                ToastStoreFailure(answer, "网络连接失败,请重试");
+                // The backend may have counted the day already (a lost answer):
+                // show what the account now says.
+                v->SetGcomp_SignCenter();
+                return;
+            }
             if (UISignView* v = self.Get()) v->OnSignAnswer(answer);
-        },
-        [self](const std::string& answer) {
-            UISignView* v = self.Get();
-            if (!v) return;
-            v->mBusy = false;
-            ToastFailure(answer, "网络连接失败,请重试");
-            // The backend may have counted the day already (a lost answer):
-            // show what the account now says.
-            v->SetGcomp_SignCenter();
         },
         AD_reward_item, AD_reward_num, 0);
 }
 
-void UISignView::OnSignAnswer(const std::string& text) {
-    auto o = rt::ParseJsonObject(text);
+void UISignView::OnSignAnswer(const CallResult& answer) {
     std::string code, amount;
-    if (o && o->contains("rewards") && (*o)["rewards"].is_object()) {
+    const rt::Json* rewards = answer.body ? answer.body->Value("rewards") : nullptr;
+    if (rewards && rewards->is_object()) {
         for (const char* c : {"1000", "2000"}) {
-            std::string v = rt::MemberText((*o)["rewards"], c);
+            std::string v = rt::MemberText(*rewards, c);
             if (!v.empty()) {
                 code = c;
                 amount = v;
@@ -160,16 +161,21 @@ void UISignView::OnSignAnswer(const std::string& text) {
         return;
     }
     rt::Ref<UISignView> self(this);
-    auto next = [self](const std::string&) {
+    // Doubled or not, the day is stored next.
+    auto next = [self](const CallResult&) {
         if (UISignView* v = self.Get()) v->NET_client_set();
     };
-    NetManager::Instance()->NET_fission_vd(next, next, code, amount, "video");
+    NetManager::Instance()->Send<calls::FissionVideo>(next, code, amount, "video");
 }
 
 void UISignView::NET_client_set() {
     rt::Ref<UISignView> self(this);
-    NetManager::Instance()->NET_client_set(
-        [self](const std::string&) {
+    NetManager::Instance()->Send<calls::ClientSet>(
+        [self](const CallResult& answer) {
+            if (!answer.ok) {
+                if (UISignView* v = self.Get()) v->mBusy = false;
+                return;
+            }
             UISignView* v = self.Get();
             if (!v) return;
             v->mBusy = false;
@@ -177,8 +183,5 @@ void UISignView::NET_client_set() {
             v->mSignAllDay += 1;
             v->SetSignData();
         },
-        [self](const std::string&) {
-            if (UISignView* v = self.Get()) v->mBusy = false;
-        },
-        "Sign_Time", ServerToday());
+        "Sign_Time", ServerToday(), "string");
 }

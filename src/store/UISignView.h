@@ -4,6 +4,7 @@
 // ticked. The backend counts the signed days and refuses a second claim on
 // one server day; the view only draws what the account says.
 
+#include "net/CallResult.h"
 #include "ui/UIViewBase.h"
 
 #include <array>
@@ -34,7 +35,7 @@ public:
     void NET_client_set();
 
     // Sign answer: the doubling when asked for, then the day recorded.
-    void OnSignAnswer(const std::string& text);
+    void OnSignAnswer(const CallResult& answer);
 
     int mStartId = 101;
     int mSignAllDay = 0;

@@ -9,10 +9,7 @@
 namespace {
 
 // The backend's refusal code, or empty when no answer of ours came.
-std::string RefusalCode(const std::string& answer) {
-    auto o = rt::ParseJsonObject(answer);
-    return o && o->contains("code") ? rt::MemberText(*o, "code") : std::string();
-}
+std::string RefusalCode(const CallResult& answer) { return answer.Answered() ? answer.code : std::string(); }
 
 // The backend's code for "already paid" (a limit reached).
 constexpr const char* kAlreadyPaid = "10005";
@@ -60,27 +57,27 @@ void UIUserDuanWeiView::ShowRewardVideoAdCallBack(const std::string& text) {
 void UIUserDuanWeiView::NET_fission_levelreward(bool doubled) {
     mBusy = true;
     rt::Ref<UIUserDuanWeiView> self(this);
-    NetManager::Instance()->NET_fission_levelreward(
-        [self, doubled](const std::string& answer) {
+    NetManager::Instance()->Send<calls::LevelReward>(
+        [self, doubled](const CallResult& answer) {
+            if (!answer.ok) {
+                UIUserDuanWeiView* v = self.Get();
+                if (!v) return;
+                lobby::ToastFailure(answer, lobby::kNoAnswerToast);
+                const std::string code = RefusalCode(answer);
+                if (code.empty()) {
+                    v->mBusy = false;  // no answer: stay, either button may be pressed again
+                } else if (doubled && code == kAlreadyPaid) {
+                    v->NET_fission_vd(v->reward_entities);  // the doubling a lost answer left open
+                } else {
+                    v->Close();
+                }
+                return;
+            }
             UIUserDuanWeiView* v = self.Get();
             if (!v) return;
             if (!doubled) return v->Close();
-            auto o = rt::ParseJsonObject(answer);
-            std::string rewards = o ? rt::MemberText(*o, "rewards") : std::string();
+            std::string rewards = answer.Text("rewards");
             v->NET_fission_vd(rewards.empty() ? v->reward_entities : rewards);
-        },
-        [self, doubled](const std::string& answer) {
-            UIUserDuanWeiView* v = self.Get();
-            if (!v) return;
-            UIManager::Instance()->ShowText(lobby::FailureToast(answer, "网络异常,请重试"));
-            const std::string code = RefusalCode(answer);
-            if (code.empty()) {
-                v->mBusy = false;  // no answer: stay, either button may be pressed again
-            } else if (doubled && code == kAlreadyPaid) {
-                v->NET_fission_vd(v->reward_entities);  // the doubling a lost answer left open
-            } else {
-                v->Close();
-            }
         },
         mLevel);
 }
@@ -90,21 +87,22 @@ void UIUserDuanWeiView::NET_fission_vd(const std::string& rewardEntry) {
     std::string code = rewardEntry.substr(0, colon);
     std::string amount = colon == std::string::npos ? std::string() : rewardEntry.substr(colon + 1);
     rt::Ref<UIUserDuanWeiView> self(this);
-    NetManager::Instance()->NET_fission_vd(
-        [self](const std::string&) {
-            if (UIUserDuanWeiView* v = self.Get()) v->Close();
-        },
-        [self](const std::string& answer) {
-            UIUserDuanWeiView* v = self.Get();
-            if (!v) return;
-            // The level reward is paid by now. A refused doubling has nothing
-            // left to give; one that got no answer can be asked for again.
-            if (RefusalCode(answer).empty()) {
-                UIManager::Instance()->ShowText("网络异常,请重试");
-                v->mBusy = false;
-            } else {
-                v->Close();
+    NetManager::Instance()->Send<calls::FissionVideo>(
+        [self](const CallResult& answer) {
+            if (!answer.ok) {
+                UIUserDuanWeiView* v = self.Get();
+                if (!v) return;
+                // The level reward is paid by now. A refused doubling has nothing
+                // left to give; one that got no answer can be asked for again.
+                if (RefusalCode(answer).empty()) {
+                    UIManager::Instance()->ShowText("网络异常,请重试");
+                    v->mBusy = false;
+                } else {
+                    v->Close();
+                }
+                return;
             }
+            if (UIUserDuanWeiView* v = self.Get()) v->Close();
         },
         code, amount, "video");
 }

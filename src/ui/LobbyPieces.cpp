@@ -4,6 +4,7 @@
 #include "data/Tool.h"
 #include "frame/PoolManager.h"
 #include "net/NetAccount.h"
+#include "ui/UIManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
@@ -39,11 +40,13 @@ void ShowMoney(rt::ui::Widget* jinbi, rt::ui::Widget* zuanshi) {
     if (zuanshi) zuanshi->setText(Account().GetUser(Account_UserType::diamond));
 }
 
-std::string FailureToast(const std::string& answer, const std::string& refused) {
-    auto table = answer.empty() ? std::nullopt : Tool::AnalayJsonString(answer);
-    if (!table || !table->ContainsKey("code")) return "网络异常,请重试";
-    std::string m = table->ContainsKey("message") ? table->Text("message") : std::string();
-    return m.empty() ? refused : m;
+std::string FailureToast(const CallResult& answer, const std::string& refused, const std::string& unanswered) {
+    if (answer.text.empty() || !answer.Answered()) return unanswered;
+    return answer.message.empty() ? refused : answer.message;
+}
+
+void ToastFailure(const CallResult& answer, const std::string& refused, const std::string& unanswered) {
+    if (UIManager* m = UIManager::Instance()) m->ShowText(FailureToast(answer, refused, unanswered));
 }
 
 std::optional<PlayerLevelConfig> LevelRecordOrLast(int level) {

@@ -4,6 +4,7 @@
 // record of a level and the words of a refused backend call.
 
 #include "data/ConfigRecords.h"
+#include "net/CallResult.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/Widget.h"
@@ -28,10 +29,16 @@ namespace lobby {
 // Coins and diamonds of the account into two texts (either may be missing).
 void ShowMoney(rt::ui::Widget* jinbi, rt::ui::Widget* zuanshi);
 
+// The words every view shows when a call got no answer.
+inline constexpr const char* kNoAnswerToast = "网络异常,请重试";
+
 // The toast for a failed call: the backend's own words when it refused
-// ("金币不足"), `refused` when a refusal carries none, and "网络异常,请重试"
-// when no answer came (network failure, or a body that is not one of ours).
-std::string FailureToast(const std::string& answer, const std::string& refused);
+// ("金币不足"), `refused` when a refusal carries none, and `unanswered` when no
+// answer came (network failure, or a body that is not one of ours).
+std::string FailureToast(const CallResult& answer, const std::string& refused,
+                         const std::string& unanswered = kNoAnswerToast);
+// Shows that toast.
+void ToastFailure(const CallResult& answer, const std::string& refused, const std::string& unanswered = kNoAnswerToast);
 
 // The level record of `level`, or the last record when the table has none for it.
 std::optional<PlayerLevelConfig> LevelRecordOrLast(int level);

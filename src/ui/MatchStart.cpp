@@ -31,17 +31,15 @@ void MatchStart::GameStart() {
     MatchStart& me = Get();
     me.mBusy = true;
     rt::Ref<MatchStart> self(&me);
-    NetManager::Instance()->NET_game_start(
-        [self](const std::string& text) {
+    NetManager::Instance()->Send<calls::GameStart>(
+        [self](const CallResult& answer) {
             if (MatchStart* m = self.Get()) m->mBusy = false;
-            auto answer = Tool::AnalayJsonString(text);
-            if (GameManager* gm = GameManager::Instance()) gm->mPlay_id = answer ? answer->Text("play_id") : "";
+            if (!answer.ok) {
+                rt::LogWarn(rt::Cat("开始游戏失败-->>>", answer.body ? answer.message : std::string("网络异常")));
+                return;
+            }
+            if (GameManager* gm = GameManager::Instance()) gm->mPlay_id = answer.Text("play_id");
             OpenMatch();
-        },
-        [self](const std::string& text) {
-            if (MatchStart* m = self.Get()) m->mBusy = false;
-            auto answer = Tool::AnalayJsonString(text);
-            rt::LogWarn(rt::Cat("开始游戏失败-->>>", answer ? answer->Text("message") : std::string("网络异常")));
         },
         0);
 }

@@ -302,13 +302,17 @@ void UIMainView::MC2_PaiHangBtnFun() {
     int n = 0;
     std::string t = Account().GetApp_setting("RankList");
     std::from_chars(t.data(), t.data() + t.size(), n);
-    NetManager::Instance()->NET_ranking_get(
-        [](const std::string& text) {
+    NetManager::Instance()->Send<calls::RankingGet>(
+        [](const CallResult& answer) {
+            if (!answer.ok) {
+                rt::LogInfo(rt::Cat("排行榜获取失败-->>>", answer.text));
+                return;
+            }
             UIViewClass record;
-            record.DataStr = text;
+            record.DataStr = answer.text;
             UIManager::Instance()->OpenPopView(UIViewType::UIRankView, &record);
         },
-        [](const std::string& text) { rt::LogInfo(rt::Cat("排行榜获取失败-->>>", text)); }, "level", n);
+        "level", n);
 }
 
 void UIMainView::MC2_GameStartBtnFun() {

@@ -11,6 +11,7 @@
 #include "net/NetManager.h"
 #include "platform/ui/Controller.h"
 #include "platform/ui/Widgets.h"
+#include "ui/LobbyPieces.h"
 #include "ui/UIManager.h"
 
 #include <charconv>
@@ -81,24 +82,28 @@ void UIResultView::NET_game_end() {
     const int kills = mBirthRoleData ? mBirthRoleData->_roleSkillNumber : 0;
     const int items = mBirthRoleData ? mBirthRoleData->_get_item : 0;
     const float exp = mBirthRoleData ? mBirthRoleData->_get_exp : 0.0f;
+    GameManager* gm = GameManager::Instance();
     rt::Ref<UIResultView> self(this);
-    NetManager::Instance()->NET_game_end(
-        [self](const std::string& t) {
-            if (UIResultView* v = self.Get()) v->NET_game_endCompletecb(t);
+    NetManager::Instance()->Send<calls::GameEnd>(
+        [self](const CallResult& answer) {
+            UIResultView* v = self.Get();
+            if (!v) return;
+            if (answer.ok) {
+                v->NET_game_endCompletecb(answer);
+            } else {
+                v->NET_game_endErrorcb(answer);
+            }
         },
-        [self](const std::string& t) {
-            if (UIResultView* v = self.Get()) v->NET_game_endErrorcb(t);
-        },
-        0, kills, items, exp, mission.reward_entities, mission.drop_ids);
+        gm ? gm->mPlay_id : std::string(), gm && gm->mGameIsWin ? "1" : "0", 0, kills, items, exp,
+        mission.reward_entities, mission.drop_ids);
 }
 
-void UIResultView::NET_game_endCompletecb(const std::string& text) {
+void UIResultView::NET_game_endCompletecb(const CallResult& answer) {
     if (UIResultView* page = getMe()) page->SetView();
-    auto answer = Tool::AnalayJsonString(text);
     UIManager* m = UIManager::Instance();
-    if (answer && answer->ContainsKey("discard_box") && !answer->Text("discard_box").empty()) {
+    if (!answer.Text("discard_box").empty()) {
         UIViewClass box;
-        box.DataStr = answer->Text("discard_box");
+        box.DataStr = answer.Text("discard_box");
         m->OpenPopView(UIViewType::UIBoxFullView, &box);
     }
     const AccountData& a = NetAccount::CurAccount().CurAccountData;
@@ -106,8 +111,8 @@ void UIResultView::NET_game_endCompletecb(const std::string& text) {
         m->OpenPopView(UIViewType::UIUserDuanWeiView);
 }
 
-void UIResultView::NET_game_endErrorcb(const std::string& text) {
-    rt::LogError(rt::Cat("对局结算上报失败-->>>", text));
+void UIResultView::NET_game_endErrorcb(const CallResult& answer) {
+    rt::LogError(rt::Cat("对局结算上报失败-->>>", answer.text));
     if (UIResultView* page = getMe()) page->SetView();
 }
 
@@ -170,35 +175,36 @@ void UIResultView::ShowRewardVideoAdCallBack(const std::string& text) {
 void UIResultView::NET_fission_vd(int coins, const std::string& channel) {
     mCollecting = true;
     rt::Ref<UIResultView> self(this);
-    NetManager::Instance()->NET_fission_vd(
-        [self](const std::string& t) {
-            if (UIResultView* v = self.Get()) v->NET_fission_vdCompletecb(t);
+    NetManager::Instance()->Send<calls::FissionVideo>(
+        [self](const CallResult& answer) {
+            UIResultView* v = self.Get();
+            if (!v) return;
+            if (answer.ok) {
+                v->NET_fission_vdCompletecb(answer);
+            } else {
+                v->NET_fission_vdErrorcb(answer);
+            }
         },
-        [self](const std::string& t) {
-            if (UIResultView* v = self.Get()) v->NET_fission_vdErrorcb(t);
-        },
-        "1000", std::to_string(coins), channel);
+        "1000", coins, channel);
 }
 
-void UIResultView::NET_fission_vdCompletecb(const std::string&) {
+void UIResultView::NET_fission_vdCompletecb(const CallResult&) {
     mCollecting = false;
     rt::LogInfo(rt::Cat("领取奖励成功-->>>金币 ", NetAccount::CurAccount().CurAccountData.GetUser(Account_UserType::money)));
     UIManager::Instance()->ShowViewUI(UIViewType::UIMainView, nullptr);
 }
 
-void UIResultView::NET_fission_vdErrorcb(const std::string& text) {
+void UIResultView::NET_fission_vdErrorcb(const CallResult& answer) {
     mCollecting = false;
-    auto answer = Tool::AnalayJsonString(text);
     UIManager* m = UIManager::Instance();
-    if (answer && answer->ContainsKey("code")) {
+    if (answer.Answered()) {
         // The backend refused (most often: this reward was already collected, its
         // answer lost on the way). Its ledger is final, so pressing again cannot
         // help: say why and leave for the lobby.
-        const std::string message = answer->Text("message");
-        rt::LogWarn(rt::Cat("领取奖励被拒绝-->>>", answer->Text("code"), " ", message));
-        m->ShowText(message.empty() ? "网络异常,请重试" : message);
+        rt::LogWarn(rt::Cat("领取奖励被拒绝-->>>", answer.code, " ", answer.message));
+        lobby::ToastFailure(answer, lobby::kNoAnswerToast);
         m->ShowViewUI(UIViewType::UIMainView, nullptr);
         return;
     }
-    m->ShowText("网络异常,请重试");
+    lobby::ToastFailure(answer, lobby::kNoAnswerToast);
 }

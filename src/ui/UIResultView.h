@@ -4,6 +4,7 @@
 // plain or doubled by a rewarded video through the backend, then the lobby.
 
 #include "battle/BirthRoleData.h"
+#include "net/CallResult.h"
 #include "ui/UIViewBase.h"
 
 #include <memory>
@@ -21,16 +22,16 @@ public:
     void OnHide(const UIViewClass* viewClass) override;
     void InitView();
     void NET_game_end();
-    void NET_game_endCompletecb(const std::string& text);
-    void NET_game_endErrorcb(const std::string& text);
+    void NET_game_endCompletecb(const CallResult& answer);
+    void NET_game_endErrorcb(const CallResult& answer);
     // Fills the page from the roster and the account (after the game-end answer, either way).
     void SetView();
     void NormalBtnFun();
     void AdBtnFun();
     void ShowRewardVideoAdCallBack(const std::string& text) override;
     void NET_fission_vd(int coins, const std::string& channel);
-    void NET_fission_vdCompletecb(const std::string& text);
-    void NET_fission_vdErrorcb(const std::string& text);
+    void NET_fission_vdCompletecb(const CallResult& answer);
+    void NET_fission_vdErrorcb(const CallResult& answer);
 
     std::shared_ptr<BirthRoleData> mBirthRoleData;
     int RewardMoney = 0;

@@ -326,18 +326,19 @@ void UIShopView::RoleList_iconBtn(int skinId) {
     if (Owned(skinId)) {
         mRequestPending = true;
         rt::Ref<UIShopView> self(this);
-        NetManager::Instance()->NET_theme_Equip(
-            [self](const std::string&) {
+        NetManager::Instance()->Send<calls::ThemeEquip>(
+            [self](const CallResult& answer) {
+                if (!answer.ok) {
+                    if (UIShopView* v = self.Get()) v->mRequestPending = false;
+                    lobby::ToastFailure(answer, "切换失败，请重试");
+                    return;
+                }
                 UIShopView* v = self.Get();
                 if (!v) return;
                 v->mRequestPending = false;
                 v->SetBtnPage(Account().HasEquipThemeBySkinType(1) == v->mRoleList_Id ? ShopBtnPage::InUse
                                                                                        : ShopBtnPage::Equip);
                 v->RenderRoleList();
-            },
-            [self](const std::string& text) {
-                if (UIShopView* v = self.Get()) v->mRequestPending = false;
-                Toast(lobby::FailureToast(text, "切换失败，请重试"));
             },
             skinId);
         return;
@@ -399,8 +400,13 @@ void UIShopView::NET_theme_BuyFun(int skinId) {
     }
     mRequestPending = true;
     rt::Ref<UIShopView> self(this);
-    NetManager::Instance()->NET_theme_Buy(
-        [self, skinId](const std::string&) {
+    NetManager::Instance()->Send<calls::ThemeBuy>(
+        [self, skinId](const CallResult& answer) {
+            if (!answer.ok) {
+                if (UIShopView* v = self.Get()) v->mRequestPending = false;
+                lobby::ToastFailure(answer, "装备失败");
+                return;
+            }
             rt::LogInfo(rt::Cat("购买成功-->>>", skinId));
             UIShopView* v = self.Get();
             if (!v) return;
@@ -409,18 +415,19 @@ void UIShopView::NET_theme_BuyFun(int skinId) {
             v->SetGcomp_SkinList();
             v->SetBtnPage(ShopBtnPage::Equip);
         },
-        [self](const std::string& text) {
-            if (UIShopView* v = self.Get()) v->mRequestPending = false;
-            Toast(lobby::FailureToast(text, "装备失败"));
-        },
         skinId, rec->items + ":" + NetManager::FloatText(rec->require_num));
 }
 
 void UIShopView::NET_theme_EquipFun(int skinId) {
     mRequestPending = true;
     rt::Ref<UIShopView> self(this);
-    NetManager::Instance()->NET_theme_Equip(
-        [self, skinId](const std::string&) {
+    NetManager::Instance()->Send<calls::ThemeEquip>(
+        [self, skinId](const CallResult& answer) {
+            if (!answer.ok) {
+                if (UIShopView* v = self.Get()) v->mRequestPending = false;
+                lobby::ToastFailure(answer, "装备失败");
+                return;
+            }
             rt::LogInfo(rt::Cat("装备成功-->>>", skinId));
             UIShopView* v = self.Get();
             if (!v) return;
@@ -432,10 +439,6 @@ void UIShopView::NET_theme_EquipFun(int skinId) {
             v->SetGcomp_RoleList();
             v->SetGcomp_SkinList();
             v->SetBtnPage(ShopBtnPage::InUse);
-        },
-        [self](const std::string& text) {
-            if (UIShopView* v = self.Get()) v->mRequestPending = false;
-            Toast(lobby::FailureToast(text, "装备失败"));
         },
         skinId);
 }

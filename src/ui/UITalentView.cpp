@@ -193,25 +193,27 @@ void UITalentView::TalentList_ShengJiBtnFun(int skinId) {
     mRequestPending = true;
     rt::Ref<UITalentView> self(this);
     NetManager* net = NetManager::Instance();
-    net->NET_fission_deduct(
-        [self, t, net](const std::string&) {
-            net->NET_client_set(
-                [self, t](const std::string&) {
+    net->Send<calls::FissionDeduct>(
+        [self, t, net](const CallResult& answer) {
+            if (!answer.ok) {
+                if (UITalentView* v = self.Get()) v->mRequestPending = false;
+                lobby::ToastFailure(answer, "金币或者钻石不足");
+                return;
+            }
+            net->Send<calls::ClientSet>(
+                [self, t](const CallResult& stored) {
+                    if (!stored.ok) {
+                        if (UITalentView* v = self.Get()) v->mRequestPending = false;
+                        lobby::ToastFailure(stored, "升级失败");
+                        return;
+                    }
                     rt::LogInfo(rt::Cat("天赋升级成功-->>>", t->skinid, " 等级:", StoredLevel(*t) + 1));
                     if (UITalentView* v = self.Get()) {
                         v->mRequestPending = false;
                         v->SetGcomp_TalentList();
                     }
                 },
-                [self](const std::string& text) {
-                    if (UITalentView* v = self.Get()) v->mRequestPending = false;
-                    Toast(lobby::FailureToast(text, "升级失败"));
-                },
-                t->prefab, std::to_string(StoredLevel(*t) + 1));
-        },
-        [self](const std::string& text) {
-            if (UITalentView* v = self.Get()) v->mRequestPending = false;
-            Toast(lobby::FailureToast(text, "金币或者钻石不足"));
+                t->prefab, std::to_string(StoredLevel(*t) + 1), "string");
         },
         n->consume_entity, n->consume_amount);
 }
@@ -225,25 +227,27 @@ void UITalentView::TalentList_JieSuoBtnFun(int skinId) {
     mRequestPending = true;
     rt::Ref<UITalentView> self(this);
     NetManager* net = NetManager::Instance();
-    net->NET_fission_deduct(
-        [self, skinId, net](const std::string&) {
-            net->NET_theme_Buy(
-                [self, skinId](const std::string&) {
+    net->Send<calls::FissionDeduct>(
+        [self, skinId, net](const CallResult& answer) {
+            if (!answer.ok) {
+                if (UITalentView* v = self.Get()) v->mRequestPending = false;
+                lobby::ToastFailure(answer, "金币或者钻石不足");
+                return;
+            }
+            net->Send<calls::ThemeBuy>(
+                [self, skinId](const CallResult& stored) {
+                    if (!stored.ok) {
+                        if (UITalentView* v = self.Get()) v->mRequestPending = false;
+                        lobby::ToastFailure(stored, "解锁失败");
+                        return;
+                    }
                     rt::LogInfo(rt::Cat("天赋解锁成功-->>>", skinId));
                     if (UITalentView* v = self.Get()) {
                         v->mRequestPending = false;
                         v->SetGcomp_TalentList();
                     }
                 },
-                [self](const std::string& text) {
-                    if (UITalentView* v = self.Get()) v->mRequestPending = false;
-                    Toast(lobby::FailureToast(text, "解锁失败"));
-                },
                 skinId, "1000:0");
-        },
-        [self](const std::string& text) {
-            if (UITalentView* v = self.Get()) v->mRequestPending = false;
-            Toast(lobby::FailureToast(text, "金币或者钻石不足"));
         },
         u1->consume_entity, u1->consume_amount);
 }

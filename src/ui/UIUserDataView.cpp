@@ -71,8 +71,7 @@ void UIUserDataView::ShowSwitch(const char* button, int on) {
 
 void UIUserDataView::StoreSwitch(const std::string& key, int on) {
     // A failed store is not retried: the switch keeps its state for this run.
-    NetManager::Instance()->NET_client_set([](const std::string&) {}, [](const std::string&) {}, key,
-                                           SwitchText(on));
+    NetManager::Instance()->Send<calls::ClientSet>([](const CallResult&) {}, key, SwitchText(on), "string");
 }
 
 void UIUserDataView::iconBtnFun() { UIManager::Instance()->OpenPopView(UIViewType::UIUserHeadView); }

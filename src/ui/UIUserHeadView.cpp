@@ -69,15 +69,15 @@ void UIUserHeadView::BtnFun() {
     if (mRequestPending) return;
     mRequestPending = true;
     rt::Ref<UIUserHeadView> self(this);
-    NetManager::Instance()->NET_user_auth(
-        [self](const std::string&) {
+    NetManager::Instance()->Send<calls::UserAuth>(
+        [self](const CallResult& answer) {
             if (UIUserHeadView* v = self.Get()) v->mRequestPending = false;
+            if (!answer.ok) {
+                lobby::ToastFailure(answer, lobby::kNoAnswerToast);
+                return;
+            }
             UIManager::Instance()->ShowText("更换头像成功");
             UIManager::Instance()->ClosePopView(UIViewType::UIUserHeadView);
-        },
-        [self](const std::string& text) {
-            if (UIUserHeadView* v = self.Get()) v->mRequestPending = false;
-            UIManager::Instance()->ShowText(lobby::FailureToast(text, "网络异常,请重试"));
         },
         Account().GetUser_Base_NickName(), HeadStr, "0", "中国", "", "");
 }

@@ -60,15 +60,15 @@ void UIUserNickView::BtnFun() {
     }
     mRequestPending = true;
     rt::Ref<UIUserNickView> self(this);
-    NetManager::Instance()->NET_user_auth(
-        [self](const std::string&) {
+    NetManager::Instance()->Send<calls::UserAuth>(
+        [self](const CallResult& answer) {
             if (UIUserNickView* v = self.Get()) v->mRequestPending = false;
+            if (!answer.ok) {
+                lobby::ToastFailure(answer, lobby::kNoAnswerToast);
+                return;
+            }
             UIManager::Instance()->ShowText("更换昵称成功");
             UIManager::Instance()->ClosePopView(UIViewType::UIUserNickView);
-        },
-        [self](const std::string& text) {
-            if (UIUserNickView* v = self.Get()) v->mRequestPending = false;
-            UIManager::Instance()->ShowText(lobby::FailureToast(text, "网络异常,请重试"));
         },
         name, Account().GetUser_Base_Avatar(), "0", "中国", "", "");
 }

@@ -32,20 +32,20 @@ TEST_F(EndToEnd, LoginFetchesTheTablesAndCallsInBothFormsAreMerged) {
     // Plain form: a nickname with every character that could break a query.
     const std::string nick = "a&b=c\"%+中 #";
     Outcome auth = Call([&](Outcome& o) {
-        Net().NET_user_auth(o.Complete(), o.Error(), nick, "headIcon_1", "0", "中国", "", "");
+        Net().Send<calls::UserAuth>(o.Hear(), nick, "headIcon_1", "0", "中国", "", "");
     });
     ASSERT_EQ(auth.completes.size(), 1u) << (auth.errors.empty() ? "" : auth.errors[0]);
     EXPECT_EQ(Snapshot().GetUser_BaseStr(Account_User_BaseType::nickname), nick);
     EXPECT_EQ(Snapshot().GetUser_Base_Avatar(), "headIcon_1");
 
     // Encoded form.
-    Outcome start = Call([&](Outcome& o) { Net().NET_game_start(o.Complete(), o.Error(), 0); });
+    Outcome start = Call([&](Outcome& o) { Net().Send<calls::GameStart>(o.Hear(), 0); });
     ASSERT_EQ(start.completes.size(), 1u) << (start.errors.empty() ? "" : start.errors[0]);
     auto answer = rt::ParseJsonObject(start.completes[0]);
     ASSERT_TRUE(answer.has_value());
     EXPECT_FALSE(rt::MemberText(*answer, "play_id").empty());
 
-    Outcome set = Call([&](Outcome& o) { Net().NET_client_set(o.Complete(), o.Error(), "musicIsUse", "1"); });
+    Outcome set = Call([&](Outcome& o) { Net().Send<calls::ClientSet>(o.Hear(), "musicIsUse", "1", "string"); });
     ASSERT_EQ(set.completes.size(), 1u) << (set.errors.empty() ? "" : set.errors[0]);
     EXPECT_EQ(Snapshot().GetUser_Client("musicIsUse"), "1");
 }
@@ -103,7 +103,7 @@ TEST_F(EndToEnd, ARefusalReachesTheErrorCallbackAndChangesNothing) {
     std::string money = Snapshot().GetUser(Account_UserType::money);
     // A grant the server never offered, with a quote in an encoded value.
     Outcome mint = Call([&](Outcome& o) {
-        Net().NET_fission_vd(o.Complete(), o.Error(), "1000", "99999", "vi\"deo");
+        Net().Send<calls::FissionVideo>(o.Hear(), "1000", "99999", "vi\"deo");
     });
     ASSERT_EQ(mint.errors.size(), 1u);
     auto answer = rt::ParseJsonObject(mint.errors[0]);
@@ -111,7 +111,7 @@ TEST_F(EndToEnd, ARefusalReachesTheErrorCallbackAndChangesNothing) {
     EXPECT_NE(rt::MemberText(*answer, "code"), "0");
     EXPECT_EQ(Snapshot().GetUser(Account_UserType::money), money);
     // The queue goes on.
-    Outcome next = Call([&](Outcome& o) { Net().NET_client_get(o.Complete(), o.Error()); });
+    Outcome next = Call([&](Outcome& o) { Net().Send<calls::ClientGet>(o.Hear()); });
     EXPECT_EQ(next.completes.size(), 1u);
 }
 

@@ -25,10 +25,15 @@ namespace nettest {
 
 inline constexpr std::int64_t kNow = 1700000000;
 
-// Records the texts a call's callbacks received.
+// Records the answer texts a call's caller heard: accepted ones in
+// `completes`, the others in `errors`.
 struct Outcome {
     std::vector<std::string> completes;
     std::vector<std::string> errors;
+    CallDone Hear() {
+        return [this](const CallResult& r) { (r.ok ? completes : errors).push_back(r.text); };
+    }
+    // The same for the platform SDK client's two callbacks.
     NetCallback Complete() {
         return [this](const std::string& t) { completes.push_back(t); };
     }

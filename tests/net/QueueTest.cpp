@@ -14,8 +14,8 @@ TEST_F(Queue, TheSecondCallLeavesOnlyAfterTheFirstCallsCallbacksRan) {
     LoggedIn();
     std::size_t seenDuringFirst = 0;
     Outcome second;
-    Net().NET_theme_Equip([&](const std::string&) { seenDuringFirst = capture.Count(); }, nullptr, 1);
-    Net().NET_theme_Equip(second.Complete(), second.Error(), 2);
+    Net().Send<calls::ThemeEquip>([&](const CallResult&) { seenDuringFirst = capture.Count(); }, 1);
+    Net().Send<calls::ThemeEquip>(second.Hear(), 2);
     EXPECT_EQ(Net().HttpPostList.size(), 1u);
     ASSERT_TRUE(RunUntil([&] { return second.Done(); }));
     EXPECT_EQ(seenDuringFirst, 1u);
@@ -29,11 +29,11 @@ TEST_F(Queue, AnAcceptedAnswerIsMergedBeforeTheSuccessCallback) {
     LoggedIn();
     std::string moneyInCallback;
     capture.Reply(200, R"({"code":0,"message":"","user":{"money":99,"equip_themes":{"1":1},"get_themes":[1]}})");
-    Net().NET_theme_Equip(
-        [&](const std::string&) {
-            moneyInCallback = NetAccount::CurAccount().CurAccountData.GetUser(Account_UserType::money);
+    Net().Send<calls::ThemeEquip>(
+        [&](const CallResult& answer) {
+            if (answer.ok) moneyInCallback = NetAccount::CurAccount().CurAccountData.GetUser(Account_UserType::money);
         },
-        nullptr, 1);
+        1);
     ASSERT_TRUE(Settle());
     // A numeric 0 is success too.
     EXPECT_EQ(moneyInCallback, "99");
@@ -60,8 +60,8 @@ TEST_F(Queue, FailuresReachTheErrorCallbackLeaveTheSnapshotAndTheQueueGoesOn) {
         LoggedIn();
         capture.Push(c.answer);
         Outcome failing, next;
-        Net().NET_theme_Equip(failing.Complete(), failing.Error(), 1);
-        Net().NET_theme_Equip(next.Complete(), next.Error(), 2);
+        Net().Send<calls::ThemeEquip>(failing.Hear(), 1);
+        Net().Send<calls::ThemeEquip>(next.Hear(), 2);
         ASSERT_TRUE(RunUntil([&] { return next.Done(); }));
         EXPECT_TRUE(failing.completes.empty());
         ASSERT_EQ(failing.errors.size(), 1u);
@@ -80,8 +80,8 @@ TEST_F(Queue, AnAnswerThatNeverComesEndsAsANetworkFailure) {
     LoggedIn();
     capture.Hang();
     Outcome lost, next;
-    Net().NET_theme_Equip(lost.Complete(), lost.Error(), 1);
-    Net().NET_theme_Equip(next.Complete(), next.Error(), 2);
+    Net().Send<calls::ThemeEquip>(lost.Hear(), 1);
+    Net().Send<calls::ThemeEquip>(next.Hear(), 2);
     ASSERT_TRUE(RunUntil([&] { return next.Done(); }));
     EXPECT_EQ(lost.errors.size(), 1u);
     EXPECT_EQ(next.completes.size(), 1u);
@@ -91,7 +91,7 @@ TEST_F(Queue, ANoConnectionFailureIsReportedOnce) {
     NetSettings::Current().serverUrl = "http://127.0.0.1:1/";
     LoggedIn();
     Outcome o;
-    Net().NET_client_get(o.Complete(), o.Error());
+    Net().Send<calls::ClientGet>(o.Hear());
     ASSERT_TRUE(Settle());
     EXPECT_EQ(o.errors.size(), 1u);
     EXPECT_TRUE(o.completes.empty());
@@ -100,8 +100,8 @@ TEST_F(Queue, ANoConnectionFailureIsReportedOnce) {
 TEST_F(Queue, AThrowingCallbackDoesNotStopTheQueue) {
     LoggedIn();
     Outcome next;
-    Net().NET_client_get([](const std::string&) { throw std::runtime_error("view gone"); }, nullptr);
-    Net().NET_client_get(next.Complete(), next.Error());
+    Net().Send<calls::ClientGet>([](const CallResult&) { throw std::runtime_error("view gone"); });
+    Net().Send<calls::ClientGet>(next.Hear());
     ASSERT_TRUE(RunUntil([&] { return next.Done(); }));
     EXPECT_EQ(next.completes.size(), 1u);
 }
@@ -126,8 +126,8 @@ TEST_F(Queue, AListenerThrowingDuringTheMergeDoesNotStopTheQueue) {
     capture.Reply(200, rich);
     capture.Reply(200, rich);
     Outcome first, second;
-    Net().NET_theme_Equip(first.Complete(), first.Error(), 1);
-    Net().NET_theme_Equip(second.Complete(), second.Error(), 2);
+    Net().Send<calls::ThemeEquip>(first.Hear(), 1);
+    Net().Send<calls::ThemeEquip>(second.Hear(), 2);
     ASSERT_TRUE(RunUntil([&] { return second.Done(); }));
     EXPECT_EQ(listener.calls, 2);
     EXPECT_EQ(first.completes.size(), 1u);
@@ -141,7 +141,7 @@ TEST_F(Queue, AListenerThrowingDuringTheMergeDoesNotStopTheQueue) {
 TEST_F(Queue, WithoutASuccessCallbackTheAnswerIsNotMerged) {
     LoggedIn();
     capture.Reply(200, R"({"code":"0","user":{"money":99,"equip_themes":{"1":1},"get_themes":[1]}})");
-    Net().NET_client_get(nullptr, nullptr);
+    Net().Send<calls::ClientGet>(nullptr);
     ASSERT_TRUE(Settle());
     EXPECT_EQ(capture.Count(), 1u);
     EXPECT_EQ(NetAccount::CurAccount().CurAccountData.GetUser(Account_UserType::money), "5");
@@ -152,7 +152,7 @@ TEST_F(Queue, TheTokenNeverReachesTheLog) {
     LoggedIn("SeCrEtToKeN123");
     capture.Reply(500, R"({"code":"50000","token":"SeCrEtToKeN123"})");
     Outcome o;
-    Net().NET_theme_Equip(o.Complete(), o.Error(), 1);
+    Net().Send<calls::ThemeEquip>(o.Hear(), 1);
     ASSERT_TRUE(RunUntil([&] { return o.Done(); }));
     EXPECT_EQ(log.Count("SeCrEtToKeN123"), 0);
     EXPECT_TRUE(log.Contains("Http请求失败"));

@@ -51,7 +51,7 @@ protected:
     }
     // A started match with the player and one opponent left on the roster.
     void PlayedMatch(bool win) {
-        Outcome start = Call([&](Outcome& o) { Net().NET_game_start(o.Complete(), o.Error(), 0); });
+        Outcome start = Call([&](Outcome& o) { Net().Send<calls::GameStart>(o.Hear(), 0); });
         ASSERT_EQ(start.completes.size(), 1u);
         gm->mPlay_id = rt::MemberText(*rt::ParseJsonObject(start.completes[0]), "play_id");
         gm->mGameIsWin = win;
@@ -120,7 +120,7 @@ TEST_F(ResultCollect, AWinIsReportedShownAndItsCoinsGrantedOnce) {
     EXPECT_EQ(Coins(), before + mission.win);
 
     // The same reward asked again: the backend's ledger refuses it.
-    Outcome again = Call([&](Outcome& o) { Net().NET_fission_vd(o.Complete(), o.Error(), "1000", std::to_string(mission.win), ""); });
+    Outcome again = Call([&](Outcome& o) { Net().Send<calls::FissionVideo>(o.Hear(), "1000", std::to_string(mission.win), ""); });
     EXPECT_EQ(again.errors.size(), 1u);
     EXPECT_EQ(Coins(), before + mission.win);
 }
@@ -163,7 +163,7 @@ TEST_F(ResultCollect, ARewardAlreadyCollectedSaysSoAndLeavesForTheLobby) {
     UIResultView* page = OpenFilled();
     const int win = page->RewardMoney;
     // Collected already (an answer lost on the way): the backend has granted it.
-    Outcome first = Call([&](Outcome& o) { Net().NET_fission_vd(o.Complete(), o.Error(), "1000", std::to_string(win), ""); });
+    Outcome first = Call([&](Outcome& o) { Net().Send<calls::FissionVideo>(o.Hear(), "1000", std::to_string(win), ""); });
     ASSERT_EQ(first.completes.size(), 1u);
     Press(page->mNormalBtn.Get());
     ASSERT_TRUE(RunUntil([&] { return Page() == "UIMainView"; }));

@@ -46,7 +46,7 @@ class WireFormat : public NetTest {};
 TEST_F(WireFormat, PlainCallSendsTheQueryInTheAddressAndAsTheBodyWithHeadersInOrder) {
     LoggedIn();
     Outcome o;
-    Net().NET_theme_Equip(o.Complete(), o.Error(), 5);
+    Net().Send<calls::ThemeEquip>(o.Hear(), 5);
     ASSERT_TRUE(RunUntil([&] { return o.Done(); }));
     auto reqs = capture.Requests();
     ASSERT_EQ(reqs.size(), 1u);
@@ -63,7 +63,7 @@ TEST_F(WireFormat, PlainCallSendsTheQueryInTheAddressAndAsTheBodyWithHeadersInOr
 TEST_F(WireFormat, EncodedCallCarriesFourAlphabetCharactersAndBase64OfTheJson) {
     LoggedIn();
     Outcome o;
-    Net().NET_game_start(o.Complete(), o.Error(), 0);
+    Net().Send<calls::GameStart>(o.Hear(), 0);
     ASSERT_TRUE(RunUntil([&] { return o.Done(); }));
     auto req = capture.Requests().at(0);
     EXPECT_EQ(req.Path(), "/game/start");
@@ -88,43 +88,42 @@ TEST_F(WireFormat, EveryCallSendsItsParametersInOrderOnItsPath) {
     };
     const std::string t = "1700000000";
     std::vector<Case> cases = {
-        {[&] { n.NET_config_table(nullptr, nullptr); }, "/config/table", false,
+        {[&] { n.Send<calls::ConfigTable>(nullptr, "tok-1", "V1", "V1"); }, "/config/table", false,
          {{"token", "tok-1"}, {"version", "V1"}, {"v", "V1"}}},
-        {[&] { n.NET_user_auth(nullptr, nullptr, "n", "headIcon_2", "0", "c", "p", "ci"); }, "/user/auth", false,
+        {[&] { n.Send<calls::UserAuth>(nullptr, "n", "headIcon_2", "0", "c", "p", "ci"); }, "/user/auth", false,
          {{"t", t}, {"nickname", "n"}, {"avatar", "headIcon_2"}, {"gender", "0"}, {"country", "c"}, {"province", "p"}, {"city", "ci"}}},
-        {[&] { n.NET_game_end(nullptr, nullptr, 0, 3, 2, 37.5f, "13001:1", "g1"); }, "/game/play", true,
+        {[&] { n.Send<calls::GameEnd>(nullptr, "", "0", 0, 3, 2, 37.5f, "13001:1", "g1"); }, "/game/play", true,
          {{"t", t}, {"play_id", ""}, {"win", "0"}, {"stage", "0"}, {"kill", "3"}, {"item", "2"}, {"exp", "37.5"},
           {"reward_entities", "13001:1"}, {"drop_ids", "g1"}}},
-        {[&] { n.NET_theme_fission(nullptr, nullptr, 9); }, "/theme/fission", true, {{"t", t}, {"id", "9"}, {"channel", "video"}}},
-        {[&] { n.NET_theme_Buy(nullptr, nullptr, 1001, "1000:500"); }, "/theme/buy", true,
+        {[&] { n.Send<calls::ThemeFission>(nullptr, 9, "video"); }, "/theme/fission", true, {{"t", t}, {"id", "9"}, {"channel", "video"}}},
+        {[&] { n.Send<calls::ThemeBuy>(nullptr, 1001, "1000:500"); }, "/theme/buy", true,
          {{"t", t}, {"id", "1001"}, {"consume_entities", "1000:500"}}},
-        {[&] { n.NET_fission_vd(nullptr, nullptr, "1000", "200", "video"); }, "//fission/vd", true,
+        {[&] { n.Send<calls::FissionVideo>(nullptr, "1000", "200", "video"); }, "//fission/vd", true,
          {{"t", t}, {"reward_item", "1000"}, {"reward_num", "200"}, {"channel", "video"}}},
-        {[&] { n.NET_fission_deduct(nullptr, nullptr, "2000", "80"); }, "//fission/deduct", true,
+        {[&] { n.Send<calls::FissionDeduct>(nullptr, "2000", "80"); }, "//fission/deduct", true,
          {{"t", t}, {"item", "2000"}, {"num", "80"}}},
-        {[&] { n.NET_client_set(nullptr, nullptr, "musicIsUse", "1"); }, "//client/set", false,
+        {[&] { n.Send<calls::ClientSet>(nullptr, "musicIsUse", "1", "string"); }, "//client/set", false,
          {{"t", t}, {"key", "musicIsUse"}, {"val", "1"}, {"type", "string"}}},
-        {[&] { n.NET_client_get(nullptr, nullptr); }, "//client/get", false, {{"t", t}}},
-        {[&] { n.NET_mall_buy(nullptr, nullptr, 3, "2000:10", "money"); }, "//mall/buy", true,
+        {[&] { n.Send<calls::ClientGet>(nullptr); }, "//client/get", false, {{"t", t}}},
+        {[&] { n.Send<calls::MallBuy>(nullptr, 3, "2000:10", "money"); }, "//mall/buy", true,
          {{"t", t}, {"id", "3"}, {"consume_entities", "2000:10"}, {"channel", "money"}}},
-        {[&] { n.NET_mall_refresh(nullptr, nullptr, "", "video"); }, "//mall/refresh", true,
+        {[&] { n.Send<calls::MallRefresh>(nullptr, "", "video"); }, "//mall/refresh", true,
          {{"t", t}, {"consume_entities", ""}, {"channel", "video"}}},
-        {[&] { n.NET_box_open(nullptr, nullptr, 13, 2, "video"); }, "//box/open", true,
+        {[&] { n.Send<calls::BoxOpen>(nullptr, 13, 2, "video"); }, "//box/open", true,
          {{"t", t}, {"id", "13"}, {"index", "2"}, {"channel", "video"}}},
-        {[&] { n.NET_ranking_get(nullptr, nullptr, "level", 50); }, "//ranking/get", true, {{"t", t}, {"flag", "level"}, {"n", "50"}}},
-        {[&] { n.NET_Sign(nullptr, nullptr, "", "", 1); }, "/sign/sign", true,
+        {[&] { n.Send<calls::RankingGet>(nullptr, "level", 50); }, "//ranking/get", true, {{"t", t}, {"flag", "level"}, {"n", "50"}}},
+        {[&] { n.Send<calls::Sign>(nullptr, "", "", 1); }, "/sign/sign", true,
          {{"t", t}, {"reward_item", ""}, {"reward_num", ""}, {"video", "1"}}},
-        {[&] { n.NET_achievement_getRewards(nullptr, nullptr, 4); }, "//achievement/getRewards", false, {{"t", t}, {"type", "4"}}},
-        {[&] { n.NET_Lottery(nullptr, nullptr, "2000:20", "diamond"); }, "/lottery/lottery", true,
+        {[&] { n.Send<calls::AchievementRewards>(nullptr, 4); }, "//achievement/getRewards", false, {{"t", t}, {"type", "4"}}},
+        {[&] { n.Send<calls::Lottery>(nullptr, "2000:20", "diamond"); }, "/lottery/lottery", true,
          {{"t", t}, {"consume_entities", "2000:20"}, {"channel", "diamond"}}},
-        {[&] { n.NET_fission_drop(nullptr, nullptr, "1000:5", "g2", "2000:1", "video"); }, "//fission/drop", true,
+        {[&] { n.Send<calls::FissionDrop>(nullptr, "1000:5", "g2", "2000:1", "video"); }, "//fission/drop", true,
          {{"t", t}, {"reward_entities", "1000:5"}, {"drop_ids", "g2"}, {"consume_entities", "2000:1"}, {"channel", "video"}}},
-        {[&] { n.NET_fission_levelreward(nullptr, nullptr, 7); }, "//fission/levelreward", false, {{"t", t}, {"level", "7"}}},
+        {[&] { n.Send<calls::LevelReward>(nullptr, 7); }, "//fission/levelreward", false, {{"t", t}, {"level", "7"}}},
     };
     for (auto& c : cases) c.issue();
     ASSERT_TRUE(Settle());
-    // The game end reads the play id from the boot object, which starts its
-    // own login when it first runs; only the queued calls matter here.
+    // Only the queued calls (they carry the token first) matter here.
     std::vector<CapturedRequest> reqs;
     for (const auto& r : capture.Requests()) {
         if (r.Query().rfind("token=", 0) == 0) reqs.push_back(r);
@@ -153,8 +152,8 @@ TEST_F(WireFormat, EveryCallSendsItsParametersInOrderOnItsPath) {
 TEST_F(WireFormat, ValuesThatWouldChangeTheShapeOfARequestArriveIntact) {
     LoggedIn();
     const std::string nasty = "a&b=c d%2+\"\\#中";
-    Net().NET_user_auth(nullptr, nullptr, nasty, "headIcon_1", "0", "中国", "", "");
-    Net().NET_fission_vd(nullptr, nullptr, nasty, "1", "中国");
+    Net().Send<calls::UserAuth>(nullptr, nasty, "headIcon_1", "0", "中国", "", "");
+    Net().Send<calls::FissionVideo>(nullptr, nasty, "1", "中国");
     ASSERT_TRUE(Settle());
     auto reqs = capture.Requests();
     ASSERT_EQ(reqs.size(), 2u);

@@ -2,6 +2,7 @@
 // checked on each, and each reads the same parameters from either body form.
 
 #include "ServerTestSupport.h"
+#include "schema/BackendCalls.h"
 
 using namespace srvtest;
 
@@ -79,4 +80,26 @@ TEST_F(ServerEveryCall, BothBodyFormsGiveTheSameAnswers) {
     };
     EXPECT_EQ(comparable(back.json["user"]), comparable(Login("encoded-form").json["user"]))
         << "the same calls left the two accounts alike";
+}
+
+// The list of calls is what the server dispatches on: each entry reaches its
+// handler (here stopped by the token check, which runs after the handler is
+// found), a call the list does not offer is refused as such, and a path the
+// list lacks is no call at all.
+TEST_F(ServerEveryCall, EveryCallOfTheListReachesItsHandler) {
+    for (const calls::Call* c : calls::kAll) {
+        SCOPED_TRACE(std::string(c->path));
+        Answer a = Plain(std::string(c->path), "forged-token-0000000000", {});
+        if (c->answer == calls::Answer::Login) {
+            EXPECT_EQ(a.Code(), "10003");  // no device code
+        } else if (!c->offered) {
+            EXPECT_EQ(a.Code(), "10404");
+            EXPECT_EQ(a.status, 200);
+        } else {
+            EXPECT_EQ(a.Code(), "10001");
+        }
+    }
+    Answer unknown = Plain("mall/steal", "forged-token-0000000000", {});
+    EXPECT_EQ(unknown.Code(), "10404");
+    EXPECT_EQ(unknown.status, 404);
 }

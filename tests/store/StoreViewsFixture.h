@@ -123,15 +123,16 @@ protected:
         GameManager* gm = GameManager::Instance();
         if (!gm) gm = MakeGameManager();
         std::string started, ended;
-        NetManager::Instance()->NET_game_start([&](const std::string& t) { started = t; },
-                                               [&](const std::string& t) { started = "failed:" + t; }, 0);
+        NetManager::Instance()->Send<calls::GameStart>(
+            [&](const CallResult& r) { started = r.ok ? r.text : "failed:" + r.text; }, 0);
         EXPECT_TRUE(RunUntil([&] { return !started.empty(); }));
         auto s = rt::ParseJsonObject(started);
         gm->mPlay_id = s ? rt::MemberText(*s, "play_id") : "";
         gm->mGameIsWin = true;
-        // A completion callback, so the answer is merged into the snapshot.
-        NetManager::Instance()->NET_game_end([&](const std::string& t) { ended = t; },
-                                             [&](const std::string& t) { ended = "failed:" + t; }, 0, 3, 2, 30.0f, "", "");
+        // A callback, so the answer is merged into the snapshot.
+        NetManager::Instance()->Send<calls::GameEnd>(
+            [&](const CallResult& r) { ended = r.ok ? r.text : "failed:" + r.text; }, gm->mPlay_id,
+            gm->mGameIsWin ? "1" : "0", 0, 3, 2, 30.0f, "", "");
         EXPECT_TRUE(RunUntil([&] { return !ended.empty(); }));
         EXPECT_TRUE(Settle());
         return ended;

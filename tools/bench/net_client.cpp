@@ -24,9 +24,10 @@ void BM_BuildEncodedQuery(benchmark::State& state) {
     rt::Engine engine;
     rt::KeyValueStore::SetDefault(std::make_unique<rt::KeyValueStore>(":memory:"));
     NetManager* n = NetManager::Instance();
-    HttpPost p("game/play", nullptr, nullptr);
-    p.Add("t", "1700000000").Add("play_id", "abcdefghijklmnopqrstuv").Add("win", "1").Add("stage", "0");
-    p.Add("kill", "4").Add("item", "2").Add("exp", "37.5").Add("reward_entities", "13001:1").Add("drop_ids", "g1");
+    QueuedCall p;
+    p.call = &calls::GameEnd;
+    p.params = {{"t", "1700000000"}, {"play_id", "abcdefghijklmnopqrstuv"}, {"win", "1"}, {"stage", "0"}, {"kill", "4"},
+                {"item", "2"},       {"exp", "37.5"},                      {"reward_entities", "13001:1"}, {"drop_ids", "g1"}};
     for (auto _ : state) benchmark::DoNotOptimize(n->BuildQuery(p, "q8Zr0123456789abcdefgh"));
     rt::KeyValueStore::SetDefault(nullptr);
 }
@@ -67,7 +68,7 @@ void BM_QueuedCallRoundTrip(benchmark::State& state) {
         for (auto _ : state) {
             if (!loggedIn) break;
             bool done = false;
-            n->NET_theme_Equip([&](const std::string&) { done = true; }, [&](const std::string&) { done = true; }, 1);
+            n->Send<calls::ThemeEquip>([&](const CallResult&) { done = true; }, 1);
             while (!done) {
                 engine.Step(1.0f / 60.0f);
                 ++frames;

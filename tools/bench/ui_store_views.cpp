@@ -74,9 +74,9 @@ void BM_LotterySpinFrame(benchmark::State& state) {
     }
     // The backend's prize arrives: the wheel spins toward it. The spin starts
     // again short of its end (outside the count), so no frame claims the prize.
+    const CallResult prize = CallResult::Parse(R"({"code":"0","lottery_id":"6"})", true);
     auto restart = [&] {
-        if (!wheel->mSpinning || wheel->lotteryRotateNumImg >= wheel->lotteryRotateNum - 10)
-            wheel->OnDrawAnswer(R"({"code":"0","lottery_id":"6"})");
+        if (!wheel->mSpinning || wheel->lotteryRotateNumImg >= wheel->lotteryRotateNum - 10) wheel->OnDrawAnswer(prize);
     };
     for (int i = 0; i < 600; ++i) {
         restart();

@@ -343,7 +343,8 @@ def ombrel():
     ], [anim(0.5, [grow("glyph_ring", 0, 0.6, 0.3, 1.1, "out"),
                    {"path": "glyph_ring2", "rotation": [[0, [0, 0, 0]], [0.5, [0, 180, 0]]]}])]))
     out.append(visual("Ombrel_skill_threeFx_1", [
-        glow("veil", SPH, O3, scale=[1.3, 1.9, 1.3], alpha=0.55),
+        # A dark shadow over the hidden hero (alpha-blended), not a glow: it darkens what it covers.
+        mesh("veil", SPH, [0.16, 0.05, 0.3, 0.72], scale=[1.3, 1.9, 1.3], shadows=False, unlit=True),
         glow("veil_rim", TORUS, O1, scale=[1.5, 1, 1.5], alpha=0.6, ring=0.06),
         emitter("veil_smoke", color=fade(O3, 0.7), color_end=fade(O3, 0.0), rate=60, life=[0.5, 0.8],
                 speed=[0.4, 1.2], size=0.5, size_end=1.0, shape="sphere", radius=0.7, duration=1, loop=True,

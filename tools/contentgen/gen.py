@@ -2,19 +2,30 @@
 """Writes every template of content/templates/ from the descriptions in this
 folder. Run it after changing a description; the JSON it writes is committed.
 
-    python3 tools/contentgen/gen.py
+    python3 tools/contentgen/gen.py               # rewrites content/templates/
+    python3 tools/contentgen/gen.py --out DIR     # writes the same tree into DIR
+
+`--out` leaves the repository alone; the test `contentgen_matches_tree` uses it to
+check that the committed templates are exactly what the generator writes.
 """
 
+import argparse
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import lib  # noqa: E402
-import heroes  # noqa: E402
 
 
 def main():
+    ap = argparse.ArgumentParser(description="Writes the game's templates.")
+    ap.add_argument("--out", help="write the template tree here instead of content/templates")
+    args = ap.parse_args()
+    if args.out:
+        # Every module reads lib.TEMPLATES when it is imported, so set it first.
+        lib.TEMPLATES = os.path.abspath(args.out)
+    import heroes
     lib.clean()
     heroes.write_heroes()
     for mod in ("fx", "props", "prefabs", "maps"):

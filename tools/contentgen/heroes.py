@@ -268,8 +268,9 @@ def tevrin_attacks(rest, paths):
 
 
 def tevrin_points():
-    fan2 = [("arrow_%d" % i, (0, 1.35, 0.8), (0, yaw, 0)) for i, yaw in enumerate((-24, -12, 0, 12, 24))]
-    fan3 = [("arrow_%d" % i, (0, 1.35, 0.8), (0, yaw, 0)) for i, yaw in enumerate((-40, -28, -14, -5, 5, 14, 28, 40))]
+    # The arrows sit at their volley point (local origin) and differ only in yaw.
+    fan2 = [("arrow_%d" % i, (0, 0, 0), (0, yaw, 0)) for i, yaw in enumerate((-24, -12, 0, 12, 24))]
+    fan3 = [("arrow_%d" % i, (0, 0, 0), (0, yaw, 0)) for i, yaw in enumerate((-40, -28, -14, -5, 5, 14, 28, 40))]
     return {
         "skill_one": dict(pos=(0, 1.35, 0.8), kids=[]),
         "skill_two": dict(pos=(0, 1.35, 0.8), kids=fan2),

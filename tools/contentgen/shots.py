@@ -3,7 +3,8 @@
 
     xvfb-run -a python3 tools/contentgen/shots.py OUT_DIR [name ...]
 
-Needs the content-preview target built in build/content (or PREVIEW=path)."""
+Needs the content-preview target built in build/dev (or PREVIEW=path):
+    cmake --preset dev && cmake --build --preset dev --target content-preview"""
 
 import json
 import os
@@ -11,7 +12,7 @@ import subprocess
 import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-PREVIEW = os.environ.get("PREVIEW", os.path.join(ROOT, "build", "content", "tools", "contentgen", "content-preview"))
+PREVIEW = os.environ.get("PREVIEW", os.path.join(ROOT, "build", "dev", "tools", "contentgen", "content-preview"))
 HEROES = ["Kalto", "Tevrin", "Misola", "Garrak", "Ombrel"]
 
 # the battle camera: target + (0, 14, -10), pitch 52, field of view 40

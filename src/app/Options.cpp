@@ -97,6 +97,7 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
             double t = std::strtod(v, &end);
             if (*end != '\0' || !(t > 0.0) || t > 0.333) return error = "--frame-time needs seconds between 0 and 0.333", false;
             out.frameTime = static_cast<float>(t);
+            out.frameTimeGiven = true;
         } else if (a == "--seed") {
             const char* v = value("--seed");
             if (!v) return false;
@@ -152,5 +153,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
             return false;
         }
     }
+    // Silently playing the account's stage or hero would look like the flag worked.
+    if (!out.quickMatch && (out.stage >= 0 || out.hero >= 0))
+        return error = std::string(out.stage >= 0 ? "--stage" : "--hero") + " only applies with --quick-match", false;
     return true;
 }

@@ -11,6 +11,7 @@ struct AppOptions {
     bool headless = false;
     int frames = -1;  // -1: run until quit
     float frameTime = 1.0f / 60.0f;  // game seconds per frame of a counted run (--frame-time)
+    bool frameTimeGiven = false;     // --frame-time was on the command line
     std::optional<std::uint64_t> seed;
     std::string dataDir;
     std::string logLevel = "info";

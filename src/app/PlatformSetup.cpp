@@ -34,6 +34,11 @@ int StartPlatform(rt::Engine& engine, const AppOptions& opt, Platform& platform)
         platform.script = std::make_unique<rt::InputScript>();
         std::string error;
         if (!platform.script->LoadFile(opt.inputScript, error)) return Fail(2, error);
+        // A script's pixel touches and frame counts mean what they say only at the
+        // window size and frame time it was written for.
+        error = platform.script->CheckRun(opt.windowWidth, opt.windowHeight,
+                                          opt.frameTimeGiven ? std::optional<float>(opt.frameTime) : std::nullopt);
+        if (!error.empty()) return Fail(2, error);
         platform.script->SetTargets(ViewScriptTargets());
         // A recording's network answers arrive in the frames they did when recorded.
         if (!platform.script->netFrames().empty()) rt::HttpClient::Default().SetDeliverySchedule(platform.script->netFrames());
@@ -76,8 +81,9 @@ int StartPlatform(rt::Engine& engine, const AppOptions& opt, Platform& platform)
 void RunFrames(rt::Engine& engine, const AppOptions& opt, Platform& platform) {
     const rt::InputScript* script = platform.script.get();
     if (script && script->hasFrameTimes()) {
-        // A recording: every frame takes the game time it took when recorded
-        // (paced to it when the run is in real time).
+        // A recording, or a script that states its frame time: every frame takes
+        // the game time it took when recorded, or the stated one (paced to it
+        // when the run is in real time).
         for (long long f = rt::Time::frameCount() + 1; !engine.quitRequested() && (opt.frames < 0 || f <= opt.frames); ++f) {
             const float dt = script->FrameTime(f, opt.frameTime);
             const auto start = std::chrono::steady_clock::now();

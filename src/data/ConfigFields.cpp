@@ -36,7 +36,7 @@ std::optional<float> ParseStrictFloat(std::string_view text) {
     return value;
 }
 
-bool ParseFloatTriple(std::string_view text, float (&out)[3], std::string* why) {
+bool ParseFloatTriple(std::string_view text, float (&out)[3], std::string* why, std::string* whyEnglish) {
     out[0] = out[1] = out[2] = 0;
     std::size_t count = 0;
     std::size_t start = 0;
@@ -45,11 +45,13 @@ bool ParseFloatTriple(std::string_view text, float (&out)[3], std::string* why) 
         std::string_view piece = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (count == 3) {
             if (why) *why = "超过三个数字";
+            if (whyEnglish) *whyEnglish = "more than three numbers";
             return false;
         }
         auto v = ParseStrictFloat(piece);
         if (!v) {
             if (why) *why = "不是数字: \"" + std::string(piece) + "\"";
+            if (whyEnglish) *whyEnglish = "not a number: \"" + std::string(piece) + "\"";
             return false;
         }
         out[count++] = *v;
@@ -61,9 +63,11 @@ bool ParseFloatTriple(std::string_view text, float (&out)[3], std::string* why) 
 
 std::string ConfigIssue::Line() const {
     std::string line = table;
-    if (!row.empty()) line += " 行 " + row;
-    if (!key.empty()) line += " 键 " + key;
-    line += ": " + message;
+    if (!row.empty()) line += " row " + row;
+    if (!key.empty()) line += " key " + key;
+    line += ": ";
+    if (!english.empty()) line += english + " | ";
+    line += message;
     return line;
 }
 
@@ -71,16 +75,16 @@ const rt::Json* RowReader::Find(const char* key) {
     if (stopAtFirst_ && !ok_) return nullptr;
     auto it = record_.find(key);
     if (it == record_.end()) {
-        Fail(key, "缺少该键");
+        Fail(key, "缺少该键", "key missing");
         return nullptr;
     }
     return &*it;
 }
 
-void RowReader::Fail(const char* key, std::string message) {
+void RowReader::Fail(const char* key, std::string message, std::string english) {
     if (stopAtFirst_ && !ok_) return;
     ok_ = false;
-    issues_.Add({table_, row_, key, std::move(message)});
+    issues_.Add({table_, row_, key, std::move(message), std::move(english)});
 }
 
 void RowReader::Int(const char* key, int& out) {
@@ -90,7 +94,7 @@ void RowReader::Int(const char* key, int& out) {
     if (auto n = ParseStrictInt(text)) {
         out = *n;
     } else {
-        Fail(key, "需要整数，实际为 \"" + text + "\"");
+        Fail(key, "需要整数，实际为 \"" + text + "\"", "needs a whole number, got \"" + text + "\"");
     }
 }
 
@@ -101,7 +105,7 @@ void RowReader::Float(const char* key, float& out) {
     if (auto n = ParseStrictFloat(text)) {
         out = *n;
     } else {
-        Fail(key, "需要数字，实际为 \"" + text + "\"");
+        Fail(key, "需要数字，实际为 \"" + text + "\"", "needs a number, got \"" + text + "\"");
     }
 }
 
@@ -118,7 +122,7 @@ void RowReader::IntAsFloat(const char* key, float& out) {
     if (auto n = ParseStrictInt(text)) {
         out = static_cast<float>(*n);
     } else {
-        Fail(key, "需要整数，实际为 \"" + text + "\"");
+        Fail(key, "需要整数，实际为 \"" + text + "\"", "needs a whole number, got \"" + text + "\"");
     }
 }
 
@@ -131,8 +135,8 @@ void RowReader::Str(const char* key, std::string& out) {
 void RowReader::Triple(const char* key, float (&out)[3]) {
     const rt::Json* v = Find(key);
     if (!v) return;
-    std::string why;
-    if (!ParseFloatTriple(rt::TextForm(*v), out, &why)) Fail(key, why);
+    std::string why, english;
+    if (!ParseFloatTriple(rt::TextForm(*v), out, &why, &english)) Fail(key, why, english);
 }
 
 std::optional<rt::Json> SafeParseObject(std::string_view text, std::string* why) {

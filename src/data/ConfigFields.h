@@ -20,17 +20,22 @@ std::optional<int> ParseStrictInt(std::string_view text);
 std::optional<float> ParseStrictFloat(std::string_view text);
 // Up to three floats separated by ';' into out[0..2]; places not written stay 0.
 // Fails on an empty piece, a non-number or a fourth number.
-bool ParseFloatTriple(std::string_view text, float (&out)[3], std::string* why = nullptr);
+// `why` gets the reason in Chinese, `whyEnglish` the same in English.
+bool ParseFloatTriple(std::string_view text, float (&out)[3], std::string* why = nullptr,
+                      std::string* whyEnglish = nullptr);
 
 struct ConfigIssue {
-    std::string table;  // document key, e.g. "theme"
-    std::string row;    // the row's key value (its id), or "#<index>" when it has none
-    std::string key;    // record key, empty for problems of the whole table or row
-    std::string message;
+    std::string table;    // document key, e.g. "theme"
+    std::string row;      // the row's key as the document writes it (RowLabel in ConfigRecords.h), empty for the whole table
+    std::string key;      // record key, empty for problems of the whole table or row
+    std::string message;  // the reason in the document's own language (Chinese)
+    std::string english;  // the same reason in English
 
-    // "theme 行 12 键 require_num: ..." — the form both the log and the tool print.
+    // "theme row 12 key require_num: needs a whole number, got "x" | 需要整数，实际为 "x"" —
+    // the form both the log and the tool print.
     std::string Line() const;
 };
+
 
 class IssueList {
 public:
@@ -65,7 +70,7 @@ public:
     void Str(const char* key, std::string& out);
     void Triple(const char* key, float (&out)[3]);
 
-    void Fail(const char* key, std::string message);
+    void Fail(const char* key, std::string message, std::string english);
 
 private:
     const rt::Json* Find(const char* key);

@@ -1,5 +1,7 @@
 #include "data/ConfigNames.h"
 
+#include "data/ConfigRecords.h"
+
 #include "platform/core/Paths.h"
 
 #include <algorithm>
@@ -23,12 +25,6 @@ std::set<std::string> Stems(const fs::path& dir, const std::string& ext) {
 
 bool NumberOnly(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string RowId(const rt::Json& row, std::size_t index) {
-    auto it = row.find("id");
-    if (it != row.end() && (it->is_number_integer() || it->is_string())) return rt::TextForm(*it);
-    return "#" + std::to_string(index);
 }
 
 // Where a referring field's names must be found.
@@ -124,9 +120,12 @@ void CheckContentNames(const rt::Json& doc, const ContentNames& names, IssueList
             const std::string name = value->get<std::string>();
             if (ref.kind == Kind::Icon && NumberOnly(name)) continue;
             if (known->count(name)) continue;
-            const std::string where =
-                ref.kind == Kind::Template ? std::string("模板目录 ") + ref.folder : std::string("UI包 skin 的图标");
-            issues.Add({ref.table, RowId(row, i), ref.key, "内容中没有 \"" + name + "\" (" + where + ")"});
+            const bool tmpl = ref.kind == Kind::Template;
+            const std::string where = tmpl ? std::string("模板目录 ") + ref.folder : std::string("UI包 skin 的图标");
+            const std::string whereEnglish =
+                tmpl ? std::string("template folder ") + ref.folder : std::string("icons of the UI package skin");
+            issues.Add({ref.table, RowLabel(row, ref.table, i), ref.key, "内容中没有 \"" + name + "\" (" + where + ")",
+                        "\"" + name + "\" is not in the content (" + whereEnglish + ")"});
         }
     }
 }

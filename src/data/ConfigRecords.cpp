@@ -271,27 +271,25 @@ bool ReadTable(const rt::Json& doc, std::vector<T>& out, IssueList& issues, bool
     out.clear();
     auto member = doc.is_object() ? doc.find(T::kTable) : doc.end();
     if (!doc.is_object() || member == doc.end()) {
-        issues.Add({T::kTable, "", "", "文档缺少该表"});
+        issues.Add({T::kTable, "", "", "文档缺少该表", "the document has no such table"});
         return false;
     }
     std::string why;
     std::optional<rt::Json> rows = TableArray(*member, &why);
     if (!rows) {
-        issues.Add({T::kTable, "", "", "表的内容不是记录数组: " + why});
+        issues.Add({T::kTable, "", "", "表的内容不是记录数组: " + why, "the table's content is not an array of records: " + why});
         return false;
     }
     if (rows->empty()) {
-        issues.Add({T::kTable, "", "", "表为空"});
+        issues.Add({T::kTable, "", "", "表为空", "the table is empty"});
         return false;
     }
     out.reserve(rows->size());
     for (std::size_t i = 0; i < rows->size(); ++i) {
         const rt::Json& rec = (*rows)[i];
-        std::string label;
-        if (rec.is_object()) label = rt::MemberText(rec, T::kRowKey);
-        if (label.empty()) label = "#" + std::to_string(i);
+        const std::string label = RowLabel(rec, T::kTable, i);
         if (!rec.is_object()) {
-            issues.Add({T::kTable, label, "", "记录不是JSON对象"});
+            issues.Add({T::kTable, label, "", "记录不是JSON对象", "the record is not a JSON object"});
             if (stopAtFirst) return false;
             continue;
         }
@@ -305,6 +303,28 @@ bool ReadTable(const rt::Json& doc, std::vector<T>& out, IssueList& issues, bool
         out.push_back(std::move(record));
     }
     return issues.Size() == before;
+}
+
+namespace {
+template <typename... T>
+const char* RowKeyAmong(std::string_view table) {
+    const char* key = "id";
+    ((table == T::kTable ? (key = T::kRowKey, true) : false) || ...);
+    return key;
+}
+}  // namespace
+
+const char* RowKeyOf(std::string_view table) {
+    return RowKeyAmong<SkinData, RoleConfigData, RoleSkillConfigData, AiConfigData, PropsConfigData,
+                       RoguelikeConfigData, AiNameConfig, TalentConfig, TalentUpgrade, MissionConfig,
+                       RewardBoxConfig, ItemConfig, MallProductConfig, PlayerLevelConfig, RewardsConfig,
+                       AchievementConfig, LotteryConfig, UserHeadConfig, level_stage>(table);
+}
+
+std::string RowLabel(const rt::Json& record, std::string_view table, std::size_t index) {
+    std::string label;
+    if (record.is_object()) label = rt::MemberText(record, RowKeyOf(table));
+    return label.empty() ? "#" + std::to_string(index + 1) : label;
 }
 
 template bool ReadTable(const rt::Json&, std::vector<SkinData>&, IssueList&, bool);

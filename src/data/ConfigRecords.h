@@ -299,4 +299,11 @@ inline constexpr const char* kTableKeys[19] = {
 template <typename T>
 bool ReadTable(const rt::Json& doc, std::vector<T>& out, IssueList& issues, bool stopAtFirst);
 
+// How a problem names its row: the value of the table's key column (kRowKey) as
+// the document writes it — "id" for most tables, "type", "name" or "level" for the
+// tables keyed so. A record without that value is named by its place, "#N",
+// counting records from 1. A table no record class reads is keyed by "id".
+const char* RowKeyOf(std::string_view table);
+std::string RowLabel(const rt::Json& record, std::string_view table, std::size_t index);
+
 }  // namespace cfg

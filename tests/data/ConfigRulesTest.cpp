@@ -1,6 +1,7 @@
 #include "DataTestSupport.h"
 #include "support/TestEngine.h"
 
+#include "data/ConfigNames.h"
 #include "data/ConfigRules.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ const RuleCase kRuleCases[] = {
          for (std::size_t i = a.size(); i-- > 0;)
              if (rt::MemberText(a[i], "type") == "1002") a.erase(i);
      },
-     "theme", "1002", "type"},
+     "theme", "", "type"},
     {"talent key is its icon", [](rt::Json& d) { Row(d, "theme", "id", "903")["prefab"] = "Other"; }, "theme", "903",
      "prefab"},
     {"talent levels contiguous",
@@ -133,6 +134,66 @@ TEST(ConfigRules, EachBrokenRuleIsReportedWithTableRowAndKey) {
     }
 }
 
+// A deleted table, or a row that does not read, is one cause: one line, not one more
+// for every rule elsewhere that looks the missing rows up.
+TEST(ConfigRules, OneCauseIsOneLine) {
+    struct Case {
+        const char* what;
+        void (*breakIt)(rt::Json&);
+        const char* table;
+        const char* row;
+    };
+    const Case cases[] = {
+        {"props deleted", [](rt::Json& d) { d.erase("propsConfig"); }, "propsConfig", ""},
+        {"heroes deleted", [](rt::Json& d) { d.erase("roleConfig"); }, "roleConfig", ""},
+        {"AI deleted", [](rt::Json& d) { d.erase("aiConfig"); }, "aiConfig", ""},
+        {"skills emptied", [](rt::Json& d) { d["skillConfig"] = rt::Json::array(); }, "skillConfig", ""},
+        {"items deleted", [](rt::Json& d) { d.erase("items"); }, "items", ""},
+        {"theme deleted", [](rt::Json& d) { d.erase("theme"); }, "theme", ""},
+        {"names deleted", [](rt::Json& d) { d.erase("aiNameConfig"); }, "aiNameConfig", ""},
+        {"sign-in deleted", [](rt::Json& d) { d.erase("rewards"); }, "rewards", ""},
+        {"a hero row unreadable", [](rt::Json& d) { Row(d, "roleConfig", "type", "2")["hp"] = "lots"; }, "roleConfig",
+         "2"},
+        {"a prop row unreadable", [](rt::Json& d) { Row(d, "propsConfig", "type", "5").erase("time"); }, "propsConfig",
+         "5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rt::Json doc = ShippedDocument();
+        c.breakIt(doc);
+        cfg::IssueList issues;
+        EXPECT_FALSE(cfg::CheckDocument(doc, issues));
+        ASSERT_EQ(issues.Size(), 1u) << AllLines(issues);
+        EXPECT_EQ(issues.Items()[0].table, c.table);
+        EXPECT_EQ(issues.Items()[0].row, c.row);
+    }
+}
+
+// Rows are named by the table's own key as the document writes it ("type" in
+// roleConfig and propsConfig, "id" elsewhere), by the structure reader, the rules
+// and the content-name check alike; every reason carries its English.
+TEST(ConfigRules, RowsAreNamedByTheirOwnKeyAndReasonsAreInEnglishToo) {
+    rt::Json doc = ShippedDocument();
+    Row(doc, "propsConfig", "type", "3")["prefab"] = "Nowhere_3";  // content names
+    Row(doc, "roleConfig", "type", "0")["defense"] = -1;            // a rule
+    Row(doc, "box", "id", "2")["open_time"] = "soon";               // the structure reader
+    doc["items"].push_back(rt::Json::object());                       // a row without its key
+    const std::size_t lastItem = doc["items"].size();
+    cfg::IssueList issues;
+    cfg::CheckDocument(doc, issues);
+    cfg::CheckContentNames(doc, cfg::ReadContentNames(rt::Paths::Content(), rt::Paths::Generated()), issues);
+    const std::string lines = AllLines(issues);
+    for (const auto& i : issues.Items()) {
+        EXPECT_FALSE(i.english.empty()) << i.Line();
+        EXPECT_NE(i.Line().find(i.english + " | " + i.message), std::string::npos) << i.Line();
+    }
+    EXPECT_NE(lines.find("propsConfig row 3 key prefab: \"Nowhere_3\" is not in the content"), std::string::npos)
+        << lines;
+    EXPECT_NE(lines.find("roleConfig row 0 key defense: cannot be negative"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("box row 2 key open_time: needs a whole number, got \"soon\""), std::string::npos) << lines;
+    EXPECT_NE(lines.find("items row #" + std::to_string(lastItem) + " key id: key missing"), std::string::npos) << lines;
+}
+
 TEST(ConfigRules, RepeatedMemberNamesInTheTextAreReported) {
     std::string text = ReadOrFail(data_test::ShippedDocumentPath());
     const std::string from = R"("id": 101, "name")";
@@ -141,7 +202,7 @@ TEST(ConfigRules, RepeatedMemberNamesInTheTextAreReported) {
     text.replace(pos, from.size(), R"("id": 101, "id": 102, "name")");
     cfg::IssueList issues;
     EXPECT_FALSE(cfg::CheckDocumentText(text, issues));
-    EXPECT_NE(AllLines(issues).find("theme 键 theme/id: 同一对象中键名重复"), std::string::npos) << AllLines(issues);
+    EXPECT_NE(AllLines(issues).find("theme key theme/id: key repeated within one object | 同一对象中键名重复"), std::string::npos) << AllLines(issues);
 }
 
 TEST(ConfigRules, UnreadableTextIsOneDocumentProblem) {
@@ -207,7 +268,7 @@ TEST(ConfigCheckTool, PassesTheShippedDocumentAndNamesABrokenRule) {
     ASSERT_TRUE(rt::WriteTextFileAtomic(broken, rt::Dump(doc)));
     out = RunCommand(std::string(CONFIG_CHECK_EXE) + " " + broken, status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
-    EXPECT_NE(out.find("skillConfig 行 41 键 skill_rechargeSp"), std::string::npos) << out;
+    EXPECT_NE(out.find("skillConfig row 41 key skill_rechargeSp: must be above 0 | 必须大于0"), std::string::npos) << out;
 
     out = RunCommand(std::string(CONFIG_CHECK_EXE) + " " + dir.path() + "/missing.json", status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << out;
@@ -223,7 +284,7 @@ TEST(ConfigCheckTool, NamesEveryTemplateTheContentLacksOneLineEach) {
     std::string out = RunCommand(std::string(CONFIG_CHECK_EXE) + " " + broken, status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
     for (const char* id : {"1", "2", "3", "4", "5", "6"}) {
-        EXPECT_NE(out.find(std::string("mission 行 ") + id + " 键 map: 内容中没有 \"Map_09\""), std::string::npos)
+        EXPECT_NE(out.find(std::string("mission row ") + id + " key map: \"Map_09\" is not in the content"), std::string::npos)
             << id << "\n" << out;
     }
 
@@ -233,7 +294,7 @@ TEST(ConfigCheckTool, NamesEveryTemplateTheContentLacksOneLineEach) {
     out = RunCommand(std::string(CONFIG_CHECK_EXE) + " " + data_test::ShippedDocumentPath() + " --content " + content,
                      status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
-    EXPECT_NE(out.find("theme 行 101 键 prefab: 内容中没有 \"Kalto_skin01\""), std::string::npos) << out;
+    EXPECT_NE(out.find("theme row 101 key prefab: \"Kalto_skin01\" is not in the content"), std::string::npos) << out;
     out = RunCommand(std::string(CONFIG_CHECK_EXE) + " " + data_test::ShippedDocumentPath() + " --content " +
                          dir.path() + "/nowhere",
                      status);

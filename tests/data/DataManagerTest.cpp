@@ -165,7 +165,7 @@ const BadCase kBadCases[] = {
     {"missing table", [](rt::Json& d) { d.erase("box"); }, "box", "", ""},
     {"empty table", [](rt::Json& d) { d["lottery"] = rt::Json::array(); }, "lottery", "", ""},
     {"table not an array", [](rt::Json& d) { d["useHead"] = "oops"; }, "useHead", "", ""},
-    {"record not an object", [](rt::Json& d) { d["items"][0] = 5; }, "items", "#0", ""},
+    {"record not an object", [](rt::Json& d) { d["items"][0] = 5; }, "items", "#1", ""},
     {"non-integer int", [](rt::Json& d) { Row(d, "theme", "id", "1")["require_num"] = "2.5"; }, "theme", "1",
      "require_num"},
     {"int given as text of a float", [](rt::Json& d) { Row(d, "mission", "id", "2")["enemyNum"] = "5.5"; },

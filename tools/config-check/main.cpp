@@ -1,7 +1,8 @@
 // config-check FILE [--app-setting FILE] [--content DIR]
 // Checks every rule the game relies on in a configuration document, and every
 // template and icon name it refers to against the content, and prints one
-// line per problem: table, row (its id), key and what is wrong.
+// line per problem: table, row (its own key), key and what is wrong, in English
+// and in the document's Chinese.
 
 #include "data/ConfigFields.h"
 #include "data/ConfigNames.h"
@@ -22,6 +23,12 @@ int Usage() {
                  "  and every template and icon it names against the content folder (default: the\n"
                  "  repository's content/, with the icons the build drew; $ARENA_GENERATED_DIR\n"
                  "  names another build's).\n"
+                 "  Each problem is one line: TABLE [row ROW] [key KEY]: reason in English | 中文.\n"
+                 "  ROW is the row's own key as the document writes it (\"id\"; \"type\" in roleConfig,\n"
+                 "  propsConfig, roguelikeConfig and talent; \"name\" in aiNameConfig; \"level\" in\n"
+                 "  level_stage), or #N, the N-th record counting from 1, for a record without one.\n"
+                 "  One cause gives one line: a table missing is not reported again by every rule\n"
+                 "  that looks its rows up.\n"
                  "  Exit status: 0 no problem, 1 problems found (one line each), 2 unreadable input.\n");
     return 2;
 }
@@ -76,7 +83,7 @@ int main(int argc, char** argv) {
         std::string why;
         auto settings = cfg::SafeParseObject(settingsText, &why);
         if (!settings) {
-            issues.Add({"app_setting", "", "", "JSON解析失败: " + why});
+            issues.Add({"app_setting", "", "", "JSON解析失败: " + why, "the JSON does not parse: " + why});
         } else {
             cfg::CheckAppSettings(*settings, issues);
         }

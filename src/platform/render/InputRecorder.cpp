@@ -23,6 +23,7 @@ bool InputRecorder::Open(const std::string& path, std::uint64_t seed, int window
     path_ = path;
     std::fprintf(file_, "# arena input recording: replay with --input %s --window %dx%d\n", path.c_str(), windowWidth,
                  windowHeight);
+    std::fprintf(file_, "window %dx%d\n", windowWidth, windowHeight);
     std::fprintf(file_, "seed %llu\n", static_cast<unsigned long long>(seed));
     return true;
 }

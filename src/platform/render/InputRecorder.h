@@ -3,8 +3,8 @@
 // every touch, key and typed text of every frame as the game received it
 // (from the window or a script), each frame's game time when it differs from
 // the previous frame's, the frame each network answer was delivered in, and
-// the run's last frame as "quit". Played back with
-// --input (and the same window size) the run repeats exactly.
+// the run's last frame as "quit", under a "window WxH" line: played back with
+// --input at that window size the run repeats exactly (another is refused).
 
 #include <cstdint>
 #include <cstdio>

@@ -60,6 +60,8 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
     int lineNo = 0;
     long long previous = 0;  // the frame of the previous line, for +N
     std::optional<std::uint64_t> seed;
+    std::optional<float> statedFrameTime;
+    std::optional<std::pair<int, int>> window;
     std::vector<std::pair<long long, float>> frameTimes;
     std::vector<long long> netFrames;
     // The open repeat block: its first event, frame, count and until view.
@@ -89,6 +91,22 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
             auto r = std::from_chars(v.data(), v.data() + v.size(), n);
             if (w.size() != 2 || r.ec != std::errc() || r.ptr != v.data() + v.size()) return fail("seed needs one whole number");
             seed = n;
+            continue;
+        }
+        if (w[0] == "frame-time") {
+            double t = 0;
+            if (w.size() != 2 || !ToNumber(w[1], t) || !(t > 0) || t > 1.0)
+                return fail("frame-time needs the seconds per frame the script counts in, more than 0 and at most 1");
+            statedFrameTime = static_cast<float>(t);
+            continue;
+        }
+        if (w[0] == "window") {
+            const std::size_t x = w.size() == 2 ? w[1].find('x') : std::string::npos;
+            long long width = 0, height = 0;
+            if (x == std::string::npos || !ToFrame(w[1].substr(0, x), width) || !ToFrame(w[1].substr(x + 1), height) ||
+                width > 8192 || height > 8192)
+                return fail("window needs the window size the script's positions are for, WIDTHxHEIGHT");
+            window = std::make_pair(static_cast<int>(width), static_cast<int>(height));
             continue;
         }
         ScriptedEvent e;
@@ -268,6 +286,8 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
     std::stable_sort(frameTimes.begin(), frameTimes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     events_ = std::move(out);
     seed_ = seed;
+    statedFrameTime_ = statedFrameTime;
+    window_ = window;
     frameTimes_ = std::move(frameTimes);
     std::sort(netFrames.begin(), netFrames.end());
     netFrames_ = std::move(netFrames);
@@ -283,7 +303,20 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
 float InputScript::FrameTime(long long frame, float fallback) const {
     auto it = std::upper_bound(frameTimes_.begin(), frameTimes_.end(), frame,
                                [](long long f, const std::pair<long long, float>& e) { return f < e.first; });
-    return it == frameTimes_.begin() ? fallback : std::prev(it)->second;
+    if (it != frameTimes_.begin()) return std::prev(it)->second;
+    return statedFrameTime_ ? *statedFrameTime_ : fallback;
+}
+
+std::string InputScript::CheckRun(int windowWidth, int windowHeight, std::optional<float> frameTime) const {
+    if (window_ && (window_->first != windowWidth || window_->second != windowHeight))
+        return Cat(name_, ": the script is for a ", window_->first, "x", window_->second, " window (its touches are pixels "
+                   "of that size) and this run's is ", windowWidth, "x", windowHeight, "; run it with --window ",
+                   window_->first, "x", window_->second);
+    // Frame times are compared at the precision scripts write them (0.033333 for 1/30).
+    if (statedFrameTime_ && frameTime && std::fabs(*statedFrameTime_ - *frameTime) > 1e-5f)
+        return Cat(name_, ": the script counts its frames at frame-time ", *statedFrameTime_, " s and --frame-time asks for ",
+                   *frameTime, " s; drop --frame-time or give the script's");
+    return {};
 }
 
 bool InputScript::LoadFile(const std::string& path, std::string& error) {

@@ -65,8 +65,20 @@
 //                                 come at once, keeping their distance to its end.
 //                                 Blocks do not nest.
 //
+// Lines that say what a script was written for (no frame; any place in the file):
+//
+//   frame-time <seconds>          the game seconds per frame the script's frame
+//                                 numbers count in (e.g. 0.033333: 30 frames a
+//                                 game second). Every run of the script steps by
+//                                 it, counted (--frames) or in real time; a
+//                                 --frame-time asking for another is refused.
+//   window <W>x<H>                the window size its pixel positions are for;
+//                                 a run at another --window is refused (taps on
+//                                 named widgets need no such line).
+//
 // Lines a recording (--record) writes, so a run replays exactly:
 //
+//   window <W>x<H>                as above: the recorded run's window
 //   seed <N>                      the run's random seed (no frame; --seed wins)
 //   <frame> dt <seconds>          game seconds per frame from this frame on
 //                                 (the run's own frame times; --frame-time otherwise)
@@ -161,9 +173,16 @@ public:
     const std::vector<ScriptedEvent>& events() const { return events_; }
     // The recorded seed, when the script carries one.
     std::optional<std::uint64_t> seed() const { return seed_; }
-    // Game seconds of engine frame `frame`: the last dt line at or before it, else `fallback`.
+    // Game seconds of engine frame `frame`: the last dt line at or before it, else
+    // the stated frame-time, else `fallback`.
     float FrameTime(long long frame, float fallback) const;
-    bool hasFrameTimes() const { return !frameTimes_.empty(); }
+    // The script sets its own frame times (dt lines or a frame-time line).
+    bool hasFrameTimes() const { return !frameTimes_.empty() || statedFrameTime_.has_value(); }
+    std::optional<float> statedFrameTime() const { return statedFrameTime_; }
+    std::optional<std::pair<int, int>> window() const { return window_; }
+    // Empty when a run with this window and (when given) --frame-time plays the
+    // script as written; otherwise why not, naming the flag to give.
+    std::string CheckRun(int windowWidth, int windowHeight, std::optional<float> frameTime) const;
     // The frames of the recorded network answers, in order.
     const std::vector<long long>& netFrames() const { return netFrames_; }
     long long lastFrame() const { return events_.empty() ? 0 : events_.back().frame; }
@@ -184,6 +203,8 @@ private:
 
     std::vector<ScriptedEvent> events_;  // by frame, in file order within a frame
     std::optional<std::uint64_t> seed_;
+    std::optional<float> statedFrameTime_;
+    std::optional<std::pair<int, int>> window_;
     std::vector<std::pair<long long, float>> frameTimes_;  // (first frame, seconds), by frame
     std::vector<long long> netFrames_;
     std::size_t next_ = 0;

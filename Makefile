@@ -1,4 +1,5 @@
 # Front door. `make play` and `make test` work on a fresh Debian 12 machine.
+# JOBS: parallel build (and test) jobs, default every core (`make test JOBS=4`).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
@@ -11,7 +12,10 @@ build: deps
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS)
 
-play: build
+# Only the game and what it loads (its generated sounds and icons), not the tests.
+play: deps
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS) --target arena
 	./build/dev/src/app/arena $(ARGS)
 
 test: deps
@@ -31,9 +35,10 @@ server: build
 	@if [ -x build/dev/server/srv/arena-server ]; then ./build/dev/server/srv/arena-server $(ARGS); \
 	else echo "arena-server is not built yet"; exit 1; fi
 
+# Fails when a benchmark fails; without a display the window benchmark is skipped, said so.
 bench: release
 	cmake --build --preset release -j $(JOBS) --target benchmarks
-	@for b in build/release/tools/bench/bench_*; do echo "== $$b"; $$b; done
+	tools/bench/run_all.sh build/release/tools/bench
 
 clean:
 	rm -rf build

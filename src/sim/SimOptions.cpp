@@ -25,8 +25,13 @@ const char* SimUsage() {
            "  --seed N          the run's seed (default 1); match i always plays the same with it\n"
            "  --jobs J          matches played at once, one process each (default: the core count)\n"
            "  --config FILE     the configuration document (default: the shipped one)\n"
+           "  --app-setting FILE  the remote settings (default: the shipped ones)\n"
+           "  --out DIR         where the reports go (default sim-out; made when missing)\n"
            "  --time-limit S    game seconds before a match is stopped as a draw (default 600)\n"
            "  --frame-time S    game seconds per frame (default 1/30; the battle's own steps are fixed)\n"
+           "  --quiet           no progress line on stderr (the summary and the files as usual)\n"
+           "  --log             the matches' game log on stderr (off by default: it is long)\n"
+           "  --help            this text\n"
            "  Exit status: 0 done, 1 some matches failed to run, 2 bad options or document.\n";
 }
 

@@ -25,3 +25,22 @@ code=$?
 if [ "$code" -ne 2 ]; then echo "a timed-out wait exited $code, wanted 2"; exit 1; fi
 grep -q "line 2: wait UIResultView: the view did not open within 1 s" "$data/err.txt" || { echo "the wait failure names no view:"; cat "$data/err.txt"; exit 1; }
 echo "timed-out wait refused"
+
+# A script stating its frame time refuses a run asking for another; one naming
+# its window (a recording does) refuses another window size: its pixel touches
+# would land elsewhere. The stated ones run.
+printf 'frame-time 0.033333\n1 quit\n' >"$script"
+code=0
+"$arena" --headless --frame-time 0.0166667 --frames 10 --input "$script" --data-dir "$data" --log-level off 2>"$data/err.txt" || code=$?
+[ "$code" -eq 2 ] && grep -q "counts its frames at frame-time 0.033333" "$data/err.txt" ||
+    { echo "another --frame-time was not refused ($code):"; cat "$data/err.txt"; exit 1; }
+"$arena" --headless --frame-time 0.033333 --frames 10 --input "$script" --data-dir "$data" --log-level off ||
+    { echo "the script's own --frame-time was refused"; exit 1; }
+printf 'window 540x960\n1 down 270 700\n5 up 270 700\n6 quit\n' >"$script"
+code=0
+"$arena" --headless --window 360x640 --frames 10 --input "$script" --data-dir "$data" --log-level off 2>"$data/err.txt" || code=$?
+[ "$code" -eq 2 ] && grep -q "run it with --window 540x960" "$data/err.txt" ||
+    { echo "another window was not refused ($code):"; cat "$data/err.txt"; exit 1; }
+"$arena" --headless --frames 10 --input "$script" --data-dir "$data" --log-level off ||
+    { echo "the script's own window was refused"; exit 1; }
+echo "another frame time or window refused"

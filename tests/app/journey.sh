@@ -27,18 +27,18 @@ check() {  # <log> <what>: the journey's milestones, in order
 }
 result() { grep -o "对局结束-->>>.*" "$1" | head -1; }
 
-# The script counts 30 frames a game second; the windowed leg, which draws
-# every frame in software, plays at 15 (a slow phone's rate: charges last
-# longer, the fight still ends) to keep the test short.
-ft=0.033333
-"$arena" --headless --seed 11 --frame-time $ft --frames 20000 --input "$script" --data-dir "$work/headless" --log-level info 2>"$work/h.err" ||
+# The script counts 30 frames a game second (its frame-time line); the windowed
+# leg, which draws every frame in software, plays a copy stating 15 (a slow
+# phone's rate: charges last longer, the fight still ends) to keep the test short.
+"$arena" --headless --seed 11 --frames 20000 --input "$script" --data-dir "$work/headless" --log-level info 2>"$work/h.err" ||
     { echo "headless journey failed:"; cat "$work/h.err" | tail -20; exit 1; }
 check "$work/headless/arena.log" headless
 echo "headless: $(result "$work/headless/arena.log")"
 
 if command -v xvfb-run >/dev/null 2>&1; then
     # The display's GL and bus libraries keep allocations to exit; leak checks stay on for the headless legs.
-    ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -s "-screen 0 720x1280x24" "$arena" --seed 3 --frame-time 0.066667 --frames 20000 --window 270x480 --input "$script" \
+    sed 's/^frame-time .*/frame-time 0.066667/' "$script" >"$work/slow.txt"
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -s "-screen 0 720x1280x24" "$arena" --seed 3 --frames 20000 --window 270x480 --input "$work/slow.txt" \
         --record "$work/run.rec" --data-dir "$work/windowed" --log-level info 2>"$work/w.err" ||
         { echo "windowed journey failed:"; tail -20 "$work/w.err"; exit 1; }
     check "$work/windowed/arena.log" windowed

@@ -14,6 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::initializer_list<const char*> kTemplateExtensions = {".json"};
+constexpr std::initializer_list<const char*> kClipExtensions = {".wav", ".ogg"};
+
 std::vector<fs::path> FilesIn(const std::string& dir, std::initializer_list<const char*> extensions) {
     std::vector<fs::path> files;
     std::error_code ec;
@@ -51,19 +54,37 @@ void CheckComponents(rt::TemplateNode& node, const std::string& where, const std
 
 void ResourcesManager::InitRes() { LoadPrefabs(nullptr); }
 
+std::string ResourcesManager::TemplateDir(const std::string& folder) {
+    return rt::Paths::Join(rt::Paths::Join(rt::Paths::Content(), "templates"), folder);
+}
+
+std::string ResourcesManager::ClipDir() const { return rt::Paths::Join(rt::Paths::Generated(), AudioPath); }
+
 void ResourcesManager::LoadPrefabs(rt::Object* /*obj*/) {
     StopRoutine(mPrefabsRoutine);
     AllPrefabsDic.clear();
     mTemplateFiles.clear();
     mLoadedFolders.clear();
     mChainStopped = false;
+    mTemplateCount = 0;
+    mTemplatesTried = 0;
+    for (const std::string& folder : TemplateFolders())
+        mTemplateCount += static_cast<int>(FilesIn(TemplateDir(folder), kTemplateExtensions).size());
     AudioClipLoad();
     mPrefabsRoutine = StartRoutine(PrefabsRoutine());
 }
 
 void ResourcesManager::AudioClipLoad() {
     StopRoutine(mAudioRoutine);
+    mClipCount = static_cast<int>(FilesIn(ClipDir(), kClipExtensions).size());
     mAudioRoutine = StartRoutine(AudioRoutine());
+}
+
+ResourcesManager::Work ResourcesManager::LoadWork() const {
+    Work w;
+    w.done = mTemplatesTried + (mClipsLoaded ? mClipCount : 0);
+    w.total = (mChainStopped ? mTemplatesTried : mTemplateCount) + mClipCount;
+    return w;
 }
 
 std::vector<std::string> ResourcesManager::TemplateFolders() const {
@@ -86,13 +107,13 @@ std::vector<std::string> ResourcesManager::SharedTemplateNames() const {
 std::vector<ResourcesManager::Pending> ResourcesManager::ParseFolder(const std::string& folder, bool& duplicate) {
     duplicate = false;
     std::vector<Pending> parsed;
-    const std::string dir = rt::Paths::Join(rt::Paths::Join(rt::Paths::Content(), "templates"), folder);
+    const std::string dir = TemplateDir(folder);
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
         rt::LogError(rt::Cat("预制体文件夹不存在-->>>", dir));
         return parsed;
     }
-    for (const fs::path& file : FilesIn(dir, {".json"})) {
+    for (const fs::path& file : FilesIn(dir, kTemplateExtensions)) {
         const std::string path = file.string();
         const std::string name = file.stem().string();
         auto taken = mTemplateFiles.find(name);
@@ -101,6 +122,7 @@ std::vector<ResourcesManager::Pending> ResourcesManager::ParseFolder(const std::
             duplicate = true;
             return parsed;
         }
+        ++mTemplatesTried;
         std::string text;
         std::string error;
         if (!rt::ReadTextFile(path, text)) {
@@ -147,13 +169,13 @@ bool ResourcesManager::LoadTemplateFolderNow(const std::string& folder) {
 
 void ResourcesManager::LoadClipsNow() {
     AudioClipDic.clear();
-    const std::string dir = rt::Paths::Join(rt::Paths::Generated(), AudioPath);
+    const std::string dir = ClipDir();
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
         rt::LogError(rt::Cat("音频文件夹不存在-->>>", dir, " (the clipgen build step writes it)"));
         return;
     }
-    for (const fs::path& file : FilesIn(dir, {".wav", ".ogg"})) {
+    for (const fs::path& file : FilesIn(dir, kClipExtensions)) {
         std::string error;
         auto clip = rt::AudioClip::Load(file.string(), error);
         if (!clip) {
@@ -174,6 +196,7 @@ bool ResourcesManager::LoadAllNow() {
     mTemplateFiles.clear();
     mLoadedFolders.clear();
     mChainStopped = false;
+    mTemplatesTried = 0;
     LoadClipsNow();
     mClipsLoaded = true;
     for (const std::string& folder : TemplateFolders()) {
@@ -182,12 +205,14 @@ bool ResourcesManager::LoadAllNow() {
     return true;
 }
 
+// The routines wait only for frames, never for time: the first frame shows
+// the load view before any file is read, then each frame takes one piece (the
+// clips; a template folder), so the window keeps drawing and the bar moves
+// with the work.
 rt::Routine ResourcesManager::AudioRoutine() {
     mClipsLoaded = false;
     co_await rt::NextFrame();
     LoadClipsNow();
-    co_await rt::WaitSeconds(0.1f);
-    co_await rt::EndOfFrame();
     mClipsLoaded = true;
 }
 
@@ -196,15 +221,12 @@ rt::Routine ResourcesManager::PrefabsRoutine() {
         co_await rt::NextFrame();
         bool duplicate = false;
         std::vector<Pending> parsed = ParseFolder(folder, duplicate);
-        co_await rt::NextFrame();
-        co_await rt::WaitSeconds(0.3f);
         AddParsed(parsed);
         if (duplicate) {
             mChainStopped = true;
             co_return;
         }
         mLoadedFolders.push_back(folder);
-        co_await rt::EndOfFrame();
         rt::LogInfo(rt::Cat("预制体加载完成-->>>", folder, " (", parsed.size(), ")"));
         if (folder == mPrefabs_Role) EventManager::GameRun(GameStatType::LoadPrefabs_Ok);
     }

@@ -4,8 +4,10 @@
 // the names of the shared effect templates.
 //
 // Two routines run side by side: the clips, and the template folders one
-// after another. "LoadPrefabs_Ok" is raised once the hero folder is in, so the
-// lobby can open while the skill, prop and effect folders still load.
+// after another, one folder a frame, with no waits of their own (the whole
+// load is a few frames). "LoadPrefabs_Ok" is raised once the hero folder is
+// in. LoadWork() counts the files handled against the files there are, for
+// the load view's bar.
 
 #include "frame/Instance.h"
 #include "platform/core/Component.h"
@@ -106,6 +108,16 @@ public:
     // Whole folders and clips at once (tools, tests, benchmarks).
     bool LoadAllNow();
 
+    // Files the loading routines have handled (a bad file counts once it was
+    // tried) against the files there are: template files of the five folders
+    // and clip files. Counted when the loading starts; once the chain has
+    // stopped on a duplicate, what it will never handle leaves the total.
+    struct Work {
+        int done = 0;
+        int total = 0;
+    };
+    Work LoadWork() const;
+
     // Folders whose templates are all in AllPrefabsDic.
     const std::vector<std::string>& LoadedFolders() const { return mLoadedFolders; }
     bool ClipsLoaded() const { return mClipsLoaded; }
@@ -123,11 +135,16 @@ private:
     // Stops at a name already used by another file, logging both files.
     std::vector<Pending> ParseFolder(const std::string& folder, bool& duplicate);
     void AddParsed(const std::vector<Pending>& parsed);
+    static std::string TemplateDir(const std::string& folder);
+    std::string ClipDir() const;
 
     std::map<std::string, std::string> mTemplateFiles;  // name -> file it came from
     std::vector<std::string> mLoadedFolders;
     bool mClipsLoaded = false;
     bool mChainStopped = false;
+    int mTemplateCount = 0;   // template files of the five folders
+    int mTemplatesTried = 0;  // of those, handled so far
+    int mClipCount = 0;       // clip files
     rt::RoutineHandle mAudioRoutine;
     rt::RoutineHandle mPrefabsRoutine;
 };

@@ -1,6 +1,7 @@
 #include "ui/UILoadView.h"
 
 #include "frame/GameManager.h"
+#include "frame/ResourcesManager.h"
 #include "net/NetManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Engine.h"
@@ -30,18 +31,34 @@ void UILoadView::OnOpen(const UIViewClass* viewClass) {
     }
 }
 
+UILoadView::Count UILoadView::LoadCount() {
+    Count c;
+    if (ResourcesManager* res = ResourcesManager::Existing()) {
+        const ResourcesManager::Work w = res->LoadWork();
+        c.done += w.done;
+        c.total += w.total;
+    }
+    if (GameManager* gm = GameManager::Existing()) {
+        // Activation is held back, so the scene's load rests at 0.9: that is done.
+        c.total += 2;
+        if (gm->mAsyncOp && gm->mAsyncOp->progress() >= 0.9f) ++c.done;
+        if (gm->mLoginServerIsOk) ++c.done;
+    }
+    return c;
+}
+
 void UILoadView::OnUpdate() {
     ShowLoginFailure();
     if (inrValue == 1.0f) return;
-    float p = 0.0f;
+    // Without a boot object (a view manager started on its own) this makes
+    // one, and with it the start-up.
     GameManager* gm = GameManager::Instance();
-    if (gm && gm->mAsyncOp) p = gm->mAsyncOp->progress();
-    // Activation is held back, so the load rests at 0.9: that is done.
-    if (p >= 0.9f) p = 1.0f;
-    loadPro = p;
-    float k = std::clamp(rt::Time::deltaTime(), 0.0f, 1.0f);
-    inrValue = inrValue + (p - inrValue) * k;
-    if (inrValue > 0.99f) {
+    const Count count = LoadCount();
+    const float target = count.total > 0 && count.done >= count.total ? 1.0f : count.Fraction();
+    loadPro = target;
+    const float step = std::max(rt::Time::deltaTime(), 0.0f) / kFinishSeconds;
+    inrValue = std::max(inrValue, std::min(target, inrValue + step));
+    if (inrValue >= 1.0f) {
         inrValue = 1.0f;
         if (gm) gm->SetMainSceneLoad();
     }

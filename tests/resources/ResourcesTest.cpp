@@ -129,12 +129,29 @@ TEST_F(ResourcesTest, FoldersLoadInOrderAndTheHeroFolderRaisesLoadPrefabsOk) {
     EXPECT_TRUE(cap.Contains("没有预制体对象：Fx_nothing"));
 }
 
-TEST_F(ResourcesTest, TheChainTakesItsWaits) {
+TEST_F(ResourcesTest, TheLoadTakesAFrameAPieceAndNoTimeAndCountsItsFiles) {
     StandardSet();
-    ResourcesManager::Instance()->InitRes();
-    Frames(30, 1.0f / 60.0f);  // half a second: the first folder waits 0.3 s, the second is still waiting
-    EXPECT_EQ(ResourcesManager::Instance()->LoadedFolders().size(), 1u);
-    EXPECT_EQ(prefabsOk, 0);
+    WriteWav(generated->path() + "/sound/Main_BGM.wav", 0.1f);
+    WriteFile(generated->path() + "/sound/noise.wav", "not a wave");
+    Template("Prefabs_Props", "Props_broken", R"({"name": "Props_broken", "children": [)");
+    auto* res = ResourcesManager::Instance();
+    res->InitRes();
+    // Counted before the first frame: 7 template files (one of them bad) and 2 clip files.
+    EXPECT_EQ(res->LoadWork().total, 9);
+    EXPECT_EQ(res->LoadWork().done, 0);
+
+    // Frames of a millisecond: a routine that waited for time would still be waiting.
+    std::vector<int> done;
+    for (int f = 0; f < 6; ++f) {
+        Frames(1, 0.001f);
+        done.push_back(res->LoadWork().done);
+    }
+    EXPECT_EQ(res->LoadedFolders(), res->TemplateFolders());
+    EXPECT_TRUE(res->ClipsLoaded());
+    EXPECT_EQ(prefabsOk, 1);
+    EXPECT_EQ(folderCountAtOk, 2u) << "raised with the hero folder, before the skills";
+    EXPECT_EQ(done, (std::vector<int>{3, 5, 6, 8, 9, 9})) << "clips and the first folder, then a folder a frame";
+    EXPECT_EQ(res->LoadWork().total, 9) << "the bad file counts as handled";
 }
 
 TEST_F(ResourcesTest, ADuplicateNameStopsTheChainAtItsFolderNamingBothFiles) {
@@ -155,6 +172,8 @@ TEST_F(ResourcesTest, ADuplicateNameStopsTheChainAtItsFolderNamingBothFiles) {
         EXPECT_EQ(prefabsOk, c.expectOk);
         EXPECT_EQ(ResourcesManager::Instance()->LoadedFolders().size(), c.foldersLoaded);
         EXPECT_TRUE(ResourcesManager::Instance()->ChainStopped());
+        const ResourcesManager::Work work = ResourcesManager::Instance()->LoadWork();
+        EXPECT_EQ(work.done, work.total) << "what the stopped chain will never load is no longer waited for";
         int line = cap.Find("预制体重名");
         ASSERT_GE(line, 0);
         const std::string& text = cap.Lines()[static_cast<std::size_t>(line)].text;

@@ -10,11 +10,14 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <thread>
+
 using ui_test::UIViewTest;
 
 namespace {
 
-TEST_F(UIViewTest, LoadViewEasesToTheSceneLoadAndReportsItOnce) {
+TEST_F(UIViewTest, LoadViewFollowsTheWorkAndFinishesShortlyAfterIt) {
     GameManager* gm = MakeGameManager();
     gm->mPrefabsLoadIsOk = true;
     gm->mLoginServerIsOk = true;
@@ -29,39 +32,52 @@ TEST_F(UIViewTest, LoadViewEasesToTheSceneLoadAndReportsItOnce) {
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(rt::ui::Packages::GetByName("skin")) << "the shared package is added";
 
-    // The bar only rises, and not faster than the load.
+    // The bar only rises, never ahead of the work, and passes through the
+    // values between (no jump to the end).
     double last = bar->value();
-    for (int i = 0; i < 60 && !gm->mSceneLoadIsOk; ++i) {
+    int between = 0, frame = 1, workDoneAt = -1;
+    for (; frame < 120; ++frame) {
         Frames(1);
+        if (gm->mSceneLoadIsOk) break;  // the lobby replaced the view
+        EXPECT_LE(gm->mAsyncOp->progress(), 0.9f) << "activation held back";
         EXPECT_GE(bar->value(), last);
         last = bar->value();
-        EXPECT_LE(load->inrValue, std::max(load->loadPro, 0.0f) + 1e-6f);
+        EXPECT_LE(bar->value(), load->loadPro * 100.0f + 1e-3f);
+        if (bar->value() > 0.0 && bar->value() < 100.0) ++between;
+        if (workDoneAt < 0 && load->loadPro == 1.0f) workDoneAt = frame;
     }
-    EXPECT_FALSE(gm->mSceneLoadIsOk) << "easing takes seconds";
-    EXPECT_FLOAT_EQ(gm->mAsyncOp->progress(), 0.9f) << "activation held back";
-    EXPECT_FLOAT_EQ(load->loadPro, 1.0f) << "0.9 counts as done";
-    Frames(600);
-    EXPECT_TRUE(gm->mSceneLoadIsOk);
+    ASSERT_TRUE(gm->mSceneLoadIsOk);
+    EXPECT_GE(between, 3);
+    EXPECT_LE(frame - workDoneAt, 16) << "the finish after the last item takes at most 0.25 s of 1/60 s frames";
     EXPECT_EQ(cap.Count("全部准备完成"), 1) << "reported once; the lobby opened once";
     ASSERT_TRUE(m->mCurView);
     EXPECT_EQ(m->mCurView->mViewName, "UIMainView");
 }
 
-TEST_F(UIViewTest, LoadViewStaysAtFullWhileTheLoginIsMissing) {
+TEST_F(UIViewTest, LoadViewWaitsForTheLoginBeforeItFills) {
     GameManager* gm = MakeGameManager();
     gm->mPrefabsLoadIsOk = true;
     gm->mAsyncOp = engine->LoadSceneAsync("MainScene");
     gm->mAsyncOp->allowSceneActivation = false;
     UIManager* m = MakeManager();
-    Frames(900);
+    Frames(600);
     auto* load = dynamic_cast<UILoadView*>(m->mCurView.Get());
     ASSERT_NE(load, nullptr);
+    EXPECT_FALSE(gm->mSceneLoadIsOk);
+    EXPECT_FLOAT_EQ(load->mPro_bar->value(), 50.0f) << "the scene is in, the login is not";
+
+    gm->mLoginServerIsOk = true;
+    Frames(4);
+    EXPECT_FALSE(gm->mSceneLoadIsOk) << "the bar runs on from half, not jumps";
+    EXPECT_GT(load->mPro_bar->value(), 50.0f);
+    Frames(12);
     EXPECT_TRUE(gm->mSceneLoadIsOk);
-    EXPECT_FLOAT_EQ(load->mPro_bar->value(), 100.0f);
-    EXPECT_FLOAT_EQ(load->MinrValue(), 1.0f);
+    ASSERT_TRUE(m->mCurView);
+    EXPECT_EQ(m->mCurView->mViewName, "UIMainView");
 }
 
 TEST_F(UIViewTest, LoadViewOffersARetryForAsLongAsTheLoginFails) {
+    MakeGameManager();  // only this test's logins run
     UIManager* m = MakeManager();
     Frames(1);
     auto* load = dynamic_cast<UILoadView*>(m->mCurView.Get());
@@ -84,7 +100,12 @@ TEST_F(UIViewTest, LoadViewOffersARetryForAsLongAsTheLoginFails) {
         TapWidget(load->mRetryBtn.Get());
         EXPECT_FALSE(box->visible());
         EXPECT_EQ(net->MLoginStage(), NetManager::LoginStage::Running);
-        for (int i = 0; i < 600 && net->MLoginStage() != NetManager::LoginStage::Failed; ++i) Frames(1);
+        // The transfers fail in real time, not in frames.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (net->MLoginStage() != NetManager::LoginStage::Failed && std::chrono::steady_clock::now() < giveUp) {
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         Frames(1);
         EXPECT_TRUE(box->visible());
     }

@@ -47,7 +47,7 @@ void RoleAi::AiRole_UpdateMoveTime() {
 }
 
 void RoleAi::SetAiJudgeInit() {
-    mRole.mAiSkill_one_Judge = mRole.mAiSkill_two_Judge = mRole.mAiSkill_three_Judge = false;
+    mRole.ForgetChargeLevels();
     mAiIsEnterBigRange = mAiIsEnterSmallRange = false;
     mAiIsChaseRole = false;
     mAiIsLookAtRole = false;
@@ -135,8 +135,8 @@ void RoleAi::Release() {
 }
 
 void RoleAi::FingerChargeLevels() {
-    const float c = mRole.mChargeTime;
-    const int level = c >= mRole.mRoleSkill_threeTime ? 3 : (c >= mRole.mRoleSkill_twoTime ? 2 : (c >= mRole.mRoleSkill_oneTime ? 1 : 0));
+    const float c = mRole.MChargeTime();
+    const int level = c >= RoleBase::kChargeLevelThree ? 3 : (c >= RoleBase::kChargeLevelTwo ? 2 : (c >= RoleBase::kChargeLevelOne ? 1 : 0));
     if (level > mFingerLevel) {
         mFingerLevel = level;
         mRole.AiSkillAtkJudge();

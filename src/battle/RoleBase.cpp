@@ -169,13 +169,6 @@ void RoleBase::SetRoleBase() {
     mRoleMoveSp = mRoleMoveSpDefault = mRoleConfig._moveSp * (1 + MRoleTalet(TalentType::MoveSp_Add));
     mRoleDuanWei_atk_add = 1;
     mRoleDefend = defScale * mRoleConfig._defense;
-    mCameraFOV_DownSkill3 = mRoleConfig._CameraFOV_DownSkill3;
-    mCameraFOV_Down = mRoleConfig._CameraFOV_Down;
-    mCameraFOV_Up = mRoleConfig._CameraFOV_Up;
-    mCameraFOV_DownSp = mRoleConfig._CameraFOV_DownSp;
-    mCameraFOV_UpSp_start = mRoleConfig._CameraFOV_UpSp_start;
-    mCameraFOV_UpSp_add = mRoleConfig._CameraFOV_UpSp_add;
-    mCameraFOV_UpSp_add_time = mRoleConfig._CameraFOV_UpSp_add_time;
     mRoleTalent_atk_add = MRoleTalet(TalentType::Atk_Add);
     RoleSkillConfigData* skills[3] = {&mSkillConfig_one, &mSkillConfig_two, &mSkillConfig_three};
     for (int i = 0; i < 3; ++i) {
@@ -184,12 +177,7 @@ void RoleBase::SetRoleBase() {
         if (row) *skills[i] = *row;
         skills[i]->_skill_atk = atkScale * (mRoleConfig._atk * (1 + mRoleTalent_atk_add) * skills[i]->_damage);
     }
-    float s = 1 + MRoleTalet(TalentType::SkillPar_Sp);
-    float d = mTick ? mTick->DelayTimes() : kStep;
-    mRoleSkill_oneTimeSp = s * mSkillConfig_one._skill_rechargeSp * d;
-    mRoleSkill_twoTimeSp = s * mSkillConfig_two._skill_rechargeSp * d;
-    mRoleSkill_threeTimeSp = s * mSkillConfig_three._skill_rechargeSp * d;
-    mChargeTimeSp = mRoleSkill_oneTimeSp;
+    SetChargeRates(MRoleTalet(TalentType::SkillPar_Sp), mTick ? mTick->DelayTimes() : kStep);
     if (auto stage = data->Getlevel_stage(mRoleLevel + 1)) mRoleLevelExpDefault = stage->exp;
     rt::LogInfo(rt::Cat("玩家血量--->>>", mRoleHp));
 }
@@ -297,18 +285,17 @@ void RoleBase::SetRoleType() {
         case RoleStateType::move:
             mRoleMoveSpAdd = RoleMoveSpAddDefend();
             speed(mRoleConfig._moveAniSp);
-            RoleType_moveFun();
             break;
-        case RoleStateType::beHit: speed(mRoleConfig._beHitAniSp); RoleType_beHitFun(); break;
-        case RoleStateType::behit_fly: speed(mRoleConfig._behit_flyAniSp); RoleType_behit_flyFun(); break;
-        case RoleStateType::behit_idle: speed(mRoleConfig._behit_idleAniSp); RoleType_behit_idleFun(); break;
+        case RoleStateType::beHit: speed(mRoleConfig._beHitAniSp); break;
+        case RoleStateType::behit_fly: speed(mRoleConfig._behit_flyAniSp); break;
+        case RoleStateType::behit_idle: speed(mRoleConfig._behit_idleAniSp); break;
         case RoleStateType::die: speed(1); RoleType_dieFun(); break;
         case RoleStateType::atk_1: speed(mSkillConfig_one._skill_atkAniSp[0]); RoleType_atk_1Fun(); break;
         case RoleStateType::atk_2: speed(mSkillConfig_two._skill_atkAniSp[0]); RoleType_atk_2Fun(); break;
         case RoleStateType::atk_3: speed(mSkillConfig_three._skill_atkAniSp[0]); RoleType_atk_3Fun(); break;
         case RoleStateType::atk_1_1:
         case RoleStateType::atk_1_2: break;
-        case RoleStateType::atk_2_1: speed(mSkillConfig_two._skill_atkAniSp[0]); RoleType_atk_2_1Fun(); break;
+        case RoleStateType::atk_2_1: speed(mSkillConfig_two._skill_atkAniSp[0]); break;
         case RoleStateType::atk_2_2: speed(mSkillConfig_two._skill_atkAniSp[0]); RoleType_atk_2_2Fun(); break;
         case RoleStateType::atk_3_1: speed(1); RoleType_atk_3_1Fun(); break;
         case RoleStateType::atk_3_2: speed(1); RoleType_atk_3_2Fun(); break;
@@ -321,7 +308,7 @@ void RoleBase::RoleType_idleFun() {
 
 void RoleBase::MUseSkillIndex(int v) {
     mUseSkillIndex = v;
-    mCameraFOV_IsUser = true;
+    EaseFieldOfView();
     static constexpr RoleStateType kStates[] = {RoleStateType::idle, RoleStateType::atk_1, RoleStateType::atk_2,
                                                 RoleStateType::atk_3};
     if (v < 0 || v > 3) return;
@@ -333,7 +320,7 @@ void RoleBase::MIsEnterSkillAtk(bool v) {
     if (v) return;
     mRoleIsMove = false;
     if (mRoleType != RoleStateType::idle && !mRoleIsDie) MRoleType(RoleStateType::idle);
-    mCameraFOV_IsUser = true;
+    EaseFieldOfView();
 }
 
 // ---- game flow ------------------------------------------------------------------------

@@ -102,18 +102,18 @@ public:
     float MRoleMoveSp() const { return mRoleMoveSp; }
     const std::shared_ptr<Tick>& MTick() const { return mTick; }
     float MMouseJudgeMinDist() const { return mMouseJudgeMinDist; }
-    float MRoleMoveNumber() const { return RoleMoveNumber; }
-    virtual float MRoleHp() const { return mRoleHp; }
+    float MRoleMoveNumber() const { return mProbe.stepLength; }
+    float MRoleHp() const { return mRoleHp; }
     // Writing adds the amount (a change, not a value): at 0 or below the hit
     // points stay 0 and the fighter enters die (unless already there); above
     // the maximum they stop at it. Writing 0 re-clamps and re-announces
     // (GameIn_HP) after the maximum changed.
-    virtual void MRoleHp(float add);
-    virtual float MRoleMoveSpAdd() const { return mRoleMoveSpAdd; }
-    virtual void MRoleMoveSpAdd(float v) { mRoleMoveSpAdd = v; }
-    virtual float RoleMoveSpAcc() const { return mRoleMoveSpAcc; }
-    virtual void RoleMoveSpAcc(float v) { mRoleMoveSpAcc = v; }
-    virtual float RoleMoveSpAddDefend() const { return mRoleMoveSpAddDefend; }
+    void MRoleHp(float add);
+    float MRoleMoveSpAdd() const { return mRoleMoveSpAdd; }
+    void MRoleMoveSpAdd(float v) { mRoleMoveSpAdd = v; }
+    float RoleMoveSpAcc() const { return mRoleMoveSpAcc; }
+    void RoleMoveSpAcc(float v) { mRoleMoveSpAcc = v; }
+    float RoleMoveSpAddDefend() const { return mRoleMoveSpAddDefend; }
     float MRoleLevelExp() const { return mRoleLevelExp; }
     // Writing adds the amount; reaching the needed experience is one level up
     // per write (the remainder is kept, whole multiples beyond it are not).
@@ -133,25 +133,24 @@ public:
     void MIsEnterSkillAtk(bool v);
 
     // ---- set-up (RoleBase.cpp) ----
-    virtual void SetRoleMoveSpAdd_Acc();
-    virtual void SetRoleBase();
-    virtual void SetRoleConfig(bool _IsMain, const std::string& _id);
+    void SetRoleMoveSpAdd_Acc();
+    void SetRoleBase();
+    void SetRoleConfig(bool _IsMain, const std::string& _id);
     void SetAiConfig();
     // Set-up from a given AI row (tests, and callers that chose the row).
     void SetAiConfig(const AiConfigData& row);
 
     // ---- the step (RoleBase.cpp) ----
-    virtual void OnUpdateFun();
+    void OnUpdateFun();
     void GameIn_HPMoveFun();
 
     // ---- touch (RoleBase_Touch.cpp) and movement (RoleBase_Move.cpp) ----
-    virtual bool Mouse_JudgeBo() { return false; }
-    virtual void Mouse_DownFun();
-    virtual void Mouse_UpFun();
-    virtual void Mouse_MoveFun();
-    virtual void RoleMoveVelocityFun();
-    virtual void RoleMoveFun();
-    virtual void RoleRotateFun();
+    void Mouse_DownFun();
+    void Mouse_UpFun();
+    void Mouse_MoveFun();
+    void RoleMoveVelocityFun();
+    void RoleMoveFun();
+    void RoleRotateFun();
     // The touch position the handlers read (game screen convention, y up).
     glm::vec3 mTouchPos{0.0f};
     void onTouchBeginFun(const glm::vec2& screenPixels, bool onInterface, const std::string& touched = "");
@@ -179,7 +178,7 @@ public:
     //    off, out of the survivors, the bar removed, the rising death flight
     //    along `_beHitDir`, the player's camera stops and shakes.
     // The hit arrives inside the attacker's step; the reaction starts at once.
-    virtual void Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, RoleSkillType _roleSkill, float _atk,
+    void Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, RoleSkillType _roleSkill, float _atk,
                                std::span<const float> _atk_add, const glm::vec3& _beHitDir);
     // Hero rules of taking hits go here, as hooks a hero class overrides;
     // the combat code never asks which hero it is.
@@ -195,50 +194,45 @@ public:
     // Stun: slide along `dir` facing the blow for the hero's _beHitTime at
     // _beHitSp (the knock variant: _knockTime, _knockSp). A stunned fighter is
     // not stunned again: no restart, no turn.
-    virtual void Set_behitFun(const glm::vec3& dir);
-    virtual void Set_knockFun(const glm::vec3& dir);
-    virtual void RoleBeHitFun();
+    void Set_behitFun(const glm::vec3& dir);
+    void Set_knockFun(const glm::vec3& dir);
+    void RoleBeHitFun();
     // Ends a stun (the timer, or the clip's marked frame); nothing outside beHit.
-    virtual void beHitEndEvent();
+    void beHitEndEvent();
     // Knock-up: fly along `dir` for _behit_flyTime at _behit_flySp, then land
     // (behit_idle) until the landing clip's behit_idleEndEvent. Ignored while
     // flying or landing.
-    virtual void Set_BeHit_Fly(const glm::vec3& dir);
-    virtual void RoleBeHit_FlyFun();
-    virtual void behit_idleEndEvent();
+    void Set_BeHit_Fly(const glm::vec3& dir);
+    void RoleBeHit_FlyFun();
+    void behit_idleEndEvent();
     // Death flight: rising along `dir` for _die_flyTime, speeding up by
     // _die_flySpAdd a second, with no ray test; then DieBeHitEndEvent once.
-    virtual void SetDieBeHitFlyFun(const glm::vec3& dir);
-    virtual void DieBeHitFlyFun();
+    void SetDieBeHitFlyFun(const glm::vec3& dir);
+    void DieBeHitFlyFun();
     // An opponent's body goes back to the pool; the player's stays (revival).
-    virtual void DieBeHitEndEvent();
-    virtual void RoleDieSound();
+    void DieBeHitEndEvent();
+    void RoleDieSound();
 
     // ---- rays (RoleBase_Move.cpp; the prop pick-up: RoleBase_Props.cpp) ----
     bool Move_ForwardRay(bool flag);
     bool Move_ForwardRay(const glm::vec3& forward, rt::LayerMask mask, RoleStateType state, float length);
-    virtual void Ray_Idle_Move(const rt::RaycastHit& hit, const glm::vec3& forward);
-    virtual void Ray_BeHit_BehitFly(const rt::RaycastHit& hit, const glm::vec3& forward);
-    virtual bool Ray_atk_1(const rt::RaycastHit& hit, const glm::vec3& forward);
-    virtual bool Ray_atk_2(const rt::RaycastHit& hit, const glm::vec3& forward);
+    void Ray_Idle_Move(const rt::RaycastHit& hit, const glm::vec3& forward);
+    void Ray_BeHit_BehitFly(const rt::RaycastHit& hit, const glm::vec3& forward);
+    bool Ray_atk_1(const rt::RaycastHit& hit, const glm::vec3& forward);
+    bool Ray_atk_2(const rt::RaycastHit& hit, const glm::vec3& forward);
     virtual bool Ray_atk_3(const rt::RaycastHit& hit, const glm::vec3& forward);
-    virtual bool Ray_PickUp_Props(const rt::RaycastHit& hit);
-    virtual bool AiMoveForwardJudge(const rt::RaycastHit& hit);
-    virtual void Move_OtherRay(const glm::vec3& normal, const glm::vec3& dir);
-    virtual bool RoleColliderOther(rt::Collider* collider);
+    bool Ray_PickUp_Props(const rt::RaycastHit& hit);
+    bool AiMoveForwardJudge(const rt::RaycastHit& hit);
+    void Move_OtherRay(const glm::vec3& normal, const glm::vec3& dir);
+    bool RoleColliderOther(rt::Collider* collider);
 
     // ---- states (RoleBase.cpp) ----
-    virtual void SetRoleType();
-    virtual void RoleType_idleFun();
-    virtual void RoleType_moveFun() {}
-    virtual void RoleType_beHitFun() {}
-    virtual void RoleType_behit_flyFun() {}
-    virtual void RoleType_behit_idleFun() {}
-    virtual void RoleType_dieFun() { CanOnDestroyFun(); }
+    void SetRoleType();
+    void RoleType_idleFun();
+    void RoleType_dieFun() { CanOnDestroyFun(); }
     virtual void RoleType_atk_1Fun() {}
     virtual void RoleType_atk_2Fun() {}
     virtual void RoleType_atk_3Fun() {}
-    virtual void RoleType_atk_2_1Fun() {}
     virtual void RoleType_atk_2_2Fun() {}
     virtual void RoleType_atk_3_1Fun() {}
     virtual void RoleType_atk_3_2Fun() {}
@@ -251,9 +245,9 @@ public:
     // (RoleSkillBase::SlotOf). Nothing for behit, behit_fly, a kind nobody
     // registered, or a slot whose record the tables lack (that skill does
     // nothing; the match goes on).
-    virtual void SetRoleSkill(RoleSkillType type);
+    void SetRoleSkill(RoleSkillType type);
     // InitRoleSkillBase on each made skill with its record.
-    virtual void SetRoleSkillInit();
+    void SetRoleSkillInit();
     // The skill in slot 0, 1, 2 (nullptr when none was made).
     RoleSkillBase* MRoleSkill(int slot) const;
     // Skill_end on every skill (teardown); safe when none runs.
@@ -262,15 +256,27 @@ public:
     void SkillStayFun();
     // Anchors of the three skills: children "skill_one", "skill_two",
     // "skill_three" of the attachment set (the fighter itself without one).
-    virtual rt::SceneObject* MSkillOnePoint();
-    virtual rt::SceneObject* MSkillTwoPoint();
-    virtual rt::SceneObject* MSkillThreePoint();
+    rt::SceneObject* MSkillOnePoint();
+    rt::SceneObject* MSkillTwoPoint();
+    rt::SceneObject* MSkillThreePoint();
     // Places an effect at an anchor: `parent`'s child `name` (or `parent`
     // when `name` is empty); under the fighter when `isSelf`, else under the
     // map's root; the anchor's world position and rotation copied.
-    virtual void SetSkillFxPoint(rt::SceneObject* fx, rt::SceneObject* parent, const std::string& name, bool isSelf);
+    void SetSkillFxPoint(rt::SceneObject* fx, rt::SceneObject* parent, const std::string& name, bool isSelf);
+    // Charge held at which a release picks skill 1, 2 or 3.
+    static constexpr float kChargeLevelOne = 1, kChargeLevelTwo = 2, kChargeLevelThree = 3;
+    float MChargeTime() const { return mCharge.time; }
+    // One step of charging while the finger is down (RoleBase_Touch.cpp).
     virtual void ChargeTimeFun();
+    // Charge back to 0, growing at the level-one rate.
     void InitChargeTime();
+    // The per-step growth of each level: `speedAdd` (talents) × the skill
+    // rows' recharge speeds × the step `stepSeconds` (set-up).
+    void SetChargeRates(float speedAdd, float stepSeconds);
+    // Upgrades: the charge grows by × (1 + the sum of the adds).
+    void AddChargeRate(float add);
+    // An opponent's AI hears each charge level anew.
+    void ForgetChargeLevels();
     // The release rule both the finger and the opponents use: the charge
     // held picks nothing (below level 1, back to idle) or skill 1, 2 or 3.
     void ReleaseByCharge();
@@ -300,9 +306,9 @@ public:
         T* self = static_cast<T*>(this);
         OnMessage(name, [self, hook](const std::string&) { (self->*hook)(); });
     }
-    virtual void roleMove_RightEvent() { RoleMove_ShowFx(); }
-    virtual void roleMove_LeftEvent() { RoleMove_ShowFx(); }
-    virtual void RoleMove_ShowFx();
+    void roleMove_RightEvent() { RoleMove_ShowFx(); }
+    void roleMove_LeftEvent() { RoleMove_ShowFx(); }
+    void RoleMove_ShowFx();
     void ShowRoleDownJianTou(const std::string& name, bool isShow, float size, float sp, int skillIndex);
     void SetRoleDownJianTouName();
     void RemoveRoleDownJianTou();
@@ -311,37 +317,41 @@ public:
         (void)skillIndex;
     }
     void ShowRolesKillCanUse(int level);
+    // Hides the skill-ready effect and forgets the level it showed.
     void CloseRolesKillCanUse();
     void RemoveRolesKillCanUse();
+    // The player's camera eases its field of view (wider while the finger is
+    // down, back when it lifts) from the next step until it reaches the limit.
+    void EaseFieldOfView();
     void SetCameraFieldOfView();
     void SetSetCameraFieldOfViewSkill3();
 
     // ---- props (RoleBase_Props.cpp) ----
     // Holds the none prop (set-up).
-    virtual void InitRoleProp();
+    void InitRoleProp();
     // A pickup named `_name` was touched at `_pos`: counted for the fighter,
     // its kind (the number after the last "_") becomes the held prop. A name
     // without a kind number cannot be taken (one log line).
-    virtual void SetNewProp(const glm::vec3& _pos, const std::string& _name);
+    void SetNewProp(const glm::vec3& _pos, const std::string& _name);
     // Ends the held prop, then holds a new one of the kind, started. The
     // player's pickups (not the none prop) show their hint and play "blood".
-    virtual void GetNewProp(PropsType _type);
-    virtual void PropEnter();
-    virtual void PropStay();
+    void GetNewProp(PropsType _type);
+    void PropEnter();
+    void PropStay();
     // A prop other than none is held and active.
-    virtual bool PropIsCanUse() const;
+    bool PropIsCanUse() const;
     // The held prop has ended (it calls this). The object stays until the next
     // pickup replaces it: this may run inside that prop's own step.
-    virtual void PropEnd() {}
+    void PropEnd() {}
 
     // ---- growth and talents (RoleBase_Growth.cpp; rules: battle/GrowthRules.h) ----
     // The player's talents from the account (owned talent items, stored
     // levels); an opponent has none. Runs before SetRoleBase applies them.
-    virtual void InitRoleTalent();
-    virtual void InitRoguelike();
+    void InitRoleTalent();
+    void InitRoguelike();
     // Records one upgrade of the type (its _numValue / 100) and applies it
     // through AddRoguelikeCallBack; nothing for the dead.
-    virtual void AddNewRoguelike(RoguelikeType _type);
+    void AddNewRoguelike(RoguelikeType _type);
     // What one upgrade of `value` (a fraction) does:
     //   Atk_Add      the roguelike attack add += value
     //   MoveSp_Add   the current and the resting speed multiplier += value
@@ -349,7 +359,7 @@ public:
     //                through later level-ups), keeping the missing amount
     //   Hp_Recovery  heals value × the maximum at once
     //   SkillPar_Sp  the charge speed add += value
-    virtual void AddRoguelikeCallBack(RoguelikeType type, float _value);
+    void AddRoguelikeCallBack(RoguelikeType type, float _value);
 
     // ---- the opponents' hooks (RoleBase_Ai.cpp) ----
     // The opponents' decision machine (and finger mode's); these hand over
@@ -358,22 +368,22 @@ public:
     // arena-sim: the player's hero played by the decision machine through
     // the touch path. Call before SetRoleConfig.
     void SetAutoFinger(bool on);
-    virtual void SetAiJudgeInit();
-    virtual void AiMouseFun();
-    virtual void AiSkillAtkJudge();
-    virtual void AiMouseUpFun();
+    void SetAiJudgeInit();
+    void AiMouseFun();
+    void AiSkillAtkJudge();
+    void AiMouseUpFun();
     // A stun, knock-up or death flight started; true for the player's fighter.
-    virtual bool AiBeHitFun();
+    bool AiBeHitFun();
 
     // ---- game flow (RoleBase.cpp) ----
-    virtual void AddEvent();
-    virtual void RemoveEvent();
-    virtual void RunGameFun(EventArg obj);
-    virtual void PauseGameFun(EventArg obj);
-    virtual void ContinueGameFun(EventArg obj);
-    virtual void Event_EndGame(EventArg obj);
-    virtual void Event_AfreshGame(EventArg obj);
-    virtual void OnDestroyFun();
+    void AddEvent();
+    void RemoveEvent();
+    void RunGameFun(EventArg obj);
+    void PauseGameFun(EventArg obj);
+    void ContinueGameFun(EventArg obj);
+    void Event_EndGame(EventArg obj);
+    void Event_AfreshGame(EventArg obj);
+    void OnDestroyFun();
     virtual void CanOnDestroyFun();
 
     // Whether the game state lets fighters act.
@@ -411,19 +421,7 @@ public:
     std::shared_ptr<Tick> mTick;
     glm::vec3 mRole_StartPos{0.0f};
     glm::quat mRole_StartAngle{1, 0, 0, 0};
-    glm::vec3 mCurPos{0.0f};
     float deltaTime = 0.0167f;
-    float RoleMoveNumber = 0;
-    // Reaction timers and speeds (RoleBase_Combat.cpp).
-    float mbehit_flyTimer = 0, mbehit_flySpAdd = 0, mbehit_flyAcc = 0;
-    float mbehitTimer = 0, mbehitTime = 0, mbehitSpAdd = 0, mbehitAcc = 0;
-    float mDieBehitTimer = 0, mDieBehitSpAdd = 0;
-    bool mDieFlyDone = false;
-
-    // ---- rays (RoleBase_Move.cpp; the prop pick-up: RoleBase_Props.cpp) ----
-    glm::vec3 F_Ray_Dir{0.0f}, Ray_BeHit_Dir{0.0f}, mColliderDir{0.0f};
-    bool F_Ray_bo_L = false, F_Ray_bo_R = false;
-    float S_Ray_dist = 1.5f, S_Angle = 0;
     rt::LayerMask mRoleMoveRayLayer = 0;
 
     // ---- touch ----
@@ -434,16 +432,7 @@ public:
     // ---- state and skills ----
     RoleStateType mRoleType = RoleStateType::idle;
     bool mIsEnterSkillAtk = false;
-    float mChargeTime = 0, mChargeTimeSp = 1, mChargeTimeSpAdd = 0;
-    float mRoleSkill_oneTime = 1, mRoleSkill_twoTime = 2, mRoleSkill_threeTime = 3;
-    float mRoleSkill_oneTimeSp = 2, mRoleSkill_twoTimeSp = 1, mRoleSkill_threeTimeSp = 0.5f;
     int mUseSkillIndex = 0;
-    float mCameraFOV_DownSkill3 = 70, mCameraFOV_Down = 60, mCameraFOV_Up = 40, mCameraFOV_DownSp = 30,
-          mCameraFOV_UpSp = 60, mCameraFOV = 0;
-    bool mCameraFOV_IsUser = false;
-    float mCameraFOV_UpSp_start = 30, mCameraFOV_UpSp_add = 30, mCameraFOV_UpSp_add_time = 30,
-          mCameraFOV_UpSp_add_timeTing = 0;
-    bool mAiSkill_one_Judge = false, mAiSkill_two_Judge = false, mAiSkill_three_Judge = false;
 
     // ---- skills (RoleBase_Skills.cpp) ----
     std::unique_ptr<RoleSkillBase> mRoleSkill_one, mRoleSkill_two, mRoleSkill_three;
@@ -452,15 +441,12 @@ public:
     rt::Ref<rt::SceneObject> mSkillOnePoint, mSkillTwoPoint, mSkillThreePoint;
     rt::Transform* mSkillFxPointSon = nullptr;
 
-    // ---- indicators ----
-    rt::Ref<rt::SceneObject> mRoleDownJianTou;
-    std::string mRoleDownJianTouName;
-    float mJianTouRange = -1;
-    rt::Ref<rt::SceneObject> mRolesKillCanUseFx;
-    int mRolesKillCanUseFxIsShow = 0;
     float mLastAnimatorSp = 1;
 
 protected:
+    // The aiming arrow under the player's hero (nullptr until first shown).
+    rt::SceneObject* MRoleDownJianTou() const { return mMarks.arrow.Get(); }
+
     rt::Ref<rt::SceneObject> mRolePoint_Parent;
     rt::Ref<rt::SceneObject> mPropsPoint_Parent;
 
@@ -486,6 +472,53 @@ private:
     rt::Routine HideSkillReadyAfter(float seconds);
     void RegisterTouch();
     void UnregisterTouch();
+
+    // ---- the fighter's own state, by concern: each struct is written only by
+    //      the file named on it (tests reach it through FighterAccess,
+    //      tests/battle/BattleFixture.h) ----
+    friend struct FighterAccess;
+    // Charging (RoleBase_Touch.cpp).
+    struct ChargeState {
+        float time = 0;                          // the charge held
+        float rate = 1;                          // its growth per step now
+        float rateAdd = 0;                       // talents and upgrades: growth × (1 + rateAdd)
+        float levelRate[3] = {2, 1, 0.5f};       // growth per step below level 1, 2 and 3
+        bool aiTold[3] = {false, false, false};  // an opponent's AI heard level 1, 2, 3 reached
+    };
+    ChargeState mCharge;
+    // Stun, knock-up and death-flight clocks (RoleBase_Combat.cpp).
+    struct HitMotionState {
+        float flyTimer = 0, flySpAdd = 0;
+        float stunTimer = 0, stunTime = 0, stunSpAdd = 0;
+        float dieTimer = 0, dieSpAdd = 0;
+        bool dieFlyDone = false;
+    };
+    HitMotionState mHitMotion;
+    // What the last step's probes found (RoleBase_Move.cpp).
+    struct ProbeState {
+        glm::vec3 forward{0.0f};  // direction of the forward rays
+        glm::vec3 bounce{0.0f};   // a flight's reflection off a wall
+        glm::vec3 bump{0.0f};     // from this fighter to the one it last bumped
+        float stepLength = 0;     // length of the last step
+    };
+    ProbeState mProbe;
+    // The player's camera easing its field of view (RoleBase_Indicators.cpp);
+    // its limits and rates are the hero's row (mRoleConfig._CameraFOV_*).
+    struct FovState {
+        bool easing = false;  // a touch or a skill changed it; stops at the limit
+        float upSp = 60;      // current narrowing speed
+        float upTime = 0;     // time since the finger lifted
+    };
+    FovState mFov;
+    // Aiming arrow and skill-ready effect (RoleBase_Indicators.cpp).
+    struct MarkState {
+        rt::Ref<rt::SceneObject> arrow;
+        std::string arrowName;  // the shape child shown
+        float arrowRange = -1;
+        rt::Ref<rt::SceneObject> ready;
+        int readyLevel = 0;  // the charge level it last showed
+    };
+    MarkState mMarks;
 
     std::unique_ptr<RoleAi> mAi;
     rt::Ref<rt::Animator> mCurAni;

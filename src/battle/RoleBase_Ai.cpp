@@ -44,5 +44,5 @@ void RoleBase::AiMouseUpFun() {
 bool RoleBase::AiBeHitFun() { return mAi ? mAi->AiBeHitFun() : mIsMainRole; }
 
 bool RoleBase::AiMoveForwardJudge(const rt::RaycastHit& hit) {
-    return mAi && !mAi->Finger() && mAi->AiMoveForwardJudge(hit, F_Ray_Dir);
+    return mAi && !mAi->Finger() && mAi->AiMoveForwardJudge(hit, mProbe.forward);
 }

@@ -168,11 +168,11 @@ void RoleBase::FaceTheBlow(const glm::vec3& dir) {
 void RoleBase::StartStun(const glm::vec3& dir, float sp, float time) {
     if (mRoleType == RoleStateType::beHit) return;
     FaceTheBlow(dir);
-    mbehitTimer = 0;
-    mbehitSpAdd = sp;
+    mHitMotion.stunTimer = 0;
+    mHitMotion.stunSpAdd = sp;
     mRoleMoveSpAdd = sp;
     mRoleMoveSpAcc = 0;
-    mbehitTime = time;
+    mHitMotion.stunTime = time;
     MRoleType(RoleStateType::beHit);
     if (mIsMainRole && mUseSkillIndex != 0) {
         if (CameraManager* cam = CameraManager::Instance()) cam->SetCameraDelay();
@@ -184,8 +184,8 @@ void RoleBase::Set_behitFun(const glm::vec3& dir) { StartStun(dir, mRoleConfig._
 void RoleBase::Set_knockFun(const glm::vec3& dir) { StartStun(dir, mRoleConfig._knockSp, mRoleConfig._knockTime); }
 
 void RoleBase::RoleBeHitFun() {
-    mbehitTimer += kStep;
-    if (mbehitTimer >= mbehitTime) {
+    mHitMotion.stunTimer += kStep;
+    if (mHitMotion.stunTimer >= mHitMotion.stunTime) {
         beHitEndEvent();
         return;
     }
@@ -208,8 +208,8 @@ void RoleBase::beHitEndEvent() {
 void RoleBase::Set_BeHit_Fly(const glm::vec3& dir) {
     if (mRoleType == RoleStateType::behit_fly || mRoleType == RoleStateType::behit_idle) return;
     FaceTheBlow(dir);
-    mbehit_flyTimer = 0;
-    mbehit_flySpAdd = mRoleConfig._behit_flySp;
+    mHitMotion.flyTimer = 0;
+    mHitMotion.flySpAdd = mRoleConfig._behit_flySp;
     mRoleMoveSpAdd = mRoleConfig._behit_flySp;
     mRoleMoveSpAcc = 0;
     MRoleType(RoleStateType::behit_fly);
@@ -219,8 +219,8 @@ void RoleBase::Set_BeHit_Fly(const glm::vec3& dir) {
 }
 
 void RoleBase::RoleBeHit_FlyFun() {
-    mbehit_flyTimer += kStep;
-    if (mbehit_flyTimer > mRoleConfig._behit_flyTime) {
+    mHitMotion.flyTimer += kStep;
+    if (mHitMotion.flyTimer > mRoleConfig._behit_flyTime) {
         MRoleType(RoleStateType::behit_idle);
         return;
     }
@@ -244,24 +244,24 @@ void RoleBase::SetDieBeHitFlyFun(const glm::vec3& dir) {
         SetRoleType();
     }
     FaceTheBlow(dir);
-    mDieBehitTimer = 0;
-    mDieFlyDone = false;
+    mHitMotion.dieTimer = 0;
+    mHitMotion.dieFlyDone = false;
     mRoleMoveSpAdd = mRoleConfig._die_flySp;
     mRoleMoveSpAcc = 0;
-    mDieBehitSpAdd = mRoleConfig._die_flySpAdd;
+    mHitMotion.dieSpAdd = mRoleConfig._die_flySpAdd;
     mRoleMoveDir.y = 0.3f;
 }
 
 void RoleBase::DieBeHitFlyFun() {
-    if (mDieFlyDone) return;
-    mDieBehitTimer += kStep;
-    mRoleMoveSpAcc = mDieBehitTimer * mDieBehitSpAdd;
-    if (mDieBehitTimer > mRoleConfig._die_flyTime) {
-        mDieFlyDone = true;
+    if (mHitMotion.dieFlyDone) return;
+    mHitMotion.dieTimer += kStep;
+    mRoleMoveSpAcc = mHitMotion.dieTimer * mHitMotion.dieSpAdd;
+    if (mHitMotion.dieTimer > mRoleConfig._die_flyTime) {
+        mHitMotion.dieFlyDone = true;
         DieBeHitEndEvent();
         return;
     }
-    const float sp = mRoleMoveSp * mRoleConfig._die_flySp + mDieBehitTimer * mDieBehitSpAdd;
+    const float sp = mRoleMoveSp * mRoleConfig._die_flySp + mHitMotion.dieTimer * mHitMotion.dieSpAdd;
     transform().setPosition(transform().position() + mRoleMoveDir * (kStep * sp));
 }
 

@@ -103,7 +103,7 @@ void RoleBase::AddRoguelikeCallBack(RoguelikeType type, float _value) {
             }
             break;
         case RoguelikeType::Hp_Recovery: MRoleHp(mRoleHpDefend * _value); break;
-        case RoguelikeType::SkillPar_Sp: mChargeTimeSpAdd += _value; break;
+        case RoguelikeType::SkillPar_Sp: AddChargeRate(_value); break;
         default: break;
     }
     rt::LogInfo(rt::Cat("获得升级--》》》", mRoleID, "-->>>", EnumName(type), "  ", _value));

@@ -15,116 +15,118 @@ using namespace rolebase_detail;
 // ---- indicator, skill-ready effect, field of view ----------------------------------
 
 void RoleBase::ShowRoleDownJianTou(const std::string& name, bool isShow, float size, float sp, int skillIndex) {
-    if (!mIsMainRole || mJianTouRange == size) return;
+    if (!mIsMainRole || mMarks.arrowRange == size) return;
     const glm::vec3 s = transform().localScale();
     auto perAxis = [&](float v) {
         return glm::vec3(s.x != 0 ? v / s.x : v, s.y != 0 ? v / s.y : v, s.z != 0 ? v / s.z : v);
     };
-    if (!mRoleDownJianTou) {
+    if (!mMarks.arrow) {
         rt::SceneObject* o = PoolManager::Instance()->GetPrefabs("roleFeature_jiantou", true);
         if (!o) return;
         o->transform().SetParent(&transform(), false);
         o->transform().setLocalPosition(glm::vec3(0, 0.2f, 0));
         o->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
         o->transform().setLocalScale(perAxis(size));
-        mRoleDownJianTou = o;
-        mJianTouRange = 0;
+        mMarks.arrow = o;
+        mMarks.arrowRange = 0;
     }
-    rt::SceneObject* ind = mRoleDownJianTou.Get();
-    if (name != mRoleDownJianTouName && !name.empty()) {
-        mRoleDownJianTouName = name;
+    rt::SceneObject* ind = mMarks.arrow.Get();
+    if (name != mMarks.arrowName && !name.empty()) {
+        mMarks.arrowName = name;
         SetRoleDownJianTouName();
     }
     if (isShow) {
         float speed = sp;
-        if (ind->activeSelf() && size < mJianTouRange) speed = -std::fabs(sp);
+        if (ind->activeSelf() && size < mMarks.arrowRange) speed = -std::fabs(sp);
         if (!ind->activeSelf()) {
             ind->SetActive(true);
-            mJianTouRange = size;
+            mMarks.arrowRange = size;
         }
-        mJianTouRange += speed * kStep;
-        if ((speed > 0 && mJianTouRange >= size) || (speed < 0 && mJianTouRange <= size)) mJianTouRange = size;
+        mMarks.arrowRange += speed * kStep;
+        if ((speed > 0 && mMarks.arrowRange >= size) || (speed < 0 && mMarks.arrowRange <= size)) mMarks.arrowRange = size;
     } else {
-        mJianTouRange = size;
+        mMarks.arrowRange = size;
         if (ind->activeSelf()) {
             ind->SetActive(false);
-            mJianTouRange = 0;
-            mRoleDownJianTouName.clear();
+            mMarks.arrowRange = 0;
+            mMarks.arrowName.clear();
         }
     }
-    ind->transform().setLocalScale(perAxis(mJianTouRange));
+    ind->transform().setLocalScale(perAxis(mMarks.arrowRange));
     ShowRoleDownJianTou_CallFun(isShow, skillIndex);
 }
 
 void RoleBase::SetRoleDownJianTouName() {
-    if (!mRoleDownJianTou) return;
-    rt::Transform* holder = mRoleDownJianTou->transform().Find("jiantou");
+    if (!mMarks.arrow) return;
+    rt::Transform* holder = mMarks.arrow->transform().Find("jiantou");
     if (!holder) return;
-    for (rt::Transform* child : holder->children()) child->object().SetActive(child->object().name() == mRoleDownJianTouName);
+    for (rt::Transform* child : holder->children()) child->object().SetActive(child->object().name() == mMarks.arrowName);
 }
 
 void RoleBase::RemoveRoleDownJianTou() {
-    if (mRoleDownJianTou) rt::Destroy(mRoleDownJianTou.Get());
-    mRoleDownJianTou.Reset();
+    if (mMarks.arrow) rt::Destroy(mMarks.arrow.Get());
+    mMarks.arrow.Reset();
 }
 
 rt::Routine RoleBase::HideSkillReadyAfter(float seconds) {
     co_await rt::WaitSeconds(seconds);
-    if (!mRoleIsDie && mRolesKillCanUseFx && mRolesKillCanUseFx->activeSelf()) mRolesKillCanUseFx->SetActive(false);
+    if (!mRoleIsDie && mMarks.ready && mMarks.ready->activeSelf()) mMarks.ready->SetActive(false);
 }
 
 void RoleBase::ShowRolesKillCanUse(int level) {
-    if (!mRolesKillCanUseFx) {
+    if (!mMarks.ready) {
         rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Fx_useSkill", true);
         if (!fx) return;
         fx->transform().SetParent(&transform(), false);
         fx->transform().setLocalPosition(glm::vec3(0.0f));
-        mRolesKillCanUseFx = fx;
-        mRolesKillCanUseFxIsShow = level;
+        mMarks.ready = fx;
+        mMarks.readyLevel = level;
         StartRoutine(HideSkillReadyAfter(0.5f));
         return;
     }
-    if (!mRolesKillCanUseFx->activeSelf() && level != mRolesKillCanUseFxIsShow) {
-        mRolesKillCanUseFxIsShow = level;
-        mRolesKillCanUseFx->SetActive(true);
+    if (!mMarks.ready->activeSelf() && level != mMarks.readyLevel) {
+        mMarks.readyLevel = level;
+        mMarks.ready->SetActive(true);
         StartRoutine(HideSkillReadyAfter(0.5f));
     }
 }
 
 void RoleBase::CloseRolesKillCanUse() {
-    if (mRolesKillCanUseFx && mRolesKillCanUseFx->activeSelf()) mRolesKillCanUseFx->SetActive(false);
+    mMarks.readyLevel = 0;
+    if (mMarks.ready && mMarks.ready->activeSelf()) mMarks.ready->SetActive(false);
 }
 
 void RoleBase::RemoveRolesKillCanUse() {
-    if (mRolesKillCanUseFx) rt::Destroy(mRolesKillCanUseFx.Get());
-    mRolesKillCanUseFx.Reset();
+    if (mMarks.ready) rt::Destroy(mMarks.ready.Get());
+    mMarks.ready.Reset();
 }
 
+void RoleBase::EaseFieldOfView() { mFov.easing = true; }
+
 void RoleBase::SetCameraFieldOfView() {
-    if (!mIsMainRole || !mCameraFOV_IsUser) return;
+    if (!mIsMainRole || !mFov.easing) return;
     CameraManager* cm = CameraManager::Instance();
     rt::Camera* cam = cm ? cm->MCamera() : nullptr;
     if (!cam) return;
     float fov = cam->fieldOfView();
     if (mMouseIsDown) {
-        mCameraFOV_UpSp_add_timeTing = 0;
-        fov += mCameraFOV_DownSp * kStep;
-        if (fov >= mCameraFOV_Down) {
-            fov = mCameraFOV_Down;
-            mCameraFOV_IsUser = false;
+        mFov.upTime = 0;
+        fov += mRoleConfig._CameraFOV_DownSp * kStep;
+        if (fov >= mRoleConfig._CameraFOV_Down) {
+            fov = mRoleConfig._CameraFOV_Down;
+            mFov.easing = false;
         }
     } else {
-        mCameraFOV_UpSp_add_timeTing += kStep;
-        if (mCameraFOV_UpSp_add_timeTing < mCameraFOV_UpSp_add_time) {
-            mCameraFOV_UpSp = mCameraFOV_UpSp_start + mCameraFOV_UpSp_add_timeTing * mCameraFOV_UpSp_add;
+        mFov.upTime += kStep;
+        if (mFov.upTime < mRoleConfig._CameraFOV_UpSp_add_time) {
+            mFov.upSp = mRoleConfig._CameraFOV_UpSp_start + mFov.upTime * mRoleConfig._CameraFOV_UpSp_add;
         }
-        fov -= mCameraFOV_UpSp * kStep;
-        if (fov <= mCameraFOV_Up) {
-            fov = mCameraFOV_Up;
-            mCameraFOV_IsUser = false;
+        fov -= mFov.upSp * kStep;
+        if (fov <= mRoleConfig._CameraFOV_Up) {
+            fov = mRoleConfig._CameraFOV_Up;
+            mFov.easing = false;
         }
     }
-    mCameraFOV = fov;
     cam->setFieldOfView(fov);
 }
 
@@ -133,5 +135,5 @@ void RoleBase::SetSetCameraFieldOfViewSkill3() {
     CameraManager* cm = CameraManager::Instance();
     rt::Camera* cam = cm ? cm->MCamera() : nullptr;
     if (!cam) return;
-    cam->setFieldOfView(std::min(cam->fieldOfView() + mCameraFOV_DownSp * kStep, mCameraFOV_DownSkill3));
+    cam->setFieldOfView(std::min(cam->fieldOfView() + mRoleConfig._CameraFOV_DownSp * kStep, mRoleConfig._CameraFOV_DownSkill3));
 }

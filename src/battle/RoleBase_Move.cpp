@@ -14,23 +14,27 @@
 
 using namespace rolebase_detail;
 
+namespace {
+// Length of the side probe along a wall.
+constexpr float kSideRayLength = 1.5f;
+}  // namespace
+
 // ---- movement -----------------------------------------------------------------------
 
 void RoleBase::RoleMoveVelocityFun() {
     if (!mRoleIsMove) return;
-    RoleMoveNumber = deltaTime * (mRoleMoveSp * mRoleMoveSpAdd + mRoleMoveSpAcc);
-    mCurPos = glm::vec3(mRoleMoveDir.x * RoleMoveNumber * 50.0f, 0.0f, mRoleMoveDir.z * RoleMoveNumber * 50.0f);
+    mProbe.stepLength = deltaTime * (mRoleMoveSp * mRoleMoveSpAdd + mRoleMoveSpAcc);
+    const glm::vec3 velocity(mRoleMoveDir.x * mProbe.stepLength * 50.0f, 0.0f, mRoleMoveDir.z * mProbe.stepLength * 50.0f);
     if (rt::Rigidbody* rig = MCurRig()) {
         if (rig->isKinematic()) rig->setKinematic(false);
-        rig->setVelocity(mCurPos);
+        rig->setVelocity(velocity);
     }
 }
 
 void RoleBase::RoleMoveFun() {
     if (!mRoleIsMove) return;
-    RoleMoveNumber = deltaTime * (mRoleMoveSp * mRoleMoveSpAdd + mRoleMoveSpAcc);
-    mCurPos = mRoleMoveDir * RoleMoveNumber;
-    transform().setPosition(transform().position() + mCurPos);
+    mProbe.stepLength = deltaTime * (mRoleMoveSp * mRoleMoveSpAdd + mRoleMoveSpAcc);
+    transform().setPosition(transform().position() + mRoleMoveDir * mProbe.stepLength);
 }
 
 void RoleBase::RoleRotateFun() {
@@ -63,11 +67,9 @@ bool RoleBase::Move_ForwardRay(bool /*flag*/) {
 bool RoleBase::Move_ForwardRay(const glm::vec3& forward, rt::LayerMask mask, RoleStateType state, float length) {
     const glm::vec3 left = MRay_F_L()->position();
     const glm::vec3 right = MRay_F_R()->position();
-    F_Ray_Dir = forward;
+    mProbe.forward = forward;
     auto hitL = rt::Physics::Raycast(left, forward, length, mask);
     auto hitR = rt::Physics::Raycast(right, forward, length, mask);
-    F_Ray_bo_L = hitL.has_value();
-    F_Ray_bo_R = hitR.has_value();
     if (!hitL && !hitR) {
         mSliding = false;
         mLastBumped.Reset();
@@ -98,22 +100,22 @@ void RoleBase::Ray_Idle_Move(const rt::RaycastHit& hit, const glm::vec3& forward
     if (RoleColliderOther(hit.collider)) return;
     if (hit.object().layer() == MapManager::Instance()->RayLayer_obstacle_move()) return;
     if (!mIsMainRole && AiMoveForwardJudge(hit)) return;
-    Move_OtherRay(hit.normal, F_Ray_Dir);
+    Move_OtherRay(hit.normal, mProbe.forward);
 }
 
 void RoleBase::Ray_BeHit_BehitFly(const rt::RaycastHit& hit, const glm::vec3& forward) {
     if (RoleColliderOther(hit.collider)) return;
     if (PushObstacle(hit)) return;
-    Ray_BeHit_Dir = Unit(Reflect(forward, hit.normal));
-    mRoleMoveDir = Ray_BeHit_Dir;
-    transform().setRotation(rt::LookRotation(-Ray_BeHit_Dir));
-    if (!mIsMainRole) MAiDefendMoveDir(Ray_BeHit_Dir);
+    mProbe.bounce = Unit(Reflect(forward, hit.normal));
+    mRoleMoveDir = mProbe.bounce;
+    transform().setRotation(rt::LookRotation(-mProbe.bounce));
+    if (!mIsMainRole) MAiDefendMoveDir(mProbe.bounce);
 }
 
 bool RoleBase::PushObstacle(const rt::RaycastHit& hit) {
     MapManager* map = MapManager::Instance();
     if (hit.object().layer() != map->RayLayer_obstacle_move()) return false;
-    map->Obstacle_moveBeHitFly(&hit.object(), hit.point - transform().position(), RoleMoveNumber);
+    map->Obstacle_moveBeHitFly(&hit.object(), hit.point - transform().position(), mProbe.stepLength);
     return true;
 }
 
@@ -144,8 +146,8 @@ bool RoleBase::RoleColliderOther(rt::Collider* collider) {
     if (!other || other == this) return false;
     glm::vec3 d = other->transform().position() - transform().position();
     d.y = 0.0f;
-    mColliderDir = Unit(d);
-    other->Role_BeAtkFun(mRoleID, RoleKing(), RoleSkillType::behit, 0.0f, {}, mColliderDir);
+    mProbe.bump = Unit(d);
+    other->Role_BeAtkFun(mRoleID, RoleKing(), RoleSkillType::behit, 0.0f, {}, mProbe.bump);
     if (mLastBumped.Get() != other) {
         rt::LogInfo(rt::Cat("碰撞角色--》》》", mRoleID, "-->>>", other->mRoleID));
         mLastBumped = other;
@@ -161,9 +163,8 @@ bool RoleBase::RoleColliderOther(rt::Collider* collider) {
 
 void RoleBase::Move_OtherRay(const glm::vec3& normal, const glm::vec3& dir) {
     glm::vec3 v = Unit(normal + dir);
-    S_Angle = glm::dot(Unit(dir), v);
-    if (S_Angle <= 0.0f) v = -v;
-    auto side = rt::Physics::Raycast(MRay_S()->position(), v, S_Ray_dist, mRoleMoveRayLayer);
+    if (glm::dot(Unit(dir), v) <= 0.0f) v = -v;
+    auto side = rt::Physics::Raycast(MRay_S()->position(), v, kSideRayLength, mRoleMoveRayLayer);
     if (mIsMainRole && mRoleIsMove && !mSliding) rt::LogInfo(rt::Cat("沿墙滑行--》》》", mRoleID));
     mSliding = true;
     if (!side) {

@@ -82,7 +82,7 @@ void RoleBase::SkillAtkEndFun() {
     mIsEnterSkillAtk = false;
     mRoleIsMove = false;
     MRoleType(RoleStateType::idle);
-    mCameraFOV_IsUser = true;
+    EaseFieldOfView();
     SetRoleMoveSpAdd_Acc();
 }
 

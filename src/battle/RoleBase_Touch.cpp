@@ -60,10 +60,10 @@ void RoleBase::onTouchEndFun(const glm::vec2& screenPixels) {
 
 void RoleBase::Mouse_DownFun() {
     mMouseDownPos = mTouchPos;
-    mChargeTime = 0;
+    mCharge.time = 0;
     mMouseIsDown = true;
-    mCameraFOV_IsUser = true;
-    mChargeTimeSp = mRoleSkill_oneTimeSp;
+    EaseFieldOfView();
+    mCharge.rate = mCharge.levelRate[0];
     mGameEventObj.mVect = glm::vec3(0.0f);
     mGameEventObj.mTouchPos = mMouseDownPos;
     mGameEventObj.mIsTouch = true;
@@ -107,7 +107,6 @@ void RoleBase::Mouse_UpFun() {
     mGameEventObj.mIsTouch = false;
     EventManager::GameEventRun(GameEventType::GameIn_touch, &mGameEventObj);
     ShowRoleDownJianTou("", false, 0, 10, 0);
-    mRolesKillCanUseFxIsShow = 0;
     CloseRolesKillCanUse();
     if (mRoleType == RoleStateType::idle || mRoleType == RoleStateType::move) {
         mRoleIsRotate = false;
@@ -120,15 +119,15 @@ void RoleBase::Mouse_UpFun() {
 }
 
 void RoleBase::ReleaseByCharge() {
-    const float t = mChargeTime;
-    mCameraFOV_IsUser = true;
-    if (t < mRoleSkill_oneTime) {
+    const float t = mCharge.time;
+    EaseFieldOfView();
+    if (t < kChargeLevelOne) {
         mUseSkillIndex = 0;
         MRoleType(RoleStateType::idle);
         return;
     }
     // A release enters the attack state even when already in it.
-    mUseSkillIndex = t < mRoleSkill_twoTime ? 1 : (t < mRoleSkill_threeTime ? 2 : 3);
+    mUseSkillIndex = t < kChargeLevelTwo ? 1 : (t < kChargeLevelThree ? 2 : 3);
     mRoleType = mUseSkillIndex == 1 ? RoleStateType::atk_1
                                     : (mUseSkillIndex == 2 ? RoleStateType::atk_2 : RoleStateType::atk_3);
     SetRoleType();
@@ -138,51 +137,63 @@ void RoleBase::ReleaseByCharge() {
 }
 
 void RoleBase::InitChargeTime() {
-    mChargeTime = 0;
-    mChargeTimeSp = mRoleSkill_oneTimeSp;
+    mCharge.time = 0;
+    mCharge.rate = mCharge.levelRate[0];
 }
+
+void RoleBase::SetChargeRates(float speedAdd, float stepSeconds) {
+    const float s = 1 + speedAdd;
+    mCharge.levelRate[0] = s * mSkillConfig_one._skill_rechargeSp * stepSeconds;
+    mCharge.levelRate[1] = s * mSkillConfig_two._skill_rechargeSp * stepSeconds;
+    mCharge.levelRate[2] = s * mSkillConfig_three._skill_rechargeSp * stepSeconds;
+    mCharge.rate = mCharge.levelRate[0];
+}
+
+void RoleBase::AddChargeRate(float add) { mCharge.rateAdd += add; }
+
+void RoleBase::ForgetChargeLevels() { mCharge.aiTold[0] = mCharge.aiTold[1] = mCharge.aiTold[2] = false; }
 
 void RoleBase::ChargeTimeFun() {
     if (mIsEnterSkillAtk) return;
-    float& c = mChargeTime;
-    float& r = mChargeTimeSp;
+    float& c = mCharge.time;
+    float& r = mCharge.rate;
     if (r == 0.0f) {
         ShowRoleDownJianTou("", true, mSkillConfig_three._fx_range, 10, 3);
         return;
     }
-    if (c < mRoleSkill_oneTime) {
-        r = mRoleSkill_oneTimeSp;
+    if (c < kChargeLevelOne) {
+        r = mCharge.levelRate[0];
         ShowRoleDownJianTou("", true, 5, mSkillConfig_one._skill_yuanSp, 2);
-    } else if (c < mRoleSkill_twoTime) {
+    } else if (c < kChargeLevelTwo) {
         ShowRoleDownJianTou(mSkillConfig_one._skill_yuanName, true, mSkillConfig_one._fx_range,
                             mSkillConfig_one._skill_yuanSp, 1);
-        if (!mIsMainRole && !mAiSkill_one_Judge) {
-            mAiSkill_one_Judge = true;
+        if (!mIsMainRole && !mCharge.aiTold[0]) {
+            mCharge.aiTold[0] = true;
             AiSkillAtkJudge();
         }
-        r = mRoleSkill_twoTimeSp;
+        r = mCharge.levelRate[1];
         ShowRolesKillCanUse(1);
-    } else if (c < mRoleSkill_threeTime) {
+    } else if (c < kChargeLevelThree) {
         ShowRoleDownJianTou(mSkillConfig_two._skill_yuanName, true, mSkillConfig_two._fx_range,
                             mSkillConfig_two._skill_yuanSp, 1);
-        if (!mIsMainRole && !mAiSkill_two_Judge) {
-            mAiSkill_two_Judge = true;
+        if (!mIsMainRole && !mCharge.aiTold[1]) {
+            mCharge.aiTold[1] = true;
             AiSkillAtkJudge();
         }
-        r = mRoleSkill_threeTimeSp;
+        r = mCharge.levelRate[2];
         ShowRolesKillCanUse(2);
     } else {
         ShowRoleDownJianTou(mSkillConfig_three._skill_yuanName, true, mSkillConfig_three._fx_range,
                             mSkillConfig_three._skill_yuanSp, 3);
-        if (!mIsMainRole && !mAiSkill_three_Judge) {
-            mAiSkill_three_Judge = true;
+        if (!mIsMainRole && !mCharge.aiTold[2]) {
+            mCharge.aiTold[2] = true;
             AiSkillAtkJudge();
         }
         r = 0;
-        c = mRoleSkill_threeTime;
+        c = kChargeLevelThree;
         ShowRolesKillCanUse(3);
     }
-    c = c + r * (1 + mChargeTimeSpAdd);
+    c = c + r * (1 + mCharge.rateAdd);
     mGameEventObj.mChargeBar = c;
     EventManager::GameEventRun(GameEventType::GameIn_ChargeBar, &mGameEventObj);
 }

@@ -1,3 +1,4 @@
+#include "battle/FighterAccess.h"
 #include "battle/MapManager.h"
 #include "battle/RoleAi.h"
 #include "battle/RoleBase.h"
@@ -61,7 +62,8 @@ protected:
         f->mIsMainRole = main;
         f->mRoleIsEnd = false;
         f->mRoleID = roster->SeBirthtRoleIdAndData(o, 0, name, RoleKingType::Kalto, "skin", "headIcon_0", main)->_id;
-        f->mRoleSkill_oneTimeSp = f->mRoleSkill_twoTimeSp = f->mRoleSkill_threeTimeSp = 0.03f;
+        auto& charge = battle_test::Charge(f);
+        charge.levelRate[0] = charge.levelRate[1] = charge.levelRate[2] = 0.03f;
         return f;
     }
     RoleBase* Opponent(const AiConfigData& row, glm::vec3 at = {0, 1, 0}) {
@@ -231,10 +233,10 @@ TEST_F(AiTest, AHitCancelsThePressAndTheChargeAndWaitsAPressDelay) {
     RoleBase* f = Opponent(row);
     StepUntilPressed(f);
     for (int i = 0; i < 20; ++i) f->AiMouseFun();
-    ASSERT_GT(f->mChargeTime, 0.0f);
+    ASSERT_GT(battle_test::Charge(f).time, 0.0f);
     EXPECT_FALSE(f->AiBeHitFun()) << "an opponent answers false";
     EXPECT_FALSE(f->mMouseIsDown);
-    EXPECT_FLOAT_EQ(f->mChargeTime, 0.0f);
+    EXPECT_FLOAT_EQ(battle_test::Charge(f).time, 0.0f);
     EXPECT_FALSE(f->mRoleIsMove);
     const float wait = f->MAi()->mAiNormal_MoveTimer;
     EXPECT_GE(wait, 1.0f);
@@ -290,7 +292,7 @@ TEST_F(AiTest, TheForwardProbeTurnsAnOpponentAwayFromWallsOnly) {
         const glm::vec3 forward = glm::normalize(glm::vec3(1, 0, 1));
         auto hit = rt::Physics::Raycast({0, 1, 0}, forward, 5, ~0u);
         ASSERT_TRUE(hit) << c.name;
-        f->F_Ray_Dir = forward;
+        battle_test::Probe(f).forward = forward;
         f->MAi()->mAiNormal_MoveTimer = 5;
         EXPECT_EQ(f->AiMoveForwardJudge(*hit), c.turns) << c.name;
         if (c.turns) {

@@ -4,6 +4,7 @@
 // class handles is reported once.
 
 #include "battle/BattleComponents.h"
+#include "battle/FighterAccess.h"
 #include "battle/MapManager.h"
 #include "battle/RoleBase.h"
 #include "data/DataManager.h"
@@ -112,7 +113,7 @@ TEST_F(HeroClipsTest, AReleaseAtEveryLevelEndsOnItsClipAndTheHeroWalksAgain) {
             x += 20;
             ASSERT_NE(f, nullptr) << name;
             Press(f);
-            f->mChargeTime = level.charge;
+            battle_test::Charge(f).time = level.charge;
             f->Mouse_UpFun();
             ASSERT_EQ(f->MRoleType(), level.attack) << name;
             EXPECT_TRUE(RunUntilIdle(f, 10.0f)) << name << ": still " << EnumName(f->MRoleType());
@@ -123,7 +124,7 @@ TEST_F(HeroClipsTest, AReleaseAtEveryLevelEndsOnItsClipAndTheHeroWalksAgain) {
             Frames(20);
             EXPECT_GT(f->transform().position().z - before.z, 1.0f) << name << ": walks after the attack";
             f->mTouchPos = f->mMouseMovePos;
-            f->mChargeTime = 0;
+            battle_test::Charge(f).time = 0;
             f->Mouse_UpFun();
         }
     }

@@ -4,6 +4,7 @@
 // templates through the map's own set-up call, so they carry their animator,
 // body, collider, attachment sets and prop anchor like in the game.
 
+#include "battle/FighterAccess.h"
 #include "battle/MapManager.h"
 #include "battle/RoleBase.h"
 #include "battle/RoleManager.h"

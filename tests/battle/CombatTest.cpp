@@ -181,9 +181,9 @@ TEST_F(CombatTest, AStunSlidesAlongTheBlowFacingItAndDoesNotRestartWhileStunned)
     EXPECT_TRUE(glm::all(glm::epsilonEqual(v->transform().forward(), -kAlongZ, 1e-4f))) << "faces the blow";
     v->OnUpdateFun();
     v->OnUpdateFun();
-    const float timer = v->mbehitTimer;
+    const float timer = battle_test::HitMotion(v).stunTimer;
     v->Role_BeAtkFun(a->mRoleID, a->RoleKing(), RoleSkillType::Kalto_skill_2, 100, kRank, glm::vec3(1, 0, 0));
-    EXPECT_FLOAT_EQ(v->mbehitTimer, timer) << "the second stun does not restart the timer";
+    EXPECT_FLOAT_EQ(battle_test::HitMotion(v).stunTimer, timer) << "the second stun does not restart the timer";
     EXPECT_EQ(v->MRoleMoveDir(), kAlongZ) << "nor turn the slide";
     EXPECT_FLOAT_EQ(v->mRoleHp, 1000 - 280) << "the damage still applies";
     EXPECT_GT(v->MCurRig()->velocity().z, 0.0f) << "sliding away from the blow";

@@ -1,3 +1,4 @@
+#include "battle/FighterAccess.h"
 #include "battle/MapManager.h"
 #include "battle/RoleBase.h"
 #include "frame/EventManager.h"
@@ -98,34 +99,34 @@ TEST_F(FighterTest, TheReleaseChoosesTheSkillByTheChargeHeld) {
         f->MRoleType(RoleStateType::idle);
         f->mTouchPos = {10, 10, 0};
         f->Mouse_DownFun();
-        f->mChargeTime = c.charge;
+        battle_test::Charge(f).time = c.charge;
         f->Mouse_UpFun();
         EXPECT_EQ(f->MRoleType(), c.state) << c.charge;
         EXPECT_EQ(f->MUseSkillIndex(), c.index) << c.charge;
-        EXPECT_FLOAT_EQ(f->mChargeTime, 0.0f);
+        EXPECT_FLOAT_EQ(battle_test::Charge(f).time, 0.0f);
     }
     // A release while stunned drops the charge without a skill.
     f->MRoleType(RoleStateType::beHit);
     f->Mouse_DownFun();
-    f->mChargeTime = 2.5f;
+    battle_test::Charge(f).time = 2.5f;
     f->Mouse_UpFun();
     EXPECT_EQ(f->MRoleType(), RoleStateType::beHit);
-    EXPECT_FLOAT_EQ(f->mChargeTime, 0.0f);
+    EXPECT_FLOAT_EQ(battle_test::Charge(f).time, 0.0f);
 }
 
 TEST_F(FighterTest, ChargingReachesLevelOneAfterThirtyFourTicksAtRateOne) {
     RoleBase* f = Spawn("hero", {0, 1, 0}, false);
-    f->mRoleSkill_oneTimeSp = 1.0f * 0.03f;
-    f->mRoleSkill_twoTimeSp = 0.03f;
-    f->mRoleSkill_threeTimeSp = 0.03f;
+    battle_test::Charge(f).levelRate[0] = 1.0f * 0.03f;
+    battle_test::Charge(f).levelRate[1] = 0.03f;
+    battle_test::Charge(f).levelRate[2] = 0.03f;
     f->InitChargeTime();
     for (int i = 0; i < 33; ++i) f->ChargeTimeFun();
-    EXPECT_LT(f->mChargeTime, 1.0f);
+    EXPECT_LT(battle_test::Charge(f).time, 1.0f);
     f->ChargeTimeFun();
-    EXPECT_GE(f->mChargeTime, 1.0f);
+    EXPECT_GE(battle_test::Charge(f).time, 1.0f);
     for (int i = 0; i < 200; ++i) f->ChargeTimeFun();
-    EXPECT_FLOAT_EQ(f->mChargeTime, 3.0f) << "full charge stays at three";
-    EXPECT_FLOAT_EQ(f->mChargeTimeSp, 0.0f);
+    EXPECT_FLOAT_EQ(battle_test::Charge(f).time, 3.0f) << "full charge stays at three";
+    EXPECT_FLOAT_EQ(battle_test::Charge(f).rate, 0.0f);
 }
 
 TEST_F(FighterTest, TheEntryRuleKeepsTheDeadDeadAndPausingFreezesTheStep) {
@@ -141,13 +142,13 @@ TEST_F(FighterTest, TheEntryRuleKeepsTheDeadDeadAndPausingFreezesTheStep) {
     Drag(f, 0, 200);
     EventManager::GameRun(GameStatType::PauseGame);
     f->MCurRig()->setVelocity(glm::vec3(0.0f));
-    const float before = f->mChargeTime;
+    const float before = battle_test::Charge(f).time;
     f->OnUpdateFun();
-    EXPECT_FLOAT_EQ(f->mChargeTime, before) << "no charging while paused";
+    EXPECT_FLOAT_EQ(battle_test::Charge(f).time, before) << "no charging while paused";
     EXPECT_EQ(f->MCurRig()->velocity(), glm::vec3(0.0f)) << "no walking while paused";
     EventManager::GameRun(GameStatType::ContinueGame);
     f->OnUpdateFun();
-    EXPECT_GT(f->mChargeTime, before);
+    EXPECT_GT(battle_test::Charge(f).time, before);
 }
 
 TEST_F(FighterTest, AWallAheadDeflectsTheWalkAlongIt) {
@@ -183,7 +184,7 @@ TEST_F(FighterTest, WalkingIntoAnotherFighterHurtsNobodyAndKeepsBothInPlace) {
     rt::Physics::SyncTransforms();
     a->OnUpdateFun();
     EXPECT_FLOAT_EQ(b->mRoleHp, 100.0f);
-    EXPECT_TRUE(glm::all(glm::epsilonEqual(a->mColliderDir, glm::vec3(0, 0, 1), 1e-3f)));
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(battle_test::Probe(a).bump, glm::vec3(0, 0, 1), 1e-3f)));
     // Half a second of walking on into b: b is not pushed, and a stops against it.
     Frames(30);
     const glm::vec3 pa = a->transform().position(), pb = b->transform().position();

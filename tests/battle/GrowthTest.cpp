@@ -136,7 +136,7 @@ TEST_F(GrowthTest, EachUpgradeChangesItsStatistic) {
         {RoguelikeType::MoveSp_Add, "resting speed", [](const RoleBase& f) { return f.mRoleMoveSpAddDefend; }, 0.1f},
         {RoguelikeType::HpMax_Add, "maximum", [](const RoleBase& f) { return f.mRoleHpDefend; }, 100},
         {RoguelikeType::Hp_Recovery, "hit points", [](const RoleBase& f) { return f.mRoleHp; }, 100},
-        {RoguelikeType::SkillPar_Sp, "charge speed", [](const RoleBase& f) { return f.mChargeTimeSpAdd; },
+        {RoguelikeType::SkillPar_Sp, "charge speed", [](const RoleBase& f) { return battle_test::Charge(f).rateAdd; },
          0.1f},
     };
     for (const Case& c : cases) {

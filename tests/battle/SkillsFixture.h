@@ -53,7 +53,7 @@ protected:
     // Releases the finger holding `charge` (the player's path).
     void Release(RoleBase* f, float charge) {
         f->mMouseIsDown = true;
-        f->mChargeTime = charge;
+        battle_test::Charge(f).time = charge;
         f->Mouse_UpFun();
     }
     // Frames until `done` or about `seconds` of game time.

@@ -229,7 +229,7 @@ TEST_F(GarrakTest, TheLevelThreePreviewShowsOnTheIndicatorAndGoesWithTheRelease)
     RoleBase_Garrak* g = Garrak();
     g->mTouchPos = {300, 600, 0};
     g->Mouse_DownFun();
-    ASSERT_TRUE(RunUntil([&] { return g->mChargeTime >= g->mRoleSkill_twoTime; }, 4));
+    ASSERT_TRUE(RunUntil([&] { return battle_test::Charge(g).time >= RoleBase::kChargeLevelTwo; }, 4));
     EXPECT_FALSE(g->mSkillThree_0 && g->mSkillThree_0->activeSelf()) << "not before level 3";
     ASSERT_TRUE(RunUntil([&] { return g->mSkillThree_0 && g->mSkillThree_0->activeSelf(); }, 3));
     ASSERT_NE(g->mSkillThree_0->transform().parent(), nullptr);
@@ -348,7 +348,7 @@ TEST_F(GarrakTest, AMissingMarkerIsNamedOnceAndTheStrikeStillLands) {
             const float hp = dummy->mRoleHp;
             g->mTouchPos = {270, 600, 0};
             g->Mouse_DownFun();
-            ASSERT_TRUE(RunUntil([&] { return g->mChargeTime >= g->mRoleSkill_threeTime; }, 5)) << c.where;
+            ASSERT_TRUE(RunUntil([&] { return battle_test::Charge(g).time >= RoleBase::kChargeLevelThree; }, 5)) << c.where;
             Frames(2);
             g->Mouse_UpFun();
             ASSERT_EQ(g->MRoleType(), RoleStateType::atk_3) << c.where << " round " << round;

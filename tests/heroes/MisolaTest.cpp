@@ -251,7 +251,7 @@ TEST_F(MisolaTest, AnOpponentsSkillThreeWalksStraightAheadAndBouncesOffAWall) {
     Frames(1);
     Box("wall", map()->RayLayer_wall_not(), {0, 0, 5}, {8, 2, 1});
     const glm::vec3 facing = m->transform().forward();
-    m->mChargeTime = 10;
+    battle_test::Charge(m).time = 10;
     m->ReleaseByCharge();
     ASSERT_EQ(m->MRoleType(), RoleStateType::atk_3);
     float maxZ = 0;

@@ -161,10 +161,10 @@ TEST_F(OmbrelTest, HiddenHeroIgnoresEveryHitAndCannotChargeUntilTheBlast) {
         v.stateKept = hero->MRoleType() == s;
         v.outputKept = Record(other)->_atk_output == output;
         hero->mRoleHp = hp;
-        const float charge = hero->mChargeTime = 0.5f;
+        const float charge = battle_test::Charge(hero).time = 0.5f;
         hero->ChargeTimeFun();
-        v.chargeKept = hero->mChargeTime == charge;
-        hero->mChargeTime = 0;
+        v.chargeKept = battle_test::Charge(hero).time == charge;
+        battle_test::Charge(hero).time = 0;
     }
     for (RoleStateType s : {RoleStateType::atk_3, RoleStateType::atk_3_1}) {
         const Seen& v = seen[s];
@@ -331,7 +331,7 @@ TEST_F(OmbrelTest, HiddenOpponentKeepsItsHeadingAndThePlayerWaitsForADrag) {
         Frames(1);
         hero->mRoleIsEnd = !c.main;  // an opponent without decisions of its own
         const glm::vec3 forward = hero->transform().forward();
-        hero->mChargeTime = 3.0f;
+        battle_test::Charge(hero).time = 3.0f;
         hero->ReleaseByCharge();
         ASSERT_TRUE(RunUntil([&] { return hero->MRoleType() == RoleStateType::atk_3_1; }, 2)) << c.main;
         Frames(30);

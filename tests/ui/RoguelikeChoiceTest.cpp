@@ -48,7 +48,7 @@ float Read(const RoleBase& f, RoguelikeType t) {
         case RoguelikeType::MoveSp_Add: return f.mRoleMoveSpAddDefend;
         case RoguelikeType::HpMax_Add: return f.mRoleHpDefend;
         case RoguelikeType::Hp_Recovery: return f.mRoleHp;
-        case RoguelikeType::SkillPar_Sp: return f.mChargeTimeSpAdd;
+        case RoguelikeType::SkillPar_Sp: return battle_test::Charge(f).rateAdd;
         default: return 0.0f;
     }
 }

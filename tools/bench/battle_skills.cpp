@@ -110,7 +110,7 @@ void BM_KaltoDashReleaseToEnd(benchmark::State& state) {
     auto once = [&] {
         k->transform().setPosition({0, 0, 0});
         k->mMouseIsDown = true;
-        k->mChargeTime = 1.0f;
+        FighterAccess::Charge(*k).time = 1.0f;
         k->Mouse_UpFun();
         int frames = 0;
         while (k->MRoleType() != RoleStateType::idle && frames < 120) {
@@ -151,7 +151,7 @@ void BM_HeadlessBattleWithSkills(benchmark::State& state) {
             if (!f || f->mRoleIsDie || (f->MRoleType() != RoleStateType::idle && f->MRoleType() != RoleStateType::move))
                 continue;
             f->mMouseIsDown = true;
-            f->mChargeTime = static_cast<float>(level);
+            FighterAccess::Charge(*f).time = static_cast<float>(level);
             f->Mouse_UpFun();
         }
     });

@@ -200,9 +200,9 @@ void RoleBase_Garrak::Remove_SkillThree_2_3() {
 }
 
 void RoleBase_Garrak::ShowRoleDownJianTou_CallFun(bool isShow, int skillIndex) {
-    if (skillIndex == 3 && isShow && mRoleDownJianTou) {
+    if (skillIndex == 3 && isShow && MRoleDownJianTou()) {
         if (!mSkillThree_0) {
-            rt::Transform* point = mRoleDownJianTou->transform().Find("yuan/F_point");
+            rt::Transform* point = MRoleDownJianTou()->transform().Find("yuan/F_point");
             if (!point) {
                 if (!mPreviewPointMissing) LogMissingPoint("roleFeature_jiantou/yuan/F_point");
                 mPreviewPointMissing = true;

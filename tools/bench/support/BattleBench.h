@@ -30,6 +30,12 @@
 #include <string>
 #include <vector>
 
+// The benchmarks set a fighter's charge before a release, as the tests do
+// (RoleBase names FighterAccess a friend; tests/battle has the tests' own).
+struct FighterAccess {
+    static auto& Charge(RoleBase& f) { return f.mCharge; }
+};
+
 namespace bench_support {
 
 // An engine with the game's kinds, templates and tables: what a match needs.

@@ -1,0 +1,22 @@
+#pragma once
+// Tests reach a fighter's private state by concern through these (RoleBase
+// names FighterAccess a friend): set-up values a scenario needs and what a
+// check reads. Included by BattleFixture.h.
+
+#include "battle/RoleBase.h"
+
+struct FighterAccess {
+    static auto& Charge(RoleBase& f) { return f.mCharge; }
+    static auto& HitMotion(RoleBase& f) { return f.mHitMotion; }
+    static auto& Probe(RoleBase& f) { return f.mProbe; }
+    static const auto& Charge(const RoleBase& f) { return f.mCharge; }
+};
+
+namespace battle_test {
+
+inline auto& Charge(RoleBase* f) { return FighterAccess::Charge(*f); }
+inline const auto& Charge(const RoleBase& f) { return FighterAccess::Charge(f); }
+inline auto& HitMotion(RoleBase* f) { return FighterAccess::HitMotion(*f); }
+inline auto& Probe(RoleBase* f) { return FighterAccess::Probe(*f); }
+
+}  // namespace battle_test

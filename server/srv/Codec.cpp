@@ -4,6 +4,7 @@
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -47,13 +48,15 @@ void AppendUtf8(std::string& out, uint32_t cp) {
     }
 }
 
+constexpr const char* kTooManyParams = "参数太多";
+
 // A strict reader for the encoded form's JSON: one flat object whose member
 // values are all strings. Anything else (nesting, numbers, trailing text,
 // repeated members) is refused, because unescaped values from older clients
 // would otherwise smuggle in extra members.
 class FlatObjectReader {
 public:
-    explicit FlatObjectReader(std::string_view text) : s_(text) {}
+    FlatObjectReader(std::string_view text, size_t maxMembers) : s_(text), maxMembers_(maxMembers) {}
 
     bool Read(Params& out, std::string& error) {
         SkipSpace();
@@ -69,6 +72,7 @@ public:
             SkipSpace();
             if (pos_ >= s_.size() || s_[pos_] != '"') return Fail(error, "编码参数的值必须是字符串");
             if (!ReadString(value)) return Fail(error, "编码参数JSON格式错误");
+            if (out.Pairs().size() >= maxMembers_) return Fail(error, kTooManyParams);
             if (!out.Add(std::move(name), std::move(value))) return Fail(error, "参数重复");
             SkipSpace();
             if (Eat(',')) continue;
@@ -148,6 +152,7 @@ private:
     }
 
     std::string_view s_;
+    size_t maxMembers_;
     size_t pos_ = 0;
 };
 }  // namespace
@@ -275,8 +280,14 @@ bool IsValidUtf8(std::string_view s) {
     return true;
 }
 
-DecodeResult DecodeParams(std::string_view query, bool allowRepeatedToken) {
+DecodeResult DecodeParams(std::string_view query, bool allowRepeatedToken, size_t maxParams) {
     DecodeResult result;
+    // Counted before anything is decoded: each name is compared with every
+    // earlier one, so a body of thousands of names would cost milliseconds.
+    if (static_cast<size_t>(std::count(query.begin(), query.end(), '&')) >= maxParams) {
+        result.error = kTooManyParams;
+        return result;
+    }
     Params outer;
     size_t start = 0;
     while (start <= query.size()) {
@@ -326,7 +337,7 @@ DecodeResult DecodeParams(std::string_view query, bool allowRepeatedToken) {
     // Outer members other than the filler stay (the token travels there).
     for (const auto& [name, value] : outer.Pairs())
         if (name != "_r") inner.Add(name, value);
-    FlatObjectReader reader(*bytes);
+    FlatObjectReader reader(*bytes, maxParams);
     if (!reader.Read(inner, result.error)) return result;
     for (const auto& [name, value] : inner.Pairs()) {
         if (!IsValidUtf8(value)) {

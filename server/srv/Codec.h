@@ -46,8 +46,9 @@ bool IsValidUtf8(std::string_view text);
 // form: four filler characters, then Base64 of a JSON object whose members
 // are all strings). The "token" travels in the outer query in both forms.
 // `allowRepeatedToken` accepts "token" twice with the same value (the table
-// call sends it so).
-DecodeResult DecodeParams(std::string_view query, bool allowRepeatedToken);
+// call sends it so). More than `maxParams` parameters in either form are
+// refused before any is decoded or compared.
+DecodeResult DecodeParams(std::string_view query, bool allowRepeatedToken, size_t maxParams);
 
 // "//a///b" -> "/a/b"; also makes sure the path starts with '/'.
 std::string CollapseSlashes(std::string_view path);

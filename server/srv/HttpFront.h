@@ -10,12 +10,28 @@
 //    byte, the body within `bodyTimeoutMs` of the head;
 //  - a kept-alive connection waiting for its next request closes after
 //    `idleTimeoutMs` (a fresh one too: connecting is not a request);
-//  - heads over `maxHeaderBytes` answer 431, bodies over `maxBodyBytes` 413,
-//    anything unparsable (including a transfer coding other than chunked) 400,
-//    each with Connection: close;
-//  - past `maxConnectionsPerAddress` from one address, or `maxConnections` in
-//    all, a new connection gets a 503 and is closed.
+//  - heads over `maxHeaderBytes` answer 431, and so do a head and its chunked
+//    trailers together over that cap, or a chunk line (with its extensions)
+//    longer than what the head left of it; bodies over `maxBodyBytes` 413;
+//    anything unparsable (including a transfer coding other than chunked)
+//    400; each with Connection: close;
+//  - past `maxConnectionsPerAddress` from one address a new connection gets a
+//    503 and is closed. At `maxConnections` in all, the connection waiting
+//    longest without a request in flight (never having sent one first, then
+//    idle longest) is closed to make room; only when every connection is
+//    mid-request does the newcomer get the 503. Past `maxSilentConnections`
+//    that have not sent a byte yet, the oldest of them is closed.
 // `Range` is never honoured: every answer is the whole body.
+//
+// Memory per connection is bounded by the caps whatever a peer sends: the
+// read buffer never holds more than `maxHeaderBytes` (an unfinished head,
+// chunk line or trailer section, or pipelined bytes waiting for their turn;
+// nothing is read while a call is handled), the body is at most
+// `maxBodyBytes`, and a connection waiting for a request holds no buffer.
+//
+// An exception while reading, parsing or answering closes that connection
+// with a log line; one thrown by the handler answers 500 and closes it. The
+// front serves on either way.
 //
 // Stop() stops accepting, closes idle connections, lets calls in flight finish
 // and write their answers (with Connection: close), then returns.
@@ -60,6 +76,7 @@ struct HttpFrontOptions {
     int writeTimeoutMs = 10000;
     int maxConnectionsPerAddress = 256;
     int maxConnections = 20000;
+    int maxSilentConnections = 1000;  // connected and not a byte sent yet
     int stopTimeoutMs = 10000;  // how long Stop() waits for calls in flight
 };
 
@@ -82,6 +99,7 @@ public:
     void Stop();
 
     int64_t OpenConnections() const;
+    int Port() const;  // the bound port, -1 when not serving
 
     struct Impl;  // the connections' shared state; named here only so HttpFront.cpp's sessions reach it
 

@@ -1,10 +1,12 @@
 #include "srv/Server.h"
 
 #include "platform/core/Log.h"
+#include "srv/Certificate.h"
 #include "srv/Codec.h"
 #include "srv/Game.h"
 #include "srv/GameConfig.h"
 #include "srv/HttpFront.h"
+#include "srv/ListenRules.h"
 #include "srv/Metrics.h"
 #include "srv/Store.h"
 #include "srv/TimedStore.h"
@@ -56,15 +58,18 @@ struct Server::Impl {
     std::unique_ptr<Store> store;
     std::unique_ptr<Game> game;
     HttpFront front;
+    HttpFront metricsFront;  // when the metrics path has a listener of its own
+    bool metricsOnGame = false;
     Metrics metrics;
     std::atomic<bool> running{false};
     int port = -1;
 
-    HttpAnswer Serve(const HttpRequest& req) {
+    // `game`: the request came to the game listener, not the metrics one.
+    HttpAnswer Serve(const HttpRequest& req, bool game) {
         auto start = std::chrono::steady_clock::now();
         double storeBefore = StoreSecondsOnThisThread();
         std::string label;
-        HttpAnswer answer = Route(req, label);
+        HttpAnswer answer = Route(req, label, game);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         double storeSeconds = StoreSecondsOnThisThread() - storeBefore;
         std::string code = answer.contentType.rfind("application/json", 0) == 0 ? CodeOf(answer.body) : "";
@@ -81,11 +86,13 @@ struct Server::Impl {
 
     HttpAnswer Reply(const srv::Reply& r) { return HttpAnswer{r.status, r.body}; }
 
-    HttpAnswer Route(const HttpRequest& req, std::string& label) {
+    HttpAnswer Route(const HttpRequest& req, std::string& label, bool gameListener) {
         label = "other";
         size_t q = req.target.find('?');
         std::string path = CollapseSlashes(q == std::string::npos ? req.target : req.target.substr(0, q));
-        if (req.method == "GET" && (path == "/health" || path == "/metrics")) {
+        bool operatorPath = req.method == "GET" && (path == "/health" || path == "/metrics");
+        if (!gameListener && !operatorPath) return HttpAnswer{404, RefusalBody(404)};
+        if (operatorPath && (path == "/health" || !gameListener || metricsOnGame)) {
             label = path.substr(1);
             if (path == "/metrics") return HttpAnswer{200, metrics.Text(front.OpenConnections()), "text/plain; version=0.0.4"};
             try {
@@ -112,7 +119,7 @@ struct Server::Impl {
         if (!ConstantTimeEquals(req.Header("sKey"), settings.accessKey)) return Reply(Refuse("10002", "访问密钥错误"));
         // Parameters travel in the body; the address is only a fallback.
         std::string text = req.body.empty() ? (q == std::string::npos ? "" : req.target.substr(q + 1)) : req.body;
-        DecodeResult decoded = DecodeParams(text, path == "config/table");
+        DecodeResult decoded = DecodeParams(text, path == "config/table", static_cast<size_t>(settings.maxParams));
         if (!decoded.params) return Reply(Refuse("10003", "请求格式错误：" + decoded.error, 400));
         return Reply(game->Handle(path, *decoded.params, req.remoteAddress, now));
     }
@@ -130,7 +137,17 @@ int Server::Start(const ServerSettings& settings, std::string* error) {
     m.settings = settings;
     m.base = CollapseSlashes(settings.basePath);
     if (m.base.empty() || m.base.back() != '/') m.base += '/';
-    std::string why;
+    std::string why = ListenRefusal(settings);
+    if (why.empty() && !settings.tlsCert.empty()) {
+        std::string warning;
+        why = CheckCertificateDates(settings.tlsCert, NowSeconds(), &warning);
+        if (!warning.empty()) rt::LogWarn("server: " + warning);
+    }
+    if (!why.empty()) {
+        if (error) *error = why;
+        return -1;
+    }
+    for (const auto& w : ListenWarnings(settings)) rt::LogWarn("server: " + w);
     m.config = GameConfig::Load(settings.configDir, &why);
     if (!m.config) {
         if (error) *error = "configuration document refused: " + why;
@@ -160,19 +177,38 @@ int Server::Start(const ServerSettings& settings, std::string* error) {
     o.idleTimeoutMs = settings.idleTimeoutMs;
     o.maxConnectionsPerAddress = settings.maxConnectionsPerIp;
     o.maxConnections = settings.maxConnections;
-    int port = m.front.Start(o, [&m](const HttpRequest& req) { return m.Serve(req); }, RefusalBody, &why);
-    if (port <= 0) {
-        if (error) *error = why;
+    o.maxSilentConnections = settings.maxSilentConnections;
+    auto fail = [&](const std::string& what) {
+        if (error) *error = what;
+        m.front.Stop();
         m.game.reset();
         m.store.reset();
         return -1;
+    };
+    int port = m.front.Start(o, [&m](const HttpRequest& req) { return m.Serve(req, true); }, RefusalBody, &why);
+    if (port <= 0) return fail(why);
+    MetricsPlacement placed = PlaceMetrics(settings);
+    m.metricsOnGame = placed.where == MetricsPlacement::Where::GameListener;
+    std::string metricsWhere = m.metricsOnGame ? "on the game listener" : "off (give --metrics-listen ADDR:PORT)";
+    if (placed.where == MetricsPlacement::Where::OwnListener) {
+        // An operator's scraper, not players: small limits, one thread.
+        HttpFrontOptions mo;
+        mo.host = placed.host;
+        mo.port = placed.port;
+        mo.maxConnections = 64;
+        mo.maxConnectionsPerAddress = 16;
+        mo.maxSilentConnections = 16;
+        mo.maxBodyBytes = 1024;
+        int mport = m.metricsFront.Start(mo, [&m](const HttpRequest& req) { return m.Serve(req, false); }, RefusalBody, &why);
+        if (mport <= 0) return fail("metrics listener: " + why);
+        metricsWhere = "on " + placed.host + ":" + std::to_string(mport);
     }
     m.port = port;
     m.running = true;
     rt::LogInfo(rt::Cat("server: listening on ", settings.host, ":", port, settings.tlsCert.empty() ? "" : " (TLS)", ", ",
                         workers, " workers, ", o.ioThreads, " I/O threads, store ",
                         IsPostgresAddress(settings.dbPath) ? "postgresql" : "sqlite", ", configuration ",
-                        m.config->Version()));
+                        m.config->Version(), "; metrics ", metricsWhere));
     return port;
 }
 
@@ -180,6 +216,7 @@ void Server::Stop() {
     Impl& m = *impl_;
     if (!m.running.exchange(false)) return;
     m.front.Stop();
+    m.metricsFront.Stop();
     m.game.reset();
     m.store.reset();
     m.port = -1;
@@ -189,6 +226,7 @@ bool Server::Running() const { return impl_->running; }
 int Server::Port() const { return impl_->port; }
 std::string Server::ConfigVersion() const { return impl_->config ? impl_->config->Version() : std::string(); }
 std::string Server::MetricsText() const { return impl_->metrics.Text(impl_->front.OpenConnections()); }
+int Server::MetricsPort() const { return impl_->metricsFront.Port(); }
 
 bool Server::Check(const ServerSettings& settings, std::string* report) {
     std::string out, why;
@@ -223,8 +261,20 @@ bool Server::Check(const ServerSettings& settings, std::string* report) {
             if (report) *report = out + "cannot load the TLS certificate or key";
             return false;
         }
-        out += "TLS certificate and key: ok\n";
+        std::string warning, until;
+        why = CheckCertificateDates(settings.tlsCert, NowSeconds(), &warning, &until);
+        if (!why.empty()) {
+            if (report) *report = out + why;
+            return false;
+        }
+        out += "TLS certificate and key: ok, valid until " + until + "\n";
+        if (!warning.empty()) out += "warning: " + warning + "\n";
     }
+    if (why = ListenRefusal(settings); !why.empty()) {
+        if (report) *report = out + why;
+        return false;
+    }
+    for (const auto& w : ListenWarnings(settings)) out += "warning: " + w + "\n";
     if (report) *report = out;
     return true;
 }

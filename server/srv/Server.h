@@ -41,6 +41,12 @@ struct ServerSettings {
     int idleTimeoutMs = 60000;   // a connection with no request closes after this
     int maxConnectionsPerIp = 256;
     int maxConnections = 20000;
+    int maxSilentConnections = 1000;  // connected without sending a byte yet
+    int maxParams = 32;               // parameters one call may carry (a game call has under 20)
+    // Where GET /metrics is served: "" (on the game listener when that is
+    // loopback, else off), "off", or "HOST:PORT" of its own listener.
+    std::string metricsListen;
+    bool allowDefaultKey = false;  // serve kDefaultAccessKey off the loopback address
     bool accessLog = false;  // one line per call (never a token or a body)
     std::string synchronous = "normal";  // "full": fsync every commit
 
@@ -95,6 +101,8 @@ public:
     std::string ConfigVersion() const;
     // The metrics text the metrics path serves.
     std::string MetricsText() const;
+    // The metrics listener's port when it has its own, else -1.
+    int MetricsPort() const;
 
     // Validates the settings' document and database without serving:
     // true when both are usable; `report` says what was checked or what failed.

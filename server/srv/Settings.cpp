@@ -1,4 +1,5 @@
 #include "srv/Codec.h"
+#include "srv/ListenRules.h"
 #include "srv/Server.h"
 
 #include "platform/core/Json.h"
@@ -18,7 +19,10 @@ struct Option {
     const char* env;
     const char* key;
     std::function<bool(ServerSettings&, const std::string&)> set;
+    bool isSwitch = false;  // on|off; the flag alone means on
 };
+
+bool IsSwitchValue(const std::string& v) { return v == "on" || v == "off" || v == "true" || v == "false" || v == "1" || v == "0"; }
 
 bool SetInt(int& out, const std::string& v) {
     auto n = ParseInt(v);
@@ -33,16 +37,11 @@ bool SetInt64(int64_t& out, const std::string& v) {
     return true;
 }
 
-bool SetListen(ServerSettings& s, const std::string& v) {
-    size_t colon = v.rfind(':');
-    if (colon == std::string::npos) return false;
-    std::string host = v.substr(0, colon);
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-    int port = 0;
-    if (!SetInt(port, v.substr(colon + 1)) || port < 0 || port > 65535) return false;
-    s.host = host.empty() ? "0.0.0.0" : host;
-    s.port = port;
-    return true;
+bool SetListen(ServerSettings& s, const std::string& v) { return ParseListenAddress(v, s.host, s.port); }
+
+bool SetSwitch(bool& out, const std::string& v) {
+    out = v == "on" || v == "true" || v == "1";
+    return out || v == "off" || v == "false" || v == "0";
 }
 
 const std::vector<Option>& Options() {
@@ -61,7 +60,16 @@ const std::vector<Option>& Options() {
         {"--idle-timeout-ms", "ARENA_SERVER_IDLE_TIMEOUT_MS", "idle_timeout_ms", [](ServerSettings& s, const std::string& v) { return SetInt(s.idleTimeoutMs, v) && s.idleTimeoutMs >= 100; }},
         {"--max-connections-per-ip", "ARENA_SERVER_MAX_CONNECTIONS_PER_IP", "max_connections_per_ip", [](ServerSettings& s, const std::string& v) { return SetInt(s.maxConnectionsPerIp, v) && s.maxConnectionsPerIp >= 1; }},
         {"--max-connections", "ARENA_SERVER_MAX_CONNECTIONS", "max_connections", [](ServerSettings& s, const std::string& v) { return SetInt(s.maxConnections, v) && s.maxConnections >= 1; }},
-        {"--access-log", "ARENA_SERVER_ACCESS_LOG", "access_log", [](ServerSettings& s, const std::string& v) { s.accessLog = v == "on" || v == "true" || v == "1"; return s.accessLog || v == "off" || v == "false" || v == "0"; }},
+        {"--access-log", "ARENA_SERVER_ACCESS_LOG", "access_log", [](ServerSettings& s, const std::string& v) { return SetSwitch(s.accessLog, v); }},
+        {"--max-silent-connections", "ARENA_SERVER_MAX_SILENT_CONNECTIONS", "max_silent_connections", [](ServerSettings& s, const std::string& v) { return SetInt(s.maxSilentConnections, v) && s.maxSilentConnections >= 1; }},
+        {"--max-params", "ARENA_SERVER_MAX_PARAMS", "max_params", [](ServerSettings& s, const std::string& v) { return SetInt(s.maxParams, v) && s.maxParams >= 20 && s.maxParams <= 1000; }},
+        {"--metrics-listen", "ARENA_SERVER_METRICS_LISTEN", "metrics_listen", [](ServerSettings& s, const std::string& v) {
+             std::string host;
+             int port = 0;
+             s.metricsListen = v;
+             return v == "off" || ParseListenAddress(v, host, port);
+         }},
+        {"--allow-default-key", "ARENA_SERVER_ALLOW_DEFAULT_KEY", "allow_default_key", [](ServerSettings& s, const std::string& v) { return SetSwitch(s.allowDefaultKey, v); }, true},
         {"--sync", "ARENA_SERVER_SYNC", "synchronous", [](ServerSettings& s, const std::string& v) { s.synchronous = v; return v == "normal" || v == "full"; }},
         {"--day-utc-offset", "ARENA_SERVER_DAY_UTC_OFFSET", "day_utc_offset_minutes", [](ServerSettings& s, const std::string& v) { return SetInt(s.dayUtcOffsetMinutes, v); }},
         {"--token-ttl", "ARENA_SERVER_TOKEN_TTL", "token_ttl_seconds", [](ServerSettings& s, const std::string& v) { return SetInt64(s.tokenTtlSeconds, v) && s.tokenTtlSeconds > 3600; }},
@@ -93,6 +101,8 @@ const char* SettingsUsage() {
            "             [--logins-per-minute N] [--sdk-appid ID] [--io-threads N]\n"
            "             [--header-timeout-ms MS] [--idle-timeout-ms MS] [--max-connections-per-ip N]\n"
            "             [--max-connections N] [--access-log on|off] [--check]\n"
+           "             [--max-silent-connections N] [--max-params N] [--metrics-listen ADDR:PORT|off]\n"
+           "             [--allow-default-key]\n"
            "--db takes a SQLite file path or a postgresql://user@host:port/database address.\n"
            "--check validates the settings, the document and the database, then exits.\n"
            "Each flag also reads from ARENA_SERVER_<NAME> (e.g. ARENA_SERVER_LISTEN) and from\n"
@@ -156,6 +166,8 @@ bool LoadSettings(int argc, char** argv, ServerSettings& s, std::string* error, 
         }
         if (eq != std::string::npos) {
             value = arg.substr(eq + 1);
+        } else if (found->isSwitch) {
+            value = i + 1 < argc && IsSwitchValue(argv[i + 1]) ? argv[++i] : "on";
         } else if (i + 1 < argc) {
             value = argv[++i];
         } else {

@@ -26,7 +26,7 @@ TEST(ServerCodec, Base64RoundTripAndRefusals) {
 }
 
 TEST(ServerCodec, PlainFormSplitsAtFirstEqualsAndRefusesRepeats) {
-    auto r = DecodeParams("token=T&t=1700000000&id=5&x=a=b&empty=&flag", false);
+    auto r = DecodeParams("token=T&t=1700000000&id=5&x=a=b&empty=&flag", false, 32);
     ASSERT_TRUE(r.params) << r.error;
     EXPECT_EQ(r.params->Get("token"), "T");
     EXPECT_EQ(r.params->Get("id"), "5");
@@ -34,17 +34,17 @@ TEST(ServerCodec, PlainFormSplitsAtFirstEqualsAndRefusesRepeats) {
     EXPECT_EQ(r.params->Get("empty"), "");
     EXPECT_TRUE(r.params->Has("flag"));
 
-    EXPECT_FALSE(DecodeParams("id=1&id=2", false).params);
-    EXPECT_FALSE(DecodeParams("token=T&token=T", false).params);
+    EXPECT_FALSE(DecodeParams("id=1&id=2", false, 32).params);
+    EXPECT_FALSE(DecodeParams("token=T&token=T", false, 32).params);
     // The table call sends the token twice; only an identical repeat passes.
-    EXPECT_TRUE(DecodeParams("token=T&token=T&version=V&v=V", true).params);
-    EXPECT_FALSE(DecodeParams("token=T&token=U", true).params);
-    EXPECT_FALSE(DecodeParams("n=%FF%FE", false).params) << "invalid UTF-8 is refused";
+    EXPECT_TRUE(DecodeParams("token=T&token=T&version=V&v=V", true, 32).params);
+    EXPECT_FALSE(DecodeParams("token=T&token=U", true, 32).params);
+    EXPECT_FALSE(DecodeParams("n=%FF%FE", false, 32).params) << "invalid UTF-8 is refused";
 }
 
 TEST(ServerCodec, EncodedFormDecodesTheBase64Object) {
     std::string json = R"({"t":"1700000000","stage":"0","nick":"a\"b\\c\u4e2d"})";
-    auto r = DecodeParams("token=T&_r=k3x9" + Base64Encode(json), false);
+    auto r = DecodeParams("token=T&_r=k3x9" + Base64Encode(json), false, 32);
     ASSERT_TRUE(r.params) << r.error;
     EXPECT_EQ(r.params->Get("token"), "T");
     EXPECT_EQ(r.params->Get("t"), "1700000000");
@@ -66,13 +66,13 @@ TEST(ServerCodec, EncodedFormIsParsedStrictly) {
         R"({"a":"\q"})",
     };
     for (const char* json : bad) {
-        auto r = DecodeParams(std::string("token=T&_r=abcd") + Base64Encode(json), false);
+        auto r = DecodeParams(std::string("token=T&_r=abcd") + Base64Encode(json), false, 32);
         EXPECT_FALSE(r.params) << json;
         EXPECT_FALSE(r.error.empty());
     }
-    EXPECT_FALSE(DecodeParams("token=T&_r=abc", false).params) << "shorter than the filler";
-    EXPECT_FALSE(DecodeParams("token=T&_r=abcd!!!!", false).params) << "bad Base64";
-    EXPECT_TRUE(DecodeParams("token=T&_r=abcd" + Base64Encode("{}"), false).params);
+    EXPECT_FALSE(DecodeParams("token=T&_r=abc", false, 32).params) << "shorter than the filler";
+    EXPECT_FALSE(DecodeParams("token=T&_r=abcd!!!!", false, 32).params) << "bad Base64";
+    EXPECT_TRUE(DecodeParams("token=T&_r=abcd" + Base64Encode("{}"), false, 32).params);
 }
 
 TEST(ServerCodec, PathsAndNumbers) {

@@ -1,6 +1,7 @@
 // The HTTP front against peers that misbehave: slow, idle, too many, or
 // cut off by a stop; TLS; and the operator paths (health, metrics, access log).
 
+#include "RawPeer.h"
 #include "ServerTestSupport.h"
 #include "srv/HttpFront.h"
 
@@ -11,56 +12,12 @@
 #include <mutex>
 #include <thread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace srvtest;
 
 namespace {
-
-// A raw TCP peer, for what a well-behaved client never sends.
-class Peer {
-public:
-    explicit Peer(int port) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<uint16_t>(port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        timeval tv{10, 0};  // a guard against a hung test, not a measurement
-        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    }
-    ~Peer() { close(fd_); }
-    Peer(const Peer&) = delete;
-    Peer& operator=(const Peer&) = delete;
-    bool Connected() const { return connected_; }
-    bool Send(const std::string& s) { return send(fd_, s.data(), s.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(s.size()); }
-    // Everything until the server closes (or the guard runs out: then "<open>").
-    std::string ReadToClose() {
-        std::string out;
-        char buf[4096];
-        for (;;) {
-            ssize_t n = recv(fd_, buf, sizeof buf, 0);
-            if (n == 0) return out;
-            if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? out + "<open>" : out;
-            out.append(buf, static_cast<size_t>(n));
-        }
-    }
-
-private:
-    int fd_ = -1;
-    bool connected_ = false;
-};
-
-std::string StatusLine(const std::string& raw) { return raw.substr(0, raw.find("\r\n")); }
-std::string BodyOf(const std::string& raw) {
-    size_t p = raw.find("\r\n\r\n");
-    return p == std::string::npos ? "" : raw.substr(p + 4);
-}
 
 class ServerFront : public ServerTest {
     void Configure(srv::ServerSettings& s) override {

@@ -38,6 +38,7 @@ TEST(ServerSettings, BadValuesAreRefusedWithoutEchoingThem) {
     } cases[] = {
         {{"--listen", "nowhere"}}, {{"--listen", "1.2.3.4:70000"}}, {{"--threads", "0"}}, {{"--sync", "sometimes"}},
         {{"--bogus", "1"}}, {{"--db"}}, {{"--tls-cert", "c.pem"}}, {{"--access-key", ""}},
+        {{"--metrics-listen", "nowhere"}}, {{"--max-params", "5"}}, {{"--max-silent-connections", "0"}},
     };
     for (auto& c : cases) {
         srv::ServerSettings s;
@@ -50,4 +51,24 @@ TEST(ServerSettings, BadValuesAreRefusedWithoutEchoingThem) {
     EXPECT_FALSE(Load({"--listen", "SecretValue:port"}, s, &error));
     EXPECT_NE(error.find("--listen"), std::string::npos);
     EXPECT_EQ(error.find("SecretValue"), std::string::npos);
+}
+
+TEST(ServerSettings, ASwitchStandsAloneOrTakesAValue) {
+    struct Case {
+        std::vector<std::string> args;
+        bool allow;
+        int threads;
+    } cases[] = {
+        {{"--allow-default-key"}, true, 0},
+        {{"--allow-default-key", "--threads", "3"}, true, 3},
+        {{"--allow-default-key", "off", "--threads", "3"}, false, 3},
+        {{"--allow-default-key=on"}, true, 0},
+    };
+    for (auto& c : cases) {
+        srv::ServerSettings s;
+        std::string error;
+        ASSERT_TRUE(Load(c.args, s, &error)) << c.args.size() << ": " << error;
+        EXPECT_EQ(s.allowDefaultKey, c.allow) << c.args.size();
+        EXPECT_EQ(s.threads, c.threads) << c.args.size();
+    }
 }

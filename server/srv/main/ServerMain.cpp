@@ -70,8 +70,6 @@ int main(int argc, char** argv) {
         (ok ? std::cout : std::cerr) << report << (ok ? "arena-server: settings ok\n" : "\narena-server: check failed\n");
         return ok ? 0 : 1;
     }
-    if (settings.tlsCert.empty() && settings.host != "127.0.0.1" && settings.host != "localhost" && settings.host != "::1")
-        rt::LogWarn("server: serving plain HTTP off the loopback address; login tokens travel in the clear (use --tls-cert/--tls-key)");
     // Every connection is a descriptor; a shared server holds thousands.
     rlimit files{};
     if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {

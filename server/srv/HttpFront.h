@@ -10,9 +10,10 @@
 //    byte, the body within `bodyTimeoutMs` of the head;
 //  - a kept-alive connection waiting for its next request closes after
 //    `idleTimeoutMs` (a fresh one too: connecting is not a request);
-//  - heads over `maxHeaderBytes` answer 431, and so do a head and its chunked
-//    trailers together over that cap, or a chunk line (with its extensions)
-//    longer than what the head left of it; bodies over `maxBodyBytes` 413;
+//  - heads over `maxHeaderBytes` or `maxHeaderFields` answer 431, and so do a
+//    head and its chunked trailers together over either cap, or a chunk line
+//    (with its extensions) longer than what the head left of the byte cap;
+//    bodies over `maxBodyBytes` 413;
 //    anything unparsable (including a transfer coding other than chunked)
 //    400; each with Connection: close;
 //  - past `maxConnectionsPerAddress` from one address a new connection gets a
@@ -26,8 +27,9 @@
 // Memory per connection is bounded by the caps whatever a peer sends: the
 // read buffer never holds more than `maxHeaderBytes` (an unfinished head,
 // chunk line or trailer section, or pipelined bytes waiting for their turn;
-// nothing is read while a call is handled), the body is at most
-// `maxBodyBytes`, and a connection waiting for a request holds no buffer.
+// nothing is read while a call is handled), a head past `maxHeaderFields`
+// is refused before its body is read, the body is at most `maxBodyBytes`,
+// and a connection waiting for a request holds no buffer and no parser.
 //
 // An exception while reading, parsing or answering closes that connection
 // with a log line; one thrown by the handler answers 500 and closes it. The
@@ -70,6 +72,7 @@ struct HttpFrontOptions {
     int workers = 1;
     size_t maxBodyBytes = 16 * 1024;
     size_t maxHeaderBytes = 8 * 1024;
+    size_t maxHeaderFields = 100;  // head and trailers together; a game call sends under 10
     int headerTimeoutMs = 5000;
     int bodyTimeoutMs = 10000;
     int idleTimeoutMs = 60000;

@@ -14,6 +14,7 @@
 #include <boost/beast/ssl.hpp>
 
 #include <algorithm>
+#include <iterator>
 #include <exception>
 #include <type_traits>
 
@@ -21,6 +22,22 @@ namespace srv {
 
 namespace beast = boost::beast;
 namespace http = beast::http;
+
+// Asio recycles the memory of finished operations for the next one a thread
+// starts; a wait between requests would then sit for its whole length in
+// the block of the (much larger) write before it. Waits take exactly their
+// own size from here instead.
+template <class T>
+struct ExactAllocator {
+    using value_type = T;
+    ExactAllocator() = default;
+    template <class U>
+    ExactAllocator(const ExactAllocator<U>&) noexcept {}
+    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T))); }
+    void deallocate(T* p, size_t) noexcept { ::operator delete(p); }
+    template <class U>
+    bool operator==(const ExactAllocator<U>&) const noexcept { return true; }
+};
 
 template <bool Tls>
 class Session : public SessionBase {
@@ -127,22 +144,24 @@ private:
             // Decrypted bytes may already wait inside the TLS layer, which a
             // readiness wait on the socket would miss: read instead.
             buffer_.max_size(front_.opt.maxHeaderBytes);
-            stream_.async_read_some(buffer_.prepare(kReadChunk), [self = Self()](beast::error_code ec, size_t n) {
-                self->Safely([&] {
-                    self->front_.StopWaiting(self.get());
-                    if (ec) return self->Close();
-                    self->buffer_.commit(n);
-                    self->StartRequest();
-                });
-            });
+            stream_.async_read_some(buffer_.prepare(kReadChunk), net::bind_allocator(ExactAllocator<void>(),
+                [self = Self()](beast::error_code ec, size_t n) {
+                    self->Safely([&] {
+                        self->front_.StopWaiting(self.get());
+                        if (ec) return self->Close();
+                        self->buffer_.commit(n);
+                        self->StartRequest();
+                    });
+                }));
         } else {
-            Lowest().socket().async_wait(tcp::socket::wait_read, [self = Self()](beast::error_code ec) {
-                self->Safely([&] {
-                    self->front_.StopWaiting(self.get());
-                    if (ec) return self->Close();
-                    self->StartRequest();
-                });
-            });
+            Lowest().socket().async_wait(tcp::socket::wait_read, net::bind_allocator(ExactAllocator<void>(),
+                [self = Self()](beast::error_code ec) {
+                    self->Safely([&] {
+                        self->front_.StopWaiting(self.get());
+                        if (ec) return self->Close();
+                        self->StartRequest();
+                    });
+                }));
         }
     }
 
@@ -195,6 +214,10 @@ private:
     // False when the request was refused.
     bool OnHead() {
         const auto& head = parser_->get();
+        if (TooManyFields()) {
+            Refuse(431);
+            return false;
+        }
         // A transfer coding we cannot undo leaves the body's length unknown.
         if (head.count(http::field::transfer_encoding) && !parser_->chunked()) {
             Refuse(400);
@@ -226,7 +249,12 @@ private:
         // The piece that finished a chunked message is its last chunk line
         // and trailers: with the head, within the header cap.
         if (parser_->chunked() && headBytes_ + lastPiece_ > front_.opt.maxHeaderBytes + kLastChunkSlack) return Refuse(431);
+        if (TooManyFields()) return Refuse(431);  // trailers join the head's fields
         Dispatch();
+    }
+    bool TooManyFields() const {
+        const auto& fields = parser_->get();
+        return static_cast<size_t>(std::distance(fields.begin(), fields.end())) > front_.opt.maxHeaderFields;
     }
     // "\r\n0\r\n" before the trailers and "\r\n" after them.
     static constexpr size_t kLastChunkSlack = 7;

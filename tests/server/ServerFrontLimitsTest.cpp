@@ -94,8 +94,14 @@ class ServerFrontLimits : public ServerTest {
 };
 }  // namespace
 
-TEST_F(ServerFrontLimits, TrailersAndChunkLinesCountAgainstTheHeaderCap) {
-    // The head of ChunkedLogin is about 130 bytes of the 8 KB cap.
+TEST_F(ServerFrontLimits, TrailersAndChunkLinesCountAgainstTheHeaderCaps) {
+    // The head of ChunkedLogin is about 130 bytes and 4 fields of the caps
+    // (8 KB, 100 fields).
+    auto fields = [](int n) {
+        std::string t;
+        for (int i = 0; i < n; ++i) t += "X-" + std::to_string(i) + ": f\r\n";
+        return t;
+    };
     struct Case {
         const char* name;
         std::string request;
@@ -111,6 +117,9 @@ TEST_F(ServerFrontLimits, TrailersAndChunkLinesCountAgainstTheHeaderCap) {
              for (int i = 0; i < 400; ++i) t += "X-" + std::to_string(i) + ": " + std::string(40, 'f') + "\r\n";
              return t;
          }()), "HTTP/1.1 431"},
+        {"90 small trailer fields", ChunkedLogin("code=trailer-h", fields(90)), "HTTP/1.1 200"},
+        {"110 small trailer fields", ChunkedLogin("code=trailer-i", fields(110)), "HTTP/1.1 431"},
+        {"110 small head fields", "POST /user/login HTTP/1.1\r\nHost: x\r\n" + fields(110) + "Content-Length: 6\r\n\r\ncode=h", "HTTP/1.1 431"},
         {"a chunk extension past the cap", ChunkedLogin("code=trailer-g", "", ";ext=" + std::string(9000, 'e')), "HTTP/1.1 431"},
     };
     for (auto& c : cases) {

@@ -103,7 +103,9 @@ int main(int argc, char** argv) {
     const sim::Summary summary = sim::Summarise(run.results);
     if (!sim::WriteReports(opt.out, run.results, summary, RunLine(argc, argv), error)) return Bad(error);
     std::fputs(sim::SummaryTable(summary).c_str(), stdout);
-    std::printf("wrote %s/report.html, results.json, matches.csv, heroes.csv, heroes_difficulty.csv\n", opt.out.c_str());
+    std::printf("wrote %s/report.html, results.json, matches.csv, heroes.csv, heroes_difficulty.csv, stages.csv, "
+                "missions.csv, maps.csv, skills.csv\n",
+                opt.out.c_str());
     if (!run.failed.empty()) {
         std::fprintf(stderr, "arena-sim: %zu matches failed to run\n", run.failed.size());
         return 1;

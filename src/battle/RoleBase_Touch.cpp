@@ -1,6 +1,7 @@
 #include "battle/RoleBase.h"
 
 #include "battle/CameraManager.h"
+#include "battle/HitLedger.h"
 #include "battle/RoleBase_Detail.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Stage.h"
@@ -131,6 +132,7 @@ void RoleBase::ReleaseByCharge() {
     mRoleType = mUseSkillIndex == 1 ? RoleStateType::atk_1
                                     : (mUseSkillIndex == 2 ? RoleStateType::atk_2 : RoleStateType::atk_3);
     SetRoleType();
+    if (const RoleSkillBase* s = MRoleSkill(mUseSkillIndex - 1)) NoteSkillUse(mRoleID, static_cast<int>(s->MSkillType()));
     if (mIsMainRole) {
         if (CameraManager* cam = CameraManager::Instance()) cam->SetCameraDelay();
     }

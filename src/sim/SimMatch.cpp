@@ -76,9 +76,16 @@ RoleBase* FighterOf(rt::SceneObject* obj) { return obj ? obj->GetComponent<RoleB
 
 struct HitBooks {
     std::map<std::string, std::map<int, double>> bySkill;
+    std::map<std::string, std::map<int, int>> hits, uses;
     static void Note(void* ctx, const HitNote& n) {
         auto* self = static_cast<HitBooks*>(ctx);
         self->bySkill[*n.attacker][n.skill] += n.damage;
+        ++self->hits[*n.attacker][n.skill];
+    }
+    static void NoteUse(void* ctx, const SkillUseNote& n) { ++static_cast<HitBooks*>(ctx)->uses[*n.fighter][n.skill]; }
+    void Listen(bool on) {
+        SetHitListener(on ? &HitBooks::Note : nullptr, this);
+        SetSkillUseListener(on ? &HitBooks::NoteUse : nullptr, this);
     }
 };
 
@@ -141,7 +148,7 @@ MatchResult SimWorld::Run(const MatchSpec& spec) {
     roster->mDiffOverride = spec.difficulty;
 
     HitBooks books;
-    SetHitListener(&HitBooks::Note, &books);
+    books.Listen(true);
 
     map->ClearMap();
     engine.Step(dt);
@@ -160,7 +167,7 @@ MatchResult SimWorld::Run(const MatchSpec& spec) {
     if (!player) {
         rt::LogError("arena-sim: the player's hero did not spawn");
         out.outcome = "draw";
-        SetHitListener(nullptr, nullptr);
+        books.Listen(false);
         return out;
     }
     player->SetAutoFinger(true);
@@ -221,7 +228,7 @@ MatchResult SimWorld::Run(const MatchSpec& spec) {
     }
     out.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     out.seconds = t;
-    SetHitListener(nullptr, nullptr);
+    books.Listen(false);
 
     const bool ended = EventManager::mCurGameStat == GameStatType::EndGame;
     const bool playerAlive = alive.count(roster->MMainRoleId()) != 0;
@@ -256,6 +263,8 @@ MatchResult SimWorld::Run(const MatchSpec& spec) {
         f.props = rec->_get_item;
         f.level = levels[id];
         if (auto b = books.bySkill.find(id); b != books.bySkill.end()) f.damageBySkill = b->second;
+        if (auto b = books.hits.find(id); b != books.hits.end()) f.hitsBySkill = b->second;
+        if (auto b = books.uses.find(id); b != books.uses.end()) f.usesBySkill = b->second;
         if (f.won) out.winnerHero = f.hero;
         out.fighters.push_back(std::move(f));
     }
@@ -293,6 +302,11 @@ std::string ToJson(const MatchResult& r) {
         rt::Json by = rt::Json::object();
         for (const auto& [skill, dmg] : f.damageBySkill) by[std::to_string(skill)] = dmg;
         o["bySkill"] = by;
+        rt::Json hits = rt::Json::object(), uses = rt::Json::object();
+        for (const auto& [skill, n] : f.hitsBySkill) hits[std::to_string(skill)] = n;
+        for (const auto& [skill, n] : f.usesBySkill) uses[std::to_string(skill)] = n;
+        o["hitsBySkill"] = hits;
+        o["usesBySkill"] = uses;
         o["props"] = f.props;
         o["level"] = f.level;
         fs.push_back(o);
@@ -330,6 +344,8 @@ bool FromJson(const std::string& line, MatchResult& out, std::string& error) {
             f.damageDealt = o.at("dealt").get<double>();
             f.damageTaken = o.at("taken").get<double>();
             for (const auto& [k, v] : o.at("bySkill").items()) f.damageBySkill[std::stoi(k)] = v.get<double>();
+            for (const auto& [k, v] : o.at("hitsBySkill").items()) f.hitsBySkill[std::stoi(k)] = v.get<int>();
+            for (const auto& [k, v] : o.at("usesBySkill").items()) f.usesBySkill[std::stoi(k)] = v.get<int>();
             f.props = o.at("props").get<int>();
             f.level = o.at("level").get<int>();
             out.fighters.push_back(std::move(f));

@@ -40,8 +40,14 @@ struct FighterResult {
     bool won = false;    // the match's last survivor
     int kills = 0;
     int deaths = 0;
+    // dealt: the attack output of the fighter's hits before the victim's defence;
+    // taken: the damage booked on the fighter, after its defence.
     double damageDealt = 0, damageTaken = 0;
-    std::map<int, double> damageBySkill;  // RoleSkillType value → damage dealt with it
+    // By RoleSkillType value: damage after the victim's defence, hits that did
+    // damage (each fighter struck counts), and releases (own skills only).
+    std::map<int, double> damageBySkill;
+    std::map<int, int> hitsBySkill;
+    std::map<int, int> usesBySkill;
     int props = 0;
     int level = 0;  // the highest in-match level reached
 };

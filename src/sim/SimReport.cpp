@@ -1,5 +1,7 @@
 #include "sim/SimReport.h"
 
+#include "sim/SimReportText.h"
+
 #include "platform/core/Json.h"
 
 #include <algorithm>
@@ -11,6 +13,9 @@
 #include <sstream>
 
 namespace sim {
+
+using text::Fixed;
+using text::Pct;
 
 Interval WinInterval(int wins, int n) {
     if (n <= 0) return {};
@@ -30,6 +35,34 @@ std::string SkillName(int skill) {
     if (skill == 1) return "behit_fly";
     if (skill >= 2 && skill < 17) return HeroName((skill - 2) / 3) + " " + std::to_string((skill - 2) % 3 + 1);
     return "#" + std::to_string(skill);
+}
+
+std::string SkillLabel(int skill) {
+    if (skill == 0) return "props, bumps";
+    if (skill == 1) return "knock-back";
+    if (skill >= 2 && skill < 17) return "skill " + std::to_string((skill - 2) % 3 + 1);
+    return SkillName(skill);
+}
+
+SkillRates Rates(const SkillTally& k) {
+    SkillRates r;
+    r.hitRate = k.uses > 0 ? static_cast<double>(k.hits) / k.uses : 0;
+    r.perHit = k.hits > 0 ? k.damage / k.hits : 0;
+    r.perMatch = k.appearances > 0 ? k.damage / k.appearances : 0;
+    r.usesPerMatch = k.appearances > 0 ? static_cast<double>(k.uses) / k.appearances : 0;
+    return r;
+}
+
+std::vector<std::string> FlaggedRows(const Summary& s) {
+    std::vector<std::string> out;
+    for (const auto& [hero, t] : s.byHero) {
+        if (!t.flag.empty()) out.push_back(HeroName(hero) + " (" + t.flag + ")");
+    }
+    for (const auto& [key, t] : s.byHeroDifficulty) {
+        if (!t.flag.empty())
+            out.push_back(HeroName(key.first) + " · difficulty " + std::to_string(key.second) + " (" + t.flag + ")");
+    }
+    return out;
 }
 
 namespace {
@@ -64,30 +97,31 @@ void Finish(Tally& t, std::optional<double> against) {
     if (t.win.hi < fair - kEps) t.flag = "weak";
 }
 
-std::string Fixed(double v, int digits = 1) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", digits, v);
-    return buf;
+}  // namespace
+
+namespace {
+
+void Count(Outcomes& o, const MatchResult& r, std::vector<double>& lengths) {
+    ++o.matches;
+    if (r.outcome == "win") ++o.wins;
+    else if (r.outcome == "loss") ++o.losses;
+    else ++o.draws;
+    lengths.push_back(r.seconds);
 }
 
-std::string Pct(double v) { return Fixed(v * 100.0, 1) + "%"; }
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
-std::string Escape(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
+template <typename K>
+void FinishOutcomes(std::map<K, Outcomes>& rows, std::map<K, std::vector<double>>& lengths) {
+    for (auto& [k, o] : rows) {
+        o.win = WinInterval(o.wins, o.matches);
+        o.medianSeconds = Median(lengths[k]);
     }
-    return out;
 }
-
-const char* kHeroColours[] = {"#e8533c", "#3c8de8", "#a45ee5", "#e8a43c", "#3cc48a"};
-const char* HeroColour(int hero) { return hero >= 0 && hero < 5 ? kHeroColours[hero] : "#888888"; }
 
 }  // namespace
 
@@ -95,11 +129,17 @@ Summary Summarise(const std::vector<MatchResult>& results) {
     Summary s;
     s.matches = static_cast<int>(results.size());
     std::vector<double> lengths;
+    std::map<int, std::vector<double>> stageLengths, missionLengths;
+    std::map<std::string, std::vector<double>> mapLengths;
     int wins = 0, appearances = 0;
     for (const auto& r : results) {
         if (r.outcome == "win") ++s.wins;
         else if (r.outcome == "loss") ++s.losses;
         else ++s.draws;
+        Count(s.byStage[r.stage], r, stageLengths[r.stage]);
+        Count(s.byMission[r.mission], r, missionLengths[r.mission]);
+        s.byMission[r.mission].map = r.map;
+        Count(s.byMap[r.map], r, mapLengths[r.map]);
         lengths.push_back(r.seconds);
         s.gameSeconds += r.seconds;
         s.wallSeconds += r.wallSeconds;
@@ -109,6 +149,11 @@ Summary Summarise(const std::vector<MatchResult>& results) {
         for (const auto& f : r.fighters) {
             Add(s.byHero[f.hero], f, share);
             if (!f.player) Add(s.byHeroDifficulty[{f.hero, f.difficulty}], f, share);
+            // The hero's three skills always have a row, so one never used shows as such.
+            for (int n = 0; n < 3; ++n) ++s.bySkill[{f.hero, 2 + f.hero * 3 + n}].appearances;
+            for (const auto& [skill, d] : f.damageBySkill) s.bySkill[{f.hero, skill}].damage += d;
+            for (const auto& [skill, n] : f.hitsBySkill) s.bySkill[{f.hero, skill}].hits += n;
+            for (const auto& [skill, n] : f.usesBySkill) s.bySkill[{f.hero, skill}].uses += n;
         }
         wins += matchWins;
         appearances += static_cast<int>(r.fighters.size());
@@ -116,6 +161,13 @@ Summary Summarise(const std::vector<MatchResult>& results) {
     s.fairShare = appearances ? static_cast<double>(wins) / appearances : 0.0;
     for (auto& [h, t] : s.byHero) Finish(t, s.fairShare);
     for (auto& [k, t] : s.byHeroDifficulty) Finish(t, std::nullopt);
+    FinishOutcomes(s.byStage, stageLengths);
+    FinishOutcomes(s.byMission, missionLengths);
+    FinishOutcomes(s.byMap, mapLengths);
+    // Hit kinds that are no skill (props, bumps) count over all the hero's appearances.
+    for (auto& [key, k] : s.bySkill) {
+        if (k.appearances == 0) k.appearances = s.byHero[key.first].appearances;
+    }
     if (!lengths.empty()) {
         std::sort(lengths.begin(), lengths.end());
         s.meanSeconds = s.gameSeconds / static_cast<double>(lengths.size());
@@ -126,7 +178,7 @@ Summary Summarise(const std::vector<MatchResult>& results) {
 
 std::string SummaryTable(const Summary& s) {
     std::ostringstream o;
-    o << "matches " << s.matches << "  player won " << s.wins << ", lost " << s.losses << ", draws " << s.draws
+    o << "matches " << s.matches << "  player won " << s.wins << ", player out " << s.losses << ", time limit " << s.draws
       << "  match length mean " << Fixed(s.meanSeconds) << " s, median " << Fixed(s.medianSeconds) << " s\n";
     o << "fair share of wins per fighter: " << Pct(s.fairShare) << "\n";
     char line[256];
@@ -140,6 +192,10 @@ std::string SummaryTable(const Summary& s) {
                       t.dealt, t.taken, t.props, t.level, t.flag.empty() ? "" : ("UNBALANCED: " + t.flag).c_str());
         o << line;
     }
+    o << "player's win rate by stage:";
+    for (const auto& [stage, m] : s.byStage)
+        o << "  " << stage << ": " << Pct(m.win.rate) << " (" << Fixed(m.win.lo * 100) << "-" << Fixed(m.win.hi * 100) << ")";
+    o << "\n";
     if (s.gameSeconds > 0 && s.wallSeconds > 0)
         o << "speed: " << Fixed(s.gameSeconds / s.wallSeconds, 0) << "x real time (game seconds per wall second, match loops only)\n";
     return o.str();
@@ -166,6 +222,54 @@ void TallyCsvRow(std::ostringstream& o, const Tally& t) {
 }
 
 const char* kTallyHeader = "appearances,wins,win_rate,win_lo95,win_hi95,placing,kills,deaths,dealt,taken,props,level,flag";
+
+const char* kOutcomesHeader = "matches,player_won,player_out,time_limit,player_win_rate,win_lo95,win_hi95,median_seconds";
+
+void OutcomesCsvRow(std::ostringstream& o, const Outcomes& m) {
+    o << m.matches << ',' << m.wins << ',' << m.losses << ',' << m.draws << ',' << Fixed(m.win.rate, 4) << ','
+      << Fixed(m.win.lo, 4) << ',' << Fixed(m.win.hi, 4) << ',' << Fixed(m.medianSeconds, 1);
+}
+
+rt::Json OutcomesJson(const Outcomes& m) {
+    rt::Json j = rt::Json::object();
+    j["matches"] = m.matches;
+    j["player_won"] = m.wins;
+    j["player_out"] = m.losses;
+    j["time_limit"] = m.draws;
+    j["player_win_rate"] = m.win.rate;
+    j["win_lo95"] = m.win.lo;
+    j["win_hi95"] = m.win.hi;
+    j["median_seconds"] = m.medianSeconds;
+    return j;
+}
+
+const char* kSkillsHeader = "hero,skill,appearances,uses,uses_per_match,hits,hits_per_use,damage_per_hit,damage_per_match";
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> ColumnMeanings() {
+    std::vector<std::pair<std::string, std::string>> c;
+    c.emplace_back("appearances", "fighters of this row over the run (a match with two Kaltos counts two)");
+    c.emplace_back("wins", "appearances that were the match's last one standing");
+    c.emplace_back("win_rate, win_lo95, win_hi95", "wins per appearance and its 95 % Wilson interval");
+    c.emplace_back("fair_share", "the win rate every fighter would have if all heroes were equal: the wins of the matches "
+                      "over their fighters (below 1/fighters because a match the player's hero leaves stops "
+                      "without a winner); a row whose whole interval lies above or below it is flagged");
+    c.emplace_back("placing", "mean place, 1 = last standing");
+    c.emplace_back("dealt", "mean attack output of the fighter's hits per appearance, before the victims' defence");
+    c.emplace_back("taken", "mean damage booked on the fighter per appearance, after its own defence");
+    c.emplace_back("props, level, kills, deaths", "means per appearance: pickups taken, highest in-match level, kills, deaths");
+    c.emplace_back("player_won, player_out, time_limit", "how the player's matches ended: its hero last standing; its hero "
+                                              "died (the match stops, nobody wins it); stopped at --time-limit");
+    c.emplace_back("player_win_rate", "player_won per match, with its 95 % interval");
+    c.emplace_back("uses", "releases of the skill (a charge let go at the skill's level)");
+    c.emplace_back("hits", "hits of the skill that did damage, one per fighter struck");
+    c.emplace_back("hits_per_use", "hits over uses: below 1 a skill often misses, above 1 it strikes several fighters");
+    c.emplace_back("damage_per_hit, damage_per_match", "damage after the victims' defence, per hit and per appearance of the hero");
+    return c;
+}
+
+namespace {
 
 rt::Json TallyJson(const Tally& t) {
     rt::Json j = rt::Json::object();
@@ -218,8 +322,50 @@ bool WriteReports(const std::string& dir, const std::vector<MatchResult>& result
         diffs << ',' << Fixed(t.fair, 4) << '\n';
     }
 
+    std::ostringstream stages, missions, maps, skills;
+    stages << "stage," << kOutcomesHeader << '\n';
+    for (const auto& [stage, m] : s.byStage) {
+        stages << stage << ',';
+        OutcomesCsvRow(stages, m);
+        stages << '\n';
+    }
+    missions << "mission,map," << kOutcomesHeader << '\n';
+    for (const auto& [mission, m] : s.byMission) {
+        missions << mission << ',' << m.map << ',';
+        OutcomesCsvRow(missions, m);
+        missions << '\n';
+    }
+    maps << "map," << kOutcomesHeader << '\n';
+    for (const auto& [map, m] : s.byMap) {
+        maps << map << ',';
+        OutcomesCsvRow(maps, m);
+        maps << '\n';
+    }
+    skills << kSkillsHeader << '\n';
+    rt::Json sk = rt::Json::array();
+    for (const auto& [key, k] : s.bySkill) {
+        const SkillRates r = Rates(k);
+        skills << HeroName(key.first) << ',' << SkillLabel(key.second) << ',' << k.appearances << ',' << k.uses << ','
+               << Fixed(r.usesPerMatch, 3) << ',' << k.hits << ',' << Fixed(r.hitRate, 3) << ',' << Fixed(r.perHit, 1)
+               << ',' << Fixed(r.perMatch, 1) << '\n';
+        rt::Json row = rt::Json::object();
+        row["hero"] = HeroName(key.first);
+        row["skill"] = SkillLabel(key.second);
+        row["appearances"] = k.appearances;
+        row["uses"] = k.uses;
+        row["uses_per_match"] = r.usesPerMatch;
+        row["hits"] = k.hits;
+        row["hits_per_use"] = r.hitRate;
+        row["damage_per_hit"] = r.perHit;
+        row["damage_per_match"] = r.perMatch;
+        sk.push_back(row);
+    }
+
     rt::Json j = rt::Json::object();
     j["run"] = runLine;
+    rt::Json columns = rt::Json::object();
+    for (const auto& [name, meaning] : ColumnMeanings()) columns[name] = meaning;
+    j["columns"] = columns;
     j["matches"] = s.matches;
     j["player_wins"] = s.wins;
     j["player_losses"] = s.losses;
@@ -239,6 +385,20 @@ bool WriteReports(const std::string& dir, const std::vector<MatchResult>& result
         hd.push_back(row);
     }
     j["heroes_by_difficulty"] = hd;
+    rt::Json bs = rt::Json::object(), bm = rt::Json::object(), bp = rt::Json::object();
+    for (const auto& [stage, m] : s.byStage) bs[std::to_string(stage)] = OutcomesJson(m);
+    for (const auto& [mission, m] : s.byMission) {
+        bm[std::to_string(mission)] = OutcomesJson(m);
+        bm[std::to_string(mission)]["map"] = m.map;
+    }
+    for (const auto& [map, m] : s.byMap) bp[map] = OutcomesJson(m);
+    j["player_by_stage"] = bs;
+    j["player_by_mission"] = bm;
+    j["player_by_map"] = bp;
+    j["skills"] = sk;
+    rt::Json fl = rt::Json::array();
+    for (const auto& f : FlaggedRows(s)) fl.push_back(f);
+    j["flagged"] = fl;
     rt::Json ms = rt::Json::array();
     for (const auto& r : results) ms.push_back(rt::Json::parse(ToJson(r)));
     j["match_list"] = ms;
@@ -246,200 +406,10 @@ bool WriteReports(const std::string& dir, const std::vector<MatchResult>& result
     return WriteFile(d / "matches.csv", MatchesCsv(results), error) &&
            WriteFile(d / "heroes.csv", heroes.str(), error) &&
            WriteFile(d / "heroes_difficulty.csv", diffs.str(), error) &&
+           WriteFile(d / "stages.csv", stages.str(), error) && WriteFile(d / "missions.csv", missions.str(), error) &&
+           WriteFile(d / "maps.csv", maps.str(), error) && WriteFile(d / "skills.csv", skills.str(), error) &&
            WriteFile(d / "results.json", j.dump(2), error) &&
            WriteFile(d / "report.html", HtmlReport(results, s, runLine), error);
-}
-
-// ---- the page -----------------------------------------------------------------------
-
-namespace {
-
-// Win rate per hero: a bar, the 95 % interval as a whisker, the fair share as a line.
-std::string WinChart(const Summary& s) {
-    const int W = 900, rowH = 46, top = 30, left = 90, plotW = W - left - 170;  // room for the labels
-    const int H = top + rowH * static_cast<int>(s.byHero.size()) + 40;
-    double maxRate = s.fairShare * 2;
-    for (const auto& [h, t] : s.byHero) maxRate = std::max(maxRate, t.win.hi);
-    maxRate = std::max(0.05, std::ceil(maxRate * 20) / 20);
-    auto X = [&](double r) { return left + r / maxRate * plotW; };
-    std::ostringstream o;
-    o << "<svg viewBox='0 0 " << W << ' ' << H << "' width='" << W << "' height='" << H << "' role='img'>";
-    for (int i = 0; i <= 4; ++i) {
-        const double r = maxRate * i / 4;
-        o << "<line x1='" << X(r) << "' y1='" << top - 8 << "' x2='" << X(r) << "' y2='" << H - 30
-          << "' stroke='#2c3548'/><text x='" << X(r) << "' y='" << H - 12 << "' class='ax'>" << Pct(r) << "</text>";
-    }
-    // The fair share goes under the bars and their labels, which stay readable across it.
-    o << "<line x1='" << X(s.fairShare) << "' y1='" << top - 12 << "' x2='" << X(s.fairShare) << "' y2='" << H - 30
-      << "' stroke='#ffd34d' stroke-width='2' stroke-dasharray='6 4'/><text x='" << X(s.fairShare) << "' y='"
-      << top - 16 << "' class='fair'>fair share " << Pct(s.fairShare) << "</text>";
-    int row = 0;
-    for (const auto& [hero, t] : s.byHero) {
-        const int y = top + row++ * rowH;
-        o << "<text x='" << left - 10 << "' y='" << y + 22 << "' class='lbl'>" << HeroName(hero) << "</text>";
-        o << "<rect x='" << left << "' y='" << y + 6 << "' width='" << X(t.win.rate) - left << "' height='24' rx='4' fill='"
-          << HeroColour(hero) << "' opacity='" << (t.flag.empty() ? "0.85" : "1") << "'/>";
-        o << "<line x1='" << X(t.win.lo) << "' y1='" << y + 18 << "' x2='" << X(t.win.hi) << "' y2='" << y + 18
-          << "' stroke='#f4f6fb' stroke-width='2'/>";
-        for (double e : {t.win.lo, t.win.hi})
-            o << "<line x1='" << X(e) << "' y1='" << y + 11 << "' x2='" << X(e) << "' y2='" << y + 25
-              << "' stroke='#f4f6fb' stroke-width='2'/>";
-        o << "<text x='" << X(t.win.hi) + 8 << "' y='" << y + 22 << "' class='val'>" << Pct(t.win.rate)
-          << (t.flag.empty() ? "" : "  ⚠ " + t.flag) << "</text>";
-    }
-    o << "</svg>";
-    return o.str();
-}
-
-std::string LengthChart(const std::vector<MatchResult>& results) {
-    const int W = 900, H = 240, left = 80, bottom = 30, top = 16, plotW = W - left - 30, plotH = H - top - bottom;
-    double maxLen = 1;
-    for (const auto& r : results) maxLen = std::max(maxLen, r.seconds);
-    const int bins = 24;
-    const double width = std::ceil(maxLen / bins);
-    std::vector<int> counts(bins, 0), draws(bins, 0);
-    for (const auto& r : results) {
-        int b = std::min(bins - 1, static_cast<int>(r.seconds / width));
-        ++counts[static_cast<std::size_t>(b)];
-        if (r.outcome == "draw") ++draws[static_cast<std::size_t>(b)];
-    }
-    const int maxCount = std::max(1, *std::max_element(counts.begin(), counts.end()));
-    std::ostringstream o;
-    o << "<svg viewBox='0 0 " << W << ' ' << H << "' width='" << W << "' height='" << H << "' role='img'>";
-    const double bw = static_cast<double>(plotW) / bins;
-    for (int b = 0; b < bins; ++b) {
-        const double h = static_cast<double>(counts[static_cast<std::size_t>(b)]) / maxCount * plotH;
-        o << "<rect x='" << left + b * bw + 1 << "' y='" << top + plotH - h << "' width='" << bw - 2 << "' height='" << h
-          << "' fill='" << (draws[static_cast<std::size_t>(b)] ? "#e8533c" : "#3c8de8") << "'><title>"
-          << Fixed(b * width, 0) << "–" << Fixed((b + 1) * width, 0) << " s: " << counts[static_cast<std::size_t>(b)]
-          << " matches</title></rect>";
-        if (b % 4 == 0)
-            o << "<text x='" << left + b * bw << "' y='" << H - 10 << "' class='ax'>" << Fixed(b * width, 0) << " s</text>";
-    }
-    o << "<text x='" << left + plotW << "' y='" << H - 10 << "' class='ax'>" << Fixed(bins * width, 0) << " s</text>";
-    o << "<text x='" << left - 8 << "' y='" << top + 10 << "' class='lbl'>" << maxCount << "</text>";
-    o << "<text x='" << left - 8 << "' y='" << top + 26 << "' class='lbl ax' style='text-anchor:end'>matches</text>";
-    o << "<line x1='" << left << "' y1='" << top + plotH << "' x2='" << left + plotW << "' y2='" << top + plotH
-      << "' stroke='#2c3548'/></svg>";
-    return o.str();
-}
-
-// A hit kind as the chart names it: the hero's skills by number, and the hits
-// that come from no skill of the hero's own (props, bumps, knock-backs) together.
-std::string SkillLabel(int skill) {
-    if (skill == 0) return "props, bumps";
-    if (skill == 1) return "knock-back";
-    if (skill >= 2 && skill < 17) return "skill " + std::to_string((skill - 2) % 3 + 1);
-    return SkillName(skill);
-}
-
-std::string SkillChart(const Summary& s) {
-    std::vector<std::pair<int, double>> rows;
-    std::map<int, int> ownerOf;
-    for (const auto& [hero, t] : s.byHero) {
-        for (const auto& [skill, d] : t.bySkill) {
-            rows.emplace_back(skill, d);
-            ownerOf[static_cast<int>(rows.size()) - 1] = hero;
-        }
-    }
-    const int W = 900, rowH = 22, top = 10, left = 190, plotW = W - left - 70;
-    const int H = top + rowH * std::max<int>(1, static_cast<int>(rows.size())) + 10;
-    double maxD = 1;
-    for (const auto& [skill, d] : rows) maxD = std::max(maxD, d);
-    std::ostringstream o;
-    o << "<svg viewBox='0 0 " << W << ' ' << H << "' width='" << W << "' height='" << H << "' role='img'>";
-    if (rows.empty()) o << "<text x='10' y='24' class='lbl' text-anchor='start'>no damage was booked</text>";
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const int y = top + static_cast<int>(i) * rowH;
-        const int hero = ownerOf[static_cast<int>(i)];
-        o << "<text x='" << left - 8 << "' y='" << y + 15 << "' class='lbl'>" << HeroName(hero) << " · "
-          << Escape(SkillLabel(rows[i].first)) << "</text>";
-        o << "<rect x='" << left << "' y='" << y + 3 << "' width='" << rows[i].second / maxD * plotW
-          << "' height='16' rx='3' fill='" << HeroColour(hero) << "'/>";
-        o << "<text x='" << left + rows[i].second / maxD * plotW + 6 << "' y='" << y + 15 << "' class='val'>"
-          << Fixed(rows[i].second, 0) << "</text>";
-    }
-    o << "</svg>";
-    return o.str();
-}
-
-// `ownFair`: a column with each row's own fair share, the one its flag is judged by.
-std::string TallyTable(const std::string& head, const std::vector<std::pair<std::string, const Tally*>>& rows,
-                       bool ownFair) {
-    std::ostringstream o;
-    o << "<table><tr><th>" << head
-      << "</th><th>seen</th><th>wins</th><th>win rate</th><th>95 % interval</th>"
-      << (ownFair ? "<th>fair share</th>" : "")
-      << "<th>placing</th><th>kills</th><th>deaths</th><th>dealt</th><th>taken</th><th>props</th><th>level</th>"
-         "<th></th></tr>";
-    for (const auto& [name, t] : rows) {
-        o << "<tr" << (t->flag.empty() ? "" : " class='flag'") << "><td>" << Escape(name) << "</td><td>" << t->appearances
-          << "</td><td>" << t->wins << "</td><td>" << Pct(t->win.rate) << "</td><td>" << Pct(t->win.lo) << " – "
-          << Pct(t->win.hi) << "</td><td>" << (ownFair ? Pct(t->fair) + "</td><td>" : "") << Fixed(t->placing, 2)
-          << "</td><td>" << Fixed(t->kills, 2) << "</td><td>"
-          << Fixed(t->deaths, 2) << "</td><td>" << Fixed(t->dealt, 0) << "</td><td>" << Fixed(t->taken, 0) << "</td><td>"
-          << Fixed(t->props, 2) << "</td><td>" << Fixed(t->level, 2) << "</td><td>"
-          << (t->flag.empty() ? "" : "⚠ " + t->flag) << "</td></tr>";
-    }
-    o << "</table>";
-    return o.str();
-}
-
-}  // namespace
-
-std::string HtmlReport(const std::vector<MatchResult>& results, const Summary& s, const std::string& runLine) {
-    std::vector<std::pair<std::string, const Tally*>> heroRows, diffRows;
-    std::vector<std::string> flagged;
-    for (const auto& [hero, t] : s.byHero) {
-        heroRows.emplace_back(HeroName(hero), &t);
-        if (!t.flag.empty()) flagged.push_back(HeroName(hero) + " (" + t.flag + ")");
-    }
-    for (const auto& [key, t] : s.byHeroDifficulty)
-        diffRows.emplace_back(HeroName(key.first) + " · difficulty " + std::to_string(key.second), &t);
-
-    std::ostringstream o;
-    o << "<!doctype html><html lang='en'><head><meta charset='utf-8'><title>arena-sim report</title><style>"
-         "body{margin:0;background:#121826;color:#dfe5f2;font:15px/1.45 'DejaVu Sans',sans-serif}"
-         "main{max-width:980px;margin:0 auto;padding:28px 24px 60px}"
-         "h1{font-size:26px;margin:0 0 4px}h2{font-size:18px;margin:34px 0 10px;color:#fff}"
-         ".run{color:#8d97ad;font-family:monospace;font-size:13px}"
-         ".cards{display:flex;gap:12px;flex-wrap:wrap;margin:18px 0}"
-         ".card{background:#1b2336;border-radius:10px;padding:12px 16px;min-width:120px}"
-         ".card b{display:block;font-size:22px;color:#fff}.card span{color:#8d97ad;font-size:12px}"
-         ".ok{background:#163326;border-left:4px solid #3cc48a;padding:10px 14px;border-radius:6px}"
-         ".bad{background:#3a1c1c;border-left:4px solid #e8533c;padding:10px 14px;border-radius:6px}"
-         "svg{background:#1b2336;border-radius:10px;display:block;width:100%;height:auto}"
-         "svg text{fill:#dfe5f2;font-size:13px}svg .ax{fill:#8d97ad;font-size:11px;text-anchor:middle}"
-         "svg .lbl{text-anchor:end}svg .val{fill:#fff;font-size:12px;paint-order:stroke;stroke:#1b2336;stroke-width:4px}svg .fair{fill:#ffd34d;font-size:12px;text-anchor:middle}"
-         "table{border-collapse:collapse;width:100%;font-size:13px;background:#1b2336;border-radius:10px;overflow:hidden}"
-         "th,td{padding:6px 8px;text-align:right}th:first-child,td:first-child{text-align:left}"
-         "th{background:#232d45;color:#aeb8cc;font-weight:normal}tr:nth-child(even) td{background:#19202f}"
-         "tr.flag td{color:#ffb3a6}</style></head><body><main>";
-    o << "<h1>Balance report</h1><div class='run'>" << Escape(runLine) << "</div>";
-    o << "<div class='cards'><div class='card'><b>" << s.matches << "</b><span>matches</span></div>"
-      << "<div class='card'><b>" << Pct(s.fairShare) << "</b><span>fair share of wins</span></div>"
-      << "<div class='card'><b>" << Fixed(s.meanSeconds) << " s</b><span>mean match length</span></div>"
-      << "<div class='card'><b>" << Fixed(s.medianSeconds) << " s</b><span>median match length</span></div>"
-      << "<div class='card'><b>" << s.wins << " / " << s.losses << " / " << s.draws
-      << "</b><span>player won / lost / draws</span></div></div>";
-    if (flagged.empty()) {
-        o << "<div class='ok'>No hero's win-rate interval lies wholly outside the fair share.</div>";
-    } else {
-        o << "<div class='bad'>Unbalanced: ";
-        for (std::size_t i = 0; i < flagged.size(); ++i) o << (i ? ", " : "") << Escape(flagged[i]);
-        o << " — the whole 95 % interval of the win rate lies outside the fair share.</div>";
-    }
-    o << "<h2>Win rate by hero</h2>" << WinChart(s);
-    o << "<h2>Heroes</h2>" << TallyTable("hero", heroRows, false);
-    o << "<h2>Match length</h2>" << LengthChart(results)
-      << "<p class='run'>red bars hold matches stopped at the time limit</p>";
-    o << "<h2>Damage per skill (mean per fighter appearance)</h2>" << SkillChart(s);
-    o << "<h2>Opponents by difficulty</h2>"
-      << "<p class='run'>each row is judged by the share of wins its own matches offered: difficulties play in "
-         "missions of different sizes</p>"
-      << TallyTable("hero · difficulty", diffRows, true);
-    o << "</main></body></html>\n";
-    return o.str();
 }
 
 }  // namespace sim

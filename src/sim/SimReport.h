@@ -1,9 +1,15 @@
 #pragma once
-// arena-sim's figures: per hero and per hero × difficulty (win rate with a
-// 95 % interval, placing, kills, deaths, damage, damage per skill, props,
-// levels), per match (length, outcome, winner), and the files a designer
-// reads: CSV, JSON and one self-contained HTML page (inline SVG, no scripts,
-// nothing fetched).
+// arena-sim's figures: the player's results per stage, per mission and per
+// map (win rate with a 95 % interval, how the matches ended, lengths); per
+// hero and per hero × difficulty (win rate, placing, kills, deaths, damage,
+// props, levels); per hero's skill (uses, hits, damage); per match (length,
+// outcome, winner); and the files a designer reads: CSV, JSON and one
+// self-contained HTML page (inline SVG, no scripts, nothing fetched). The page
+// is written in SimReportPage.cpp.
+//
+// Outcomes, from the player's side: "win" the player's hero was the last one
+// standing, "loss" the player's hero died (the match stops there, as in the
+// game: nobody wins it), "draw" the time limit stopped the match.
 //
 // Fairness: a hero is flagged when its whole win-rate interval lies above or
 // below the fair share, the share every fighter would have if all heroes
@@ -38,6 +44,23 @@ struct Tally {
     std::string flag;               // "" fair, "strong" or "weak"
 };
 
+// The player's matches of one stage, mission or map.
+struct Outcomes {
+    int matches = 0, wins = 0, losses = 0, draws = 0;
+    Interval win;              // the player's win rate
+    double medianSeconds = 0;  // match length
+    std::string map;           // missions: the map it plays on
+};
+
+// One skill of one hero, over the hero's appearances (every fighter playing it).
+// Hit kinds that are no skill of the hero's (props, bumps, knock-backs) have no uses.
+struct SkillTally {
+    int appearances = 0;  // fighter appearances of the hero
+    int uses = 0;         // releases
+    int hits = 0;         // hits that did damage (one per fighter struck)
+    double damage = 0;    // after the victims' defence
+};
+
 struct Summary {
     int matches = 0, wins = 0, losses = 0, draws = 0;
     double fairShare = 0;
@@ -46,7 +69,26 @@ struct Summary {
     std::map<int, Tally> byHero;
     // (hero, difficulty), opponents only; each judged by its own `fair`.
     std::map<std::pair<int, int>, Tally> byHeroDifficulty;
+    std::map<int, Outcomes> byStage, byMission;
+    std::map<std::string, Outcomes> byMap;
+    std::map<std::pair<int, int>, SkillTally> bySkill;  // (hero, RoleSkillType value)
 };
+
+// A skill's rates: hits per use, damage per hit, damage and uses per appearance.
+struct SkillRates {
+    double hitRate = 0, perHit = 0, perMatch = 0, usesPerMatch = 0;
+};
+SkillRates Rates(const SkillTally& k);
+
+// What each column of the files and tables means (results.json's "columns",
+// the page's legend), in the files' column names.
+std::vector<std::pair<std::string, std::string>> ColumnMeanings();
+
+// Every flagged row of the hero and hero × difficulty tables, as "Kalto (strong)",
+// "Garrak · difficulty 3 (weak)": what the report's banner names.
+std::vector<std::string> FlaggedRows(const Summary& s);
+// "skill 1".."skill 3" for a hero's own skills, "props, bumps", "knock-back" otherwise.
+std::string SkillLabel(int skill);
 
 Summary Summarise(const std::vector<MatchResult>& results);
 

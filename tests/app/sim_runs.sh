@@ -11,7 +11,7 @@ short="--matches 3 --time-limit 20 --quiet --seed 42"
 "$sim" $short --jobs 1 --out "$work/a" >/dev/null || fail "the first run failed"
 # shellcheck disable=SC2086
 "$sim" $short --jobs 3 --out "$work/b" >/dev/null || fail "the second run failed"
-for f in matches.csv heroes.csv heroes_difficulty.csv; do
+for f in matches.csv heroes.csv heroes_difficulty.csv stages.csv missions.csv maps.csv skills.csv; do
     [ -s "$work/a/$f" ] || fail "no $f written"
     cmp -s "$work/a/$f" "$work/b/$f" || { echo "$f differs between one job and three:"; diff "$work/a/$f" "$work/b/$f"; exit 1; }
 done

@@ -84,4 +84,108 @@ TEST(SimFigures, ADifficultyRowIsJudgedByTheShareItsOwnMatchesOffered) {
     }
 }
 
+// The player's side by stage, mission and map, and each skill's uses and hits,
+// survive the trip from a match's process (its result line) into the summary.
+TEST(SimFigures, StagesMissionsMapsAndSkillsAreCountedFromTheResultLines) {
+    struct Played {
+        int stage, mission;
+        const char* map;
+        const char* outcome;
+        double seconds;
+    };
+    const Played played[] = {{0, 1, "Map_01", "win", 60},   {0, 1, "Map_01", "loss", 30}, {0, 1, "Map_01", "loss", 90},
+                             {1, 2, "Map_02", "draw", 600}, {1, 2, "Map_02", "win", 120}, {2, 1, "Map_01", "loss", 45}};
+    std::vector<sim::MatchResult> runs;
+    for (const auto& p : played) {
+        sim::MatchResult r;
+        r.stage = p.stage;
+        r.mission = p.mission;
+        r.map = p.map;
+        r.outcome = p.outcome;
+        r.seconds = p.seconds;
+        sim::FighterResult f;
+        f.id = "BRAX_ZSQ_0";
+        f.hero = 3;  // Garrak: his skills are hit kinds 11, 12, 13
+        f.player = true;
+        f.usesBySkill = {{11, 4}, {12, 2}};
+        f.hitsBySkill = {{11, 6}, {12, 1}, {0, 3}};
+        f.damageBySkill = {{11, 600.0}, {12, 50.0}, {0, 30.0}};
+        r.fighters.push_back(f);
+        sim::MatchResult back;
+        std::string error;
+        ASSERT_TRUE(sim::FromJson(sim::ToJson(r), back, error)) << error;
+        runs.push_back(back);
+    }
+    const sim::Summary s = sim::Summarise(runs);
+
+    const sim::Outcomes& stage0 = s.byStage.at(0);
+    EXPECT_EQ(stage0.matches, 3);
+    EXPECT_EQ(stage0.wins, 1);
+    EXPECT_EQ(stage0.losses, 2);
+    EXPECT_NEAR(stage0.win.rate, 1.0 / 3.0, 1e-9);
+    EXPECT_LT(stage0.win.lo, stage0.win.rate);
+    EXPECT_DOUBLE_EQ(stage0.medianSeconds, 60);
+    EXPECT_EQ(s.byStage.at(1).draws, 1);
+    // Mission 1 is played at stages 0 and 2.
+    EXPECT_EQ(s.byMission.at(1).matches, 4);
+    EXPECT_EQ(s.byMission.at(1).map, "Map_01");
+    EXPECT_EQ(s.byMap.at("Map_02").wins, 1);
+
+    const sim::SkillTally& dash = s.bySkill.at({3, 11});
+    EXPECT_EQ(dash.appearances, 6);
+    EXPECT_EQ(dash.uses, 24);
+    EXPECT_EQ(dash.hits, 36);
+    const sim::SkillRates r = sim::Rates(dash);
+    EXPECT_NEAR(r.hitRate, 1.5, 1e-9);     // a use can strike several fighters
+    EXPECT_NEAR(r.perHit, 100.0, 1e-9);    // 3600 over 36 hits
+    EXPECT_NEAR(r.perMatch, 600.0, 1e-9);  // per appearance
+    // Skill three was never used: it still has its row, at zero.
+    EXPECT_EQ(s.bySkill.at({3, 13}).uses, 0);
+    EXPECT_EQ(s.bySkill.at({3, 13}).appearances, 6);
+    // Props and bumps have hits and no uses.
+    EXPECT_EQ(s.bySkill.at({3, 0}).hits, 18);
+    EXPECT_EQ(s.bySkill.at({3, 0}).uses, 0);
+}
+
+// The banner names every flagged row, the difficulty table's too: no all-clear
+// while a table below flags something.
+TEST(SimFigures, TheBannerAgreesWithEveryTable) {
+    auto match = [](int winner) {
+        sim::MatchResult r;
+        r.outcome = "loss";
+        for (int i = 0; i < 4; ++i) {
+            sim::FighterResult f;
+            f.hero = i % 2;
+            f.difficulty = i < 2 ? 1 : 2;
+            f.won = i == winner;
+            r.fighters.push_back(f);
+        }
+        return r;
+    };
+    struct Case {
+        const char* name;
+        int (*winner)(int m);
+        bool flagged;
+    };
+    const Case cases[] = {
+        // Every fighter wins its share.
+        {"even", [](int m) { return m % 4; }, false},
+        // Each hero wins half, but always at difficulty 1: the heroes are even, their difficulty rows are not.
+        {"difficulty only", [](int m) { return m % 2; }, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<sim::MatchResult> runs;
+        for (int m = 0; m < 400; ++m) runs.push_back(match(c.winner(m)));
+        const sim::Summary s = sim::Summarise(runs);
+        for (const auto& [hero, t] : s.byHero) EXPECT_EQ(t.flag, "") << c.name << " hero " << hero;
+        const std::string page = sim::HtmlReport(runs, s, "test");
+        EXPECT_EQ(sim::FlaggedRows(s).empty(), !c.flagged) << c.name;
+        EXPECT_EQ(page.find("class='ok'") != std::string::npos, !c.flagged) << c.name;
+        EXPECT_EQ(page.find("class='bad'") != std::string::npos, c.flagged) << c.name;
+        if (c.flagged) {
+            EXPECT_NE(page.find("Kalto · difficulty 1 (strong)"), std::string::npos) << c.name;
+        }
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/Components.h"
 
+#include "app/Boot.h"
 #include "battle/BattleComponents.h"
 #include "frame/FrameComponents.h"
 #include "heroes/Heroes.h"
@@ -14,6 +15,7 @@
 void RegisterAllComponents() {
     rt::RegisterPhysicsComponents();
     RegisterFrameComponents();
+    RegisterBootComponents();
     RegisterBattleComponents();
     RegisterHeroes();
     RegisterUIComponents();

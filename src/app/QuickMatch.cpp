@@ -2,7 +2,7 @@
 
 #include "battle/RoleManager.h"
 #include "data/DataManager.h"
-#include "frame/GameManager.h"
+#include "app/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "ui/MatchStart.h"
@@ -22,7 +22,7 @@ void QuickMatch::OnDestroy() {
 rt::Routine QuickMatch::Run() {
     // Everything the lobby waits for, and the main scene (camera, light) active.
     co_await rt::WaitUntil([this] {
-        GameManager* gm = GameManager::Instance();
+        GameManager* gm = GameManager::Existing();
         return mPrefabs && mLogin && gm && gm->mSceneLoadIsOk && gm->mAsyncOp && gm->mAsyncOp->isDone();
     });
     // The stage names a mission of the configuration, known only now.

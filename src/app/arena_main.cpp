@@ -1,7 +1,9 @@
 // arena: the game.
 
 #include "app/Backend.h"
+#include "app/Boot.h"
 #include "app/Components.h"
+#include "app/GameManager.h"
 #include "app/Options.h"
 #include "app/PlatformSetup.h"
 #include "app/QuickMatch.h"
@@ -51,6 +53,10 @@ int main(int argc, char** argv) {
             rt::LogError("the boot scene could not be loaded; see the lines above");
             return 1;
         }
+        // A scene with the boot object is the game: every manager, before the
+        // first frame, so the boot sequence finds them. A scene without one (a
+        // picture test) runs on the runtime alone.
+        if (GameManager::Existing()) CreateManagers();
         Developer::SetDebugKeys(opt.debugKeys);
         if (opt.quickMatch) StartQuickMatch(opt.stage, opt.hero);
         // Counted runs (--frames N) are for tests and tools: as fast as the machine goes.

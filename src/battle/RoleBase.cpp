@@ -195,7 +195,7 @@ void RoleBase::OnStart() {
 }
 
 bool RoleBase::GameRuns() {
-    switch (EventManager::mCurGameStat) {
+    switch (EventManager::CurGameStat()) {
         case GameStatType::RunGame:
         case GameStatType::ContinueGame:
         case GameStatType::AfreshGame:
@@ -216,7 +216,7 @@ void RoleBase::OnUpdateFun() {
         }
         PropStay();
     }
-    const bool ended = EventManager::mCurGameStat == GameStatType::EndGame;
+    const bool ended = EventManager::CurGameStat() == GameStatType::EndGame;
     switch (mRoleType) {
         case RoleStateType::idle:
         case RoleStateType::move:

@@ -8,7 +8,6 @@
 #include "battle/MapManager.h"
 #include "battle/RoleManager.h"
 #include "battle/props/RolePropsBase.h"
-#include "frame/GameManager.h"
 #include "frame/PoolManager.h"
 #include "frame/SoundManager.h"
 #include "platform/core/Log.h"
@@ -105,7 +104,7 @@ void RoleBase::Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, Rol
     CameraManager* cam = CameraManager::Instance();
     if (mIsMainRole) {
         if (cam) cam->StopFollor();
-        if (GameManager* gm = GameManager::Existing()) gm->mGameIsWin = false;
+        roster->Match().isWin = false;
         EventManager::GameRun(GameStatType::EndGame);
     }
     mRoleIsDie = true;

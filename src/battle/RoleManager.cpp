@@ -3,7 +3,6 @@
 #include "battle/MapManager.h"
 #include "data/DataManager.h"
 #include "data/Tool.h"
-#include "frame/GameManager.h"
 #include "net/NetAccount.h"
 #include "platform/core/Log.h"
 
@@ -115,9 +114,9 @@ void RoleManager::BirthtRoleIdAndDataDic_Remove(const std::string& id) {
         DieRoleIdAndObjDic[id] = it->second;
         mBirthtRoleIdAndDataList.erase(it);
     }
-    if (mBirthtRoleIdAndDataList.size() == 1 && EventManager::mCurGameStat != GameStatType::EndGame) {
+    if (mBirthtRoleIdAndDataList.size() == 1 && EventManager::CurGameStat() != GameStatType::EndGame) {
         const std::string& last = mBirthtRoleIdAndDataList.begin()->first;
-        if (GameManager* gm = GameManager::Existing()) gm->mGameIsWin = (last == mMainRoleId);
+        mMatch.isWin = (last == mMainRoleId);
         EventManager::GameRun(GameStatType::EndGame);
     }
     RaiseSurvivors(false, mGameEventObj.mKillRoleNumber);

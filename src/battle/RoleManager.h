@@ -4,6 +4,7 @@
 // the survivors, kill credit and the end of the match by count.
 
 #include "battle/BirthRoleData.h"
+#include "battle/MatchState.h"
 #include "data/ConfigRecords.h"
 #include "frame/EventManager.h"
 #include "frame/Instance.h"
@@ -49,6 +50,8 @@ public:
     }
     MissionConfig& MMissionConfig() { return mMissionConfig; }
     const PlayerLevelConfig& MPlayerLevelConfig() const { return mPlayerLevelConfig; }
+    // The current match's play id and result.
+    MatchState& Match() { return mMatch; }
     const AiNameConfig& MainRoleNameConfig() const { return mMainRoleNameConfig; }
 
     // Developer aid (--quick-match --stage N): play that stage instead of the account's; -1: the account's.
@@ -70,5 +73,6 @@ public:
     PlayerLevelConfig mPlayerLevelConfig;
 
 private:
+    MatchState mMatch;
     void RaiseSurvivors(bool isMainRole, int killNumber);
 };

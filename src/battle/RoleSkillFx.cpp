@@ -138,7 +138,7 @@ void RoleSkillFx::OnFixedStep() {
         // match is over or gone: a flying effect left armed would stand there
         // for good, since nothing else returns it. A carried one belongs to
         // its skill, which takes it back when the skill ends.
-        if (mRoleIsMove && EventManager::mCurGameStat != GameStatType::PauseGame) MoveEndFun();
+        if (mRoleIsMove && EventManager::CurGameStat() != GameStatType::PauseGame) MoveEndFun();
         return;
     }
     OnUpdateFun();

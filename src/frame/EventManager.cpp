@@ -3,10 +3,35 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
-std::map<GameStatType, std::vector<EventDele>> EventManager::EventDeleDic;
-GameStatType EventManager::mCurGameStat = GameStatType::LoadPrefabs;
-std::map<GameEventType, std::vector<EventManager::DisplayEntry>> EventManager::UserInfoEventDeleDic;
+namespace {
+
+struct DisplayEntry {
+    EventDele dele;
+    rt::Ref<rt::Object> owner;  // reads empty once the owner is destroyed
+    bool hasOwner = false;
+};
+
+std::map<GameStatType, std::vector<EventDele>> EventDeleDic;
+GameStatType mCurGameStat = GameStatType::LoadPrefabs;
+// Entries in registration order; a removal closes the gap.
+std::map<GameEventType, std::vector<DisplayEntry>> UserInfoEventDeleDic;
+
+}  // namespace
+
+GameStatType EventManager::CurGameStat() { return mCurGameStat; }
+
+std::size_t EventManager::ListenerCount(GameStatType type) {
+    auto it = EventDeleDic.find(type);
+    return it == EventDeleDic.end() ? 0 : it->second.size();
+}
+
+std::size_t EventManager::ListenerCount(GameEventType type) {
+    auto it = UserInfoEventDeleDic.find(type);
+    return it == UserInfoEventDeleDic.end() ? 0 : it->second.size();
+}
 
 const char* EnumName(GameStatType t) {
     static const char* const kNames[] = {"LoadPrefabs", "LoadPrefabs_Ok", "LoginServer", "InitMap",

@@ -7,7 +7,6 @@
 
 #include <glm/vec3.hpp>
 
-#include <map>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -122,18 +121,14 @@ private:
     void (*invoke_)(void*, EventArg) = nullptr;
 };
 
+// The listeners and the current state live in EventManager.cpp, written only there.
 class EventManager {
 public:
-    struct DisplayEntry {
-        EventDele dele;
-        rt::Ref<rt::Object> owner;  // reads empty once the owner is destroyed
-        bool hasOwner = false;
-    };
-
-    static std::map<GameStatType, std::vector<EventDele>> EventDeleDic;
-    static GameStatType mCurGameStat;
-    // Entries in registration order; a removal closes the gap.
-    static std::map<GameEventType, std::vector<DisplayEntry>> UserInfoEventDeleDic;
+    // The last game-flow event raised (LoadPrefabs before any).
+    static GameStatType CurGameStat();
+    // Listeners registered now (tests and diagnostics).
+    static std::size_t ListenerCount(GameStatType type);
+    static std::size_t ListenerCount(GameEventType type);
 
     static void GameOn(GameStatType type, EventDele dele);
     static void GameOff(GameStatType type, EventDele dele);

@@ -1,7 +1,6 @@
 #include "frame/FrameComponents.h"
 
 #include "frame/CeShi.h"
-#include "frame/GameManager.h"
 #include "frame/PoolManager.h"
 #include "frame/ResourcesManager.h"
 #include "frame/SoundManager.h"
@@ -9,7 +8,6 @@
 #include "platform/core/Template.h"
 
 void RegisterFrameComponents() {
-    rt::ComponentRegistry::Register<GameManager>(GameManager::kTypeName);
     rt::ComponentRegistry::Register<TickManager>(TickManager::kTypeName);
     rt::ComponentRegistry::Register<PoolManager>(PoolManager::kTypeName);
     rt::ComponentRegistry::Register<ResourcesManager>(ResourcesManager::kTypeName);

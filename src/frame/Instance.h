@@ -1,15 +1,15 @@
 #pragma once
 // The managers' instance pattern. A manager is a component on a scene object
-// and keeps its one instance in a static field:
-//   - Instance()/getMe(): when the field is empty, look for an existing
-//     object carrying the component; when there is none, create an object
-//     named after the type and add the component; return the stored instance.
-//   - Existing(): the same lookup without the creation; nullptr when the
-//     running program has no such manager. For code that only reports to a
-//     manager (a match result written for the boot object): creating the
-//     boot object there would run the whole start-up again in the middle of
-//     a headless battle (pool emptied, templates reloaded, the match state
-//     moved on).
+// and keeps its one instance in a static field. Managers are made by boot
+// (src/app/Boot.h, in its stated order), or carried by the boot scene; this
+// header only finds them:
+//   - Instance()/getMe(): the stored instance, else an object carrying the
+//     component (a scene's own). A missing manager is a fault of start-up:
+//     it logs "manager missing-->>><type>" and throws MissingManager. It
+//     never creates one: a manager made in the middle of a match would run
+//     its start-up there (for the boot object, the whole game's).
+//   - Existing(): the same lookup, nullptr when the running program has no
+//     such manager (code that only reports to an optional manager).
 //   - on creation the component stores itself (replacing whatever was there)
 //     and marks its object to survive scene changes.
 //
@@ -20,18 +20,27 @@
 
 #include "platform/core/Engine.h"
 
+#include <stdexcept>
+#include <string>
+
+class MissingManager : public std::logic_error {
+public:
+    explicit MissingManager(const std::string& typeName);
+    const std::string& typeName() const { return typeName_; }
+
+private:
+    std::string typeName_;
+};
+
+// Logs the missing manager and throws MissingManager.
+[[noreturn]] void ReportMissingManager(const char* typeName);
+
 template <typename T>
 class ManagerInstance {
 public:
-    static rt::Ref<T> _instance;
-
     static T* Instance() {
         if (T* t = Existing()) return t;
-        rt::SceneObject* o = rt::CreateObject(T::kTypeName);
-        if (!o) return nullptr;  // no runtime (never the case inside the game)
-        T* created = o->AddComponent<T>();
-        _instance = created;
-        return created;
+        ReportMissingManager(T::kTypeName);
     }
     static T* getMe() { return Instance(); }
     static T* Existing() {
@@ -48,6 +57,9 @@ protected:
         _instance = self;
         self->object().SetPersistent();
     }
+
+private:
+    static rt::Ref<T> _instance;
 };
 
 template <typename T>

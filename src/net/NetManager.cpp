@@ -32,7 +32,6 @@ rt::HttpHeaders Headers(const std::vector<std::pair<std::string, std::string>>& 
 void NetManager::OnCreate() {
     StoreInstance(this);
     mNetAccount = &NetAccount::CurAccount();
-    if (mNetAccount->Code.empty()) mNetAccount->InitLoginParams();
     requestHeader.clear();
     requestHeader.emplace_back("Content-Type", "application/json");
     requestHeader.emplace_back("sKey", NetSettings::Current().accessKey);
@@ -184,11 +183,13 @@ std::string NetManager::BuildLoginQuery() const {
 }
 
 void NetManager::LoadNimb(const std::string& code) {
+    // The device identity is made (or read back) when the first login needs it.
+    if (!mNetAccount) mNetAccount = &NetAccount::CurAccount();
+    if (mNetAccount->Code.empty()) mNetAccount->InitLoginParams();
     if (LoginNumber < 0) return;
     --LoginNumber;
     mLoginStage = LoginStage::Running;
     mLoginFailure.clear();
-    if (!mNetAccount) mNetAccount = &NetAccount::CurAccount();
     if (!code.empty()) mNetAccount->Code = code;
     LoginRequest(BuildLoginQuery(), [this](const std::string& t) { LoadNimb_Completecb(t); },
                  [this](const std::string& t) { LoadNimb_Errorcb(t); });

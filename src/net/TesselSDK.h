@@ -23,9 +23,8 @@ public:
     static constexpr const char* kPushEventsPath = "collect/pushEvents";
 
     std::string TypeName() const override { return kTypeName; }
-    // Only survives scene changes on creation; the instance is stored through Instance().
     void OnCreate() override {
-        object().SetPersistent();
+        StoreInstance(this);
         InitSDK();
     }
     // Desktop test aid: key A sends a platform login.

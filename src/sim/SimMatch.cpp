@@ -1,5 +1,6 @@
 #include "sim/SimMatch.h"
 
+#include "app/Boot.h"
 #include "app/Components.h"
 #include "battle/HitLedger.h"
 #include "battle/MapManager.h"
@@ -8,7 +9,6 @@
 #include "battle/RoleManager.h"
 #include "data/DataManager.h"
 #include "frame/EventManager.h"
-#include "frame/GameManager.h"
 #include "frame/PoolManager.h"
 #include "frame/ResourcesManager.h"
 #include "net/NetAccount.h"
@@ -108,6 +108,7 @@ bool SimWorld::Boot(const std::string& configText, const std::string& appSetting
     RegisterAllComponents();
     EventManager::ResetForTests();
     if (!impl_->engine->LoadScene("MainScene")) return error = "the scene MainScene could not be loaded", false;
+    CreateManagers(ManagerSet::Battle);
     PoolManager::Instance()->InitPool();
     if (!ResourcesManager::Instance()->LoadAllNow()) return error = "the game's templates could not be loaded", false;
     if (!DataManager::Instance()->SetDataManager(config))
@@ -200,7 +201,7 @@ MatchResult SimWorld::Run(const MatchSpec& spec) {
     };
     std::vector<Seat> seats;
     for (const std::string& id : alive) seats.push_back({id, nullptr, nullptr});
-    while (EventManager::mCurGameStat != GameStatType::EndGame && t < spec.timeLimit) {
+    while (EventManager::CurGameStat() != GameStatType::EndGame && t < spec.timeLimit) {
         engine.Step(dt);
         t += dt;
         ++out.steps;
@@ -230,7 +231,7 @@ MatchResult SimWorld::Run(const MatchSpec& spec) {
     out.seconds = t;
     books.Listen(false);
 
-    const bool ended = EventManager::mCurGameStat == GameStatType::EndGame;
+    const bool ended = EventManager::CurGameStat() == GameStatType::EndGame;
     const bool playerAlive = alive.count(roster->MMainRoleId()) != 0;
     out.outcome = !ended ? "draw" : (playerAlive ? "win" : "loss");
     if (ended && alive.size() == 1) {

@@ -4,7 +4,6 @@
 #include "battle/RoleManager.h"
 #include "data/Tool.h"
 #include "frame/EventManager.h"
-#include "frame/GameManager.h"
 #include "net/NetManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -38,7 +37,7 @@ void MatchStart::GameStart() {
                 rt::LogWarn(rt::Cat("开始游戏失败-->>>", answer.body ? answer.message : std::string("网络异常")));
                 return;
             }
-            if (GameManager* gm = GameManager::Instance()) gm->mPlay_id = answer.Text("play_id");
+            RoleManager::Instance()->Match().playId = answer.Text("play_id");
             OpenMatch();
         },
         0);

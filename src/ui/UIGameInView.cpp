@@ -4,7 +4,6 @@
 #include "ui/UIGameInView.h"
 
 #include "battle/RoleManager.h"
-#include "frame/GameManager.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/Transition.h"
 #include "platform/ui/Widgets.h"
@@ -184,13 +183,12 @@ void UIGameInView::EndGameFun(EventArg) {
 rt::Routine UIGameInView::EndWait(float seconds) {
     co_await rt::WaitSeconds(seconds);
     mEndWaiting = false;
-    GameManager* gm = GameManager::Instance();
     UIManager* m = UIManager::Instance();
     RoleManager* rm = RoleManager::Instance();
     auto me = rm->GetMainRoleData();
-    rt::LogInfo(rt::Cat("对局结束-->>>", gm && gm->mGameIsWin ? "胜利" : "失败", " 击杀-->>>", me ? me->_roleSkillNumber : 0,
+    rt::LogInfo(rt::Cat("对局结束-->>>", rm->Match().isWin ? "胜利" : "失败", " 击杀-->>>", me ? me->_roleSkillNumber : 0,
                         " 存活-->>>", rm->MBirthtRoleIdAndDataList().size()));
-    if (gm && gm->mGameIsWin) {
+    if (rm->Match().isWin) {
         m->ShowViewUI(UIViewType::UIResultView, nullptr);
     } else {
         m->OpenPopView(UIViewType::UIResultFailView);

@@ -1,6 +1,6 @@
 #include "ui/UILoadView.h"
 
-#include "frame/GameManager.h"
+#include "frame/BootProgress.h"
 #include "frame/ResourcesManager.h"
 #include "net/NetManager.h"
 #include "platform/core/Log.h"
@@ -38,11 +38,11 @@ UILoadView::Count UILoadView::LoadCount() {
         c.done += w.done;
         c.total += w.total;
     }
-    if (GameManager* gm = GameManager::Existing()) {
+    if (BootProgress* boot = BootProgress::Current()) {
         // Activation is held back, so the scene's load rests at 0.9: that is done.
         c.total += 2;
-        if (gm->mAsyncOp && gm->mAsyncOp->progress() >= 0.9f) ++c.done;
-        if (gm->mLoginServerIsOk) ++c.done;
+        if (boot->MainSceneProgress() >= 0.9f) ++c.done;
+        if (boot->LoggedIn()) ++c.done;
     }
     return c;
 }
@@ -50,9 +50,9 @@ UILoadView::Count UILoadView::LoadCount() {
 void UILoadView::OnUpdate() {
     ShowLoginFailure();
     if (inrValue == 1.0f) return;
-    // Without a boot object (a view manager started on its own) this makes
-    // one, and with it the start-up.
-    GameManager* gm = GameManager::Instance();
+    // Without a boot object (a view manager started on its own) nothing
+    // starts: the bar waits and reports to no one.
+    BootProgress* boot = BootProgress::Current();
     const Count count = LoadCount();
     const float target = count.total > 0 && count.done >= count.total ? 1.0f : count.Fraction();
     loadPro = target;
@@ -60,7 +60,7 @@ void UILoadView::OnUpdate() {
     inrValue = std::max(inrValue, std::min(target, inrValue + step));
     if (inrValue >= 1.0f) {
         inrValue = 1.0f;
-        if (gm) gm->SetMainSceneLoad();
+        if (boot) boot->MainSceneShown();
     }
     if (rt::ui::ProgressBar* bar = mPro_bar.Get()) bar->setValue(inrValue * 100.0f);
 }

@@ -2,7 +2,6 @@
 
 #include "data/DataManager.h"
 #include "data/Tool.h"
-#include "frame/GameManager.h"
 #include "frame/SoundManager.h"
 #include "net/NetAccount.h"
 #include "net/NetManager.h"

@@ -4,7 +4,6 @@
 #include "battle/RoleManager.h"
 #include "data/DataManager.h"
 #include "data/Tool.h"
-#include "frame/GameManager.h"
 #include "frame/SoundManager.h"
 #include "frame/SoundType.h"
 #include "net/NetAccount.h"
@@ -82,7 +81,6 @@ void UIResultView::NET_game_end() {
     const int kills = mBirthRoleData ? mBirthRoleData->_roleSkillNumber : 0;
     const int items = mBirthRoleData ? mBirthRoleData->_get_item : 0;
     const float exp = mBirthRoleData ? mBirthRoleData->_get_exp : 0.0f;
-    GameManager* gm = GameManager::Instance();
     rt::Ref<UIResultView> self(this);
     NetManager::Instance()->Send<calls::GameEnd>(
         [self](const CallResult& answer) {
@@ -94,7 +92,7 @@ void UIResultView::NET_game_end() {
                 v->NET_game_endErrorcb(answer);
             }
         },
-        gm ? gm->mPlay_id : std::string(), gm && gm->mGameIsWin ? "1" : "0", 0, kills, items, exp,
+        rm->Match().playId, rm->Match().isWin ? "1" : "0", 0, kills, items, exp,
         mission.reward_entities, mission.drop_ids);
 }
 
@@ -142,8 +140,7 @@ void UIResultView::SetView() {
     }
     if (rt::ui::Widget* b = mNormalBtn.Get()) b->onClick.Set([this] { NormalBtnFun(); });
     if (rt::ui::Widget* b = mAdBtn.Get()) b->onClick.Set([this] { AdBtnFun(); });
-    GameManager* gm = GameManager::Instance();
-    const bool win = gm && gm->mGameIsWin;
+    const bool win = rm->Match().isWin;
     RewardMoney = win ? rm->MMissionConfig().win : rm->MMissionConfig().fail;
     if (rt::ui::Widget* t = mMoneyText.Get()) t->setText(std::to_string(RewardMoney));
     // The page's own headline (the package's extra).

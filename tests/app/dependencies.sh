@@ -1,8 +1,8 @@
 #!/bin/sh
 # The game folders depend one way: each may include only the folders below it
-# (and platform/). The boot object, src/frame/GameManager.cpp, is the one file
-# allowed to reach upward. The backend (server/srv) may include only its own
-# files, platform/ and schema/ (what the game and the backend agree on).
+# (and platform/). Start-up, which knows every folder, lives at the top, in
+# app/. The backend (server/srv) may include only its own files, platform/
+# and schema/ (what the game and the backend agree on).
 # Prints every include that breaks the order.
 src="$1/src"
 rank() {
@@ -15,7 +15,6 @@ bad=0
 for dir in schema frame data net battle heroes ui store; do
     here=$(rank "$dir")
     for f in $(find "$src/$dir" -name '*.h' -o -name '*.cpp'); do
-        [ "$f" = "$src/frame/GameManager.cpp" ] && continue
         for inc in $(sed -n 's/^#include "\([a-z]*\)\/.*/\1/p' "$f" | sort -u); do
             [ "$inc" = "$dir" ] && continue
             there=$(rank "$inc")

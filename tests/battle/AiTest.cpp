@@ -1,3 +1,4 @@
+#include "app/Boot.h"
 #include "battle/FighterAccess.h"
 #include "battle/MapManager.h"
 #include "battle/RoleAi.h"
@@ -41,6 +42,7 @@ class AiTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        CreateManagers(ManagerSet::Battle);
         EventManager::ResetForTests();
         RegisterHeroes();
         MapManager::Instance()->InitMap();

@@ -3,6 +3,7 @@
 // walks again, footsteps raise their effect and sound, and a clip event no
 // class handles is reported once.
 
+#include "app/Boot.h"
 #include "battle/BattleComponents.h"
 #include "battle/FighterAccess.h"
 #include "battle/MapManager.h"
@@ -36,6 +37,7 @@ class HeroClipsTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        CreateManagers(ManagerSet::Battle);
         rt::RegisterPhysicsComponents();
         rt::RegisterAnimComponents();
         rt::RegisterAudioComponents();

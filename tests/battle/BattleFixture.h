@@ -4,6 +4,7 @@
 // templates through the map's own set-up call, so they carry their animator,
 // body, collider, attachment sets and prop anchor like in the game.
 
+#include "app/Boot.h"
 #include "battle/FighterAccess.h"
 #include "battle/MapManager.h"
 #include "battle/RoleBase.h"
@@ -65,6 +66,7 @@ class BattleTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        CreateManagers(ManagerSet::Battle);
         roster = StartBattleWorld();
         ASSERT_FALSE(HasFailure());
         EventManager::GameRun(GameStatType::RunGame);

@@ -2,7 +2,6 @@
 
 #include "battle/HitRules.h"
 #include "battle/props/RolePropsBase.h"
-#include "frame/GameManager.h"
 #include "platform/core/Log.h"
 
 #include <glm/gtc/epsilon.hpp>
@@ -218,10 +217,10 @@ TEST_F(CombatTest, ThePlayerDyingAsOneOfTheLastTwoEndsTheMatchOnceAsALoss) {
     RoleBase* o = Spawn(RoleKingType::Tevrin, {0, 0, 3}, false);
     p->mRoleHp = 100;
     p->mRoleDefend = 0;
-    GameManager::Instance()->mGameIsWin = true;
+    RoleManager::Instance()->Match().isWin = true;
     p->Role_BeAtkFun(o->mRoleID, o->RoleKing(), RoleSkillType::Tevrin_skill_3, 100, kRank, -kAlongZ);
     EXPECT_EQ(heard.endGames, 1);
-    EXPECT_FALSE(GameManager::Instance()->mGameIsWin);
+    EXPECT_FALSE(RoleManager::Instance()->Match().isWin);
     EXPECT_TRUE(p->mRoleIsDie);
     EXPECT_EQ(p->MRoleType(), RoleStateType::die);
     EXPECT_FALSE(p->MCurColl()->enabled());

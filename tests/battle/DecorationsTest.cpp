@@ -1,3 +1,4 @@
+#include "app/Boot.h"
 #include "battle/MapManager.h"
 #include "frame/TickManager.h"
 #include "battle/Decorations.h"
@@ -16,6 +17,7 @@ class DecorationTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        CreateManagers(ManagerSet::Battle);
         TickManager::Instance();
         MapManager::Instance()->InitMap();
     }

@@ -1,3 +1,4 @@
+#include "app/Boot.h"
 #include "battle/FighterAccess.h"
 #include "battle/MapManager.h"
 #include "battle/RoleBase.h"
@@ -19,6 +20,7 @@ class FighterTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        CreateManagers(ManagerSet::Battle);
         EventManager::ResetForTests();
         RegisterHeroes();
         MapManager::Instance()->InitMap();

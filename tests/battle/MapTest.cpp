@@ -1,3 +1,4 @@
+#include "app/Boot.h"
 #include "battle/MapManager.h"
 #include "battle/CameraManager.h"
 #include "platform/physics/Physics.h"
@@ -71,7 +72,13 @@ TEST_F(CameraTest, ARemovedTargetStopsTheFollowSilently) {
     EXPECT_FALSE(cam->mIsFollowBo);
 }
 
-class PushTest : public EngineTest {};
+class PushTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        CreateManagers(ManagerSet::Battle);
+    }
+};
 
 TEST_F(PushTest, APushedCrateFliesUpAndOffAndLeavesTheProbedLayers) {
     MapManager* map = MapManager::Instance();

@@ -1,6 +1,6 @@
+#include "app/Boot.h"
 #include "battle/RoleManager.h"
 #include "frame/EventManager.h"
-#include "frame/GameManager.h"
 #include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
@@ -24,19 +24,19 @@ struct Watcher : rt::Object {
         log.push_back("left " + std::to_string(o->mResidueRoleNumber) + (o->mIsMainRole ? " by player " : " ") +
                       std::to_string(o->mKillRoleNumber));
     }
-    void End(EventArg) { log.push_back("EndGame win=" + std::to_string(GameManager::Instance()->mGameIsWin)); }
+    void End(EventArg) { log.push_back("EndGame win=" + std::to_string(RoleManager::Instance()->Match().isWin)); }
 };
 
 class RosterTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        CreateManagers(ManagerSet::Battle);
         EventManager::ResetForTests();
         EventManager::GameEventOn(GameEventType::GameIn_SkillRole, &w, EventDele::Of<&Watcher::Kill>(&w));
         EventManager::GameEventOn(GameEventType::GameIn_SkillRoleNumber, &w, EventDele::Of<&Watcher::Number>(&w));
         EventManager::GameOn(GameStatType::EndGame, EventDele::Of<&Watcher::End>(&w));
         roster = RoleManager::Instance();
-        GameManager::Instance();  // holds the match result, as the boot scene's object does
         EventManager::GameRun(GameStatType::RunGame);
     }
     void TearDown() override {
@@ -95,13 +95,13 @@ TEST_F(RosterTest, KillingTheLastOpponentWinsAfterTheKillNotice) {
 TEST_F(RosterTest, ThePlayerDyingAmongTheLastTwoEndsTheMatchOnceAsALoss) {
     Spawn(1);
     // The player's own death raises the end as a loss first.
-    GameManager::Instance()->mGameIsWin = false;
+    RoleManager::Instance()->Match().isWin = false;
     EventManager::GameRun(GameStatType::EndGame);
     w.log.clear();
     Kill("BRAX_ZSQ_1", "BRAX_ZSQ_0");
     EXPECT_EQ(w.log, (std::vector<std::string>{"kill BRAX_ZSQ_1>BRAX_ZSQ_0", "left 2 1", "left 1 1"}))
         << "the count check finds the match already over";
-    EXPECT_FALSE(GameManager::Instance()->mGameIsWin);
+    EXPECT_FALSE(RoleManager::Instance()->Match().isWin);
 }
 
 TEST_F(RosterTest, AnOpponentKillCreditsThatOpponentAndDoesNotEndABigMatch) {

@@ -1,6 +1,7 @@
 // The player's talents reach the fighter's statistics: owned talent themes at
 // their stored levels from the account, applied when the fighter is set up.
 
+#include "app/Boot.h"
 #include "battle/RoleBase.h"
 #include "data/DataManager.h"
 #include "frame/EventManager.h"
@@ -17,6 +18,7 @@ class TalentTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        CreateManagers(ManagerSet::Battle);
         EventManager::ResetForTests();
         NetAccount::CurAccount().ResetForTests();
         RegisterHeroes();

@@ -4,6 +4,7 @@
 // template names are unique across the five folders. Each test lists every
 // missing name at once, so one run shows the whole gap.
 
+#include "app/Boot.h"
 #include "app/Components.h"
 #include "frame/PoolManager.h"
 #include "frame/ResourcesManager.h"
@@ -145,6 +146,7 @@ protected:
         rt::AudioDevice::SetMode(rt::AudioDevice::Mode::Null);
         rt::Templates::Clear();
         capture = new rt::LogCapture();
+        CreateManagers(ManagerSet::Battle);
         res = ResourcesManager::Instance();
         loadedAll = res->LoadAllNow();
         for (const auto& line : capture->Lines()) {

@@ -1,6 +1,7 @@
 #include "DataTestSupport.h"
 #include "support/TestEngine.h"
 
+#include "app/Boot.h"
 #include "data/AccountData.h"
 #include "data/DataManager.h"
 #include "frame/EventManager.h"
@@ -249,7 +250,13 @@ TEST(AccountEnums, MemberNamesAreTheAnswerKeys) {
 }
 
 // The configuration travels through the snapshot into the scene's DataManager.
-class AccountConfigTest : public testing_support::EngineTest {};
+class AccountConfigTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        CreateManagers(ManagerSet::Battle);
+    }
+};
 
 TEST_F(AccountConfigTest, ServerConfigBuildsTheTablesOfTheSceneManager) {
     AccountData a(kLogin);

@@ -17,7 +17,7 @@ struct Listener : rt::Object {
         auto* o = arg.As<GameEventObj>();
         log->push_back(name + ":" + (o ? o->mRoleID : std::string("null")));
     }
-    void ReadState(EventArg) { log->push_back(EnumName(EventManager::mCurGameStat)); }
+    void ReadState(EventArg) { log->push_back(EnumName(EventManager::CurGameStat())); }
 };
 
 class EventBusTest : public ::testing::Test {
@@ -53,7 +53,7 @@ TEST_F(EventBusTest, AFlowHandlerRegisteredTwiceRunsTwiceAndOneOffRemovesOne) {
 
 TEST_F(EventBusTest, TheCurrentStateChangesBeforeListenersRunEvenWithNone) {
     EventManager::GameRun(GameStatType::StartGame);
-    EXPECT_EQ(EventManager::mCurGameStat, GameStatType::StartGame);
+    EXPECT_EQ(EventManager::CurGameStat(), GameStatType::StartGame);
     Listener a = Make("a");
     EventManager::GameOn(GameStatType::PauseGame, EventDele::Of<&Listener::ReadState>(&a));
     EventManager::GameRun(GameStatType::PauseGame);
@@ -61,7 +61,7 @@ TEST_F(EventBusTest, TheCurrentStateChangesBeforeListenersRunEvenWithNone) {
     // Raising events nobody raises in the game is valid.
     EventManager::GameRun(GameStatType::EndGame_Ok);
     EventManager::GameEventRun(GameEventType::GameIn_ShowRoleNumber);
-    EXPECT_EQ(EventManager::mCurGameStat, GameStatType::EndGame_Ok);
+    EXPECT_EQ(EventManager::CurGameStat(), GameStatType::EndGame_Ok);
 }
 
 struct Mutator : rt::Object {

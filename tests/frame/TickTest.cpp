@@ -1,3 +1,4 @@
+#include "app/Boot.h"
 #include "frame/Tick.h"
 #include "frame/TickManager.h"
 #include "platform/core/Log.h"
@@ -22,6 +23,7 @@ protected:
     }
     void SetUp() override {
         EngineTest::SetUp();
+        CreateManagers(ManagerSet::Battle);
         manager = TickManager::Instance();
     }
     TickManager* manager = nullptr;

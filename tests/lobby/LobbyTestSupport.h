@@ -114,6 +114,7 @@ protected:
         if (port <= 0) return false;
         NetSettings::Current().serverUrl = "http://127.0.0.1:" + std::to_string(port) + "/";
         rt::HttpClient::Default().SetFrameWaitMs(5);
+        CreateManagers(ManagerSet::Network);
         NetManager::Instance()->LoadNimb("");
         return RunUntil([&] { return log.Contains("SDK--->>登陆完成") || log.Contains("登陆失败"); }) &&
                log.Contains("SDK--->>登陆完成");

@@ -1,6 +1,7 @@
 // The lobby: the profile strip and rank badge from the account, the currency
 // raise, the timed box slots, the tabs, and the start button's game start.
 
+#include "battle/RoleManager.h"
 #include "lobby/LobbyTestSupport.h"
 #include "platform/ui/Controller.h"
 #include "platform/ui/List.h"
@@ -183,7 +184,7 @@ TEST_F(LobbyServerTest, TheStartButtonStartsOneGameOnTheBackendAndOpensTheMatch)
     auto matchOpened = [&] { return log.Count("打开页面-->>>UIMatchView") + log.Count("开始游戏-->>>布置对局"); };
     ASSERT_TRUE(RunUntil([&] { return matchOpened() > 0; }));
     ASSERT_TRUE(Settle());
-    EXPECT_FALSE(gameManager->mPlay_id.empty()) << "the play id of the game start is kept";
+    EXPECT_FALSE(RoleManager::Instance()->Match().playId.empty()) << "the play id of the game start is kept";
     EXPECT_EQ(matchOpened(), 1);
 }
 #endif

@@ -123,7 +123,7 @@ TEST_F(EndToEnd, AWrongAccessKeyIsAFailedLogin) {
 }
 
 TEST_F(EndToEnd, TheSdkLoginGivesAUserId) {
-    Outcome o = Call([&](Outcome& out) { TesselSDK::Instance()->NET_reqLogin(out.Complete(), out.Error(), ""); });
+    Outcome o = Call([&](Outcome& out) { Sdk().NET_reqLogin(out.Complete(), out.Error(), ""); });
     ASSERT_EQ(o.completes.size(), 1u);
     auto answer = rt::ParseJsonObject(o.completes[0]);
     ASSERT_TRUE(answer.has_value());

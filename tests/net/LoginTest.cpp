@@ -42,7 +42,8 @@ protected:
 }  // namespace
 
 TEST_F(Login, DeviceCodeIsMadeOnceFromASecureSourceAndReused) {
-    Net();
+    // The first login makes it.
+    Net().LoadNimb("");
     std::string code = Store().GetString("Nimb_TestCode");
     ASSERT_EQ(code.rfind("nimb_1700000000", 0), 0u) << code;
     std::string random = code.substr(15);

@@ -2,6 +2,7 @@
 // A fresh engine with the backend client pointed at a capture server, a
 // pinned clock and an empty account.
 
+#include "app/Boot.h"
 #include "net/CaptureServer.h"
 #include "net/NetAccount.h"
 #include "net/NetManager.h"
@@ -80,7 +81,17 @@ protected:
         NetAccount::CurAccount().CreateAccountData(text);
     }
 
-    NetManager& Net() { return *NetManager::Instance(); }
+    // The network's managers, made as boot makes them the first time a test
+    // asks, so a test may change the settings before (the game fixes them
+    // before start-up).
+    NetManager& Net() {
+        CreateManagers(ManagerSet::Network);
+        return *NetManager::Instance();
+    }
+    TesselSDK& Sdk() {
+        CreateManagers(ManagerSet::Network);
+        return *TesselSDK::Instance();
+    }
 
     CaptureServer capture;
 

@@ -6,7 +6,7 @@
 
 #include "battle/RoleManager.h"
 #include "data/DataManager.h"
-#include "frame/GameManager.h"
+#include "app/GameManager.h"
 #include "net/BundledBackend.h"
 #include "platform/core/Input.h"
 #include "platform/ui/Package.h"
@@ -53,9 +53,9 @@ protected:
     void PlayedMatch(bool win) {
         Outcome start = Call([&](Outcome& o) { Net().Send<calls::GameStart>(o.Hear(), 0); });
         ASSERT_EQ(start.completes.size(), 1u);
-        gm->mPlay_id = rt::MemberText(*rt::ParseJsonObject(start.completes[0]), "play_id");
-        gm->mGameIsWin = win;
         RoleManager* rm = RoleManager::Instance();
+        rm->Match().playId = rt::MemberText(*rt::ParseJsonObject(start.completes[0]), "play_id");
+        rm->Match().isWin = win;
         rm->InitMissionConfig();
         auto me = rm->SeBirthtRoleIdAndData(rt::CreateObject("p"), 0, "我", RoleKingType::Kalto, "skin", "headIcon_0", true);
         rm->SetMMainRoleId(me->_id);

@@ -193,7 +193,7 @@ TEST_F(WireFormat, LoginQueryHasNoTokenEncodesItsValuesAndKeepsTheDollarAfterDev
 }
 
 TEST_F(WireFormat, SdkBodiesAndHeadersAreExact) {
-    TesselSDK& sdk = *TesselSDK::Instance();
+    TesselSDK& sdk = Sdk();
     sdk.NET_reqLogin(nullptr, nullptr, "");
     sdk.NET_pushEvents(nullptr, nullptr, "e1", "d", "3");
     sdk.NET_reqConfig(nullptr, nullptr);
@@ -214,7 +214,7 @@ TEST_F(WireFormat, SdkBodiesAndHeadersAreExact) {
 TEST_F(WireFormat, SdkAddressesComeFromTheirOwnSettings) {
     CaptureServer events;
     NetSettings::Current().sdkEventUrl = events.Base() + "log/";
-    TesselSDK& sdk = *TesselSDK::Instance();
+    TesselSDK& sdk = Sdk();
     sdk.NET_reqLogin(nullptr, nullptr, "p1");
     sdk.NET_pushEvents(nullptr, nullptr, "e", "d", "1");
     ASSERT_TRUE(RunUntil([&] { return capture.Count() == 1 && events.Count() == 1 && !sdk.isRunning; }));

@@ -1,3 +1,4 @@
+#include "app/Boot.h"
 #include "frame/EventManager.h"
 #include "frame/PoolManager.h"
 #include "frame/ResourcesManager.h"
@@ -56,6 +57,7 @@ class ResourcesTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        CreateManagers(ManagerSet::Battle);
         rt::RegisterAnimComponents();
         rt::RegisterAudioComponents();
         rt::AudioDevice::Shutdown();

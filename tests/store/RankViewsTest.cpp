@@ -7,7 +7,7 @@
 
 #include "StoreViewsFixture.h"
 #include "data/DataManager.h"
-#include "frame/GameManager.h"
+#include "app/GameManager.h"
 #include "platform/ui/Controller.h"
 #include "platform/ui/List.h"
 #include "platform/ui/Widgets.h"

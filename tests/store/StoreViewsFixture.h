@@ -6,8 +6,9 @@
 
 #ifdef ARENA_TEST_WITH_SERVER
 
+#include "app/GameManager.h"
+#include "battle/RoleManager.h"
 #include "data/DataManager.h"
-#include "frame/GameManager.h"
 #include "net/NetManager.h"
 #include "net/NetSettings.h"
 #include "platform/core/Clock.h"
@@ -55,7 +56,8 @@ protected:
         rt::HttpClient::Default().SetFrameWaitMs(5);
         manager = MakeManager(Views());
         ASSERT_NE(manager, nullptr);
-        // The load view boots the game, which logs in to the backend and opens the lobby.
+        MakeBootingGameManager();
+        // The boot object starts the game, which logs in to the backend and opens the lobby.
         ASSERT_TRUE(RunUntil([&] { return log.Contains("全部准备完成"); }, 6000)) << "logged in";
         ASSERT_TRUE(Settle());
     }
@@ -120,19 +122,18 @@ protected:
     // Wins the account's current mission through the backend (game start,
     // then game end); the end answer's text ("failed:" and the text when refused).
     std::string WinMatch() {
-        GameManager* gm = GameManager::Instance();
-        if (!gm) gm = MakeGameManager();
         std::string started, ended;
         NetManager::Instance()->Send<calls::GameStart>(
             [&](const CallResult& r) { started = r.ok ? r.text : "failed:" + r.text; }, 0);
         EXPECT_TRUE(RunUntil([&] { return !started.empty(); }));
         auto s = rt::ParseJsonObject(started);
-        gm->mPlay_id = s ? rt::MemberText(*s, "play_id") : "";
-        gm->mGameIsWin = true;
+        MatchState& match = RoleManager::Instance()->Match();
+        match.playId = s ? rt::MemberText(*s, "play_id") : "";
+        match.isWin = true;
         // A callback, so the answer is merged into the snapshot.
         NetManager::Instance()->Send<calls::GameEnd>(
-            [&](const CallResult& r) { ended = r.ok ? r.text : "failed:" + r.text; }, gm->mPlay_id,
-            gm->mGameIsWin ? "1" : "0", 0, 3, 2, 30.0f, "", "");
+            [&](const CallResult& r) { ended = r.ok ? r.text : "failed:" + r.text; }, match.playId,
+            match.isWin ? "1" : "0", 0, 3, 2, 30.0f, "", "");
         EXPECT_TRUE(RunUntil([&] { return !ended.empty(); }));
         EXPECT_TRUE(Settle());
         return ended;

@@ -99,7 +99,7 @@ TEST_F(HudTest, OpeningStartsTheMatchAndCountsTheRoster) {
 
     // Hidden, the page hears nothing more.
     m->ShowViewUI(UIViewType::UILoadView, nullptr);
-    EXPECT_TRUE(EventManager::UserInfoEventDeleDic[GameEventType::GameIn_HPMove].empty());
+    EXPECT_EQ(EventManager::ListenerCount(GameEventType::GameIn_HPMove), 0u);
 }
 
 TEST_F(HudTest, BarsComeFromTheHeadOfTheFreeListAndGoBackToItsEnd) {
@@ -421,7 +421,7 @@ TEST_F(HudTest, TheEndWaitLeadsToTheResultPageOrTheFailDialog) {
         NetAccount::CurAccount().MergeAccountData(c.settings);
         Spawn(1);
         Open();
-        gm->mGameIsWin = c.win;
+        RoleManager::Instance()->Match().isWin = c.win;
         rt::LogCapture cap;
         EventManager::GameRun(GameStatType::EndGame);
         EXPECT_EQ(cap.Count("GameEndTime"), c.defaultLines);

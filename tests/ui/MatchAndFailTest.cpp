@@ -175,7 +175,7 @@ TEST_F(FlowTest, AWatchedVideoRevivesOnceAndClosesTheDialog) {
     TapWidget(d->mAdBtn.Get());  // headless: the answer comes at once
     Frames(1);
     EXPECT_EQ(revived, 1);
-    EXPECT_EQ(EventManager::mCurGameStat, GameStatType::AfreshGame);
+    EXPECT_EQ(EventManager::CurGameStat(), GameStatType::AfreshGame);
     EXPECT_TRUE(m->mPopDic.empty());
     EXPECT_EQ(m->mCurView->mViewName, "UILoadView") << "the page under the dialog stays";
     Frames(6 * 60);

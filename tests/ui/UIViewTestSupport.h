@@ -2,8 +2,9 @@
 // A view manager on a fresh engine, with the view templates under "prefabs"
 // pointing at the real UI packages of content/ui/.
 
+#include "app/Boot.h"
+#include "app/GameManager.h"
 #include "frame/EventManager.h"
-#include "frame/GameManager.h"
 #include "net/NetAccount.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Template.h"
@@ -47,6 +48,8 @@ inline UIManager* InstantiateViewManager(rt::Engine& engine, std::vector<std::st
     std::string error;
     EXPECT_TRUE(rt::ParseTemplateNode(node, t.root, error)) << error;
     rt::SceneObject* o = engine.Instantiate(t);
+    // The rest of the managers, as arena makes them once the boot scene is loaded.
+    CreateManagers();
     return o ? o->GetComponent<UIManager>() : nullptr;
 }
 
@@ -59,6 +62,7 @@ protected:
         EventManager::ResetForTests();
         NetAccount::CurAccount().ResetForTests();
         RegisterUIComponents();
+        CreateManagers(ManagerSet::Battle);
     }
     void TearDown() override {
         EventManager::ResetForTests();
@@ -75,6 +79,8 @@ protected:
         o->SetActive(false);
         return o->AddComponent<GameManager>();
     }
+    // The boot object as the boot scene carries it: its first frame starts the game.
+    GameManager* MakeBootingGameManager() { return rt::CreateObject("GameManager")->AddComponent<GameManager>(); }
 
     // Taps the middle of a widget.
     void TapWidget(const rt::ui::Widget* w) {

@@ -132,7 +132,7 @@ protected:
 TEST_F(PauseTest, ContinueResumesTheGameAndCloses) {
     TapWidget(pause->mContinueBtn.Get());
     EXPECT_EQ(continued, 1);
-    EXPECT_EQ(EventManager::mCurGameStat, GameStatType::ContinueGame);
+    EXPECT_EQ(EventManager::CurGameStat(), GameStatType::ContinueGame);
     EXPECT_TRUE(m->mPopDic.empty());
     EXPECT_EQ(m->mPopLast_SortingOrder, 100);
     EXPECT_EQ(m->mCurView->mViewName, "UILoadView") << "the page under it is untouched";

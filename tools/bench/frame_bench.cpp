@@ -3,6 +3,7 @@
 // The timer pass must not allocate: a counting operator new reports the
 // allocations made inside the measured loop as a counter ("allocs/pass").
 
+#include "app/Boot.h"
 #include "frame/EventManager.h"
 #include "frame/Tick.h"
 #include "frame/TickManager.h"
@@ -18,6 +19,7 @@ namespace {
 void BM_TickManagerPass1000(benchmark::State& state) {
     rt::SetLogToStderr(false);
     rt::Engine engine;
+    CreateManagers(ManagerSet::Battle);
     TickManager* m = TickManager::Instance();
     long long sink = 0;
     std::vector<std::shared_ptr<Tick>> ticks;

@@ -2,6 +2,7 @@
 // end (queue -> HTTP over loopback -> the bundled backend -> merge -> callback)
 // driven by the frame loop, as the lobby issues it.
 
+#include "app/Boot.h"
 #include "net/NetAccount.h"
 #include "net/NetManager.h"
 #include "net/NetSettings.h"
@@ -23,6 +24,7 @@ void BM_BuildEncodedQuery(benchmark::State& state) {
     rt::SetLogToStderr(false);
     rt::Engine engine;
     rt::KeyValueStore::SetDefault(std::make_unique<rt::KeyValueStore>(":memory:"));
+    CreateManagers(ManagerSet::Network);
     NetManager* n = NetManager::Instance();
     QueuedCall p;
     p.call = &calls::GameEnd;
@@ -57,6 +59,7 @@ void BM_QueuedCallRoundTrip(benchmark::State& state) {
     {
         rt::Engine engine;
         NetAccount::CurAccount().ResetForTests();
+        CreateManagers(ManagerSet::Network);
         NetManager* n = NetManager::Instance();
         bool loggedIn = false;
         rt::LogCapture log;

@@ -5,6 +5,7 @@
 // reading and parsing); a warm pool must fetch and return effect copies
 // without allocating ("allocs/cycle").
 
+#include "app/Boot.h"
 #include "battle/BattleComponents.h"
 #include "heroes/Heroes.h"
 #include "frame/FrameComponents.h"
@@ -38,6 +39,7 @@ void RegisterKinds() {
     rt::RegisterAnimComponents();
     rt::RegisterAudioComponents();
     rt::RegisterRenderComponents();
+    CreateManagers(ManagerSet::Battle);
 }
 
 void LoadAll(benchmark::State& state, bool realMixer) {

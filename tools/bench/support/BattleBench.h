@@ -2,6 +2,7 @@
 // What the battle benchmarks share: an engine with the game's kinds,
 // templates and tables, fighters spawned as the map spawns them, and the
 // allocation counter for "allocs/op".
+#include "app/Boot.h"
 #include "battle/BattleComponents.h"
 #include "battle/MapManager.h"
 #include "battle/RoleBase.h"
@@ -55,6 +56,7 @@ struct Battle {
         rt::RegisterAnimComponents();
         rt::RegisterAudioComponents();
         rt::RegisterRenderComponents();
+        CreateManagers(ManagerSet::Battle);
         std::string text;
         rt::ReadTextFile(rt::Paths::Join(rt::Paths::Content(), "config/config.json"), text);
         if (auto doc = rt::ParseJsonObject(text)) DataManager::Instance()->SetDataManager(*doc);

@@ -4,9 +4,10 @@
 // manager of the boot scene (with a boot object that never boots). Frames
 // draw through the real 2D batcher; nothing reaches a GPU.
 
+#include "app/Boot.h"
 #include "app/Components.h"
+#include "app/GameManager.h"
 #include "data/DataManager.h"
-#include "frame/GameManager.h"
 #include "frame/ResourcesManager.h"
 #include "net/NetAccount.h"
 #include "platform/audio/Audio.h"
@@ -39,6 +40,7 @@ struct Lobby {
         rt::Screen::width = 720;
         rt::Screen::height = 1280;
         RegisterAllComponents();
+        CreateManagers(ManagerSet::Battle);
         ResourcesManager::Instance()->LoadAllNow();
         std::string text;
         rt::ReadTextFile(rt::Paths::Join(rt::Paths::Content(), "config/config.json"), text);
@@ -65,6 +67,7 @@ struct Lobby {
             rt::ParseTemplateNode(o, t.root, error);
             manager = engine->Instantiate(t)->GetComponent<UIManager>();
         }
+        CreateManagers();
         Frame();
     }
     ~Lobby() {

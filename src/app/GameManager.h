@@ -1,9 +1,11 @@
 #pragma once
-// The boot object. Brings the managers up in a fixed order, starts the three
-// preparations (templates, login, background load of the main scene) and
-// opens the lobby once all three have reported success. Also holds the
-// current match's play id and result.
+// The boot object, carried by the boot scene. Once every manager exists
+// (CreateManagers, src/app/Boot.h) it starts them in a fixed order, starts the
+// three preparations (templates, login, background load of the main scene)
+// and opens the lobby once all three have reported success. The load view
+// sees it as BootProgress.
 
+#include "frame/BootProgress.h"
 #include "frame/EventManager.h"
 #include "frame/Instance.h"
 #include "platform/core/Component.h"
@@ -12,7 +14,7 @@
 #include <memory>
 #include <string>
 
-class GameManager : public rt::Component, public ManagerInstance<GameManager> {
+class GameManager : public rt::Component, public BootProgress, public ManagerInstance<GameManager> {
 public:
     static constexpr const char* kTypeName = "GameManager";
     std::string TypeName() const override { return kTypeName; }
@@ -31,6 +33,9 @@ public:
     void LoadPrefabs_Ok(EventArg obj);
     void LoginServer_Ok(EventArg obj);
     void SetMainSceneLoad();
+    float MainSceneProgress() const override { return mAsyncOp ? mAsyncOp->progress() : 0.0f; }
+    bool LoggedIn() const override { return mLoginServerIsOk; }
+    void MainSceneShown() override { SetMainSceneLoad(); }
     void AllOkFun();
     void InitGame() {}
     void SetUserId() {}
@@ -39,8 +44,6 @@ public:
     bool mLoginServerIsOk = false;
     bool mSceneLoadIsOk = false;
     std::shared_ptr<rt::SceneLoad> mAsyncOp;
-    std::string mPlay_id;
-    bool mGameIsWin = false;
 
 private:
     bool mStarted = false;

@@ -1,4 +1,4 @@
-#include "frame/GameManager.h"
+#include "app/GameManager.h"
 
 #include "battle/MapManager.h"
 #include "battle/RoleManager.h"
@@ -13,12 +13,6 @@
 #include "net/TesselSDK.h"
 #include "platform/core/Log.h"
 #include "ui/UIManager.h"
-
-// The boot object is the one file of the game folders that reaches upward
-// (battle, net, data, interface): start-up brings every manager up in one
-// fixed order, and that order has to be written in one place. Everything else
-// in frame/ knows only the runtime; the link of frame to the folders above it
-// exists for this file alone (src/frame/CMakeLists.txt).
 
 void GameManager::OnCreate() {
     StoreInstance(this);

@@ -1,8 +1,12 @@
-#include "frame/EventManager.h"
-#include "frame/GameManager.h"
+#include "app/Boot.h"
+#include "app/GameManager.h"
 #include "battle/MapManager.h"
+#include "battle/RoleManager.h"
+#include "data/DataManager.h"
+#include "frame/EventManager.h"
 #include "frame/PoolManager.h"
 #include "frame/ResourcesManager.h"
+#include "frame/SoundManager.h"
 #include "frame/TickManager.h"
 #include "net/Helper.h"
 #include "net/NetManager.h"
@@ -32,10 +36,13 @@ protected:
         EventManager::ResetForTests();
         Helper::SetProxy(nullptr);
     }
-    // The boot object as the first scene carries it: an object named "GameManager".
+    // The boot object as the first scene carries it (an object named
+    // "GameManager"), then the managers, as arena makes them before its first frame.
     GameManager* Boot() {
         rt::SceneObject* o = rt::CreateObject("GameManager");
-        return o->AddComponent<GameManager>();
+        auto* gm = o->AddComponent<GameManager>();
+        CreateManagers();
+        return gm;
     }
 };
 
@@ -55,8 +62,8 @@ TEST_F(BootTest, TheStartUpSequenceRunsItsStepsInOrderOnFirstEnable) {
 
     // What each step leaves behind.
     // 1: the boot object listens for the template load and the login.
-    EXPECT_EQ(EventManager::EventDeleDic[GameStatType::LoadPrefabs_Ok].size(), 1u);
-    EXPECT_EQ(EventManager::EventDeleDic[GameStatType::LoginServer].size(), 1u);
+    EXPECT_EQ(EventManager::ListenerCount(GameStatType::LoadPrefabs_Ok), 1u);
+    EXPECT_EQ(EventManager::ListenerCount(GameStatType::LoginServer), 1u);
     // 2: an empty pool table.
     ASSERT_NE(PoolManager::Instance(), nullptr);
     EXPECT_TRUE(PoolManager::Instance()->PrefabsDic.empty());
@@ -86,7 +93,7 @@ TEST_F(BootTest, TheStartUpSequenceRunsItsStepsInOrderOnFirstEnable) {
     EXPECT_TRUE(gm->mPrefabsLoadIsOk);
     EXPECT_FALSE(ResourcesManager::Instance()->AllPrefabsDic.empty());
     EXPECT_EQ(cap.Count("启动-->>>1 "), 1) << "the sequence runs once";
-    EXPECT_EQ(EventManager::EventDeleDic[GameStatType::LoginServer].size(), 1u);
+    EXPECT_EQ(EventManager::ListenerCount(GameStatType::LoginServer), 1u);
 }
 
 TEST_F(BootTest, TheLobbyOpensOnceOnTheLastOfTheThreeReadinessEventsInAnyOrder) {
@@ -156,19 +163,62 @@ TEST_F(BootTest, OnlyAWellFormedSdkLoginAnswerSetsTheUserId) {
     }
 }
 
-TEST_F(BootTest, InstanceCreatesOneObjectNamedAfterTheTypeOnFirstUse) {
-    EXPECT_EQ(rt::FindObject("TickManager"), nullptr);
-    TickManager* a = TickManager::Instance();
-    TickManager* b = TickManager::getMe();
-    EXPECT_EQ(a, b);
-    ASSERT_NE(rt::FindObject("TickManager"), nullptr);
-    EXPECT_TRUE(a->object().persistent());
-    // A manager placed in the scene is found rather than created again.
-    rt::Destroy(&a->object());
+// Instance() finds and never makes: a manager asked for before boot made it
+// is reported by name, and nothing is created on the way.
+TEST_F(BootTest, AMissingManagerIsReportedByNameAndNeverMade) {
+    struct Case {
+        const char* name;
+        void (*ask)();
+    };
+    const Case cases[] = {
+        {"GameManager", [] { GameManager::Instance(); }},   {"TickManager", [] { TickManager::getMe(); }},
+        {"PoolManager", [] { PoolManager::Instance(); }},   {"ResourcesManager", [] { ResourcesManager::Instance(); }},
+        {"SoundManager", [] { SoundManager::Instance(); }}, {"DataManager", [] { DataManager::Instance(); }},
+        {"MapManager", [] { MapManager::Instance(); }},     {"RoleManager", [] { RoleManager::Instance(); }},
+        {"NetManager", [] { NetManager::Instance(); }},     {"TesselSDK", [] { TesselSDK::Instance(); }},
+        {"UIManager", [] { UIManager::Instance(); }},
+    };
+    const std::size_t objects = engine->ObjectCount();
+    for (const auto& c : cases) {
+        rt::LogCapture cap;
+        try {
+            c.ask();
+            ADD_FAILURE() << c.name << " was handed out without boot";
+        } catch (const MissingManager& e) {
+            EXPECT_EQ(e.typeName(), c.name);
+            EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(cap.Contains(std::string("manager missing-->>>") + c.name)) << c.name;
+        EXPECT_EQ(rt::FindObject(c.name), nullptr) << c.name;
+    }
+    EXPECT_EQ(engine->ObjectCount(), objects);
+    EXPECT_EQ(GameManager::Existing(), nullptr);
+}
+
+TEST_F(BootTest, BootMakesEachManagerOnceAndAdoptsTheOnesTheSceneCarries) {
+    // The boot scene carries the timers; boot adopts them.
+    TickManager* placed = rt::CreateObject("Placed")->AddComponent<TickManager>();
+    CreateManagers(ManagerSet::Battle);
+    EXPECT_EQ(TickManager::Instance(), placed);
+    EXPECT_EQ(rt::FindObject("TickManager"), nullptr) << "no second timer manager";
+    EXPECT_EQ(NetManager::Existing(), nullptr) << "the battle's managers only";
+    CreateManagers();
+    CreateManagers();
+    for (const char* name : {"PoolManager", "ResourcesManager", "SoundManager", "DataManager", "MapManager",
+                             "RoleManager", "NetManager", "TesselSDK", "UIManager"}) {
+        rt::SceneObject* o = rt::FindObject(name);
+        ASSERT_NE(o, nullptr) << name;
+        EXPECT_TRUE(o->persistent()) << name;
+    }
+    std::vector<PoolManager*> pools;
+    engine->FindObjectsOfType(pools, true);
+    EXPECT_EQ(pools.size(), 1u);
+    EXPECT_EQ(PoolManager::Instance(), PoolManager::getMe());
+    // A destroyed manager is gone, not made again behind the caller's back.
+    rt::Destroy(&PoolManager::Instance()->object());
     Frames(1);
-    rt::SceneObject* placed = rt::CreateObject("Placed");
-    TickManager* p = placed->AddComponent<TickManager>();
-    EXPECT_EQ(TickManager::Instance(), p);
+    EXPECT_EQ(PoolManager::Existing(), nullptr);
+    EXPECT_THROW(PoolManager::Instance(), MissingManager);
 }
 
 struct RecordingProxy : NativeProxy {

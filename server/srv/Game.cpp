@@ -1,15 +1,17 @@
 #include "srv/Game.h"
 
 #include "srv/GameRules.h"
+#include "srv/RateLimiter.h"
 
 #include "platform/core/Log.h"
 
-#include <algorithm>
-#include <deque>
+#include <chrono>
 #include <exception>
-#include <mutex>
+#include <functional>
+#include <random>
 #include <set>
 #include <stdexcept>
+#include <thread>
 #include <unordered_map>
 
 namespace srv {
@@ -60,23 +62,40 @@ std::string Success(const rt::Json& members, const Account& a, bool allSections)
     return out;
 }
 
-// The one place where failures become answers. A rule refuses with Fail(): the
-// transaction (dropped unfinished) keeps nothing and the player reads the
-// refusal's text. Anything else thrown is our fault: logged with its call, and
-// answered as busy without saying what went wrong.
-template <class Call>
-Reply Answered(const std::string& path, Call&& call) {
-    try {
-        return call();
-    } catch (const Refusal& r) {
-        return Refuse(r.code, r.message);
-    } catch (const std::exception& e) {
-        rt::LogError(rt::Cat("server: ", path, " failed: ", e.what()));
-        return Refuse(kServerError, "服务器繁忙，请稍后再试", 500);
-    }
-}
+// A call that lost a race (StoreConflict) runs again, this many times in all.
+constexpr int kAttempts = 5;
 
 }  // namespace
+
+// The one place where failures become answers. A rule refuses with Fail(): the
+// transaction (dropped unfinished) keeps nothing and the player reads the
+// refusal's text. A call that lost a race with another one kept nothing
+// either and runs again, after a short random pause. A database that refuses
+// writes answers its own code. Anything else thrown is our fault: logged with
+// its call, and answered as busy without saying what went wrong.
+Reply Game::Guarded(const std::string& path, const std::function<Reply()>& call) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return call();
+        } catch (const Refusal& r) {
+            return Refuse(r.code, r.message);
+        } catch (const StoreConflict& e) {
+            if (attempt < kAttempts) {
+                std::uniform_int_distribution<int> pause(1, 4 * attempt);
+                std::this_thread::sleep_for(std::chrono::milliseconds(pause(Rng())));
+                continue;
+            }
+            rt::LogWarn(rt::Cat("server: ", path, " lost ", kAttempts, " races in a row: ", e.what()));
+            return Refuse(kServerError, "服务器繁忙，请稍后再试", 503);
+        } catch (const StoreWriteFailure& e) {
+            rt::LogError(rt::Cat("server: ", path, " not kept, the database refuses writes: ", e.what()));
+            return Refuse(kWriteFailedCode, kWriteFailedMessage, 503);
+        } catch (const std::exception& e) {
+            rt::LogError(rt::Cat("server: ", path, " failed: ", e.what()));
+            return Refuse(kServerError, "服务器繁忙，请稍后再试", 500);
+        }
+    }
+}
 
 Reply Refuse(const std::string& code, const std::string& message, int status) {
     rt::Json out = rt::Json::object();
@@ -85,34 +104,21 @@ Reply Refuse(const std::string& code, const std::string& message, int status) {
     return Reply{status, rt::Dump(out)};
 }
 
-// Logins per address in the last minute (only when a limit is set).
-class LoginLimiter {
-public:
-    bool Allow(const std::string& ip, int64_t now, int perMinute) {
-        if (perMinute <= 0) return true;
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto& q = seen_[ip];
-        while (!q.empty() && q.front() <= now - 60) q.pop_front();
-        if (static_cast<int>(q.size()) >= perMinute) return false;
-        q.push_back(now);
-        if (seen_.size() > 100000) seen_.clear();
-        return true;
-    }
-
-private:
-    std::mutex mutex_;
-    std::unordered_map<std::string, std::deque<int64_t>> seen_;
-};
-
 Game::Game(std::shared_ptr<const GameConfig> config, const ServerSettings& settings, Store& store)
-    : config_(std::move(config)), settings_(settings), store_(store), limiter_(std::make_unique<LoginLimiter>()) {}
+    : config_(std::move(config)),
+      settings_(settings),
+      store_(store),
+      logins_(std::make_unique<RateLimiter>(settings.loginsPerMinutePerIp, 60)),
+      accounts_(std::make_unique<RateLimiter>(settings.accountsPerHourPerIp, 3600)),
+      eventsByIp_(std::make_unique<RateLimiter>(settings.eventsPerMinutePerIp, 60)),
+      eventsByDevice_(std::make_unique<RateLimiter>(settings.eventsPerMinutePerDevice, 60)) {}
 
 Game::~Game() = default;
 
 bool Game::Knows(const std::string& path) const { return calls::Find(path) != nullptr; }
 
 Reply Game::Handle(const std::string& path, const Params& params, const std::string& remoteIp, int64_t now) {
-    return Answered(path, [&] {
+    return Guarded(path, [&] {
         const calls::Call* call = calls::Find(path);
         if (call && call->answer == calls::Answer::Login) return Login(params, remoteIp, now);
         if (call && !call->offered) return Refuse(kNotOffered, "该功能暂未开放");
@@ -123,12 +129,15 @@ Reply Game::Handle(const std::string& path, const Params& params, const std::str
 Reply Game::Login(const Params& p, const std::string& remoteIp, int64_t now) {
     std::string code = Trim(p.Get("code"));
     if (code.empty() || code.size() > 128 || HasControlChars(code)) Fail(kMalformed, "登录参数错误");
-    if (!limiter_->Allow(remoteIp, now, settings_.loginsPerMinutePerIp)) Fail(kLimit, "登录太频繁，请稍后再试");
+    if (!logins_->Allow(remoteIp, now)) Fail(kLimit, "登录太频繁，请稍后再试");
 
+    // Lock order: the code, the account, then its tokens (as every call).
     auto tx = store_.Begin();
     bool created = false;
     auto uid = tx->FindAccountByCode(code);
     if (!uid) {
+        // Making accounts has its own allowance: every unknown code makes one.
+        if (!accounts_->Allow(remoteIp, now)) Fail(kLimit, "新建账号太频繁，请稍后再试");
         uid = tx->CreateAccount(code, now);
         created = true;
     }
@@ -178,18 +187,26 @@ Reply Game::AuthenticatedCall(const calls::Call* call, const Params& p, int64_t 
     if (token.empty() || token.size() > 64) Fail(kBadToken, "登录已失效，请重新进入游戏");
     std::string hash = Sha256Hex(token);
 
+    // Lock order, as at login: the account first, then its token. The token
+    // is only read before the account is locked, and read again after, so a
+    // login that replaced it meanwhile (on any node) is seen.
     auto tx = store_.Begin();
     auto owner = tx->FindToken(hash, now);
     if (!owner) Fail(kBadToken, "登录已失效，请重新进入游戏");
     // Sliding expiry, written at most once an hour.
-    if (owner->second - now < settings_.tokenTtlSeconds - 3600) tx->ExtendToken(hash, now + settings_.tokenTtlSeconds);
+    const bool extend = owner->second - now < settings_.tokenTtlSeconds - 3600;
     if (table) {
+        // Only the token is touched: one lock, no order to keep.
+        if (extend) tx->ExtendToken(hash, now + settings_.tokenTtlSeconds);
         tx->Commit();
         return Reply{200, config_->TableAnswer()};
     }
 
     AccountRecord rec;
     if (!tx->LoadAccount(owner->first, rec)) Fail(kBadToken, "登录已失效，请重新进入游戏");
+    auto still = tx->FindToken(hash, now);
+    if (!still || still->first != owner->first) Fail(kBadToken, "登录已失效，请重新进入游戏");
+    if (extend) tx->ExtendToken(hash, now + settings_.tokenTtlSeconds);
     Account a(std::move(rec));
     Ctx c{*config_, settings_, *tx, now, a, p};
     DailyReset(c);
@@ -199,84 +216,6 @@ Reply Game::AuthenticatedCall(const calls::Call* call, const Params& p, int64_t 
     tx->Commit();
 
     return Reply{200, Success(c.answer, a, false)};
-}
-
-// ---- the platform service ------------------------------------------------
-
-namespace {
-// The service's bodies are not valid JSON (inner quotes unescaped), so values
-// are picked out by name: the text between the quotes after `"name":`.
-std::string LenientValue(std::string_view body, std::string_view name, size_t from = 0, size_t* end = nullptr) {
-    std::string needle = "\"" + std::string(name) + "\"";
-    size_t k = body.find(needle, from);
-    if (k == std::string_view::npos) return "";
-    size_t colon = body.find(':', k + needle.size());
-    if (colon == std::string_view::npos) return "";
-    size_t q1 = body.find('"', colon + 1);
-    if (q1 == std::string_view::npos) return "";
-    size_t q2 = body.find('"', q1 + 1);
-    if (q2 == std::string_view::npos) return "";
-    if (end) *end = q2 + 1;
-    std::string v = Trim(body.substr(q1 + 1, q2 - q1 - 1));
-    if (v.size() > 256) v.resize(256);
-    if (!IsValidUtf8(v)) v.clear();
-    return v;
-}
-}  // namespace
-
-bool Game::IsSdkPath(const std::string& path) const {
-    return path == "default/login/reqLogin" || path == "default/lobby/reqConfig" || path == "collect/pushEvents";
-}
-
-Reply Game::HandleSdk(const std::string& path, const std::string& body, int64_t now) {
-    return Answered(path, [&]() -> Reply {
-        if (path == "default/login/reqLogin") {
-            std::string openid = LenientValue(body, "openid");
-            if (openid.empty() || HasControlChars(openid)) return Refuse(kMalformed, "缺少openid");
-            auto tx = store_.Begin();
-            int64_t id = tx->SdkUserId(openid, now);
-            tx->Commit();
-            rt::Json out = rt::Json{{"code", "0"}, {"message", ""}, {"data", rt::Json{{"userId", std::to_string(id)}}}};
-            return Reply{200, rt::Dump(out)};
-        }
-        if (path == "default/lobby/reqConfig") {
-            rt::Json data = rt::Json::object();
-            size_t open = body.find('['), close = body.find(']', open == std::string::npos ? 0 : open);
-            if (open != std::string::npos && close != std::string::npos) {
-                std::string_view names = std::string_view(body).substr(open + 1, close - open - 1);
-                size_t start = 0;
-                int count = 0;
-                while (start <= names.size() && count < 32) {
-                    size_t comma = names.find(',', start);
-                    if (comma == std::string_view::npos) comma = names.size();
-                    std::string name = Trim(names.substr(start, comma - start));
-                    start = comma + 1;
-                    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
-                    if (name.empty() || !IsValidUtf8(name) || name.size() > 64) continue;
-                    data[name] = config_->AppSettingText(name);
-                    ++count;
-                }
-            }
-            return Reply{200, rt::Dump(rt::Json{{"code", "0"}, {"message", ""}, {"data", data}})};
-        }
-        // collect/pushEvents
-        std::string uuid = LenientValue(body, "uuid");
-        auto tx = store_.Begin();
-        size_t pos = 0;
-        for (int n = 0; n < 100; ++n) {
-            size_t end = 0;
-            std::string eventId = LenientValue(body, "eventId", pos, &end);
-            if (end == 0) break;
-            pos = end;
-            size_t detailEnd = 0, extraEnd = 0;
-            std::string detail = LenientValue(body, "detail", pos, &detailEnd);
-            std::string extra = LenientValue(body, "extraNum", pos, &extraEnd);
-            pos = std::max({pos, detailEnd, extraEnd});
-            tx->AddSdkEvent(uuid, eventId, detail, extra, now);
-        }
-        tx->Commit();
-        return Reply{200, "{\"code\":\"0\"}"};
-    });
 }
 
 }  // namespace srv

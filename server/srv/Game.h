@@ -3,10 +3,11 @@
 // parameters here; each call runs in one storage transaction and either
 // commits completely or changes nothing.
 //
-// Game.cpp holds the dispatch, the login and the platform service's calls,
-// and the one place where refusals and errors become answers; the shared
-// rules and the call handlers by family live in the files listed in
-// GameRules.h (internal to the server).
+// Game.cpp holds the dispatch, the login, and the one place where refusals
+// and errors become answers (a call that lost a race with another one runs
+// again there); SdkCalls.cpp the platform service's calls and the bounds of
+// its anonymous event intake; the shared rules and the call handlers by
+// family live in the files listed in GameRules.h (internal to the server).
 
 #include "schema/BackendCalls.h"
 #include "srv/Codec.h"
@@ -14,10 +15,17 @@
 #include "srv/Server.h"
 #include "srv/Store.h"
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace srv {
+
+// The answer code and text when the database refuses writes (disk full,
+// read-only): HTTP 503, distinct from the "busy" 50000 of a fault.
+inline constexpr const char* kWriteFailedCode = "50001";
+inline constexpr const char* kWriteFailedMessage = "服务器暂时无法保存数据，请稍后再试";
 
 struct Reply {
     int status = 200;
@@ -27,7 +35,7 @@ struct Reply {
 // A refusal with a player-readable text.
 Reply Refuse(const std::string& code, const std::string& message, int status = 200);
 
-class LoginLimiter;
+class RateLimiter;
 
 class Game {
 public:
@@ -40,18 +48,24 @@ public:
     Reply Handle(const std::string& path, const Params& params, const std::string& remoteIp, int64_t now);
     // The platform service's endpoints (their bodies are lenient text).
     bool IsSdkPath(const std::string& path) const;
-    Reply HandleSdk(const std::string& path, const std::string& body, int64_t now);
+    Reply HandleSdk(const std::string& path, const std::string& body, const std::string& remoteIp, int64_t now);
 
     const GameConfig& Config() const { return *config_; }
 
 private:
+    // Runs one call and turns what it throws into the answer.
+    static Reply Guarded(const std::string& path, const std::function<Reply()>& call);
     Reply Login(const Params& p, const std::string& remoteIp, int64_t now);
     Reply AuthenticatedCall(const calls::Call* call, const Params& p, int64_t now);
+    Reply PushEvents(const std::string& body, const std::string& remoteIp, int64_t now);
+    void PruneEvents(int64_t now);
 
     std::shared_ptr<const GameConfig> config_;
     ServerSettings settings_;
     Store& store_;
-    std::unique_ptr<LoginLimiter> limiter_;
+    std::unique_ptr<RateLimiter> logins_, accounts_;  // per address
+    std::unique_ptr<RateLimiter> eventsByIp_, eventsByDevice_;
+    std::atomic<int64_t> nextPruneAt_{0};
 };
 
 }  // namespace srv

@@ -50,6 +50,9 @@ std::string Metrics::Text(int64_t openConnections) const {
     out += "# HELP arena_store_seconds_total Time calls spent in the store.\n";
     out += "# TYPE arena_store_seconds_total counter\n";
     out += "arena_store_seconds_total " + Number(storeSeconds_) + "\n";
+    out += "# HELP arena_store_write_failures_total Writes the database refused (disk full, read-only).\n";
+    out += "# TYPE arena_store_write_failures_total counter\n";
+    out += "arena_store_write_failures_total " + std::to_string(writeFailures_.load()) + "\n";
     out += "# HELP arena_connections_open Client connections open now.\n";
     out += "# TYPE arena_connections_open gauge\n";
     out += "arena_connections_open " + std::to_string(openConnections) + "\n";

@@ -20,6 +20,8 @@ class Metrics {
 public:
     // One finished call. `code` is the answer's "code" ("0" is success).
     void Record(const std::string& path, int status, const std::string& code, double seconds, double storeSeconds);
+    // A write the database refused (a call's, or the health probe's).
+    void RecordWriteFailure() { ++writeFailures_; }
     std::string Text(int64_t openConnections) const;
 
     static constexpr std::array<double, 14> kBuckets = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05,
@@ -33,6 +35,7 @@ private:
     double latencySum_ = 0;
     int64_t latencyCount_ = 0;
     double storeSeconds_ = 0;
+    std::atomic<int64_t> writeFailures_{0};
 };
 
 }  // namespace srv

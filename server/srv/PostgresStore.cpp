@@ -8,6 +8,12 @@
 // one code never makes two accounts. Every statement is prepared once per
 // connection and always bound; values never enter SQL text.
 //
+// Lock order, everywhere: the account row first, then its tokens, pending
+// grants and play. Calls look their token up without locking it and touch it
+// only after the account is locked, as logins do; a deadlock or
+// serialization failure that happens anyway is thrown as StoreConflict, and
+// the game runs the whole call again.
+//
 // A pool keeps one connection per worker. A connection that broke is
 // replaced at the next call; while the database is unreachable, calls fail at
 // once (the game answers its "busy" refusal) instead of waiting on it.
@@ -27,7 +33,7 @@ namespace srv {
 
 namespace {
 
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 // Advisory locks of this server use the lock class 20417 (in the statements).
 
 struct Statement {
@@ -77,6 +83,12 @@ const Statement kStatements[] = {
     {"find_sdk", "SELECT sdk_id FROM sdk_users WHERE openid=$1"},
     {"add_sdk", "INSERT INTO sdk_users(openid, created_at) VALUES($1, $2) ON CONFLICT(openid) DO NOTHING RETURNING sdk_id"},
     {"add_event", "INSERT INTO sdk_events(uuid, event_id, detail, extra, at) VALUES($1, $2, $3, $4, $5)"},
+    // Bounded batches: a long backlog goes over several calls.
+    {"prune_events", "DELETE FROM sdk_events WHERE id IN (SELECT id FROM sdk_events WHERE at<$1 LIMIT 5000)"},
+    {"cap_events",
+     "DELETE FROM sdk_events WHERE uuid=$1 AND id<=(SELECT id FROM sdk_events WHERE uuid=$1 ORDER BY id DESC OFFSET $2 LIMIT 1)"},
+    {"probe",
+     "INSERT INTO arena_meta(key, value) VALUES('health_probe', $1) ON CONFLICT(key) DO UPDATE SET value=EXCLUDED.value"},
 };
 
 const char* const kLayout[] = {
@@ -108,6 +120,8 @@ const char* const kLayout[] = {
     R"(CREATE TABLE IF NOT EXISTS sdk_events(
         id BIGSERIAL PRIMARY KEY, uuid TEXT NOT NULL, event_id TEXT NOT NULL, detail TEXT NOT NULL,
         extra TEXT NOT NULL, at BIGINT NOT NULL))",
+    "CREATE INDEX IF NOT EXISTS sdk_events_uuid ON sdk_events(uuid, id)",
+    "CREATE INDEX IF NOT EXISTS sdk_events_at ON sdk_events(at)",
 };
 
 // The server's own words on a failure, without the DETAIL line (which can
@@ -119,6 +133,18 @@ std::string Why(PGconn* c, PGresult* r) {
     while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
     if (state) why += std::string(" (") + state + ")";
     return "postgresql: " + why;
+}
+
+// Throws the failure of a statement as what it means to the caller.
+[[noreturn]] void Throw(PGconn* c, PGresult* r) {
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    std::string s = state ? state : "";
+    std::string why = Why(c, r);
+    // serialization_failure, deadlock_detected
+    if (s == "40001" || s == "40P01") throw StoreConflict(why);
+    // read_only_sql_transaction, disk_full, io_error
+    if (s == "25006" || s == "53100" || s == "58030") throw StoreWriteFailure(why);
+    throw std::runtime_error(why);
 }
 
 class Result {
@@ -165,7 +191,7 @@ public:
     void Prepare() {
         for (const auto& s : kStatements) {
             Result r(PQprepare(c_, s.name, s.sql, 0, nullptr));
-            if (PQresultStatus(r.Get()) != PGRES_COMMAND_OK) throw std::runtime_error(Why(c_, r.Get()));
+            if (PQresultStatus(r.Get()) != PGRES_COMMAND_OK) Throw(c_, r.Get());
         }
     }
 
@@ -173,12 +199,12 @@ public:
     void Simple(const char* sql) {
         Result r(PQexec(c_, sql));
         auto st = PQresultStatus(r.Get());
-        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) throw std::runtime_error(Why(c_, r.Get()));
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) Throw(c_, r.Get());
     }
     Result Simple(const char* sql, bool rows) {
         Result r(PQexec(c_, sql));
         auto st = PQresultStatus(r.Get());
-        if (st != (rows ? PGRES_TUPLES_OK : PGRES_COMMAND_OK)) throw std::runtime_error(Why(c_, r.Get()));
+        if (st != (rows ? PGRES_TUPLES_OK : PGRES_COMMAND_OK)) Throw(c_, r.Get());
         return r;
     }
 
@@ -189,7 +215,7 @@ public:
         for (const std::string* p : params) values[n++] = p ? p->c_str() : nullptr;
         Result r(PQexecPrepared(c_, name, n, values, nullptr, nullptr, 0));
         auto st = PQresultStatus(r.Get());
-        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) throw std::runtime_error(Why(c_, r.Get()));
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) Throw(c_, r.Get());
         return r;
     }
 
@@ -422,6 +448,18 @@ public:
         std::string t = Num(now);
         c_->Run("add_event", {&uuid, &eventId, &detail, &extra, &t});
     }
+    void PruneSdkEvents(int64_t before) override {
+        std::string b = Num(before);
+        c_->Run("prune_events", {&b});
+    }
+    void CapSdkEventsOf(const std::string& uuid, int keepPerDevice) override {
+        std::string keep = Num(keepPerDevice);
+        c_->Run("cap_events", {&uuid, &keep});
+    }
+    void TouchProbe(int64_t now) override {
+        std::string t = Num(now);
+        c_->Run("probe", {&t});
+    }
 
     void Commit() override {
         c_->Simple("COMMIT");
@@ -474,5 +512,37 @@ private:
 }  // namespace
 
 std::unique_ptr<Store> OpenPostgresStore(const PostgresOptions& options) { return std::make_unique<PgStore>(options); }
+
+std::string CheckPostgresStore(const PostgresOptions& options) {
+    Connection c;
+    c.Connect(options.address);
+    // Reads only, inside a transaction that could not write if it tried.
+    c.Simple("BEGIN READ ONLY");
+    std::string found;
+    Result meta = c.Simple("SELECT to_regclass('arena_meta') IS NOT NULL", true);
+    if (meta.Text(0, 0) == "t") {
+        Result v = c.Simple("SELECT value FROM arena_meta WHERE key='schema_version'", true);
+        int version = v.Rows() ? static_cast<int>(v.Int(0, 0)) : 0;
+        if (version > kSchemaVersion) throw std::runtime_error("postgresql: the database was made by a newer server");
+        Result rights = c.Simple(
+            "SELECT bool_and(has_table_privilege(t, 'SELECT,INSERT,UPDATE,DELETE')) FROM unnest(ARRAY["
+            "'arena_meta','accounts','tokens','plays','pending','sdk_users','sdk_events']) AS t WHERE to_regclass(t) IS NOT NULL",
+            true);
+        if (rights.Text(0, 0) != "t") throw std::runtime_error("postgresql: this user may not change the server's tables");
+        Result n = c.Simple("SELECT COUNT(*) FROM accounts", true);
+        found = "layout " + std::to_string(version) + (version < kSchemaVersion ? " (brought forward at start)" : "") +
+                ", " + n.Text(0, 0) + " accounts";
+    } else {
+        Result rights = c.Simple("SELECT has_schema_privilege(current_schema(), 'CREATE')", true);
+        if (rights.Text(0, 0) != "t") throw std::runtime_error("postgresql: no tables yet, and this user may not create them");
+        found = "no tables yet, made at start";
+    }
+    // A standby, or a database or user set to read-only transactions.
+    Result ro = c.Simple("SELECT pg_is_in_recovery(), current_setting('default_transaction_read_only')", true);
+    if (ro.Text(0, 0) == "t") throw std::runtime_error("postgresql: the server is a read-only standby");
+    if (ro.Text(0, 1) == "on") throw std::runtime_error("postgresql: the database is set to read-only transactions");
+    c.Simple("ROLLBACK");
+    return found;
+}
 
 }  // namespace srv

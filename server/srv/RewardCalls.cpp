@@ -113,10 +113,25 @@ void AchievementGetRewards(Ctx& c) {
     c.a.Send(kUser);
 }
 
+// A prize drawn and not yet claimed waits on the ledger (and, for the phone,
+// as "prize" in user_lottery) until fission/drop claims it: it never lapses,
+// and no second draw is taken while it waits, so nothing paid for is lost —
+// whether the wheel was closed mid-spin or the game died. A prize left on the
+// ledger by a server that kept no "prize" member is answered as this draw,
+// without charging for it.
+constexpr int64_t kPrizeKeepSeconds = int64_t{10} * 365 * 24 * 3600;
+
 void Lottery(Ctx& c) {
     auto price = ParseEntry(c.p.Get("consume_entities"));
     if (!price) Fail(kLotteryRefusal, "抽奖价格不符");
     rt::Json& lottery = c.a.Mut(kLottery);
+    auto waiting = c.tx.ListPending(c.a.UserId(), "prize", c.now);
+    if (!waiting.empty()) {
+        if (Int(lottery, "prize") != 0) Fail(kLotteryRefusal, "上次抽中的奖品还未领取，请先领取");
+        lottery["prize"] = waiting.front().code;
+        c.answer["lottery_id"] = waiting.front().code;
+        return;
+    }
     if (*price == Entry{1000, 0}) {
         if (VideoCounter(c, "lottry") >= c.cfg.LotteryVideoTimes()) Fail(kLotteryRefusal, "今日次数已用完");
         BumpVideo(c, "lottry");
@@ -140,8 +155,8 @@ void Lottery(Ctx& c) {
         }
         pick -= r.weight;
     }
-    c.tx.DeletePendingKind(c.a.UserId(), "prize");
-    OpenPending(c, "prize", "", chosen, 1, 24 * 3600);
+    OpenPending(c, "prize", "", chosen, 1, kPrizeKeepSeconds);
+    lottery["prize"] = chosen;
     CountEvent(c, "lotteries", 1);
     c.a.Send(kUser);
     c.a.Send(kVideo);
@@ -163,6 +178,7 @@ void FissionDrop(Ctx& c) {
     }
     if (!match || Trim(c.p.Get("drop_ids")) != row->rewardIds) Fail(kMalformed, "奖品与服务器不一致");
     c.tx.DeletePending(prizes.front());
+    c.a.Mut(kLottery)["prize"] = prizes.size() > 1 ? prizes[1].code : 0;
     rt::Json rewards = rt::Json::object();
     std::string entries = row->rewardItem.empty() ? "" : row->rewardItem + ":" + row->rewardNum;
     GrantEntries(c, entries, row->rewardIds, rewards, BoxMode::OpenWhenFull, 0);
@@ -170,32 +186,41 @@ void FissionDrop(Ctx& c) {
     c.answer["rewards"] = std::move(rewards);
 }
 
-// Pays the reward of the account's level once. Without "level" an already paid
-// level answers its reward text again and grants nothing (a retry after a lost
-// answer closes the view). With "level" (the tier the phone shows) the claim is
-// checked against it: a level above the account's is "段位未达到", one already
-// paid (or below the account's) "段位奖励已领取"; the pending doubling of a
-// paid level stays collectable through fission/vd either way.
+// Level rewards are paid in order: "level_rewarded" is the highest level
+// whose reward was paid, and every level above it up to the account's level
+// is due, however many one match climbed. Without "level" the next due level
+// is paid (one at a time); with "level" (the tier the phone shows) every due
+// level up to it is paid together, and the claim is checked against it: a
+// level above the account's is "段位未达到", one already paid "段位奖励已领取".
+// With nothing due and no "level", the reward text of the account's level is
+// answered again and nothing is granted (a retry after a lost answer closes
+// the view). "rewards" is the reward of the last level paid; each paid level
+// opens its own doubling, collectable through fission/vd.
 void LevelReward(Ctx& c) {
     const rt::Json& user = c.a.Get(kUser);
     int64_t level = std::max<int64_t>(1, Int(user, "level", 1));
-    const LevelRow* row = c.cfg.Level(static_cast<int>(level));
-    if (!row) Fail(kServerError, "等级配置错误");
-    const bool due = Int(user, "level_rewarded", 1) != level;
+    int64_t paid = std::min(level, Int(user, "level_rewarded", 1));
+    int64_t upto = paid < level ? paid + 1 : level;
     if (c.p.Has("level")) {
         int64_t asked = ParamInt(c, "level");
         if (asked > level) Fail(kState, "段位未达到");
-        if (asked < level || !due) Fail(kLimit, "段位奖励已领取");
+        if (asked <= paid) Fail(kLimit, "段位奖励已领取");
+        upto = asked;
     }
-    if (due) {
-        Entry e = *ParseEntry(row->reward);
-        rt::Json rewards = rt::Json::object();
-        Grant(c, e.code, e.amount, rewards, BoxMode::OpenWhenFull, 0);
-        c.a.Mut(kUser)["level_rewarded"] = level;
-        OpenPending(c, "double", "", e.code, e.amount, c.set.doubleExpirySeconds);
+    const LevelRow* last = c.cfg.Level(static_cast<int>(upto));
+    if (!last) Fail(kServerError, "等级配置错误");
+    rt::Json rewards = rt::Json::object();
+    for (int64_t l = paid + 1; l <= upto; ++l) {
+        const LevelRow* row = c.cfg.Level(static_cast<int>(l));
+        auto e = row ? ParseEntry(row->reward) : std::nullopt;
+        if (!e) continue;  // a level without a reward
+        Grant(c, e->code, e->amount, rewards, BoxMode::OpenWhenFull, 0);
+        OpenPending(c, "double", "", e->code, e->amount, c.set.doubleExpirySeconds);
+        last = row;
     }
+    if (upto > paid) c.a.Mut(kUser)["level_rewarded"] = upto;
     c.a.Send(kUser);
-    c.answer["rewards"] = row->reward;
+    c.answer["rewards"] = last->reward;
 }
 
 }  // namespace

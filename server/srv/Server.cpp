@@ -5,6 +5,7 @@
 #include "srv/Codec.h"
 #include "srv/Game.h"
 #include "srv/GameConfig.h"
+#include "srv/HealthProbe.h"
 #include "srv/HttpFront.h"
 #include "srv/ListenRules.h"
 #include "srv/Metrics.h"
@@ -61,6 +62,7 @@ struct Server::Impl {
     HttpFront metricsFront;  // when the metrics path has a listener of its own
     bool metricsOnGame = false;
     Metrics metrics;
+    HealthProbe health;
     std::atomic<bool> running{false};
     int port = -1;
 
@@ -74,6 +76,10 @@ struct Server::Impl {
         double storeSeconds = StoreSecondsOnThisThread() - storeBefore;
         std::string code = answer.contentType.rfind("application/json", 0) == 0 ? CodeOf(answer.body) : "";
         metrics.Record(label, answer.status, code, seconds, storeSeconds);
+        if (code == kWriteFailedCode) {
+            metrics.RecordWriteFailure();
+            health.NoteWriteFailure();
+        }
         if (settings.accessLog) {
             // The path only: the query carries the token.
             char times[64];
@@ -95,14 +101,7 @@ struct Server::Impl {
         if (operatorPath && (path == "/health" || !gameListener || metricsOnGame)) {
             label = path.substr(1);
             if (path == "/metrics") return HttpAnswer{200, metrics.Text(front.OpenConnections()), "text/plain; version=0.0.4"};
-            try {
-                // Ready means the store answers, not only that the process lives.
-                store->Begin();
-                return HttpAnswer{200, R"({"status":"ok"})"};
-            } catch (const std::exception& e) {
-                rt::LogError(rt::Cat("server: health check failed: ", e.what()));
-                return HttpAnswer{503, R"({"status":"store unavailable"})"};
-            }
+            return health.Answer(*store, metrics);
         }
         if (req.method != "POST" || path.rfind(base, 0) != 0) return HttpAnswer{404, RefusalBody(404)};
         path = path.substr(base.size());
@@ -112,7 +111,7 @@ struct Server::Impl {
             label = path;
             // The platform service knows its callers by app id only.
             if (!ConstantTimeEquals(req.Header("appid"), settings.sdkAppId)) return Reply(Refuse("10002", "应用标识错误", 403));
-            return Reply(game->HandleSdk(path, req.body, now));
+            return Reply(game->HandleSdk(path, req.body, req.remoteAddress, now));
         }
         if (!game->Knows(path)) return Reply(Refuse("10404", "接口不存在", 404));
         label = path;
@@ -246,15 +245,18 @@ bool Server::Check(const ServerSettings& settings, std::string* report) {
         }
         out += "database " + settings.dbPath + ": not there yet, will be created at start\n";
     } else {
+        // Reads only; a database the server could not write is refused here,
+        // not found out by the first player's call.
+        std::string found;
         try {
-            auto store = OpenStore(settings, 1);
-            auto tx = store->Begin();
-            tx->TopScores(1);
+            found = IsPostgresAddress(settings.dbPath) ? CheckPostgresStore(PostgresOptions{settings.dbPath, 1})
+                                                       : CheckSqliteStore(SqliteOptions{settings.dbPath, settings.synchronous});
         } catch (const std::exception& e) {
             if (report) *report = out + "database refused: " + e.what();
             return false;
         }
-        out += std::string("database ") + (IsPostgresAddress(settings.dbPath) ? "(postgresql)" : settings.dbPath) + ": ok\n";
+        out += std::string("database ") + (IsPostgresAddress(settings.dbPath) ? "(postgresql)" : settings.dbPath) + ": ok, " +
+               found + "\n";
     }
     if (!settings.tlsCert.empty()) {
         if (!CheckTlsFiles(settings.tlsCert, settings.tlsKey)) {

@@ -63,7 +63,16 @@ struct ServerSettings {
     // Shelf (mall_id) of the fragment offer; 0: every product but 1, 2, 3 and shelf 3.
     int mallOfferShelf = 0;
     int rankCap = 100;
-    int loginsPerMinutePerIp = 0;  // 0: unlimited
+    int loginsPerMinutePerIp = 0;   // 0: unlimited
+    int accountsPerHourPerIp = 0;   // accounts new logins make, per address; 0: unlimited
+    // The platform service's anonymous event intake (collect/pushEvents).
+    int eventsPerMinutePerIp = 600;     // events (a platform login counts one)
+    int eventsPerMinutePerDevice = 60;  // events per "uuid"
+    int eventsPerBatch = 20;            // events one request may carry
+    int eventBatchBytes = 8192;         // one request's body
+    int eventBytes = 600;               // one event's text in the body
+    int eventKeepDays = 30;             // older events are dropped
+    int eventKeepPerDevice = 1000;      // beyond a device's newest ones, dropped
     // Achievement kind (the table's type) -> what it counts: "wins", "kills",
     // "matches", "props", "signs", "boxes", "lotteries" add up; "skins",
     // "heroes" and "level" report the current value. The default follows the

@@ -30,6 +30,12 @@ bool SetInt(int& out, const std::string& v) {
     out = static_cast<int>(*n);
     return true;
 }
+bool SetRange(int& out, const std::string& v, int lo, int hi) {
+    auto n = ParseInt(v);
+    if (!n || *n < lo || *n > hi) return false;
+    out = static_cast<int>(*n);
+    return true;
+}
 bool SetInt64(int64_t& out, const std::string& v) {
     auto n = ParseInt(v);
     if (!n) return false;
@@ -79,6 +85,14 @@ const std::vector<Option>& Options() {
         {"--mall-refresh-per-day", "ARENA_SERVER_MALL_REFRESH_PER_DAY", "mall_refresh_per_day", [](ServerSettings& s, const std::string& v) { return SetInt(s.mallRefreshPerDay, v); }},
         {"--mall-offer-size", "ARENA_SERVER_MALL_OFFER_SIZE", "mall_offer_size", [](ServerSettings& s, const std::string& v) { return SetInt(s.mallOfferSize, v); }},
         {"--logins-per-minute", "ARENA_SERVER_LOGINS_PER_MINUTE", "logins_per_minute_per_ip", [](ServerSettings& s, const std::string& v) { return SetInt(s.loginsPerMinutePerIp, v); }},
+        {"--accounts-per-hour", "ARENA_SERVER_ACCOUNTS_PER_HOUR", "accounts_per_hour_per_ip", [](ServerSettings& s, const std::string& v) { return SetRange(s.accountsPerHourPerIp, v, 0, 1000000); }},
+        {"--events-per-minute", "ARENA_SERVER_EVENTS_PER_MINUTE", "events_per_minute_per_ip", [](ServerSettings& s, const std::string& v) { return SetRange(s.eventsPerMinutePerIp, v, 1, 1000000); }},
+        {"--events-per-minute-per-device", "ARENA_SERVER_EVENTS_PER_MINUTE_PER_DEVICE", "events_per_minute_per_device", [](ServerSettings& s, const std::string& v) { return SetRange(s.eventsPerMinutePerDevice, v, 1, 1000000); }},
+        {"--events-per-batch", "ARENA_SERVER_EVENTS_PER_BATCH", "events_per_batch", [](ServerSettings& s, const std::string& v) { return SetRange(s.eventsPerBatch, v, 1, 100); }},
+        {"--event-batch-bytes", "ARENA_SERVER_EVENT_BATCH_BYTES", "event_batch_bytes", [](ServerSettings& s, const std::string& v) { return SetRange(s.eventBatchBytes, v, 256, 16 * 1024); }},
+        {"--event-bytes", "ARENA_SERVER_EVENT_BYTES", "event_bytes", [](ServerSettings& s, const std::string& v) { return SetRange(s.eventBytes, v, 64, 4096); }},
+        {"--event-keep-days", "ARENA_SERVER_EVENT_KEEP_DAYS", "event_keep_days", [](ServerSettings& s, const std::string& v) { return SetRange(s.eventKeepDays, v, 1, 3650); }},
+        {"--event-keep-per-device", "ARENA_SERVER_EVENT_KEEP_PER_DEVICE", "event_keep_per_device", [](ServerSettings& s, const std::string& v) { return SetRange(s.eventKeepPerDevice, v, 10, 1000000); }},
     };
     return options;
 }
@@ -98,7 +112,9 @@ const char* SettingsUsage() {
            "             [--threads N] [--sync normal|full] [--day-utc-offset MINUTES]\n"
            "             [--token-ttl SECONDS] [--start-money N] [--start-diamond N]\n"
            "             [--box-video-per-day N] [--mall-refresh-per-day N] [--mall-offer-size N]\n"
-           "             [--logins-per-minute N] [--sdk-appid ID] [--io-threads N]\n"
+           "             [--logins-per-minute N] [--accounts-per-hour N] [--sdk-appid ID] [--io-threads N]\n"
+           "             [--events-per-minute N] [--events-per-minute-per-device N] [--events-per-batch N]\n"
+           "             [--event-batch-bytes N] [--event-bytes N] [--event-keep-days N] [--event-keep-per-device N]\n"
            "             [--header-timeout-ms MS] [--idle-timeout-ms MS] [--max-connections-per-ip N]\n"
            "             [--max-connections N] [--access-log on|off] [--check]\n"
            "             [--max-silent-connections N] [--max-params N] [--metrics-listen ADDR:PORT|off]\n"

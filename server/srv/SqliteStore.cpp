@@ -11,11 +11,14 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <thread>
 #include <mutex>
 #include <stdexcept>
+
+#include <unistd.h>
 
 namespace srv {
 
@@ -78,6 +81,62 @@ private:
 
 constexpr int kSchemaVersion = 2;
 
+// Failures that mean the database does not keep writes.
+bool IsWriteFailure(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_FULL || primary == SQLITE_READONLY || primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN;
+}
+
+[[noreturn]] void Throw(sqlite3* db, int rc, const std::string& what) {
+    std::string why = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    if (IsWriteFailure(rc)) throw StoreWriteFailure(why);
+    throw std::runtime_error(why);
+}
+
+// A damaged file is refused before anything is written to it: serving from
+// it would answer errors for every account on a bad page, for ever. The
+// quick check reads every page once: 0.7 s for a 600 MB file in the page
+// cache, about 11 s from a cold disk.
+void CheckIntact(sqlite3* db, const std::string& path) {
+    sqlite3_stmt* st = nullptr;
+    std::string finding;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(4)", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const unsigned char* line = sqlite3_column_text(st, 0);
+            std::string text = line ? reinterpret_cast<const char*>(line) : "";
+            if (text == "ok") continue;
+            for (char& ch : text)
+                if (ch == '\n') ch = ' ';
+            finding += (finding.empty() ? "" : "; ") + text;
+        }
+    }
+    if (rc != SQLITE_DONE && finding.empty()) finding = sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    if (finding.empty()) return;
+    int code = sqlite3_extended_errcode(db) & 0xff;
+    // Locked or busy is another process at work, not damage.
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        throw std::runtime_error("database " + path + " is in use by another process: " + finding);
+    throw std::runtime_error(
+        "database " + path + " is damaged (" + finding + "); not starting on it. To recover: stop every server "
+        "using it, move " + path + " and its -wal and -shm files aside (say to " + path + ".damaged), then put "
+        "your latest backup in its place, or salvage what is readable with: sqlite3 " + path + ".damaged .recover "
+        "| sqlite3 " + path + " ; or start with --db NEW_PATH for an empty database.");
+}
+
+// A file opened read-only (write-protected, or on a read-only mount) would
+// answer every call with a failed write: refused before serving.
+void CheckWritable(sqlite3* db, const std::string& path) {
+    if (sqlite3_db_readonly(db, "main") == 1)
+        throw StoreWriteFailure("database " + path + " is read-only: the server needs to write it");
+    std::error_code ec;
+    std::string dir = std::filesystem::absolute(path, ec).parent_path().string();
+    // The log and its index live beside the file.
+    if (access(dir.c_str(), W_OK) != 0)
+        throw StoreWriteFailure("the folder of database " + path + " is read-only: the server writes its log there");
+}
+
 class Db {
 public:
     explicit Db(const SqliteOptions& options) {
@@ -98,7 +157,8 @@ public:
 
     void Init(const SqliteOptions& options) {
         sqlite3_busy_timeout(db_, 5000);
-        CheckIntact(options.path);
+        CheckIntact(db_, options.path);
+        CheckWritable(db_, options.path);
         Exec("PRAGMA journal_mode=WAL");
         Exec(options.synchronous == "full" ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
         Exec("PRAGMA foreign_keys=ON");
@@ -141,6 +201,9 @@ public:
         Exec(R"(CREATE TABLE IF NOT EXISTS sdk_events(
                 id INTEGER PRIMARY KEY AUTOINCREMENT, uuid TEXT NOT NULL, event_id TEXT NOT NULL,
                 detail TEXT NOT NULL, extra TEXT NOT NULL, at INTEGER NOT NULL))");
+        Exec("CREATE INDEX IF NOT EXISTS sdk_events_uuid ON sdk_events(uuid, id)");
+        Exec("CREATE INDEX IF NOT EXISTS sdk_events_at ON sdk_events(at)");
+        Exec("CREATE TABLE IF NOT EXISTS health_probe(id INTEGER PRIMARY KEY, at INTEGER NOT NULL)");
         // The layout's version, so a later server can tell what it opened.
         {
             sqlite3_stmt* st = nullptr;
@@ -153,38 +216,6 @@ public:
         }
         checkpointer_ = std::make_unique<Checkpointer>(options.path);
     }
-    // A damaged file is refused before anything is written to it: serving from
-    // it would answer errors for every account on a bad page, for ever. The
-    // quick check reads every page once: 0.7 s for a 600 MB file in the page
-    // cache, about 11 s from a cold disk.
-    void CheckIntact(const std::string& path) {
-        sqlite3_stmt* st = nullptr;
-        std::string finding;
-        int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(4)", -1, &st, nullptr);
-        if (rc == SQLITE_OK) {
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-                const unsigned char* line = sqlite3_column_text(st, 0);
-                std::string text = line ? reinterpret_cast<const char*>(line) : "";
-                if (text == "ok") continue;
-                for (char& ch : text)
-                    if (ch == '\n') ch = ' ';
-                finding += (finding.empty() ? "" : "; ") + text;
-            }
-        }
-        if (rc != SQLITE_DONE && finding.empty()) finding = sqlite3_errmsg(db_);
-        sqlite3_finalize(st);
-        if (finding.empty()) return;
-        int code = sqlite3_extended_errcode(db_) & 0xff;
-        // Locked or busy is another process at work, not damage.
-        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-            throw std::runtime_error("database " + path + " is in use by another process: " + finding);
-        throw std::runtime_error(
-            "database " + path + " is damaged (" + finding + "); not starting on it. To recover: stop every server "
-            "using it, move " + path + " and its -wal and -shm files aside (say to " + path + ".damaged), then put "
-            "your latest backup in its place, or salvage what is readable with: sqlite3 " + path + ".damaged .recover "
-            "| sqlite3 " + path + " ; or start with --db NEW_PATH for an empty database.");
-    }
-
     // Brings files of the earlier layouts forward, in one transaction.
     void Upgrade() {
         Exec("BEGIN IMMEDIATE");
@@ -237,12 +268,8 @@ public:
     Db& operator=(const Db&) = delete;
 
     void Exec(const char* sql) {
-        char* err = nullptr;
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-            std::string why = err ? err : "unknown";
-            sqlite3_free(err);
-            throw std::runtime_error(std::string("sqlite: ") + why);
-        }
+        int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) Throw(db_, rc, "sqlite");
     }
 
     sqlite3_stmt* Prepare(const char* sql) {
@@ -289,7 +316,7 @@ public:
         int rc = sqlite3_step(st_);
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
-        throw std::runtime_error(std::string("sqlite step: ") + sqlite3_errmsg(db_.Handle()));
+        Throw(db_.Handle(), rc, "sqlite step");
     }
     void Run() {
         while (Row()) {
@@ -498,6 +525,21 @@ public:
         Stmt s(db_, "INSERT INTO sdk_events(uuid, event_id, detail, extra, at) VALUES(?1, ?2, ?3, ?4, ?5)");
         s.Bind(1, uuid).Bind(2, eventId).Bind(3, detail).Bind(4, extra).Bind(5, now).Run();
     }
+    void PruneSdkEvents(int64_t before) override {
+        // Bounded batches: a long backlog goes over several calls.
+        Stmt s(db_, "DELETE FROM sdk_events WHERE id IN (SELECT id FROM sdk_events WHERE at<?1 LIMIT 5000)");
+        s.Bind(1, before).Run();
+    }
+    void CapSdkEventsOf(const std::string& uuid, int keepPerDevice) override {
+        Stmt s(db_,
+               "DELETE FROM sdk_events WHERE uuid=?1 AND id<=(SELECT id FROM sdk_events WHERE uuid=?1 ORDER BY id DESC "
+               "LIMIT 1 OFFSET ?2)");
+        s.Bind(1, uuid).Bind(2, static_cast<int64_t>(keepPerDevice)).Run();
+    }
+    void TouchProbe(int64_t now) override {
+        Stmt s(db_, "INSERT OR REPLACE INTO health_probe(id, at) VALUES(1, ?1)");
+        s.Bind(1, now).Run();
+    }
 
     void Commit() override {
         db_.Exec("COMMIT");
@@ -522,5 +564,35 @@ private:
 }  // namespace
 
 std::unique_ptr<Store> OpenSqliteStore(const SqliteOptions& options) { return std::make_unique<SqliteStore>(options); }
+
+std::string CheckSqliteStore(const SqliteOptions& options) {
+    sqlite3* db = nullptr;
+    // Never creates the file, and changes nothing in it.
+    if (sqlite3_open_v2(options.path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        std::string why = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        throw std::runtime_error("cannot open database " + options.path + ": " + why);
+    }
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> guard(db, sqlite3_close);
+    sqlite3_busy_timeout(db, 2000);
+    CheckIntact(db, options.path);
+    CheckWritable(db, options.path);
+    auto one = [&](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        int64_t v = -1;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            v = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return v;
+    };
+    int64_t version = one("PRAGMA user_version");
+    if (version > kSchemaVersion) throw std::runtime_error("database " + options.path + " was made by a newer server");
+    // The write lock, taken and given back: another process holding it shows here.
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) Throw(db, rc, "database " + options.path + " cannot be written");
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    int64_t accounts = one("SELECT COUNT(*) FROM accounts");
+    return accounts < 0 ? std::string("no tables yet, made at start") : std::to_string(accounts) + " accounts";
+}
 
 }  // namespace srv

@@ -9,10 +9,26 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace srv {
+
+// Failures a store tells apart; anything else it throws is a std::runtime_error.
+//
+// Two transactions got in each other's way (a serialization failure or a
+// deadlock the database broke): nothing of this one was kept, and running the
+// whole call again is safe.
+struct StoreConflict : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// The database refuses to keep writes (disk full, read-only file or database,
+// I/O error): nothing of this transaction was kept, and trying again at once
+// will not help.
+struct StoreWriteFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // The account sections, in the order they are stored and sent.
 inline constexpr std::array<const char*, 10> kSectionNames = {
@@ -96,6 +112,14 @@ public:
     virtual void AddSdkEvent(const std::string& uuid, const std::string& eventId, const std::string& detail,
                              const std::string& extra, int64_t now) = 0;
 
+    // Platform events older than `before`, and those of `uuid` beyond its
+    // newest `keepPerDevice`, are dropped.
+    virtual void PruneSdkEvents(int64_t before) = 0;
+    virtual void CapSdkEventsOf(const std::string& uuid, int keepPerDevice) = 0;
+
+    // A tiny write that proves the database keeps writes (the health probe).
+    virtual void TouchProbe(int64_t now) = 0;
+
     virtual void Commit() = 0;
 };
 
@@ -112,8 +136,14 @@ struct SqliteOptions {
     std::string synchronous = "normal";
 };
 
-// Opens (creating when needed) the SQLite database. Throws std::runtime_error.
+// Opens (creating when needed) the SQLite database. Throws std::runtime_error,
+// also when the file or its folder cannot be written.
 std::unique_ptr<Store> OpenSqliteStore(const SqliteOptions& options);
+// Checks an existing SQLite database without changing it: readable, intact,
+// a layout this server knows, and writable (the file and its folder, which
+// holds the log). Returns what was found; throws std::runtime_error on a
+// refusal.
+std::string CheckSqliteStore(const SqliteOptions& options);
 
 struct PostgresOptions {
     // A libpq connection address, "postgresql://user@host:port/db?...".
@@ -127,5 +157,10 @@ struct PostgresOptions {
 // database. Throws std::runtime_error when the server cannot be reached or
 // its tables were made by a newer server.
 std::unique_ptr<Store> OpenPostgresStore(const PostgresOptions& options);
+// Checks the database with reads only: reachable, tables of a layout this
+// server knows (or none yet), and writable by us (not a read-only server or
+// transaction, the rights to change the tables). Throws std::runtime_error on
+// a refusal.
+std::string CheckPostgresStore(const PostgresOptions& options);
 
 }  // namespace srv

@@ -108,6 +108,18 @@ public:
         Timer t;
         inner_->AddSdkEvent(uuid, eventId, detail, extra, now);
     }
+    void PruneSdkEvents(int64_t before) override {
+        Timer t;
+        inner_->PruneSdkEvents(before);
+    }
+    void CapSdkEventsOf(const std::string& uuid, int keepPerDevice) override {
+        Timer t;
+        inner_->CapSdkEventsOf(uuid, keepPerDevice);
+    }
+    void TouchProbe(int64_t now) override {
+        Timer t;
+        inner_->TouchProbe(now);
+    }
     void Commit() override {
         Timer t;
         inner_->Commit();

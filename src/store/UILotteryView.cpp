@@ -10,6 +10,7 @@
 #include "ui/UIManager.h"
 
 UILotteryView* UILotteryView::sMe = nullptr;
+bool UILotteryView::sClaiming = false;
 
 namespace {
 
@@ -53,19 +54,59 @@ int LotteryVideosUsed(const std::string& detailText) {
     return o ? static_cast<int>(Tool::ToNumber(rt::MemberText(*o, "lottry"), 0)) : 0;
 }
 
+int LotteryPrizeWaiting() {
+    int id = static_cast<int>(Tool::ToNumber(Account().Muser_lottery().Text("prize"), 0));
+    return id >= 1 && id <= 8 ? id : 0;
+}
+
+void ClaimLotteryPrize(int lotteryId) {
+    // One claim at a time; the one on its way gives the view its buttons back.
+    if (UILotteryView::sClaiming) return;
+    DataManager* dm = DataManager::Instance();
+    std::optional<LotteryConfig> r = dm ? dm->GetLotteryConfig(lotteryId) : std::nullopt;
+    if (!r) {
+        if (UILotteryView* v = UILotteryView::getMe()) v->OnClaimEnded();
+        return;
+    }
+    UILotteryView::sClaiming = true;
+    std::string reward = r->reward_item.empty() ? std::string() : r->reward_item + ":" + r->reward_num;
+    NetManager::Instance()->Send<calls::FissionDrop>(
+        [](const CallResult& answer) {
+            UILotteryView::sClaiming = false;
+            // A failed claim leaves the prize on the backend: the next opening
+            // of the wheel claims it.
+            if (!answer.ok) UIManager::Instance()->ShowText("网络连接失败,请重试");
+            if (UILotteryView* v = UILotteryView::getMe()) v->OnClaimEnded();
+            if (answer.ok) OpenRewardDialogOf(answer);
+        },
+        reward, r->reward_ids, "", "video:lottry");
+}
+
 void UILotteryView::OnOpen(const UIViewClass* viewClass) {
     UIViewBase::OnOpen(viewClass);
     sMe = this;
     mOpen = true;
     InitViewFun();
+    // A prize drawn before and never claimed (the game stopped mid-spin).
+    if (int waiting = LotteryPrizeWaiting(); waiting && !sClaiming) {
+        lottery_id = waiting;
+        lotteryRotateNumImg = lotteryRotateNum = LotteryTargetAngle(waiting);
+        if (rt::ui::Widget* w = mLotteryRotate.Get()) w->setRotation(static_cast<float>(lotteryRotateNum));
+        BtnShowFun(false);
+        mDrawing = true;
+        ClaimLotteryPrize(waiting);
+    }
 }
 
 void UILotteryView::OnHide(const UIViewClass* viewClass) {
-    // A spin cut short is never claimed; the prize waits on the backend.
+    // A spin cut short is claimed now: the prize was paid for. A draw whose
+    // answer has not come yet is claimed when it comes (NET_LotteryFun).
+    const bool cutShort = mSpinning;
     mOpen = false;
     mSpinning = false;
     mDrawing = false;
     if (sMe == this) sMe = nullptr;
+    if (cutShort) ClaimLotteryPrize(lottery_id);
     UIViewBase::OnHide(viewClass);
 }
 
@@ -132,7 +173,20 @@ void UILotteryView::OnUpdate() {
 
 void UILotteryView::CloseBtnFun() { UIManager::Instance()->ClosePopView(UIViewType::UILotteryView); }
 
-void UILotteryView::AdBtnFun() { ShowRewardVideoAd(); }
+int UILotteryView::VideosLeft() const {
+    const AccountData& a = Account();
+    return LotteryVideoAllowance(a.Mconfig().Text("global")) - LotteryVideosUsed(a.Muser_video().Text("detail"));
+}
+
+void UILotteryView::AdBtnFun() {
+    if (mDrawing) return;
+    // No video for a draw that would be refused.
+    if (VideosLeft() <= 0) {
+        UIManager::Instance()->ShowText("今日次数已用完");
+        return;
+    }
+    ShowRewardVideoAd();
+}
 
 void UILotteryView::ShowRewardVideoAdCallBack(const std::string& text) {
     if (RewardVideoAdWatched(text)) NET_LotteryFun("1000:0");
@@ -162,7 +216,9 @@ void UILotteryView::NET_LotteryFun(const std::string& consume_entities) {
                 if (UILotteryView* v = getMe()) v->OnDrawFailed(answer);
                 return;
             }
-            if (UILotteryView* v = getMe()) v->OnDrawAnswer(answer);
+            if (UILotteryView* v = getMe()) return v->OnDrawAnswer(answer);
+            // The view closed before the answer came: the prize is claimed all the same.
+            if (int id = static_cast<int>(Tool::ToNumber(answer.Text("lottery_id"), 0))) ClaimLotteryPrize(id);
         },
         consume_entities, "video");
 }
@@ -187,36 +243,12 @@ void UILotteryView::OnDrawFailed(const CallResult& answer) {
     SetVideoNum();
 }
 
-void UILotteryView::NET_fission_drop() {
-    DataManager* dm = DataManager::Instance();
-    std::optional<LotteryConfig> r = dm ? dm->GetLotteryConfig(lottery_id) : std::nullopt;
-    if (!r) {
-        mDrawing = false;
-        BtnShowFun(true);
-        return;
-    }
-    std::string reward = r->reward_item.empty() ? std::string() : r->reward_item + ":" + r->reward_num;
-    NetManager::Instance()->Send<calls::FissionDrop>(
-        [](const CallResult& answer) {
-            if (!answer.ok) {
-                // The prize stays on the backend until claimed; the next draw's
-                // claim or a retry collects it once.
-                UILotteryView* v = getMe();
-                if (!v) return;
-                UIManager::Instance()->ShowText("网络连接失败,请重试");
-                v->mDrawing = false;
-                v->BtnShowFun(true);
-                v->SetVideoNum();
-                return;
-            }
-            UILotteryView* v = getMe();
-            if (!v) return;
-            v->mDrawing = false;
-            v->BtnShowFun(true);
-            v->SetVideoNum();
-            OpenRewardDialogOf(answer);
-        },
-        reward, r->reward_ids, "", "video:lottry");
+void UILotteryView::NET_fission_drop() { ClaimLotteryPrize(lottery_id); }
+
+void UILotteryView::OnClaimEnded() {
+    mDrawing = false;
+    BtnShowFun(true);
+    SetVideoNum();
 }
 
 void UILotteryView::BtnShowFun(bool show) {
@@ -225,11 +257,7 @@ void UILotteryView::BtnShowFun(bool show) {
 }
 
 void UILotteryView::SetVideoNum() {
-    const AccountData& a = Account();
-    std::string global = a.Mconfig().Text("global");
-    int total = LotteryVideoAllowance(global);
-    std::string detail = a.Muser_video().Text("detail");
-    int used = LotteryVideosUsed(detail);
+    int total = LotteryVideoAllowance(Account().Mconfig().Text("global"));
     if (rt::ui::Widget* t = mLotteryText.Get())
-        t->setText("今日剩余次数:" + std::to_string(total - used) + "/" + std::to_string(total));
+        t->setText("今日剩余次数:" + std::to_string(VideosLeft()) + "/" + std::to_string(total));
 }

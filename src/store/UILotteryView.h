@@ -3,6 +3,12 @@
 // the remote setting "LotteryMoney" or by a rewarded video (a daily count),
 // the backend's prize spun under the pointer, then claimed with a second call
 // and shown in the reward dialog. The light ring turns while the view is open.
+//
+// A drawn prize always reaches the player: closing the view mid-spin (or
+// before the draw's answer) claims it at once; a prize the backend still
+// holds (the game died mid-spin) is claimed when the view next opens (the
+// account's user_lottery "prize"). The backend refuses another draw while a
+// prize waits. A free draw with no videos left says so before any video.
 
 #include "net/CallResult.h"
 #include "ui/UIViewBase.h"
@@ -17,6 +23,11 @@ int LotteryTargetAngle(int lotteryId);
 int LotteryVideoAllowance(const std::string& globalText);
 // Videos used today from the snapshot's user_video "detail" text ("lottry").
 int LotteryVideosUsed(const std::string& detailText);
+// The prize the backend holds unclaimed for the account (1..8), or 0.
+int LotteryPrizeWaiting();
+// Claims prize `lotteryId` whatever becomes of the view: the reward dialog
+// shows it; the view, when still open, gets its buttons back.
+void ClaimLotteryPrize(int lotteryId);
 
 class UILotteryView : public UIViewBase {
 public:
@@ -40,6 +51,8 @@ public:
     void OnDrawAnswer(const CallResult& answer);
     void OnDrawFailed(const CallResult& answer);
     void NET_fission_drop();
+    // Today's videos left (the "LotteryText" figures).
+    int VideosLeft() const;
 
     std::string LotteryMoney;
     int lottery_id = 0;
@@ -60,6 +73,9 @@ public:
     rt::Ref<rt::ui::Widget> mLotteryText;
 
 private:
+    friend void ClaimLotteryPrize(int lotteryId);
+    void OnClaimEnded();
     static UILotteryView* sMe;
+    static bool sClaiming;  // a claim is on its way (it outlives the view)
     bool mOpen = false;
 };

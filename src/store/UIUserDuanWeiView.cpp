@@ -1,10 +1,14 @@
 #include "store/UIUserDuanWeiView.h"
 
+#include "net/NetAccount.h"
 #include "net/NetManager.h"
 #include "platform/core/Json.h"
 #include "platform/ui/Controller.h"
 #include "ui/LobbyPieces.h"
 #include "ui/UIManager.h"
+
+#include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -18,6 +22,18 @@ constexpr const char* kAlreadyPaid = "10005";
 
 int DuanWeiPage(int levelId) { return levelId % 5 + 1; }
 
+int NextUnpaidLevel(int level, int levelRewarded) { return std::max(1, std::min(level, levelRewarded + 1)); }
+
+namespace {
+int UserInt(Account_UserType t, int fallback) {
+    std::string text = NetAccount::CurAccount().CurAccountData.GetUser(t);
+    int v = fallback;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
+}
+bool LevelRewardDue() { return UserInt(Account_UserType::level_rewarded, 1) < lobby::AccountLevel(); }
+}  // namespace
+
 void UIUserDuanWeiView::OnOpen(const UIViewClass* viewClass) {
     // The base keeps the sorting order the manager hands out, so the dialog
     // stays above the result page it opens over.
@@ -30,7 +46,7 @@ void UIUserDuanWeiView::InitViewFun() {
     rt::ui::Panel* center = mCenter.Get();
     if (rt::ui::Widget* b = GetGcomp(center, "AdBtn")) b->onClick.Set([this] { AdBtnFun(); });
     if (rt::ui::Widget* b = GetGcomp(center, "CloseBtn")) b->onClick.Set([this] { CloseBtnFun(); });
-    auto record = lobby::LevelRecordOrLast(lobby::AccountLevel());
+    auto record = lobby::LevelRecordOrLast(NextUnpaidLevel(lobby::AccountLevel(), UserInt(Account_UserType::level_rewarded, 1)));
     if (record) {
         mLevel = record->id;
         if (rt::ui::Controller* c = GetController(center, "c_state")) c->setSelectedIndex(DuanWeiPage(record->id));
@@ -75,7 +91,7 @@ void UIUserDuanWeiView::NET_fission_levelreward(bool doubled) {
             }
             UIUserDuanWeiView* v = self.Get();
             if (!v) return;
-            if (!doubled) return v->Close();
+            if (!doubled) return v->Collected();
             std::string rewards = answer.Text("rewards");
             v->NET_fission_vd(rewards.empty() ? v->reward_entities : rewards);
         },
@@ -102,9 +118,15 @@ void UIUserDuanWeiView::NET_fission_vd(const std::string& rewardEntry) {
                 }
                 return;
             }
-            if (UIUserDuanWeiView* v = self.Get()) v->Close();
+            if (UIUserDuanWeiView* v = self.Get()) v->Collected();
         },
         code, amount, "video");
+}
+
+void UIUserDuanWeiView::Collected() {
+    if (!LevelRewardDue()) return Close();
+    mBusy = false;
+    InitViewFun();
 }
 
 void UIUserDuanWeiView::Close() {

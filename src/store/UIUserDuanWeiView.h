@@ -3,6 +3,10 @@
 // tier and its reward, collected plainly by closing, or doubled by a rewarded
 // video (the level reward, then the backend's doubling of it).
 //
+// Levels are paid in order, one dialog page each: the dialog shows the
+// lowest level reached whose reward is unpaid (a match may climb several),
+// and after each claim the next one until none is left, then it closes.
+//
 // The claim names the level shown; the backend refuses one not reached or
 // already paid, and that refusal is shown and closes the dialog (there is
 // nothing left to collect). When no answer came the dialog stays with
@@ -16,6 +20,9 @@
 
 // The dialog's "c_state" page for a level record id: (id mod 5) + 1.
 int DuanWeiPage(int levelId);
+// The level whose reward comes next: the one above "level_rewarded", at most
+// the account's level (that level itself when every reward is paid).
+int NextUnpaidLevel(int level, int levelRewarded);
 
 class UIUserDuanWeiView : public UIViewBase {
 public:
@@ -27,6 +34,8 @@ public:
 
     void NET_fission_levelreward(bool doubled);
     void NET_fission_vd(const std::string& rewardEntry);
+    // After a level is paid: the next unpaid one, or close.
+    void Collected();
     void Close();
 
     std::string reward_entities;

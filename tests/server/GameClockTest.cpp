@@ -103,6 +103,12 @@ TEST_F(GameClock, DailyCountersAndOfferResetAtTheDayChange) {
     for (int i = 0; i < 3; ++i) {
         rt::Json d = Call("lottery/lottery", {{"consume_entities", "1000:0"}, {"channel", "video"}}, kDay0 + 20 + i);
         ASSERT_EQ(rt::MemberText(d, "code"), "0") << d.dump();
+        // Each prize claimed before the next draw (fixture: prize 1 is a drop group, n pays 10n coins).
+        int id = d["lottery_id"].get<int>();
+        rt::Json claim = Call("fission/drop", {{"reward_entities", id == 1 ? "" : "1000:" + std::to_string(10 * id)},
+                                               {"drop_ids", id == 1 ? "lot_x" : ""}, {"consume_entities", ""},
+                                               {"channel", "video:lottry"}}, kDay0 + 20 + i);
+        ASSERT_EQ(rt::MemberText(claim, "code"), "0") << claim.dump();
     }
     EXPECT_EQ(rt::MemberText(Call("lottery/lottery", {{"consume_entities", "1000:0"}, {"channel", "video"}}, kDay0 + 30), "code"), "11000");
     rt::Json offer = Call("client/get", {}, kDay0 + 40);

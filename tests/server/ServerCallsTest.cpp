@@ -2,6 +2,10 @@
 
 #include "ServerTestSupport.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 using namespace srvtest;
 
 namespace {
@@ -21,6 +25,13 @@ protected:
         return Encoded("game/play", token, EndParams(StartPlay(token), win, kill, exp));
     }
     rt::Json User(const std::string& code) { return Login(code).json; }
+    // The fixture's lottery: prize 1 is a drop group, prize n pays 10n coins.
+    static std::string PrizeEntries(int id) { return id == 1 ? "" : "1000:" + std::to_string(id * 10); }
+    static std::string PrizeDrops(int id) { return id == 1 ? "lot_x" : ""; }
+    Answer ClaimPrize(const std::string& token, int id) {
+        return Encoded("fission/drop", token, {{"reward_entities", PrizeEntries(id)}, {"drop_ids", PrizeDrops(id)},
+                                               {"consume_entities", ""}, {"channel", "video:lottry"}});
+    }
 };
 
 }  // namespace
@@ -315,25 +326,65 @@ TEST_F(ServerCalls, LotteryDrawsAndClaims) {
         ASSERT_GE(id, 1);
         ASSERT_LE(id, 8);
         EXPECT_EQ(IntOf(d.json["user_video"]["detail"], "lottry"), i + 1);
-        std::string entries = id == 1 ? "" : "1000:" + std::to_string(id * 10);
-        std::string drops = id == 1 ? "lot_x" : "";
-        EXPECT_EQ(Encoded("fission/drop", t, {{"reward_entities", "1000:99999"}, {"drop_ids", drops}, {"consume_entities", ""}, {"channel", "video:lottry"}}).Code(), "10003");
-        Answer claim = Encoded("fission/drop", t, {{"reward_entities", entries}, {"drop_ids", drops}, {"consume_entities", ""}, {"channel", "video:lottry"}});
+        EXPECT_EQ(IntOf(d.json["user_lottery"], "prize"), id) << "the phone learns what waits";
+        EXPECT_EQ(Encoded("fission/drop", t, {{"reward_entities", "1000:99999"}, {"drop_ids", PrizeDrops(id)}, {"consume_entities", ""}, {"channel", "video:lottry"}}).Code(), "10003");
+        Answer claim = ClaimPrize(t, id);
         ASSERT_TRUE(claim.Ok()) << claim.text;
         EXPECT_EQ(IntOf(claim.json["rewards"], "1000"), id == 1 ? 5 : id * 10);
-        EXPECT_EQ(Encoded("fission/drop", t, {{"reward_entities", entries}, {"drop_ids", drops}, {"consume_entities", ""}, {"channel", "video:lottry"}}).Code(), "10006");
+        EXPECT_EQ(IntOf(claim.json["user_lottery"], "prize"), 0);
+        EXPECT_EQ(ClaimPrize(t, id).Code(), "10006");
     }
     Answer out = Encoded("lottery/lottery", t, {{"consume_entities", "1000:0"}, {"channel", "video"}});
     EXPECT_EQ(out.Code(), "11000");
     EXPECT_EQ(out.Message(), "今日次数已用完");
     EXPECT_EQ(Encoded("lottery/lottery", t, {{"consume_entities", "2000:1"}, {"channel", "video"}}).Code(), "11000");
-    Answer paid = Encoded("lottery/lottery", t, {{"consume_entities", "2000:20"}, {"channel", "video"}});
-    ASSERT_TRUE(paid.Ok()) << paid.text;
-    EXPECT_EQ(IntOf(paid.json["user"], "diamond"), 80);
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(Encoded("lottery/lottery", t, {{"consume_entities", "2000:20"}, {"channel", "video"}}).Ok());
-    Answer poor = Encoded("lottery/lottery", t, {{"consume_entities", "2000:20"}, {"channel", "video"}});
-    EXPECT_EQ(poor.Code(), "11000");
-    EXPECT_EQ(poor.Message(), "钻石不足");
+    int64_t diamonds = 100;
+    for (int i = 0; i < 5; ++i) {
+        Answer paid = Encoded("lottery/lottery", t, {{"consume_entities", "2000:20"}, {"channel", "video"}});
+        ASSERT_TRUE(paid.Ok()) << paid.text;
+        EXPECT_EQ(IntOf(paid.json["user"], "diamond"), diamonds - 20);
+        Answer claim = ClaimPrize(t, paid.json["lottery_id"].get<int>());
+        ASSERT_TRUE(claim.Ok()) << claim.text;
+        diamonds = IntOf(claim.json["user"], "diamond");
+    }
+    if (diamonds < 20) {
+        Answer poor = Encoded("lottery/lottery", t, {{"consume_entities", "2000:20"}, {"channel", "video"}});
+        EXPECT_EQ(poor.Code(), "11000");
+        EXPECT_EQ(poor.Message(), "钻石不足");
+    }
+}
+
+// Paid draws one after another without claiming: the first is charged, the
+// others refused while its prize waits, and that prize outlives the session
+// (the game died mid-spin) to be claimed once at the next opening.
+TEST_F(ServerCalls, ALotteryPrizeWaitsForItsClaimAndNothingChargedIsLost) {
+    std::string t = TokenFor("wheel");
+    Answer first = Encoded("lottery/lottery", t, {{"consume_entities", "2000:20"}, {"channel", "video"}});
+    ASSERT_TRUE(first.Ok()) << first.text;
+    const int id = first.json["lottery_id"].get<int>();
+    EXPECT_EQ(IntOf(first.json["user"], "diamond"), 80);
+    for (const char* price : {"2000:20", "1000:0"}) {
+        for (int i = 0; i < 8; ++i) {
+            Answer again = Encoded("lottery/lottery", t, {{"consume_entities", price}, {"channel", "video"}});
+            ASSERT_EQ(again.Code(), "11000") << price;
+            EXPECT_EQ(again.Message(), "上次抽中的奖品还未领取，请先领取");
+        }
+    }
+    // The next session finds the prize on the account.
+    Answer relog = Login("wheel");
+    t = rt::MemberText(relog.json, "token");
+    EXPECT_EQ(IntOf(relog.json["user"], "diamond"), 80) << "one draw charged";
+    EXPECT_FALSE(relog.json["user_video"]["detail"].contains("lottry")) << "no video draw taken";
+    ASSERT_EQ(IntOf(relog.json["user_lottery"], "prize"), id);
+    const int64_t money = IntOf(relog.json["user"], "money");
+    Answer claim = ClaimPrize(t, id);
+    ASSERT_TRUE(claim.Ok()) << claim.text;
+    EXPECT_EQ(ClaimPrize(t, id).Code(), "10006") << "paid once";
+    Answer after = Login("wheel");
+    EXPECT_EQ(IntOf(after.json["user"], "money"), money + (id == 1 ? 5 : id * 10));
+    EXPECT_EQ(IntOf(after.json["user_lottery"], "prize"), 0);
+    t = rt::MemberText(after.json, "token");
+    EXPECT_TRUE(Encoded("lottery/lottery", t, {{"consume_entities", "2000:20"}, {"channel", "video"}}).Ok()) << "drawing again";
 }
 
 TEST_F(ServerCalls, AchievementsClaimLevelByLevel) {
@@ -419,6 +470,79 @@ TEST_F(ServerCalls, LevelRewardForTheShownTierRefusesOneNotReachedOrPaid) {
     EXPECT_TRUE(Encoded("fission/vd", t, {{"reward_item", "1000"}, {"reward_num", "200"}, {"channel", "video"}}).Ok());
     EXPECT_EQ(Encoded("fission/vd", t, {{"reward_item", "1000"}, {"reward_num", "200"}, {"channel", "video"}}).Code(), "10006");
     EXPECT_EQ(money(), reached + 400);
+}
+
+namespace {
+// The fixture with kills worth 300 experience, so one win climbs levels.
+class ServerCallsBigWins : public ServerCalls {
+    void Configure(srv::ServerSettings& s) override {
+        std::string dir = dir_ + "/config";
+        std::filesystem::create_directories(dir);
+        for (const auto& f : std::filesystem::directory_iterator(FixtureConfigDir()))
+            std::filesystem::copy_file(f.path(), dir + "/" + f.path().filename().string());
+        std::ifstream in(dir + "/config.json");
+        auto doc = rt::ParseJsonObject(std::string(std::istreambuf_iterator<char>(in), {}));
+        ASSERT_TRUE(doc);
+        for (auto& r : (*doc)["roleConfig"]) r["killExp"] = 300;
+        std::ofstream(dir + "/config.json", std::ios::trunc) << rt::Dump(*doc);
+        s.configDir = dir;
+    }
+};
+}  // namespace
+
+// Fixture levels: 2 pays 1000:200, 3 2000:30, 4 1000:400, 5 2000:50; level n
+// needs 100n experience. Wins take the account 1 → 3 and then 3 → 5.
+TEST_F(ServerCallsBigWins, EveryLevelOneWinClimbsIsPaidOnceOneAtATimeOrTogether) {
+    struct Paid {
+        int64_t money, diamond;
+    };
+    for (bool together : {false, true}) {
+        SCOPED_TRACE(together ? "claimed together" : "claimed one at a time");
+        const std::string code = together ? "climb-all" : "climb-one";
+        std::string t = TokenFor(code);
+        auto balance = [&] {
+            Answer a = Login(code);
+            t = rt::MemberText(a.json, "token");
+            return Paid{IntOf(a.json["user"], "money"), IntOf(a.json["user"], "diamond")};
+        };
+        struct Climb {
+            const char* exp;
+            int64_t from, to;
+            std::vector<std::string> rewards;  // each level's, in order
+        };
+        const Climb climbs[] = {{"280", 1, 3, {"1000:200", "2000:30"}}, {"680", 3, 5, {"1000:400", "2000:50"}}};
+        for (const Climb& climb : climbs) {
+            Answer won = Play(t, "1", "3", climb.exp);
+            ASSERT_TRUE(won.Ok()) << won.text;
+            ASSERT_EQ(IntOf(won.json["user"], "level"), climb.to);
+            EXPECT_EQ(IntOf(won.json["user"], "level_rewarded"), climb.from);
+            Paid before = balance(), due{0, 0};
+            for (const std::string& r : climb.rewards) (r[0] == '1' ? due.money : due.diamond) += std::stoll(r.substr(5));
+            if (together) {
+                Answer a = Plain("fission/levelreward", t, {{"level", std::to_string(climb.to)}});
+                ASSERT_TRUE(a.Ok()) << a.text;
+                EXPECT_EQ(rt::MemberText(a.json, "rewards"), climb.rewards.back());
+                EXPECT_EQ(IntOf(a.json["user"], "level_rewarded"), climb.to);
+                EXPECT_EQ(Plain("fission/levelreward", t, {{"level", std::to_string(climb.to)}}).Code(), "10005");
+            } else {
+                for (size_t i = 0; i < climb.rewards.size(); ++i) {
+                    Answer a = Plain("fission/levelreward", t, {});
+                    ASSERT_TRUE(a.Ok()) << a.text;
+                    EXPECT_EQ(rt::MemberText(a.json, "rewards"), climb.rewards[i]);
+                    EXPECT_EQ(IntOf(a.json["user"], "level_rewarded"), climb.from + 1 + static_cast<int64_t>(i));
+                }
+                Answer none = Plain("fission/levelreward", t, {});
+                EXPECT_TRUE(none.Ok()) << "nothing left: the last reward's text again";
+                EXPECT_EQ(rt::MemberText(none.json, "rewards"), climb.rewards.back());
+            }
+            Paid after = balance();
+            EXPECT_EQ(after.money - before.money, due.money) << "every level paid, once";
+            EXPECT_EQ(after.diamond - before.diamond, due.diamond);
+        }
+        // Each paid level opened its own doubling, the skipped-over level 4's too.
+        EXPECT_TRUE(Encoded("fission/vd", t, {{"reward_item", "1000"}, {"reward_num", "400"}, {"channel", "video"}}).Ok());
+        EXPECT_EQ(Encoded("fission/vd", t, {{"reward_item", "1000"}, {"reward_num", "400"}, {"channel", "video"}}).Code(), "10006");
+    }
 }
 
 TEST_F(ServerCalls, RankingOrdersByTotalExperience) {

@@ -197,6 +197,35 @@ TEST_F(RankReward, ANewTierIsCollectedOnceDoubledAfterANetworkFailureAndRefusedW
     EXPECT_EQ(Balance(Account_UserType::money), before + 2 * amount);
 }
 
+TEST_F(RankReward, TwoLevelsReachedBeforeClaimingAreShownAndPaidOneAfterTheOther) {
+    PlayUpTo(3);
+    ASSERT_EQ(lobby_level(), 3);
+    ASSERT_EQ(Snapshot().GetUser(Account_UserType::level_rewarded), "1");
+    auto two = DataManager::Instance()->GetPlayerLevelConfig(2);
+    auto three = DataManager::Instance()->GetPlayerLevelConfig(3);
+    ASSERT_TRUE(two && three);
+    ASSERT_EQ(two->reward_entities.substr(0, 5), "1000:");
+    ASSERT_EQ(three->reward_entities.substr(0, 5), "1000:");
+    const long long before = Balance(Account_UserType::money);
+    UIUserDuanWeiView* v = OpenReward();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->mLevel, 2) << "the lowest level not paid comes first";
+    EXPECT_EQ(TextOf(v->mCenter.Get(), "iconText"), two->rank_name);
+    v->CloseBtnFun();
+    ASSERT_TRUE(RunUntil([&] { return !v->mBusy; }));
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(RewardOpen()) << "level 3 is still due";
+    EXPECT_EQ(v->mLevel, 3);
+    EXPECT_EQ(TextOf(v->mCenter.Get(), "iconText"), three->rank_name);
+    EXPECT_EQ(TextOf(v->mCenter.Get(), "rewardText"), "x" + three->reward_entities.substr(5));
+    v->CloseBtnFun();
+    ASSERT_TRUE(RunUntil([&] { return !RewardOpen(); }));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Balance(Account_UserType::money),
+              before + std::stoll(two->reward_entities.substr(5)) + std::stoll(three->reward_entities.substr(5)));
+    EXPECT_EQ(Snapshot().GetUser(Account_UserType::level_rewarded), "3");
+}
+
 class Achievements : public RankViews {
 protected:
     UIChenJiusView* OpenView() {

@@ -6,6 +6,7 @@
 
 #include "StoreViewsFixture.h"
 #include "data/DataManager.h"
+#include "net/Helper.h"
 #include "platform/ui/Controller.h"
 #include "store/UILotteryView.h"
 #include "store/UIMallBoxView.h"
@@ -141,6 +142,85 @@ TEST_F(SignAndLottery, LotteryVideoCountUsedUpIsRefusedWithTheBackendsMessage) {
     EXPECT_TRUE(Toasted("今日次数已用完"));
     EXPECT_FALSE(v->mSpinning);
     EXPECT_TRUE(v->mAdBtn->visible());
+
+    // At 0/3 the video button says so at once: no video is played for a draw
+    // that would be refused.
+    int videos = 0;
+    Helper::SetRewardVideoPresenter([&](const std::string&, const std::string&) { ++videos; });
+    ClearToasts();
+    v->AdBtnFun();
+    Helper::SetRewardVideoPresenter(nullptr);
+    EXPECT_EQ(videos, 0);
+    EXPECT_TRUE(Toasted("今日次数已用完"));
+}
+
+TEST_F(SignAndLottery, FreeDrawsLeftAskForTheVideo) {
+    auto* v = Open<UILotteryView>(UIViewType::UILotteryView);
+    ASSERT_NE(v, nullptr);
+    int videos = 0;
+    Helper::SetRewardVideoPresenter([&](const std::string&, const std::string&) { ++videos; });
+    v->AdBtnFun();
+    Helper::SetRewardVideoPresenter(nullptr);
+    EXPECT_EQ(videos, 1) << "3/3 left: the video plays";
+}
+
+// The dialog's coins for one prize, from the reward dialog it opened.
+long long CoinsShown(UIManager* manager) {
+    auto* dialog = dynamic_cast<UIMallBoxView*>(manager->mPopDic[UIViewType::UIMallBoxView].Get());
+    long long won = 0;
+    if (dialog)
+        for (const auto& [code, amount] : dialog->mTop)
+            if (code == "1000") won += std::stoll(amount);
+    return won;
+}
+
+TEST_F(SignAndLottery, ClosingTheWheelMidSpinStillPaysThePrizeOnce) {
+    auto* v = Open<UILotteryView>(UIViewType::UILotteryView);
+    ASSERT_NE(v, nullptr);
+    const long long money = Balance(Account_UserType::money);
+    v->ShowRewardVideoAdCallBack(kWatched);
+    ASSERT_TRUE(RunUntil([&] { return v->mSpinning; }));
+    Frames(20);
+    ASSERT_TRUE(v->mSpinning) << "still turning";
+    manager->ClosePopView(UIViewType::UILotteryView);
+    ASSERT_TRUE(RunUntil([&] { return IsOpen(UIViewType::UIMallBoxView); })) << "the prize is claimed and shown";
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(LotteryPrizeWaiting(), 0);
+    EXPECT_EQ(Balance(Account_UserType::money), money + CoinsShown(manager));
+    // Opened again: nothing waits, nothing is claimed twice.
+    manager->ClosePopView(UIViewType::UIMallBoxView);
+    ClearToasts();
+    v = Open<UILotteryView>(UIViewType::UILotteryView);
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(v->mDrawing);
+    EXPECT_TRUE(v->mAdBtn->visible());
+    EXPECT_FALSE(IsOpen(UIViewType::UIMallBoxView));
+    EXPECT_FALSE(Toasted("网络连接失败,请重试"));
+}
+
+TEST_F(SignAndLottery, APrizeLeftByAStoppedGameIsClaimedAtTheNextOpeningOnce) {
+    // The draw answered, then the game stopped before the wheel came to rest.
+    bool drawn = false;
+    NetManager::Instance()->Send<calls::Lottery>([&](const CallResult& r) { drawn = r.ok; }, "1000:0", "video");
+    ASSERT_TRUE(RunUntil([&] { return drawn; }));
+    const int prize = LotteryPrizeWaiting();
+    ASSERT_GE(prize, 1) << "the account says a prize waits";
+    const long long money = Balance(Account_UserType::money);
+
+    auto* v = Open<UILotteryView>(UIViewType::UILotteryView);
+    ASSERT_NE(v, nullptr);
+    EXPECT_FALSE(v->mAdBtn->visible()) << "claiming first";
+    ASSERT_TRUE(RunUntil([&] { return IsOpen(UIViewType::UIMallBoxView); }));
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(v->mAdBtn->visible());
+    EXPECT_FLOAT_EQ(v->mLotteryRotate->rotation(), static_cast<float>(LotteryTargetAngle(prize))) << "resting on it";
+    EXPECT_EQ(LotteryPrizeWaiting(), 0);
+    const long long paid = Balance(Account_UserType::money);
+    EXPECT_EQ(paid, money + CoinsShown(manager));
+    v->NET_fission_drop();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Balance(Account_UserType::money), paid) << "paid once";
 }
 
 }  // namespace

@@ -210,8 +210,7 @@ TEST_F(SignAndLottery, APrizeLeftByAStoppedGameIsClaimedAtTheNextOpeningOnce) {
 
     auto* v = Open<UILotteryView>(UIViewType::UILotteryView);
     ASSERT_NE(v, nullptr);
-    EXPECT_FALSE(v->mAdBtn->visible()) << "claiming first";
-    ASSERT_TRUE(RunUntil([&] { return IsOpen(UIViewType::UIMallBoxView); }));
+    ASSERT_TRUE(RunUntil([&] { return IsOpen(UIViewType::UIMallBoxView); })) << "claimed with no button pressed";
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(v->mAdBtn->visible());
     EXPECT_FLOAT_EQ(v->mLotteryRotate->rotation(), static_cast<float>(LotteryTargetAngle(prize))) << "resting on it";

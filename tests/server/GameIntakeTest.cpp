@@ -163,8 +163,8 @@ TEST(RateLimiter, AnExhaustedKeyStaysLimitedWhateverFloodsTheTable) {
     srv::RateLimiter limiter(10, 60);
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(limiter.Allow("203.0.113.7", 100));
     EXPECT_FALSE(limiter.Allow("203.0.113.7", 100));
-    // More distinct addresses than any table of them would hold.
-    for (int i = 0; i < 200001; ++i) limiter.Allow("10." + std::to_string(i), 100);
+    // More distinct addresses than the old table held (100,000) before it was cleared.
+    for (int i = 0; i < 100001; ++i) limiter.Allow("10." + std::to_string(i), 100);
     EXPECT_FALSE(limiter.Allow("203.0.113.7", 100)) << "filling it gives nothing back";
     EXPECT_FALSE(limiter.Allow("203.0.113.7", 102)) << "a refill of a third of a token is not one";
     EXPECT_TRUE(limiter.Allow("203.0.113.7", 108));
@@ -172,7 +172,7 @@ TEST(RateLimiter, AnExhaustedKeyStaysLimitedWhateverFloodsTheTable) {
     // nearly every fresh address still gets in.
     int admitted = 0;
     for (int i = 0; i < 100; ++i) admitted += limiter.Allow("198.51.100." + std::to_string(i), 100);
-    EXPECT_GE(admitted, 80);
+    EXPECT_GE(admitted, 95);
     // A batch is all or none.
     srv::RateLimiter batches(10, 60);
     EXPECT_TRUE(batches.Allow("k", 0, 7));

@@ -40,7 +40,7 @@ glm::vec3 RoleAi::Turned(float a) const {
     return Tool::AngleToDir(mRole.transform().forward(), Between(-a, a));
 }
 
-bool RoleAi::Pressing() const { return mRole.mMouseIsDown; }
+bool RoleAi::Pressing() const { return mRole.MMouseIsDown(); }
 
 void RoleAi::AiRole_UpdateMoveTime() {
     mAiNormal_MoveTimer = Between(mRole.mAiConfig.click_TimeMin, mRole.mAiConfig.click_TimeMax);
@@ -124,14 +124,7 @@ void RoleAi::Release() {
         mRole.onTouchEndFun(FingerPoint());
         return;
     }
-    mRole.mMouseIsDown = false;
-    if (mRole.MRoleType() != RoleStateType::idle && mRole.MRoleType() != RoleStateType::move) return;
-    mRole.mRoleIsRotate = false;
-    mRole.mRoleIsMove = false;
-    mRole.ReleaseByCharge();
-    mRole.InitChargeTime();
-    mRole.mGameEventObj.mChargeBar = 0;
-    EventManager::GameEventRun(GameEventType::GameIn_ChargeBar, &mRole.mGameEventObj);
+    mRole.AiReleaseTouch();
 }
 
 void RoleAi::FingerChargeLevels() {
@@ -284,13 +277,8 @@ void RoleAi::AiMouseUpFun() {
 bool RoleAi::AiBeHitFun() {
     if (mRole.MIsMainRole()) return true;
     AiRole_UpdateMoveTime();
-    mRole.mMouseIsDown = false;
-    mRole.mRoleIsRotate = true;
-    mRole.mRoleIsMove = false;
     SetAiJudgeInit();
-    mRole.InitChargeTime();
-    mRole.mGameEventObj.mChargeBar = 0;
-    EventManager::GameEventRun(GameEventType::GameIn_ChargeBar, &mRole.mGameEventObj);
+    mRole.AiDropTouch();
     return false;
 }
 

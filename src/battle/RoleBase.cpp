@@ -146,8 +146,6 @@ void RoleBase::SetRoleConfig(bool _IsMain, const std::string& _id) {
         SetAiConfig();
         return;
     }
-    mMouseJudgeMinDist =
-        NetAccount::CurAccount().CurAccountData.GetApp_settingFloat(app_setting_key::kMouseJudgeMinDist, mMouseJudgeMinDist);
     RegisterTouch();
     if (mAi && mAi->Finger()) mAi->SetAiConfig();
 }
@@ -212,7 +210,7 @@ void RoleBase::OnUpdateFun() {
             AiMouseFun();
         } else {
             if (mAi && mAi->Finger()) AiMouseFun();
-            if (mMouseIsDown) ChargeTimeFun();
+            if (mTouch.isDown) ChargeTimeFun();
         }
         PropStay();
     }
@@ -393,7 +391,7 @@ void RoleBase::Event_AfreshGame(EventArg) {
         PoolManager::Instance()->RemovePrefabs(&object());
         return;
     }
-    mMouseIsDown = false;
+    LiftTouch();
     mRoleIsDie = false;
     mRoleIsEnd = false;
     MRoleType(RoleStateType::idle);

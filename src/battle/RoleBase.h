@@ -101,7 +101,8 @@ public:
     const std::string& MRoleID() const { return mRoleID; }
     float MRoleMoveSp() const { return mRoleMoveSp; }
     const std::shared_ptr<Tick>& MTick() const { return mTick; }
-    float MMouseJudgeMinDist() const { return mMouseJudgeMinDist; }
+    float MMouseJudgeMinDist() const { return mTouch.judgeMinDist; }
+    bool MMouseIsDown() const { return mTouch.isDown; }
     float MRoleMoveNumber() const { return mProbe.stepLength; }
     float MRoleHp() const { return mRoleHp; }
     // Writing adds the amount (a change, not a value): at 0 or below the hit
@@ -151,11 +152,15 @@ public:
     void RoleMoveVelocityFun();
     void RoleMoveFun();
     void RoleRotateFun();
-    // The touch position the handlers read (game screen convention, y up).
-    glm::vec3 mTouchPos{0.0f};
     void onTouchBeginFun(const glm::vec2& screenPixels, bool onInterface, const std::string& touched = "");
     void onTouchMoveFun(const glm::vec2& screenPixels);
     void onTouchEndFun(const glm::vec2& screenPixels);
+    // An opponent's decision machine lets go without a finger (no touch
+    // event, no arrow): when idle or walking the charge held picks a skill
+    // (ReleaseByCharge); the charge drops to 0 and the bar hears it.
+    void AiReleaseTouch();
+    // The same after a blow: nothing is released, the fighter keeps turning.
+    void AiDropTouch();
 
     // ---- combat (RoleBase_Combat.cpp; shared rules: battle/HitRules.h) ----
     // Takes a hit from fighter `_id` (hero `_roleKing`) of kind `_roleSkill`
@@ -424,11 +429,6 @@ public:
     float deltaTime = 0.0167f;
     rt::LayerMask mRoleMoveRayLayer = 0;
 
-    // ---- touch ----
-    bool mMouseIsDown = false;
-    glm::vec3 mMouseDownPos{0.0f}, mMouseMovePos{0.0f}, mMouseNormalDir{0.0f};
-    float mMouseDist = 0, mMouseJudgeMinDist = 50;
-
     // ---- state and skills ----
     RoleStateType mRoleType = RoleStateType::idle;
     bool mIsEnterSkillAtk = false;
@@ -470,13 +470,27 @@ private:
     float LevelHpAdd() const;
     rt::Transform* RayPoint(const char* name);
     rt::Routine HideSkillReadyAfter(float seconds);
+    // The player's touches from the stage; reads the drag dead zone (app_setting).
     void RegisterTouch();
     void UnregisterTouch();
+    // The finger is up (a restarted round).
+    void LiftTouch();
 
     // ---- the fighter's own state, by concern: each struct is written only by
     //      the file named on it (tests reach it through FighterAccess,
     //      tests/battle/BattleFixture.h) ----
     friend struct FighterAccess;
+    // The player's touch (RoleBase_Touch.cpp), in the game's screen
+    // convention (pixels, y up).
+    struct TouchState {
+        glm::vec3 pos{0.0f};  // where the handlers read the finger
+        bool isDown = false;
+        glm::vec3 downPos{0.0f}, movePos{0.0f};
+        glm::vec3 normalDir{0.0f};  // unit drag direction
+        float dist = 0;             // drag length
+        float judgeMinDist = 50;    // drag length at or below which the hero stands
+    };
+    TouchState mTouch;
     // Charging (RoleBase_Touch.cpp).
     struct ChargeState {
         float time = 0;                          // the charge held

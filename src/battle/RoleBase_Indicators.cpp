@@ -109,7 +109,7 @@ void RoleBase::SetCameraFieldOfView() {
     rt::Camera* cam = cm ? cm->MCamera() : nullptr;
     if (!cam) return;
     float fov = cam->fieldOfView();
-    if (mMouseIsDown) {
+    if (mTouch.isDown) {
         mFov.upTime = 0;
         fov += mRoleConfig._CameraFOV_DownSp * kStep;
         if (fov >= mRoleConfig._CameraFOV_Down) {

@@ -3,6 +3,7 @@
 #include "battle/CameraManager.h"
 #include "battle/HitLedger.h"
 #include "battle/RoleBase_Detail.h"
+#include "net/NetAccount.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Stage.h"
 
@@ -15,6 +16,8 @@ using namespace rolebase_detail;
 // ---- touch ------------------------------------------------------------------------
 
 void RoleBase::RegisterTouch() {
+    mTouch.judgeMinDist = NetAccount::CurAccount().CurAccountData.GetApp_settingFloat(app_setting_key::kMouseJudgeMinDist,
+                                                                                      mTouch.judgeMinDist);
     UnregisterTouch();
     rt::Ref<RoleBase> self(this);
     auto& stage = rt::ui::Stage::Get();
@@ -42,31 +45,31 @@ void RoleBase::UnregisterTouch() {
 
 void RoleBase::onTouchBeginFun(const glm::vec2& screenPixels, bool onInterface, const std::string& touched) {
     if (!GameRuns()) return;
-    mTouchPos = GameScreen(screenPixels);
+    mTouch.pos = GameScreen(screenPixels);
     rt::LogInfo(rt::Cat("玩家点击--》》》", onInterface, "aa", touched));
     if (!onInterface) Mouse_DownFun();
 }
 
 void RoleBase::onTouchMoveFun(const glm::vec2& screenPixels) {
     if (!GameRuns()) return;
-    mTouchPos = GameScreen(screenPixels);
+    mTouch.pos = GameScreen(screenPixels);
     Mouse_MoveFun();
 }
 
 void RoleBase::onTouchEndFun(const glm::vec2& screenPixels) {
     if (!GameRuns()) return;
-    mTouchPos = GameScreen(screenPixels);
+    mTouch.pos = GameScreen(screenPixels);
     Mouse_UpFun();
 }
 
 void RoleBase::Mouse_DownFun() {
-    mMouseDownPos = mTouchPos;
+    mTouch.downPos = mTouch.pos;
     mCharge.time = 0;
-    mMouseIsDown = true;
+    mTouch.isDown = true;
     EaseFieldOfView();
     mCharge.rate = mCharge.levelRate[0];
     mGameEventObj.mVect = glm::vec3(0.0f);
-    mGameEventObj.mTouchPos = mMouseDownPos;
+    mGameEventObj.mTouchPos = mTouch.downPos;
     mGameEventObj.mIsTouch = true;
     EventManager::GameEventRun(GameEventType::GameIn_touch, &mGameEventObj);
     if (mRoleType != RoleStateType::idle && mRoleType != RoleStateType::move) return;
@@ -77,16 +80,16 @@ void RoleBase::Mouse_DownFun() {
 }
 
 void RoleBase::Mouse_MoveFun() {
-    if (!mMouseIsDown) return;
-    mMouseMovePos = mTouchPos;
-    mMouseNormalDir = Unit(mMouseMovePos - mMouseDownPos);
-    mGameEventObj.mVect = mMouseNormalDir;
+    if (!mTouch.isDown) return;
+    mTouch.movePos = mTouch.pos;
+    mTouch.normalDir = Unit(mTouch.movePos - mTouch.downPos);
+    mGameEventObj.mVect = mTouch.normalDir;
     if (mRoleType == RoleStateType::idle || mRoleType == RoleStateType::move) {
-        mRoleRotateDir = glm::vec3(mMouseNormalDir.x, 0.0f, mMouseNormalDir.y);
+        mRoleRotateDir = glm::vec3(mTouch.normalDir.x, 0.0f, mTouch.normalDir.y);
         RoleRotateFun();
         mRoleMoveDir = mRoleRotateDir;
-        mMouseDist = glm::length(mMouseMovePos - mMouseDownPos);
-        if (mMouseDist <= mMouseJudgeMinDist) {
+        mTouch.dist = glm::length(mTouch.movePos - mTouch.downPos);
+        if (mTouch.dist <= mTouch.judgeMinDist) {
             if (mRoleIsMove) {
                 mRoleIsMove = false;
                 MRoleType(RoleStateType::idle);
@@ -102,8 +105,8 @@ void RoleBase::Mouse_MoveFun() {
 }
 
 void RoleBase::Mouse_UpFun() {
-    if (!mMouseIsDown) return;
-    mMouseIsDown = false;
+    if (!mTouch.isDown) return;
+    mTouch.isDown = false;
     mGameEventObj.mVect = glm::vec3(0.0f);
     mGameEventObj.mIsTouch = false;
     EventManager::GameEventRun(GameEventType::GameIn_touch, &mGameEventObj);
@@ -114,6 +117,28 @@ void RoleBase::Mouse_UpFun() {
         mRoleIsMove = false;
         ReleaseByCharge();
     }
+    InitChargeTime();
+    mGameEventObj.mChargeBar = 0;
+    EventManager::GameEventRun(GameEventType::GameIn_ChargeBar, &mGameEventObj);
+}
+
+void RoleBase::LiftTouch() { mTouch.isDown = false; }
+
+void RoleBase::AiReleaseTouch() {
+    mTouch.isDown = false;
+    if (mRoleType != RoleStateType::idle && mRoleType != RoleStateType::move) return;
+    mRoleIsRotate = false;
+    mRoleIsMove = false;
+    ReleaseByCharge();
+    InitChargeTime();
+    mGameEventObj.mChargeBar = 0;
+    EventManager::GameEventRun(GameEventType::GameIn_ChargeBar, &mGameEventObj);
+}
+
+void RoleBase::AiDropTouch() {
+    mTouch.isDown = false;
+    mRoleIsRotate = true;
+    mRoleIsMove = false;
     InitChargeTime();
     mGameEventObj.mChargeBar = 0;
     EventManager::GameEventRun(GameEventType::GameIn_ChargeBar, &mGameEventObj);

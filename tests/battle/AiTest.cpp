@@ -76,8 +76,8 @@ protected:
     }
     // Decision steps until pressing (the press delay runs out first).
     void StepUntilPressed(RoleBase* f) {
-        for (int i = 0; i < 100 && !f->mMouseIsDown; ++i) f->AiMouseFun();
-        ASSERT_TRUE(f->mMouseIsDown);
+        for (int i = 0; i < 100 && !f->MMouseIsDown(); ++i) f->AiMouseFun();
+        ASSERT_TRUE(f->MMouseIsDown());
     }
     RoleManager* roster = nullptr;
 };
@@ -129,7 +129,7 @@ TEST_F(AiTest, ATargetThatLeavesTheSurvivorsEndsTheChaseAtTheNextStep) {
     f->AiMouseFun();
     EXPECT_FALSE(f->MAi()->mAiIsChaseRole);
     EXPECT_TRUE(f->MAi()->mAiChaseRoleID.empty());
-    EXPECT_TRUE(f->mMouseIsDown) << "the press goes on; only the chase ends";
+    EXPECT_TRUE(f->MMouseIsDown()) << "the press goes on; only the chase ends";
 }
 
 TEST_F(AiTest, AChaserAimsAtItsTargetUntilItsWalkIsBlocked) {
@@ -188,7 +188,7 @@ TEST_F(AiTest, RangesReleaseOnEntryWithTheirChanceAndTheSmallOneWaitsAStep) {
         int released = -1;
         for (int step = 1; step <= 5 && released < 0; ++step) {
             f->AiMouseFun();
-            if (!f->mMouseIsDown) released = step;
+            if (!f->MMouseIsDown()) released = step;
         }
         EXPECT_EQ(released, c.stepsToRelease) << c.name;
         rt::Destroy(&f->object());
@@ -213,8 +213,8 @@ TEST_F(AiTest, AChargeLevelReleasesWithTheSkillChanceAndPicksThatLevelsSkill) {
         RoleBase* f = Opponent(row);
         StepUntilPressed(f);
         // 0.03 a step: level 1 after 34 steps.
-        for (int i = 0; i < 40 && f->mMouseIsDown; ++i) f->AiMouseFun();
-        EXPECT_EQ(!f->mMouseIsDown, c.released) << c.name;
+        for (int i = 0; i < 40 && f->MMouseIsDown(); ++i) f->AiMouseFun();
+        EXPECT_EQ(!f->MMouseIsDown(), c.released) << c.name;
         if (c.released) {
             EXPECT_EQ(f->MRoleType(), RoleStateType::atk_1) << c.name;
             EXPECT_EQ(f->MUseSkillIndex(), 1) << c.name;
@@ -237,7 +237,7 @@ TEST_F(AiTest, AHitCancelsThePressAndTheChargeAndWaitsAPressDelay) {
     for (int i = 0; i < 20; ++i) f->AiMouseFun();
     ASSERT_GT(battle_test::Charge(f).time, 0.0f);
     EXPECT_FALSE(f->AiBeHitFun()) << "an opponent answers false";
-    EXPECT_FALSE(f->mMouseIsDown);
+    EXPECT_FALSE(f->MMouseIsDown());
     EXPECT_FLOAT_EQ(battle_test::Charge(f).time, 0.0f);
     EXPECT_FALSE(f->mRoleIsMove);
     const float wait = f->MAi()->mAiNormal_MoveTimer;
@@ -246,9 +246,9 @@ TEST_F(AiTest, AHitCancelsThePressAndTheChargeAndWaitsAPressDelay) {
     // It presses again only once that delay has run down.
     const int stepsBefore = static_cast<int>(wait / 0.03f) - 1;
     for (int i = 0; i < stepsBefore; ++i) f->AiMouseFun();
-    EXPECT_FALSE(f->mMouseIsDown);
+    EXPECT_FALSE(f->MMouseIsDown());
     for (int i = 0; i < 3; ++i) f->AiMouseFun();
-    EXPECT_TRUE(f->mMouseIsDown);
+    EXPECT_TRUE(f->MMouseIsDown());
 
     RoleBase* player = Spawn("player", {5, 1, 0}, true);
     EXPECT_TRUE(player->AiBeHitFun()) << "the player's fighter answers true";
@@ -319,13 +319,13 @@ TEST_F(AiTest, FingerModePlaysThePlayersHeroThroughTheTouchPath) {
     f->SetAiConfig(row);
     ASSERT_TRUE(f->MAi()->Finger());
     // The press delay runs out, the finger presses and drags beyond the dead zone.
-    for (int i = 0; i < 10 && !f->mMouseIsDown; ++i) f->OnUpdateFun();
-    ASSERT_TRUE(f->mMouseIsDown);
+    for (int i = 0; i < 10 && !f->MMouseIsDown(); ++i) f->OnUpdateFun();
+    ASSERT_TRUE(f->MMouseIsDown());
     EXPECT_EQ(f->MRoleType(), RoleStateType::move);
     EXPECT_TRUE(f->mRoleIsMove);
     // The player's own charge step fills the charge; level 1 releases skill 1.
-    for (int i = 0; i < 60 && f->mMouseIsDown; ++i) f->OnUpdateFun();
-    EXPECT_FALSE(f->mMouseIsDown);
+    for (int i = 0; i < 60 && f->MMouseIsDown(); ++i) f->OnUpdateFun();
+    EXPECT_FALSE(f->MMouseIsDown());
     EXPECT_EQ(f->MRoleType(), RoleStateType::atk_1);
 }
 

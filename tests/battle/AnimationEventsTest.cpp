@@ -80,13 +80,13 @@ protected:
         return f;
     }
     static void Press(RoleBase* f) {
-        f->mTouchPos = {100, 100, 0};
+        battle_test::Touch(f).pos = {100, 100, 0};
         f->Mouse_DownFun();
     }
     // Press and drag up the screen: the hero walks away from the camera (+z).
     static void PressAndWalk(RoleBase* f) {
         Press(f);
-        f->mTouchPos = {100, 300, 0};
+        battle_test::Touch(f).pos = {100, 300, 0};
         f->Mouse_MoveFun();
     }
     // Frames until the fighter is idle again, at most `seconds` of game time.
@@ -125,7 +125,7 @@ TEST_F(HeroClipsTest, AReleaseAtEveryLevelEndsOnItsClipAndTheHeroWalksAgain) {
             EXPECT_STREQ(EnumName(f->MRoleType()), "move") << name;
             Frames(20);
             EXPECT_GT(f->transform().position().z - before.z, 1.0f) << name << ": walks after the attack";
-            f->mTouchPos = f->mMouseMovePos;
+            battle_test::Touch(f).pos = battle_test::Touch(f).movePos;
             battle_test::Charge(f).time = 0;
             f->Mouse_UpFun();
         }

@@ -6,6 +6,7 @@
 #include "battle/RoleBase.h"
 
 struct FighterAccess {
+    static auto& Touch(RoleBase& f) { return f.mTouch; }
     static auto& Charge(RoleBase& f) { return f.mCharge; }
     static auto& HitMotion(RoleBase& f) { return f.mHitMotion; }
     static auto& Probe(RoleBase& f) { return f.mProbe; }
@@ -14,6 +15,7 @@ struct FighterAccess {
 
 namespace battle_test {
 
+inline auto& Touch(RoleBase* f) { return FighterAccess::Touch(*f); }
 inline auto& Charge(RoleBase* f) { return FighterAccess::Charge(*f); }
 inline const auto& Charge(const RoleBase& f) { return FighterAccess::Charge(f); }
 inline auto& HitMotion(RoleBase* f) { return FighterAccess::HitMotion(*f); }

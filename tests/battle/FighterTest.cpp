@@ -44,9 +44,9 @@ protected:
     }
     // Drag from the press point by (dx, dy) pixels in the game's screen convention (y up).
     void Drag(RoleBase* f, float dx, float dy) {
-        f->mTouchPos = {100, 100, 0};
+        battle_test::Touch(f).pos = {100, 100, 0};
         f->Mouse_DownFun();
-        f->mTouchPos = {100 + dx, 100 + dy, 0};
+        battle_test::Touch(f).pos = {100 + dx, 100 + dy, 0};
         f->Mouse_MoveFun();
     }
 };
@@ -99,7 +99,7 @@ TEST_F(FighterTest, TheReleaseChoosesTheSkillByTheChargeHeld) {
                           {3.5f, RoleStateType::atk_3, 3}};
     for (const auto& c : cases) {
         f->MRoleType(RoleStateType::idle);
-        f->mTouchPos = {10, 10, 0};
+        battle_test::Touch(f).pos = {10, 10, 0};
         f->Mouse_DownFun();
         battle_test::Charge(f).time = c.charge;
         f->Mouse_UpFun();
@@ -162,9 +162,9 @@ TEST_F(FighterTest, AWallAheadDeflectsTheWalkAlongIt) {
     RoleBase* f = Spawn("hero", {0, 1, 0}, true);
     Frames(1);
     // Heading into the wall at 45 degrees to the right.
-    f->mTouchPos = {100, 100, 0};
+    battle_test::Touch(f).pos = {100, 100, 0};
     f->Mouse_DownFun();
-    f->mTouchPos = {200, 200, 0};
+    battle_test::Touch(f).pos = {200, 200, 0};
     f->Mouse_MoveFun();
     rt::Physics::SyncTransforms();
     f->OnUpdateFun();
@@ -179,9 +179,9 @@ TEST_F(FighterTest, WalkingIntoAnotherFighterHurtsNobodyAndKeepsBothInPlace) {
     RoleBase* b = Spawn("b", {0, 1, 1.8f}, false);
     b->mRoleHp = b->mRoleHpDefend = 100;
     Frames(1);
-    a->mTouchPos = {100, 100, 0};
+    battle_test::Touch(a).pos = {100, 100, 0};
     a->Mouse_DownFun();
-    a->mTouchPos = {100, 300, 0};
+    battle_test::Touch(a).pos = {100, 300, 0};
     a->Mouse_MoveFun();
     rt::Physics::SyncTransforms();
     a->OnUpdateFun();
@@ -203,7 +203,7 @@ TEST_F(FighterTest, APressAndAnAttackIntoACrateWriteTheirInfoLines) {
     Frames(1);
     rt::LogCapture cap;
     f->onTouchBeginFun({100, 100}, false, "");
-    EXPECT_TRUE(f->mMouseIsDown) << "a press off the interface starts the touch";
+    EXPECT_TRUE(f->MMouseIsDown()) << "a press off the interface starts the touch";
     f->Mouse_UpFun();
 
     rt::SceneObject* crate = rt::CreateObject("crate");

@@ -52,7 +52,7 @@ protected:
     }
     // Releases the finger holding `charge` (the player's path).
     void Release(RoleBase* f, float charge) {
-        f->mMouseIsDown = true;
+        battle_test::Touch(f).isDown = true;
         battle_test::Charge(f).time = charge;
         f->Mouse_UpFun();
     }

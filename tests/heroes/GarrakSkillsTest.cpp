@@ -227,7 +227,7 @@ TEST_F(GarrakTest, TheStrikeSweepHitsAroundTheHammerOncePerAllowedCast) {
 
 TEST_F(GarrakTest, TheLevelThreePreviewShowsOnTheIndicatorAndGoesWithTheRelease) {
     RoleBase_Garrak* g = Garrak();
-    g->mTouchPos = {300, 600, 0};
+    battle_test::Touch(g).pos = {300, 600, 0};
     g->Mouse_DownFun();
     ASSERT_TRUE(RunUntil([&] { return battle_test::Charge(g).time >= RoleBase::kChargeLevelTwo; }, 4));
     EXPECT_FALSE(g->mSkillThree_0 && g->mSkillThree_0->activeSelf()) << "not before level 3";
@@ -346,7 +346,7 @@ TEST_F(GarrakTest, AMissingMarkerIsNamedOnceAndTheStrikeStillLands) {
         for (int round = 0; round < 2; ++round) {
             RoleBase* dummy = Dummy(g->transform().position() + glm::vec3(0.5f, 0, 6), RoleKingType::Kalto);
             const float hp = dummy->mRoleHp;
-            g->mTouchPos = {270, 600, 0};
+            battle_test::Touch(g).pos = {270, 600, 0};
             g->Mouse_DownFun();
             ASSERT_TRUE(RunUntil([&] { return battle_test::Charge(g).time >= RoleBase::kChargeLevelThree; }, 5)) << c.where;
             Frames(2);

@@ -109,7 +109,7 @@ void BM_KaltoDashReleaseToEnd(benchmark::State& state) {
     b.Run(2);
     auto once = [&] {
         k->transform().setPosition({0, 0, 0});
-        k->mMouseIsDown = true;
+        FighterAccess::Touch(*k).isDown = true;
         FighterAccess::Charge(*k).time = 1.0f;
         k->Mouse_UpFun();
         int frames = 0;
@@ -150,7 +150,7 @@ void BM_HeadlessBattleWithSkills(benchmark::State& state) {
             RoleBase* f = ref.Get();
             if (!f || f->mRoleIsDie || (f->MRoleType() != RoleStateType::idle && f->MRoleType() != RoleStateType::move))
                 continue;
-            f->mMouseIsDown = true;
+            FighterAccess::Touch(*f).isDown = true;
             FighterAccess::Charge(*f).time = static_cast<float>(level);
             f->Mouse_UpFun();
         }

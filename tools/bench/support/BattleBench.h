@@ -31,9 +31,10 @@
 #include <string>
 #include <vector>
 
-// The benchmarks set a fighter's charge before a release, as the tests do
-// (RoleBase names FighterAccess a friend; tests/battle has the tests' own).
+// The benchmarks set a fighter's touch and charge before a release, as the
+// tests do (RoleBase names FighterAccess a friend; tests/battle has the tests' own).
 struct FighterAccess {
+    static auto& Touch(RoleBase& f) { return f.mTouch; }
     static auto& Charge(RoleBase& f) { return f.mCharge; }
 };
 

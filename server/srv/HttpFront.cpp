@@ -205,7 +205,7 @@ int HttpFront::Start(const HttpFrontOptions& options, Handler handler, HttpRefus
     }
     int port = m.acceptor.local_endpoint().port();
     m.port = port;
-    m.workers = std::make_unique<net::thread_pool>(static_cast<size_t>(std::max(1, options.workers)));
+    if (options.workers > 0) m.workers = std::make_unique<net::thread_pool>(static_cast<size_t>(options.workers));
     m.work.emplace(m.ioc.get_executor());
     m.running = true;
     net::post(m.acceptor.get_executor(), [&m] {
@@ -233,7 +233,7 @@ void HttpFront::Stop() {
     };
     waitFor([&] { return m.busy.load() <= 0; }, m.opt.stopTimeoutMs);
     for (auto& s : m.Sessions()) s->ForceClose();
-    m.workers->join();
+    if (m.workers) m.workers->join();
     waitFor([&] { return m.open.load() <= 0; }, 2000);
     m.work.reset();
     m.ioc.stop();

@@ -1,7 +1,8 @@
 #pragma once
 // The backend's HTTP/1.1 transport: a few I/O threads multiplex every
 // connection (an idle or slow peer costs a socket and a few buffers, never a
-// thread), and complete requests run on a worker pool. The front knows
+// thread), and complete requests run on a worker pool, or on the I/O thread
+// that read them when there is no pool. The front knows
 // nothing of the game: it hands each request to one handler and writes back
 // what that returns.
 //
@@ -69,6 +70,8 @@ struct HttpFrontOptions {
     int port = 0;  // 0: any free port
     std::string tlsCert, tlsKey;  // both set: HTTPS only
     int ioThreads = 1;
+    // Threads of the pool handlers run on; 0: no pool, a handler runs on the
+    // I/O thread that read its request (for handlers that never wait long).
     int workers = 1;
     size_t maxBodyBytes = 16 * 1024;
     size_t maxHeaderBytes = 8 * 1024;

@@ -275,18 +275,16 @@ private:
         if (buffer_.size() == 0) buffer_.shrink_to_fit();
         inFlight_ = true;
         ++front_.busy;
+        if (!front_.workers) {
+            // No pool: the call runs here, on the thread that read it.
+            bool failed = false;
+            HttpAnswer answer = Handle(*req, failed);
+            return Write(std::move(answer), failed);
+        }
         net::post(*front_.workers, [self = Self(), req] {
             try {
-                HttpAnswer answer;
                 bool failed = false;
-                try {
-                    answer = self->front_.handler(*req);
-                } catch (const std::exception& e) {
-                    failed = self->LogCallFailure(*req, e.what());
-                } catch (...) {
-                    failed = self->LogCallFailure(*req, "unknown exception");
-                }
-                if (failed) answer = HttpAnswer{500, self->front_.refusal(500)};
+                HttpAnswer answer = self->Handle(*req, failed);
                 net::post(self->stream_.get_executor(), [self, failed, answer = std::move(answer)]() mutable {
                     self->Safely([&] { self->Write(std::move(answer), failed); });
                 });
@@ -295,6 +293,17 @@ private:
                 rt::LogError(rt::Cat("server: a worker dropped a connection from ", self->address_, ": ", e.what()));
             }
         });
+    }
+    // The handler's answer; a 500 (and `failed`) when it throws.
+    HttpAnswer Handle(const HttpRequest& req, bool& failed) {
+        try {
+            return front_.handler(req);
+        } catch (const std::exception& e) {
+            failed = LogCallFailure(req, e.what());
+        } catch (...) {
+            failed = LogCallFailure(req, "unknown exception");
+        }
+        return HttpAnswer{500, front_.refusal(500)};
     }
     bool LogCallFailure(const HttpRequest& req, const char* what) {
         // The path only: the query carries the token.

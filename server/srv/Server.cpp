@@ -167,9 +167,17 @@ int Server::Start(const ServerSettings& settings, std::string* error) {
     o.port = settings.port;
     o.tlsCert = settings.tlsCert;
     o.tlsKey = settings.tlsKey;
-    o.workers = workers;
-    // One I/O thread keeps up with several workers: it only parses and copies.
-    o.ioThreads = settings.ioThreads > 0 ? settings.ioThreads : std::clamp(cores / 4, 1, 4);
+    if (IsPostgresAddress(settings.dbPath)) {
+        // Calls wait on the network: a pool keeps them off the I/O threads,
+        // one of which keeps up with several workers (it only parses and copies).
+        o.workers = workers;
+        o.ioThreads = settings.ioThreads > 0 ? settings.ioThreads : std::clamp(cores / 4, 1, 4);
+    } else {
+        // A local store answers in microseconds: each call runs on the I/O
+        // thread that read it, which saves two hand-offs between threads.
+        o.workers = 0;
+        o.ioThreads = settings.ioThreads > 0 ? settings.ioThreads : workers;
+    }
     o.maxBodyBytes = settings.maxBodyBytes;
     o.maxHeaderBytes = settings.maxHeaderBytes;
     o.headerTimeoutMs = settings.headerTimeoutMs;
@@ -205,7 +213,8 @@ int Server::Start(const ServerSettings& settings, std::string* error) {
     m.port = port;
     m.running = true;
     rt::LogInfo(rt::Cat("server: listening on ", settings.host, ":", port, settings.tlsCert.empty() ? "" : " (TLS)", ", ",
-                        workers, " workers, ", o.ioThreads, " I/O threads, store ",
+                        o.workers > 0 ? o.workers : o.ioThreads, o.workers > 0 ? " workers, " : " threads handling calls as they read them, ",
+                        o.ioThreads, " I/O threads, store ",
                         IsPostgresAddress(settings.dbPath) ? "postgresql" : "sqlite", ", configuration ",
                         m.config->Version(), "; metrics ", metricsWhere));
     return port;

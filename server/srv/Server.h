@@ -33,8 +33,8 @@ struct ServerSettings {
     std::string sdkAppId = kDefaultSdkAppId;
     std::string tlsCert, tlsKey;  // both set: HTTPS
     std::string basePath = "/";   // prefix of every path, e.g. "/api/"
-    int threads = 0;    // workers handling calls; 0 (unset): one per usable core
-    int ioThreads = 0;  // threads multiplexing the connections; 0: a few, by cores
+    int threads = 0;    // threads handling calls (with SQLite, the I/O threads); 0 (unset): one per usable core
+    int ioThreads = 0;  // threads multiplexing the connections; 0: a few by cores (PostgreSQL), `threads` (SQLite)
     size_t maxBodyBytes = 16 * 1024;
     size_t maxHeaderBytes = 8 * 1024;
     int headerTimeoutMs = 5000;  // a request head must arrive within this

@@ -36,8 +36,9 @@ std::string PostLine(const std::string& path, const std::string& body, bool clos
 // A bare front whose handler echoes the body, or throws for "/throw".
 class BareFront {
 public:
-    explicit BareFront(srv::HttpFrontOptions o = {}) {
-        o.workers = 2;
+    // `workers` 0: handlers run on the I/O thread that read the request.
+    explicit BareFront(srv::HttpFrontOptions o = {}, int workers = 2) {
+        o.workers = workers;
         std::string error;
         port_ = front_.Start(o, [](const srv::HttpRequest& req) {
             if (req.target == "/throw") throw std::runtime_error("handler gave up");
@@ -63,29 +64,32 @@ private:
 
 TEST(HttpFrontFaults, AnExceptionEndsItsConnectionWithALogLineAndTheFrontServesOn) {
     rt::SetLogToStderr(false);
-    srv::HttpFrontOptions o;
-    // A cap above what one header field can hold makes the parser itself throw.
-    o.maxHeaderBytes = 128 * 1024;
-    BareFront front(o);
-    rt::LogCapture cap;
+    for (int workers : {2, 0}) {
+        SCOPED_TRACE(workers ? "on a worker pool" : "on the I/O thread");
+        srv::HttpFrontOptions o;
+        // A cap above what one header field can hold makes the parser itself throw.
+        o.maxHeaderBytes = 128 * 1024;
+        BareFront front(o, workers);
+        rt::LogCapture cap;
 
-    Peer handler(front.Port());
-    ASSERT_TRUE(handler.Send("POST /throw HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\nhi"));
-    std::string raw = handler.ReadToClose();
-    EXPECT_EQ(StatusLine(raw), "HTTP/1.1 500 Internal Server Error");
-    EXPECT_NE(raw.find("Connection: close"), std::string::npos) << raw;
-    EXPECT_EQ(raw.find("<open>"), std::string::npos) << "the connection stays open";
-    EXPECT_TRUE(cap.Contains("POST /throw from 127.0.0.1 failed: handler gave up")) << "no log line for the handler";
+        Peer handler(front.Port());
+        ASSERT_TRUE(handler.Send("POST /throw HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\nhi"));
+        std::string raw = handler.ReadToClose();
+        EXPECT_EQ(StatusLine(raw), "HTTP/1.1 500 Internal Server Error");
+        EXPECT_NE(raw.find("Connection: close"), std::string::npos) << raw;
+        EXPECT_EQ(raw.find("<open>"), std::string::npos) << "the connection stays open";
+        EXPECT_TRUE(cap.Contains("POST /throw from 127.0.0.1 failed: handler gave up")) << "no log line for the handler";
 
-    Peer parser(front.Port());
-    ASSERT_TRUE(parser.Send("POST /echo HTTP/1.1\r\nHost: x\r\nX-Long: " + std::string(70000, 'v') +
-                            "\r\nContent-Length: 2\r\n\r\nhi"));
-    raw = parser.ReadToClose();
-    EXPECT_EQ(raw.find("<open>"), std::string::npos) << "the connection stays open";
-    EXPECT_EQ(raw.find("HTTP/1.1 200"), std::string::npos) << raw.substr(0, 200);
-    EXPECT_TRUE(cap.Contains("connection from 127.0.0.1 closed after an error")) << "no log line for the parser";
+        Peer parser(front.Port());
+        ASSERT_TRUE(parser.Send("POST /echo HTTP/1.1\r\nHost: x\r\nX-Long: " + std::string(70000, 'v') +
+                                "\r\nContent-Length: 2\r\n\r\nhi"));
+        raw = parser.ReadToClose();
+        EXPECT_EQ(raw.find("<open>"), std::string::npos) << "the connection stays open";
+        EXPECT_EQ(raw.find("HTTP/1.1 200"), std::string::npos) << raw.substr(0, 200);
+        EXPECT_TRUE(cap.Contains("connection from 127.0.0.1 closed after an error")) << "no log line for the parser";
 
-    EXPECT_EQ(BodyOf(front.Call("alive")), R"({"echo":"alive"})");
+        EXPECT_EQ(BodyOf(front.Call("alive")), R"({"echo":"alive"})");
+    }
 }
 
 namespace {

@@ -178,6 +178,8 @@ TEST_F(Https, AnUnknownCertificateIsRefusedAndTheCaFileSettingAdmitsIt) {
     rt::HttpResponse refused = Login(client);
     EXPECT_TRUE(refused.networkError);
     EXPECT_TRUE(refused.Failed());
+    // The refusal says how to trust a self-hosted backend's certificate.
+    EXPECT_NE(refused.error.find("--ca-file"), std::string::npos) << refused.error;
 
     rt::HttpSettings trusted;
     trusted.caFile = dir.path() + "/cert.pem";

@@ -1,7 +1,11 @@
 #!/bin/sh
 # Starts a throw-away arena-server and measures it: wrk against the busiest
 # calls with 1,000 logged-in accounts, then the shared-account balance check.
-#   tools/loadtest/run.sh build/server-release/server/srv/arena-server [config dir]
+#   make release     # or: cmake --preset release && cmake --build --preset release --target arena-server
+#   tools/loadtest/run.sh build/release/server/srv/arena-server [config dir]
+# Settings (environment): PORT (18123), THREADS server workers (16), ACCOUNTS
+# (1000), WRK_THREADS (2), CONNECTIONS (16), DURATION of the wrk run (20s),
+# LOST_SECONDS of the balance check (30). Needs wrk and python3 (make deps).
 set -eu
 server=${1:?path to arena-server}
 config=${2:-$(dirname "$0")/../../content/config}

@@ -196,6 +196,12 @@ void HttpClient::Collect(int waitMs) {
         if (result != CURLE_OK) {
             r.networkError = true;
             r.error = t.errorText[0] ? std::string(t.errorText) : std::string(curl_easy_strerror(result));
+            // An untrusted certificate is most often a self-hosted backend's own: say how to trust it.
+            if (result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_CACERT_BADFILE)
+                r.error += settings_.caFile.empty()
+                               ? " (a self-signed or private certificate: give its CA certificate with --ca-file FILE "
+                                 "or \"ca_file\" in net.json)"
+                               : " (the certificate is not signed by " + settings_.caFile + " given as --ca-file)";
         } else if (r.status >= 400) {
             r.error = "HTTP " + std::to_string(r.status);
         }

@@ -1,31 +1,32 @@
 #include "battle/HitLedger.h"
 
 namespace {
-HitListener gListener = nullptr;
-void* gContext = nullptr;
+
+// One listener and its context for one kind of note.
+template <typename Note>
+struct Slot {
+    void (*listener)(void*, const Note&) = nullptr;
+    void* context = nullptr;
+    void Set(void (*fn)(void*, const Note&), void* ctx) {
+        listener = fn;
+        context = fn ? ctx : nullptr;
+    }
+    void Send(const Note& note) const { listener(context, note); }
+};
+
+Slot<HitNote> gHits;
+Slot<SkillUseNote> gUses;
+
 }  // namespace
 
-void SetHitListener(HitListener listener, void* context) {
-    gListener = listener;
-    gContext = listener ? context : nullptr;
-}
+void SetHitListener(HitListener listener, void* context) { gHits.Set(listener, context); }
 
 void NoteHit(const std::string& attacker, const std::string& victim, int skill, int damage) {
-    if (!gListener) return;
-    gListener(gContext, HitNote{&attacker, &victim, skill, damage});
+    if (gHits.listener) gHits.Send(HitNote{&attacker, &victim, skill, damage});
 }
 
-namespace {
-SkillUseListener gUseListener = nullptr;
-void* gUseContext = nullptr;
-}  // namespace
-
-void SetSkillUseListener(SkillUseListener listener, void* context) {
-    gUseListener = listener;
-    gUseContext = listener ? context : nullptr;
-}
+void SetSkillUseListener(SkillUseListener listener, void* context) { gUses.Set(listener, context); }
 
 void NoteSkillUse(const std::string& fighter, int skill) {
-    if (!gUseListener) return;
-    gUseListener(gUseContext, SkillUseNote{&fighter, skill});
+    if (gUses.listener) gUses.Send(SkillUseNote{&fighter, skill});
 }

@@ -135,8 +135,7 @@ void RoleBase::SetRoleConfig(bool _IsMain, const std::string& _id) {
     mRoleIsEnd = false;
     mRoleID = _id;
     mIsMainRole = _IsMain;
-    mGameEventObj.mRoleID = _id;
-    mGameEventObj.mIsMainRole = _IsMain;
+    mDisplay.SetFighter(_id, _IsMain);
     InitRoleTalent();
     SetRoleBase();
     InitRoleProp();
@@ -254,9 +253,9 @@ void RoleBase::GameIn_HPMoveFun() {
             d = glm::length(main->transform().position() - pos);
         }
     }
-    mGameEventObj.mRoleWorldPos = pos;
-    mGameEventObj.mBarSize = BarSizeForDistance(mIsMainRole, d);
-    EventManager::GameEventRun(GameEventType::GameIn_HPMove, &mGameEventObj);
+    mDisplay.barMove.mRoleWorldPos = pos;
+    mDisplay.barMove.mBarSize = BarSizeForDistance(mIsMainRole, d);
+    EventManager::Raise(mDisplay.barMove);
 }
 
 // ---- states -------------------------------------------------------------------
@@ -340,15 +339,14 @@ void RoleBase::RemoveEvent() {
 }
 
 void RoleBase::RunGameFun(EventArg) {
-    mGameEventObj.mRoleID = mRoleID;
-    mGameEventObj.mIsMainRole = mIsMainRole;
-    mGameEventObj.mRoleIsDie = mRoleIsDie;
-    EventManager::GameEventRun(GameEventType::GameIn_SetBar, &mGameEventObj);
-    mGameEventObj.mRoleHPPor = 1;
-    mGameEventObj.mChargeBar = 0;
+    mDisplay.SetFighter(mRoleID, mIsMainRole);
+    mDisplay.bar.mRoleIsDie = mRoleIsDie;
+    EventManager::Raise(mDisplay.bar);
+    mDisplay.hp.mRoleHPPor = 1;
+    mDisplay.charge.mChargeBar = 0;
     GameIn_HPMoveFun();
-    EventManager::GameEventRun(GameEventType::GameIn_HP, &mGameEventObj);
-    EventManager::GameEventRun(GameEventType::GameIn_ChargeBar, &mGameEventObj);
+    EventManager::Raise(mDisplay.hp);
+    EventManager::Raise(mDisplay.charge);
     MRoleLevelExp(0);
     MRoleType(RoleStateType::idle);
 }

@@ -32,6 +32,7 @@
 #include "battle/props/RolePropsBase.h"
 #include "data/ConfigRecords.h"
 #include "data/GameEnums.h"
+#include "frame/DisplayEvents.h"
 #include "frame/EventManager.h"
 #include "frame/Tick.h"
 #include "platform/core/Component.h"
@@ -399,7 +400,8 @@ public:
     bool mRoleIsDie = false;
     bool mRoleIsEnd = true;
     std::string mRoleID;
-    GameEventObj mGameEventObj;
+    // The display events' records this fighter raises (its id and side set with the id).
+    FighterDisplayRecords mDisplay;
 
     // ---- configuration ----
     RoleConfigData mRoleConfig;

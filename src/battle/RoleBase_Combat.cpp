@@ -89,10 +89,9 @@ void RoleBase::Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, Rol
     AppendPiece(line, EnumName(RoleKing()));
     rt::LogInfo(line);
 
-    mGameEventObj.mRoleBeHit = static_cast<float>(damage);
-    EventManager::GameEventRun(GameEventType::GameIn_PropsBeHit, &mGameEventObj);
+    mDisplay.damage.mRoleBeHit = static_cast<float>(damage);
+    EventManager::Raise(mDisplay.damage);
     MRoleHp(-static_cast<float>(damage));
-    mGameEventObj.mRoleHPPor = mRoleHpDefend > 0 ? mRoleHp / mRoleHpDefend : 0.0f;
     if (mRoleHp > 0) {
         ReactToHit(_roleSkill, _beHitDir, mRoleType == RoleStateType::idle || mRoleType == RoleStateType::move);
         return;
@@ -110,8 +109,8 @@ void RoleBase::Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, Rol
     mRoleIsDie = true;
     if (rt::Collider* c = MCurColl()) c->setEnabled(false);
     roster->BirthtRoleIdAndDataDic_Remove(mRoleID);
-    mGameEventObj.mRoleIsDie = true;
-    EventManager::GameEventRun(GameEventType::GameIn_SetBar, &mGameEventObj);
+    mDisplay.bar.mRoleIsDie = true;
+    EventManager::Raise(mDisplay.bar);
     SetDieBeHitFlyFun(_beHitDir);
     ReactToHit(_roleSkill, _beHitDir, false);
     if (mIsMainRole && cam) cam->Shock(true);
@@ -136,8 +135,8 @@ void RoleBase::MRoleHp(float add) {
     } else if (mRoleHp >= mRoleHpDefend) {
         mRoleHp = mRoleHpDefend;
     }
-    mGameEventObj.mRoleHPPor = mRoleHpDefend > 0 ? mRoleHp / mRoleHpDefend : 0.0f;
-    EventManager::GameEventRun(GameEventType::GameIn_HP, &mGameEventObj);
+    mDisplay.hp.mRoleHPPor = mRoleHpDefend > 0 ? mRoleHp / mRoleHpDefend : 0.0f;
+    EventManager::Raise(mDisplay.hp);
 }
 
 // ---- reactions ----------------------------------------------------------------

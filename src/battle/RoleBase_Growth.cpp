@@ -48,9 +48,9 @@ void RoleBase::MRoleLevelExp(float add) {
     const LevelExpStep step = AddLevelExp(mRoleLevelExp, add, mRoleLevelExpDefault);
     mRoleLevelExp = step.exp;
     if (step.levelUp) RoleLevelUp();
-    mGameEventObj.mRoleLevelExp = mRoleLevelExpDefault > 0 ? mRoleLevelExp / mRoleLevelExpDefault : 0.0f;
-    mGameEventObj.mRoleLevelText = mRoleLevel;
-    EventManager::GameEventRun(GameEventType::GameIn_LevelExp, &mGameEventObj);
+    mDisplay.levelExp.mRoleLevelExp = mRoleLevelExpDefault > 0 ? mRoleLevelExp / mRoleLevelExpDefault : 0.0f;
+    mDisplay.levelExp.mRoleLevelText = mRoleLevel;
+    EventManager::Raise(mDisplay.levelExp);
 }
 
 void RoleBase::RoleLevelUp() {
@@ -63,8 +63,8 @@ void RoleBase::RoleLevelUp() {
     SetRoleHpDefend(mRoleHpDefendClone * (1 + mRoleHp_talent) * (1 + hpAdd));
     MapManager::Instance()->CreatFx(transform().position(), "Fx_roleUp", 0.5f);
     if (mIsMainRole) {
-        mGameEventObj.mRoguelike_level = mRoleLevel;
-        EventManager::GameEventRun(GameEventType::GameIn_Roguelike, &mGameEventObj);
+        mDisplay.roguelike.mRoguelike_level = mRoleLevel;
+        EventManager::Raise(mDisplay.roguelike);
         return;
     }
     const RoguelikeConfigData* offer[1];

@@ -44,8 +44,8 @@ void RoleBase::GetNewProp(PropsType _type) {
     mRoleProps->InitProp(this);
     PropEnter();
     if (_type == PropsType::None || !mIsMainRole) return;
-    mGameEventObj.mPropsDesc = mRoleProps->MPropsConfig().desc;
-    EventManager::GameEventRun(GameEventType::GameIn_PropsTiShi, &mGameEventObj);
+    mDisplay.pickupHint.mPropsDesc = mRoleProps->MPropsConfig().desc;
+    EventManager::Raise(mDisplay.pickupHint);
     if (SoundManager* s = SoundManager::Instance()) s->PlaySound("blood", true);
 }
 

@@ -68,10 +68,10 @@ void RoleBase::Mouse_DownFun() {
     mTouch.isDown = true;
     EaseFieldOfView();
     mCharge.rate = mCharge.levelRate[0];
-    mGameEventObj.mVect = glm::vec3(0.0f);
-    mGameEventObj.mTouchPos = mTouch.downPos;
-    mGameEventObj.mIsTouch = true;
-    EventManager::GameEventRun(GameEventType::GameIn_touch, &mGameEventObj);
+    mDisplay.touch.mVect = glm::vec3(0.0f);
+    mDisplay.touch.mTouchPos = mTouch.downPos;
+    mDisplay.touch.mIsTouch = true;
+    EventManager::Raise(mDisplay.touch);
     if (mRoleType != RoleStateType::idle && mRoleType != RoleStateType::move) return;
     ShowRoleDownJianTou(mSkillConfig_one._skill_yuanName, true, 5, 10, 0);
     MRoleType(RoleStateType::idle);
@@ -83,7 +83,7 @@ void RoleBase::Mouse_MoveFun() {
     if (!mTouch.isDown) return;
     mTouch.movePos = mTouch.pos;
     mTouch.normalDir = Unit(mTouch.movePos - mTouch.downPos);
-    mGameEventObj.mVect = mTouch.normalDir;
+    mDisplay.touch.mVect = mTouch.normalDir;
     if (mRoleType == RoleStateType::idle || mRoleType == RoleStateType::move) {
         mRoleRotateDir = glm::vec3(mTouch.normalDir.x, 0.0f, mTouch.normalDir.y);
         RoleRotateFun();
@@ -94,22 +94,22 @@ void RoleBase::Mouse_MoveFun() {
                 mRoleIsMove = false;
                 MRoleType(RoleStateType::idle);
             }
-            mGameEventObj.mVect = glm::vec3(0.0f);
+            mDisplay.touch.mVect = glm::vec3(0.0f);
         } else if (!mRoleIsMove) {
             mRoleIsMove = true;
             MRoleType(RoleStateType::move);
             mRoleIsRotate = true;
         }
     }
-    EventManager::GameEventRun(GameEventType::GameIn_touch, &mGameEventObj);
+    EventManager::Raise(mDisplay.touch);
 }
 
 void RoleBase::Mouse_UpFun() {
     if (!mTouch.isDown) return;
     mTouch.isDown = false;
-    mGameEventObj.mVect = glm::vec3(0.0f);
-    mGameEventObj.mIsTouch = false;
-    EventManager::GameEventRun(GameEventType::GameIn_touch, &mGameEventObj);
+    mDisplay.touch.mVect = glm::vec3(0.0f);
+    mDisplay.touch.mIsTouch = false;
+    EventManager::Raise(mDisplay.touch);
     ShowRoleDownJianTou("", false, 0, 10, 0);
     CloseRolesKillCanUse();
     if (mRoleType == RoleStateType::idle || mRoleType == RoleStateType::move) {
@@ -118,8 +118,8 @@ void RoleBase::Mouse_UpFun() {
         ReleaseByCharge();
     }
     InitChargeTime();
-    mGameEventObj.mChargeBar = 0;
-    EventManager::GameEventRun(GameEventType::GameIn_ChargeBar, &mGameEventObj);
+    mDisplay.charge.mChargeBar = 0;
+    EventManager::Raise(mDisplay.charge);
 }
 
 void RoleBase::LiftTouch() { mTouch.isDown = false; }
@@ -131,8 +131,8 @@ void RoleBase::AiReleaseTouch() {
     mRoleIsMove = false;
     ReleaseByCharge();
     InitChargeTime();
-    mGameEventObj.mChargeBar = 0;
-    EventManager::GameEventRun(GameEventType::GameIn_ChargeBar, &mGameEventObj);
+    mDisplay.charge.mChargeBar = 0;
+    EventManager::Raise(mDisplay.charge);
 }
 
 void RoleBase::AiDropTouch() {
@@ -140,8 +140,8 @@ void RoleBase::AiDropTouch() {
     mRoleIsRotate = true;
     mRoleIsMove = false;
     InitChargeTime();
-    mGameEventObj.mChargeBar = 0;
-    EventManager::GameEventRun(GameEventType::GameIn_ChargeBar, &mGameEventObj);
+    mDisplay.charge.mChargeBar = 0;
+    EventManager::Raise(mDisplay.charge);
 }
 
 void RoleBase::ReleaseByCharge() {
@@ -221,6 +221,6 @@ void RoleBase::ChargeTimeFun() {
         ShowRolesKillCanUse(3);
     }
     c = c + r * (1 + mCharge.rateAdd);
-    mGameEventObj.mChargeBar = c;
-    EventManager::GameEventRun(GameEventType::GameIn_ChargeBar, &mGameEventObj);
+    mDisplay.charge.mChargeBar = c;
+    EventManager::Raise(mDisplay.charge);
 }

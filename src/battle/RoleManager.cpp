@@ -35,7 +35,8 @@ void RoleManager::SetRoleData() {
     mMainRoleNameConfig._name = account.GetUser_Base_NickName();
     mMainRoleNameConfig._icon_resName = account.GetUser_Base_Avatar();
 
-    mGameEventObj = GameEventObj();
+    mKill = KillEvent();
+    mSurvivors = SurvivorsEvent();
     mBirthtRoleIdAndDataList.clear();
     mBirthtRoleIdAndDataCloneDic.clear();
     DieRoleIdAndObjDic.clear();
@@ -86,10 +87,10 @@ std::shared_ptr<BirthRoleData> RoleManager::GetBirthtRoleDataById(const std::str
 std::shared_ptr<BirthRoleData> RoleManager::GetMainRoleData() const { return GetBirthtRoleDataById(mMainRoleId); }
 
 void RoleManager::RaiseSurvivors(bool isMainRole, int killNumber) {
-    mGameEventObj.mIsMainRole = isMainRole;
-    mGameEventObj.mKillRoleNumber = killNumber;
-    mGameEventObj.mResidueRoleNumber = static_cast<int>(mBirthtRoleIdAndDataList.size());
-    EventManager::GameEventRun(GameEventType::GameIn_SkillRoleNumber, &mGameEventObj);
+    mSurvivors.mIsMainRole = isMainRole;
+    mSurvivors.mKillRoleNumber = killNumber;
+    mSurvivors.mResidueRoleNumber = static_cast<int>(mBirthtRoleIdAndDataList.size());
+    EventManager::Raise(mSurvivors);
 }
 
 void RoleManager::SetRole_Kill_OtherRole(const std::string& _id, const std::string& _otherId) {
@@ -101,9 +102,9 @@ void RoleManager::SetRole_Kill_OtherRole(const std::string& _id, const std::stri
         victim->_endConvertTime = Tool::NowUnixSeconds();
     }
     if (!killer || !victim) return;
-    mGameEventObj.mKillRoleId = _id;
-    mGameEventObj.mKillOtherRoleId = _otherId;
-    EventManager::GameEventRun(GameEventType::GameIn_SkillRole, &mGameEventObj);
+    mKill.mKillRoleId = _id;
+    mKill.mKillOtherRoleId = _otherId;
+    EventManager::Raise(mKill);
     RaiseSurvivors(killer->_isMainRole, static_cast<int>(killer->_roleSkillId.size()));
     if (auto cfg = Data()->GetRoleConfigData(victim->_roleType)) killer->_get_exp += cfg->_killExp;
 }
@@ -119,12 +120,12 @@ void RoleManager::BirthtRoleIdAndDataDic_Remove(const std::string& id) {
         mMatch.isWin = (last == mMainRoleId);
         EventManager::GameRun(GameStatType::EndGame);
     }
-    RaiseSurvivors(false, mGameEventObj.mKillRoleNumber);
+    RaiseSurvivors(false, mSurvivors.mKillRoleNumber);
 }
 
 void RoleManager::RoleAfreshGame(const std::string& id, rt::SceneObject* obj) {
     mBirthtRoleIdAndDataList[id] = obj;
-    RaiseSurvivors(false, mGameEventObj.mKillRoleNumber);
+    RaiseSurvivors(false, mSurvivors.mKillRoleNumber);
 }
 
 void RoleManager::SetRole_atk_output_beHit_damage(const std::string& id, float atk_output, float beHit_damage) {

@@ -6,6 +6,7 @@
 #include "battle/BirthRoleData.h"
 #include "battle/MatchState.h"
 #include "data/ConfigRecords.h"
+#include "frame/DisplayEvents.h"
 #include "frame/EventManager.h"
 #include "frame/Instance.h"
 #include "platform/core/Component.h"
@@ -68,7 +69,9 @@ public:
     std::map<std::string, rt::Ref<rt::SceneObject>> mBirthtRoleIdAndDataList;
     std::map<std::string, std::shared_ptr<BirthRoleData>> mBirthtRoleIdAndDataCloneDic;
     std::map<std::string, rt::Ref<rt::SceneObject>> DieRoleIdAndObjDic;
-    GameEventObj mGameEventObj;
+    // The roster's display records (the kill feed, the counts).
+    KillEvent mKill;
+    SurvivorsEvent mSurvivors;
     MissionConfig mMissionConfig;
     PlayerLevelConfig mPlayerLevelConfig;
 

@@ -1,6 +1,7 @@
 #pragma once
 // The two-channel event bus: game-flow events (which also remember the current
-// game state) and in-battle display events carrying the shared GameEventObj.
+// game state) and in-battle display events, each carrying its own record
+// (frame/DisplayEvents.h).
 // Raising calls the listeners at once, on the caller's stack.
 
 #include "platform/core/Object.h"
@@ -44,30 +45,6 @@ enum class GameEventType {
 
 const char* EnumName(GameStatType t);
 const char* EnumName(GameEventType t);
-
-// The payload of display events. Owned by its raiser and reused for every
-// raise; listeners read it during the call and keep nothing.
-struct GameEventObj {
-    std::string mRoleID;
-    bool mRoleIsDie = false;
-    bool mIsTouch = false;
-    bool mIsMainRole = false;
-    glm::vec3 mTouchPos{0.0f};
-    glm::vec3 mVect{0.0f};
-    glm::vec3 mRoleWorldPos{0.0f};
-    float mBarSize = 0.0f;
-    float mChargeBar = 0.0f;
-    float mRoleHPPor = 0.0f;
-    float mRoleBeHit = 0.0f;
-    float mRoleLevelExp = 0.0f;
-    int mRoleLevelText = 0;
-    int mRoguelike_level = 0;
-    std::string mPropsDesc;
-    std::string mKillRoleId;
-    std::string mKillOtherRoleId;
-    int mKillRoleNumber = 0;
-    int mResidueRoleNumber = 0;
-};
 
 // Overhead bar scale of a fighter at distance d from the player's hero.
 float BarSizeForDistance(bool isMainRole, float distance);
@@ -138,6 +115,11 @@ public:
     static bool GameEventOn(GameEventType type, rt::Object* caller, EventDele dele);
     static void GameEventOff(GameEventType type, rt::Object* caller, EventDele dele);
     static void GameEventRun(GameEventType type, EventArg obj = {});
+    // Raises the display event a record belongs to (Record::kType) with it.
+    template <typename Record>
+    static void Raise(const Record& record) {
+        GameEventRun(Record::kType, &record);
+    }
 
     // Forgets every listener and the current state (tests only; the game never clears the bus).
     static void ResetForTests();

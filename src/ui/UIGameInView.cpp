@@ -152,9 +152,8 @@ void UIGameInView::GameIn_ShowRoleNumber(EventArg) {
 }
 
 void UIGameInView::GameIn_SkillRoleNumber(EventArg arg) {
-    const GameEventObj* o = arg.As<GameEventObj>();
+    const SurvivorsEvent* o = arg.As<SurvivorsEvent>();
     if (!o) return;
-    mTouchObj = o;
     if (rt::ui::Widget* t = mResidueText.Get()) t->setText(std::to_string(o->mResidueRoleNumber));
     if (!o->mIsMainRole) return;
     if (rt::ui::Widget* t = mKillText.Get()) t->setText(std::to_string(o->mKillRoleNumber));

@@ -1,7 +1,7 @@
 #pragma once
 // The battle page: everything drawn over the arena during a match. Fighters
-// and the roster report through the display events (GameEventObj records);
-// the HUD keeps no game state of its own beyond what it shows, and starts the
+// and the roster report through the display events, each with its own record
+// (frame/DisplayEvents.h); the HUD keeps no game state of its own beyond what it shows, and starts the
 // match by posting RunGame once its handlers are registered.
 //
 // One class, spread over files by concern:
@@ -15,6 +15,7 @@
 
 #include "data/ConfigRecords.h"
 #include "data/GameEnums.h"
+#include "frame/DisplayEvents.h"
 #include "frame/EventManager.h"
 #include "platform/core/RingQueue.h"
 #include "ui/UIViewBase.h"
@@ -84,7 +85,6 @@ public:
     static const char* KillStreakName(int count);
 
     // The record of the event being handled.
-    const GameEventObj* mTouchObj = nullptr;
 
     // Children.
     rt::Ref<rt::ui::Panel> mTouchBg;

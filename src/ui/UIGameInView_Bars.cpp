@@ -56,9 +56,8 @@ rt::ui::Panel* UIGameInView::BarOf(const std::string& id) const {
 // ---- bars ----------------------------------------------------------------------------
 
 void UIGameInView::GameIn_SetBarFun(EventArg arg) {
-    const GameEventObj* o = arg.As<GameEventObj>();
+    const FighterBarEvent* o = arg.As<FighterBarEvent>();
     if (!o) return;
-    mTouchObj = o;
     const std::string& id = o->mRoleID;
     if (o->mRoleIsDie) {
         if (auto it = mRoleIDbyGcompDic.find(id); it != mRoleIDbyGcompDic.end()) {
@@ -116,16 +115,14 @@ void UIGameInView::BindBar(rt::ui::Panel* bar, const std::string& id, bool isMai
 }
 
 void UIGameInView::GameIn_HPFun(EventArg arg) {
-    const GameEventObj* o = arg.As<GameEventObj>();
+    const FighterHpEvent* o = arg.As<FighterHpEvent>();
     if (!o) return;
-    mTouchObj = o;
     SetFill(BarOf(o->mRoleID), "HpBar", o->mRoleHPPor);
 }
 
 void UIGameInView::GameIn_HPMoveFun(EventArg arg) {
-    const GameEventObj* o = arg.As<GameEventObj>();
+    const FighterBarMoveEvent* o = arg.As<FighterBarMoveEvent>();
     if (!o) return;
-    mTouchObj = o;
     rt::ui::Panel* bar = BarOf(o->mRoleID);
     rt::ui::Panel* root = mUIPlane.Get();
     rt::Camera* cam = rt::Camera::main();
@@ -164,9 +161,8 @@ bool UIGameInView::LimitPos(rt::ui::Widget* arrow, float x, float y) {
 // ---- joystick ----------------------------------------------------------------------------
 
 void UIGameInView::GameIn_touch(EventArg arg) {
-    const GameEventObj* o = arg.As<GameEventObj>();
+    const TouchEvent* o = arg.As<TouchEvent>();
     if (!o || !o->mIsMainRole) return;
-    mTouchObj = o;
     rt::ui::Panel* area = mTouchBg.Get();
     rt::ui::Panel* root = mUIPlane.Get();
     if (!area || !root) return;
@@ -188,9 +184,8 @@ void UIGameInView::GameIn_touch(EventArg arg) {
 // ---- charge --------------------------------------------------------------------------------
 
 void UIGameInView::GameIn_ChargeBarFun(EventArg arg) {
-    const GameEventObj* o = arg.As<GameEventObj>();
+    const ChargeBarEvent* o = arg.As<ChargeBarEvent>();
     if (!o) return;
-    mTouchObj = o;
     if (rt::ui::Panel* bar = BarOf(o->mRoleID)) SetChargeBarFun(o->mRoleID, bar, o->mChargeBar, o->mIsMainRole);
 }
 
@@ -235,9 +230,8 @@ void UIGameInView::FlashSegment(rt::ui::Panel* bar, int n, bool isMainRole) {
 // ---- level ---------------------------------------------------------------------------------
 
 void UIGameInView::GameIn_LevelExpFun(EventArg arg) {
-    const GameEventObj* o = arg.As<GameEventObj>();
+    const LevelExpEvent* o = arg.As<LevelExpEvent>();
     if (!o) return;
-    mTouchObj = o;
     rt::ui::Panel* bar = BarOf(o->mRoleID);
     if (!bar) return;
     SetFill(bar, "LevelExp", o->mRoleLevelExp);
@@ -247,9 +241,8 @@ void UIGameInView::GameIn_LevelExpFun(EventArg arg) {
 // ---- pickup hints and damage texts ------------------------------------------------------------
 
 void UIGameInView::GameIn_PropsTiShi(EventArg arg) {
-    const GameEventObj* o = arg.As<GameEventObj>();
+    const PickupHintEvent* o = arg.As<PickupHintEvent>();
     if (!o || !o->mIsMainRole) return;
-    mTouchObj = o;
     rt::ui::Panel* bar = BarOf(o->mRoleID);
     if (!bar) return;
     mPropsTiShiList.push_back(o->mPropsDesc);
@@ -282,9 +275,8 @@ void UIGameInView::ShowNextTiShi(rt::ui::Panel* bar) {
 }
 
 void UIGameInView::GameIn_PropsBeHit(EventArg arg) {
-    const GameEventObj* o = arg.As<GameEventObj>();
+    const DamageEvent* o = arg.As<DamageEvent>();
     if (!o) return;
-    mTouchObj = o;
     if (!BarOf(o->mRoleID)) return;
     rt::RingQueue<float>& list = mPropsBeHitDic[o->mRoleID];
     list.push_back(o->mRoleBeHit);

@@ -16,9 +16,8 @@
 // ---- roguelike choice --------------------------------------------------------------------
 
 void UIGameInView::GameIn_Roguelike(EventArg arg) {
-    const GameEventObj* o = arg.As<GameEventObj>();
+    const RoguelikeEvent* o = arg.As<RoguelikeEvent>();
     if (!o) return;
-    mTouchObj = o;
     if (mRoguelikeView && mRoguelikeView->visible()) {
         RoguelikeList.push_back(o->mRoguelike_level);
         return;
@@ -83,9 +82,8 @@ void UIGameInView::RoguelikeBtnFun(rt::ui::Widget* btn) {
 // ---- kill feed ------------------------------------------------------------------------------
 
 void UIGameInView::GameIn_SkillRole(EventArg arg) {
-    const GameEventObj* o = arg.As<GameEventObj>();
+    const KillEvent* o = arg.As<KillEvent>();
     if (!o) return;
-    mTouchObj = o;
     KillEntry& e = mSkillRoleList.Back();
     e.killer = o->mKillRoleId;
     e.victim = o->mKillOtherRoleId;

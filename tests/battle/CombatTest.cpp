@@ -19,7 +19,7 @@ using battle_test::BattleTest;
 struct Listener : rt::Object {
     std::vector<float> damage;
     int endGames = 0;
-    void BeHit(EventArg a) { damage.push_back(a.As<GameEventObj>()->mRoleBeHit); }
+    void BeHit(EventArg a) { damage.push_back(a.As<DamageEvent>()->mRoleBeHit); }
     void End(EventArg) { ++endGames; }
 };
 

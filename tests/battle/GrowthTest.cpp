@@ -15,8 +15,8 @@ using battle_test::BattleTest;
 struct Listener : rt::Object {
     std::vector<int> upgradeOffers;  // level of each GameIn_Roguelike
     std::vector<float> bars;         // mRoleLevelExp of each GameIn_LevelExp
-    void Roguelike(EventArg a) { upgradeOffers.push_back(a.As<GameEventObj>()->mRoguelike_level); }
-    void LevelExp(EventArg a) { bars.push_back(a.As<GameEventObj>()->mRoleLevelExp); }
+    void Roguelike(EventArg a) { upgradeOffers.push_back(a.As<RoguelikeEvent>()->mRoguelike_level); }
+    void LevelExp(EventArg a) { bars.push_back(a.As<LevelExpEvent>()->mRoleLevelExp); }
 };
 
 class GrowthTest : public BattleTest {

@@ -15,8 +15,8 @@ using battle_test::BattleTest;
 struct Listener : rt::Object {
     std::vector<std::string> hints;
     std::vector<float> damage;
-    void Hint(EventArg a) { hints.push_back(a.As<GameEventObj>()->mPropsDesc); }
-    void BeHit(EventArg a) { damage.push_back(a.As<GameEventObj>()->mRoleBeHit); }
+    void Hint(EventArg a) { hints.push_back(a.As<PickupHintEvent>()->mPropsDesc); }
+    void BeHit(EventArg a) { damage.push_back(a.As<DamageEvent>()->mRoleBeHit); }
 };
 
 class PropsTest : public BattleTest {

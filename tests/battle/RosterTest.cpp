@@ -16,11 +16,11 @@ using testing_support::EngineTest;
 struct Watcher : rt::Object {
     std::vector<std::string> log;
     void Kill(EventArg a) {
-        auto* o = a.As<GameEventObj>();
+        auto* o = a.As<KillEvent>();
         log.push_back("kill " + o->mKillRoleId + ">" + o->mKillOtherRoleId);
     }
     void Number(EventArg a) {
-        auto* o = a.As<GameEventObj>();
+        auto* o = a.As<SurvivorsEvent>();
         log.push_back("left " + std::to_string(o->mResidueRoleNumber) + (o->mIsMainRole ? " by player " : " ") +
                       std::to_string(o->mKillRoleNumber));
     }

@@ -1,3 +1,4 @@
+#include "frame/DisplayEvents.h"
 #include "frame/EventManager.h"
 #include "platform/core/Log.h"
 #include "support/TestEngine.h"
@@ -14,7 +15,7 @@ struct Listener : rt::Object {
     std::string name;
     void OnFlow(EventArg) { log->push_back(name); }
     void OnDisplay(EventArg arg) {
-        auto* o = arg.As<GameEventObj>();
+        auto* o = arg.As<FighterHpEvent>();
         log->push_back(name + ":" + (o ? o->mRoleID : std::string("null")));
     }
     void ReadState(EventArg) { log->push_back(EnumName(EventManager::CurGameStat())); }
@@ -112,7 +113,7 @@ TEST_F(EventBusTest, DisplayHandlersNeedALiveOwnerAndAreRegisteredOnce) {
         EXPECT_FALSE(EventManager::GameEventOn(GameEventType::GameIn_HP, &b, EventDele::Of<&Listener::OnDisplay>(&a)));
         EXPECT_TRUE(cap.Contains("GameIn_HP"));
     }
-    GameEventObj payload;
+    FighterHpEvent payload;
     payload.mRoleID = "7";
     EventManager::GameEventRun(GameEventType::GameIn_HP, &payload);
     EXPECT_EQ(log, (std::vector<std::string>{"a:7", "c:7"})) << "no owner: never called";

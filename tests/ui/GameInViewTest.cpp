@@ -17,6 +17,114 @@ using ui_test::UIViewTest;
 
 namespace {
 
+// What the fighters and the roster report, as a test drives it: every
+// field of the display records in one place; Raise copies the fields the
+// raised event's record has into it.
+struct Reports {
+    std::string mRoleID;
+    bool mIsMainRole = false;
+    bool mRoleIsDie = false;
+    bool mIsTouch = false;
+    glm::vec3 mTouchPos{0.0f};
+    glm::vec3 mVect{0.0f};
+    glm::vec3 mRoleWorldPos{0.0f};
+    float mBarSize = 0.0f;
+    float mChargeBar = 0.0f;
+    float mRoleHPPor = 0.0f;
+    float mRoleBeHit = 0.0f;
+    float mRoleLevelExp = 0.0f;
+    int mRoleLevelText = 0;
+    int mRoguelike_level = 0;
+    std::string mPropsDesc;
+    std::string mKillRoleId;
+    std::string mKillOtherRoleId;
+    int mKillRoleNumber = 0;
+    int mResidueRoleNumber = 0;
+
+    template <typename R>
+    void Fighter(R& r) const {
+        r.mRoleID = mRoleID;
+        r.mIsMainRole = mIsMainRole;
+    }
+    void Raise(GameEventType type) const {
+        switch (type) {
+            case GameEventType::GameIn_SetBar: {
+                FighterBarEvent r;
+                Fighter(r);
+                r.mRoleIsDie = mRoleIsDie;
+                return EventManager::Raise(r);
+            }
+            case GameEventType::GameIn_HP: {
+                FighterHpEvent r;
+                Fighter(r);
+                r.mRoleHPPor = mRoleHPPor;
+                return EventManager::Raise(r);
+            }
+            case GameEventType::GameIn_HPMove: {
+                FighterBarMoveEvent r;
+                Fighter(r);
+                r.mRoleWorldPos = mRoleWorldPos;
+                r.mBarSize = mBarSize;
+                return EventManager::Raise(r);
+            }
+            case GameEventType::GameIn_touch: {
+                TouchEvent r;
+                Fighter(r);
+                r.mIsTouch = mIsTouch;
+                r.mTouchPos = mTouchPos;
+                r.mVect = mVect;
+                return EventManager::Raise(r);
+            }
+            case GameEventType::GameIn_ChargeBar: {
+                ChargeBarEvent r;
+                Fighter(r);
+                r.mChargeBar = mChargeBar;
+                return EventManager::Raise(r);
+            }
+            case GameEventType::GameIn_LevelExp: {
+                LevelExpEvent r;
+                Fighter(r);
+                r.mRoleLevelExp = mRoleLevelExp;
+                r.mRoleLevelText = mRoleLevelText;
+                return EventManager::Raise(r);
+            }
+            case GameEventType::GameIn_Roguelike: {
+                RoguelikeEvent r;
+                Fighter(r);
+                r.mRoguelike_level = mRoguelike_level;
+                return EventManager::Raise(r);
+            }
+            case GameEventType::GameIn_PropsTiShi: {
+                PickupHintEvent r;
+                Fighter(r);
+                r.mPropsDesc = mPropsDesc;
+                return EventManager::Raise(r);
+            }
+            case GameEventType::GameIn_PropsBeHit: {
+                DamageEvent r;
+                Fighter(r);
+                r.mRoleBeHit = mRoleBeHit;
+                return EventManager::Raise(r);
+            }
+            case GameEventType::GameIn_SkillRole: {
+                KillEvent r;
+                r.mKillRoleId = mKillRoleId;
+                r.mKillOtherRoleId = mKillOtherRoleId;
+                return EventManager::Raise(r);
+            }
+            case GameEventType::GameIn_SkillRoleNumber: {
+                SurvivorsEvent r;
+                r.mIsMainRole = mIsMainRole;
+                r.mKillRoleNumber = mKillRoleNumber;
+                r.mResidueRoleNumber = mResidueRoleNumber;
+                return EventManager::Raise(r);
+            }
+            default:
+                ADD_FAILURE() << "no record for " << EnumName(type);
+        }
+    }
+};
+
 class HudTest : public UIViewTest {
 protected:
     void SetUp() override {
@@ -58,7 +166,7 @@ protected:
         o.mRoleID = Id(i);
         o.mIsMainRole = i == 0;
         o.mRoleIsDie = dead;
-        EventManager::GameEventRun(GameEventType::GameIn_SetBar, &o);
+        o.Raise(GameEventType::GameIn_SetBar);
     }
     float Fill(rt::ui::Panel* bar, const char* child) {
         auto* img = dynamic_cast<rt::ui::Image*>(bar->GetChild(child));
@@ -74,7 +182,7 @@ protected:
     GameManager* gm = nullptr;
     UIManager* m = nullptr;
     UIGameInView* hud = nullptr;
-    GameEventObj o;
+    Reports o;
     int runs = 0, pauses = 0;
 };
 
@@ -135,16 +243,16 @@ TEST_F(HudTest, HealthLevelAndExperienceFillTheFightersBar) {
     SetBar(1);
     rt::ui::Panel* bar = hud->BarOf(Id(1));
     o.mRoleHPPor = 0.35f;
-    EventManager::GameEventRun(GameEventType::GameIn_HP, &o);
+    o.Raise(GameEventType::GameIn_HP);
     EXPECT_FLOAT_EQ(Fill(bar, "HpBar"), 0.35f);
     o.mRoleLevelExp = 0.6f;
     o.mRoleLevelText = 4;
-    EventManager::GameEventRun(GameEventType::GameIn_LevelExp, &o);
+    o.Raise(GameEventType::GameIn_LevelExp);
     EXPECT_FLOAT_EQ(Fill(bar, "LevelExp"), 0.6f);
     EXPECT_EQ(Text(bar, "LevelText"), "4");
     // A fighter without a bar changes nothing and does not crash.
     o.mRoleID = "BRAX_ZSQ_99";
-    EventManager::GameEventRun(GameEventType::GameIn_HP, &o);
+    o.Raise(GameEventType::GameIn_HP);
     EventManager::GameEventRun(GameEventType::GameIn_HP, EventArg());
 }
 
@@ -176,7 +284,7 @@ TEST_F(HudTest, ChargeSegmentsFillAndFlashOnlyInOrder) {
             SCOPED_TRACE(s.charge);
             for (int n = 1; n <= 3; ++n) bar->GetChild("TimeBar_" + std::to_string(n) + "Ani")->setVisible(false);
             o.mChargeBar = s.charge;
-            EventManager::GameEventRun(GameEventType::GameIn_ChargeBar, &o);
+            o.Raise(GameEventType::GameIn_ChargeBar);
             EXPECT_NEAR(Fill(bar, "TimeBar_1"), s.f1, 1e-5f);
             EXPECT_NEAR(Fill(bar, "TimeBar_2"), s.f2, 1e-5f);
             EXPECT_NEAR(Fill(bar, "TimeBar_3"), s.f3, 1e-5f);
@@ -214,7 +322,7 @@ TEST_F(HudTest, EdgeArrowsShowOnlyInTheBandAndPointAtTheirOpponent) {
     SetBar(1);
     o.mRoleWorldPos = {-60, 0, 4};
     o.mBarSize = 0.3f;
-    EventManager::GameEventRun(GameEventType::GameIn_HPMove, &o);
+    o.Raise(GameEventType::GameIn_HPMove);
     rt::ui::Widget* a = hud->mRoleIDbyGcompPaceDic.at(Id(1)).Get();
     ASSERT_TRUE(a->visible());
     EXPECT_NEAR(a->x() + a->width() / 2, 20.0f, 1e-3f);
@@ -228,7 +336,7 @@ TEST_F(HudTest, EdgeArrowsShowOnlyInTheBandAndPointAtTheirOpponent) {
 
     // In front of the camera, on screen: no arrow.
     o.mRoleWorldPos = {0, 0, 4};
-    EventManager::GameEventRun(GameEventType::GameIn_HPMove, &o);
+    o.Raise(GameEventType::GameIn_HPMove);
     EXPECT_FALSE(a->visible());
 }
 
@@ -248,23 +356,23 @@ TEST_F(HudTest, TheJoystickAppearsUnderTheFingerInsideTheMarginsAndHides) {
         o.mIsTouch = true;
         o.mTouchPos = {c.finger.x, static_cast<float>(rt::Screen::height) - c.finger.y, 0};  // the fighter's y-up form
         o.mVect = {0, 0, 0};
-        EventManager::GameEventRun(GameEventType::GameIn_touch, &o);
+        o.Raise(GameEventType::GameIn_touch);
         ASSERT_TRUE(area->visible());
         EXPECT_NEAR(area->x() + 130, c.centre.x, 1e-3f);
         EXPECT_NEAR(area->y() + 130, c.centre.y, 1e-3f);
         EXPECT_NEAR(hud->mTouchCenter->x(), 70, 1e-3f) << "a still finger centres the knob";
         o.mVect = {1, 0, 0};
-        EventManager::GameEventRun(GameEventType::GameIn_touch, &o);
+        o.Raise(GameEventType::GameIn_touch);
         EXPECT_NEAR(hud->mTouchCenter->x(), 140, 1e-3f);
         EXPECT_NEAR(hud->mTouchCenter->y(), 70, 1e-3f);
         o.mIsTouch = false;
-        EventManager::GameEventRun(GameEventType::GameIn_touch, &o);
+        o.Raise(GameEventType::GameIn_touch);
         EXPECT_FALSE(area->visible());
     }
     // Opponents' touches (the AI drives them the same way) never move it.
     o.mIsMainRole = false;
     o.mIsTouch = true;
-    EventManager::GameEventRun(GameEventType::GameIn_touch, &o);
+    o.Raise(GameEventType::GameIn_touch);
     EXPECT_FALSE(area->visible());
 }
 
@@ -279,7 +387,7 @@ TEST_F(HudTest, DamageTextsAndPickupHintsQueueOneAfterAnother) {
     // (a long number, then shorter ones in the same text)
     for (float v : {12.5f, 33.333332f, 17250.5f, 30.0f, 7.25f}) {
         o.mRoleBeHit = v;
-        EventManager::GameEventRun(GameEventType::GameIn_PropsBeHit, &o);
+        o.Raise(GameEventType::GameIn_PropsBeHit);
     }
     ASSERT_TRUE(com->visible());
     std::vector<std::string> shown{Text(com, "text")};
@@ -294,9 +402,9 @@ TEST_F(HudTest, DamageTextsAndPickupHintsQueueOneAfterAnother) {
     o.mRoleID = Id(0);
     o.mIsMainRole = true;
     o.mPropsDesc = "生命恢复";
-    EventManager::GameEventRun(GameEventType::GameIn_PropsTiShi, &o);
+    o.Raise(GameEventType::GameIn_PropsTiShi);
     o.mPropsDesc = "移动加速";
-    EventManager::GameEventRun(GameEventType::GameIn_PropsTiShi, &o);
+    o.Raise(GameEventType::GameIn_PropsTiShi);
     auto* tishi = dynamic_cast<rt::ui::Panel*>(hud->mMainRoleBar->GetChild("tishiCom"));
     ASSERT_TRUE(tishi->visible());
     EXPECT_EQ(Text(tishi, "tishiText"), "生命恢复");
@@ -308,7 +416,7 @@ TEST_F(HudTest, DamageTextsAndPickupHintsQueueOneAfterAnother) {
     EXPECT_TRUE(hud->mPropsTiShiList.empty());
     o.mRoleID = Id(1);
     o.mIsMainRole = false;
-    EventManager::GameEventRun(GameEventType::GameIn_PropsTiShi, &o);
+    o.Raise(GameEventType::GameIn_PropsTiShi);
     EXPECT_TRUE(hud->mPropsTiShiList.empty()) << "an opponent's pickup shows nothing";
 }
 
@@ -319,7 +427,7 @@ TEST_F(HudTest, KillStreakBannerShowsEachCountCappedAtSix) {
         o.mIsMainRole = byPlayer;
         o.mKillRoleNumber = count;
         o.mResidueRoleNumber = left;
-        EventManager::GameEventRun(GameEventType::GameIn_SkillRoleNumber, &o);
+        o.Raise(GameEventType::GameIn_SkillRoleNumber);
     };
     kill(1, false, 9);
     EXPECT_EQ(hud->mResidueText->text(), "9");
@@ -352,7 +460,7 @@ TEST_F(HudTest, TheKillFeedNamesKillerAndVictimThenLeaves) {
     Open();
     o.mKillRoleId = Id(0);
     o.mKillOtherRoleId = Id(2);
-    EventManager::GameEventRun(GameEventType::GameIn_SkillRole, &o);
+    o.Raise(GameEventType::GameIn_SkillRole);
     ASSERT_TRUE(hud->mGameInRight->visible());
     EXPECT_EQ(hud->mRoleName->text(), "我");
     EXPECT_EQ(hud->mOtherRoleName->text(), "对手1");
@@ -364,7 +472,7 @@ TEST_F(HudTest, TheKillFeedNamesKillerAndVictimThenLeaves) {
     EXPECT_FALSE(hud->mGameInRight->visible());
     // Unknown fighters show nothing.
     o.mKillOtherRoleId = "BRAX_ZSQ_77";
-    EventManager::GameEventRun(GameEventType::GameIn_SkillRole, &o);
+    o.Raise(GameEventType::GameIn_SkillRole);
     EXPECT_FALSE(hud->mGameInRight->visible());
 }
 
@@ -372,7 +480,7 @@ TEST_F(HudTest, LevelUpsWhileChoosingQueueFurtherChoices) {
     Spawn(1);
     Open();
     o.mRoguelike_level = 2;
-    EventManager::GameEventRun(GameEventType::GameIn_Roguelike, &o);
+    o.Raise(GameEventType::GameIn_Roguelike);
     ASSERT_TRUE(hud->mRoguelikeView->visible());
     std::set<int> types;
     for (auto& b : hud->mRoguelikeBtn) {
@@ -387,9 +495,9 @@ TEST_F(HudTest, LevelUpsWhileChoosingQueueFurtherChoices) {
     }
     EXPECT_EQ(types.size(), 3u) << "three distinct upgrades";
     o.mRoguelike_level = 3;
-    EventManager::GameEventRun(GameEventType::GameIn_Roguelike, &o);
+    o.Raise(GameEventType::GameIn_Roguelike);
     o.mRoguelike_level = 4;
-    EventManager::GameEventRun(GameEventType::GameIn_Roguelike, &o);
+    o.Raise(GameEventType::GameIn_Roguelike);
     EXPECT_EQ(hud->RoguelikeList.size(), 2u);
     int offers = 1;
     for (int round = 0; round < 3; ++round) {

@@ -4,6 +4,7 @@
 // allocations made inside the measured loop as a counter ("allocs/pass").
 
 #include "app/Boot.h"
+#include "frame/DisplayEvents.h"
 #include "frame/EventManager.h"
 #include "frame/Tick.h"
 #include "frame/TickManager.h"
@@ -64,8 +65,8 @@ void BM_GameEventRunTo100Listeners(benchmark::State& state) {
     EventManager::ResetForTests();
     std::vector<Sink> sinks(100);
     for (auto& s : sinks) EventManager::GameEventOn(GameEventType::GameIn_HP, &s, EventDele::Of<&Sink::OnFlow>(&s));
-    GameEventObj payload;
-    for (auto _ : state) EventManager::GameEventRun(GameEventType::GameIn_HP, &payload);
+    FighterHpEvent payload;
+    for (auto _ : state) EventManager::Raise(payload);
     benchmark::DoNotOptimize(sinks[0].n);
     EventManager::ResetForTests();
 }

@@ -48,9 +48,13 @@ struct Battle {
     // The game's kinds, tables, templates and sound clips, as a match has them.
     std::unique_ptr<bench_support::Battle> world;
     UIGameInView* hud = nullptr;
-    std::vector<GameEventObj> records;
-    std::vector<GameEventObj> kills;     // killer and victim ids, and the counters
-    std::vector<GameEventObj> pickups;   // the hero's pickup hints
+    struct KillReport {
+        KillEvent kill;         // killer and victim ids
+        SurvivorsEvent count;   // the counters
+    };
+    std::vector<FighterDisplayRecords> records;
+    std::vector<KillReport> kills;
+    std::vector<PickupHintEvent> pickups;  // the hero's pickup hints
     long long frame = 0;
     int level = 1, heroKills = 0, survivors = kFighters;
     long long choiceAt = -1;
@@ -80,28 +84,27 @@ struct Battle {
         hud->OnOpen(&vc);
         records.resize(kFighters);
         for (int i = 0; i < kFighters; ++i) {
-            GameEventObj& r = records[static_cast<std::size_t>(i)];
-            r.mRoleID = "BRAX_ZSQ_" + std::to_string(i);
-            r.mIsMainRole = i == 0;
-            EventManager::GameEventRun(GameEventType::GameIn_SetBar, &r);
-            r.mRoleHPPor = 1.0f;
-            EventManager::GameEventRun(GameEventType::GameIn_HP, &r);
+            FighterDisplayRecords& r = records[static_cast<std::size_t>(i)];
+            r.SetFighter("BRAX_ZSQ_" + std::to_string(i), i == 0);
+            EventManager::Raise(r.bar);
+            r.hp.mRoleHPPor = 1.0f;
+            EventManager::Raise(r.hp);
         }
-        GameEventObj kill;
+        KillEvent kill;
         kill.mKillRoleId = "BRAX_ZSQ_1";
         kill.mKillOtherRoleId = "BRAX_ZSQ_2";
-        EventManager::GameEventRun(GameEventType::GameIn_SkillRole, &kill);
+        EventManager::Raise(kill);
         for (int i = 0; i < kFighters; ++i) {
-            GameEventObj k;
-            k.mKillRoleId = records[static_cast<std::size_t>(i)].mRoleID;
-            k.mKillOtherRoleId = records[static_cast<std::size_t>((i + 3) % kFighters)].mRoleID;
-            k.mIsMainRole = i == 0;
+            KillReport k;
+            k.kill.mKillRoleId = records[static_cast<std::size_t>(i)].bar.mRoleID;
+            k.kill.mKillOtherRoleId = records[static_cast<std::size_t>((i + 3) % kFighters)].bar.mRoleID;
+            k.count.mIsMainRole = i == 0;
             kills.push_back(k);
         }
         for (int t = static_cast<int>(PropsType::Hp); t <= static_cast<int>(PropsType::Gold); ++t) {
             auto cfg = DataManager::Instance()->GetPropsConfigData(static_cast<PropsType>(t));
             if (!cfg || cfg->desc.empty()) continue;
-            GameEventObj p = records[0];
+            PickupHintEvent p = records[0].pickupHint;
             p.mPropsDesc = cfg->desc;
             pickups.push_back(p);
         }
@@ -117,22 +120,22 @@ struct Battle {
     void Report() {
         ++frame;
         for (int i = 0; i < kFighters; ++i) {
-            GameEventObj& r = records[static_cast<std::size_t>(i)];
+            FighterDisplayRecords& r = records[static_cast<std::size_t>(i)];
             const float a = static_cast<float>(frame) * 0.01f + static_cast<float>(i) * 0.63f;
-            r.mRoleWorldPos = {std::cos(a) * 9.0f, 0.0f, 6.0f + std::sin(a) * 9.0f};
-            r.mBarSize = i == 0 ? 1.0f : 0.6f;
-            EventManager::GameEventRun(GameEventType::GameIn_HPMove, &r);
-            r.mRoleHPPor = 0.5f + 0.5f * std::sin(a);
-            EventManager::GameEventRun(GameEventType::GameIn_HP, &r);
-            r.mChargeBar = 1.5f + std::sin(a * 3.0f) * 1.5f;
-            EventManager::GameEventRun(GameEventType::GameIn_ChargeBar, &r);
+            r.barMove.mRoleWorldPos = {std::cos(a) * 9.0f, 0.0f, 6.0f + std::sin(a) * 9.0f};
+            r.barMove.mBarSize = i == 0 ? 1.0f : 0.6f;
+            EventManager::Raise(r.barMove);
+            r.hp.mRoleHPPor = 0.5f + 0.5f * std::sin(a);
+            EventManager::Raise(r.hp);
+            r.charge.mChargeBar = 1.5f + std::sin(a * 3.0f) * 1.5f;
+            EventManager::Raise(r.charge);
         }
     }
     // Damage numbers on every bar (queued one after another per fighter).
     void Hits() {
-        for (GameEventObj& r : records) {
-            r.mRoleBeHit = 12.5f + static_cast<float>(frame % 7);
-            EventManager::GameEventRun(GameEventType::GameIn_PropsBeHit, &r);
+        for (FighterDisplayRecords& r : records) {
+            r.damage.mRoleBeHit = 12.5f + static_cast<float>(frame % 7);
+            EventManager::Raise(r.damage);
         }
     }
     // Frames the roguelike choice, the kill feed, the streak banner and a pickup hint were up.
@@ -150,21 +153,21 @@ struct Battle {
         static const float kDamage[] = {7.0f, 12.5f, 96.0f, 124.0f, 1250.0f, 33.333332f, 17250.5f};
         for (std::size_t i = 0; i < records.size(); ++i) {
             if ((frame + static_cast<long long>(i) * 6) % 60 != 0) continue;
-            records[i].mRoleBeHit = kDamage[static_cast<std::size_t>(frame / 60 + static_cast<long long>(i)) % std::size(kDamage)];
-            EventManager::GameEventRun(GameEventType::GameIn_PropsBeHit, &records[i]);
+            records[i].damage.mRoleBeHit = kDamage[static_cast<std::size_t>(frame / 60 + static_cast<long long>(i)) % std::size(kDamage)];
+            EventManager::Raise(records[i].damage);
         }
         // The hero's experience every frame; a level each 5 s, 1 to 12 round
         // again (the badge goes from one digit to two and back).
-        GameEventObj& hero = records[0];
-        hero.mRoleLevelExp = static_cast<float>(frame % 300) / 300.0f;
+        FighterDisplayRecords& hero = records[0];
+        hero.levelExp.mRoleLevelExp = static_cast<float>(frame % 300) / 300.0f;
         if (frame % 300 == 0) {
             level = level % 12 + 1;
-            hero.mRoguelike_level = level;
-            EventManager::GameEventRun(GameEventType::GameIn_Roguelike, &hero);
+            hero.roguelike.mRoguelike_level = level;
+            EventManager::Raise(hero.roguelike);
             choiceAt = frame + 45;
         }
-        hero.mRoleLevelText = level;
-        EventManager::GameEventRun(GameEventType::GameIn_LevelExp, &hero);
+        hero.levelExp.mRoleLevelText = level;
+        EventManager::Raise(hero.levelExp);
         // The player taps one of the three upgrades.
         if (frame == choiceAt) {
             if (rt::ui::Widget* btn = hud->mRoguelikeBtn[static_cast<std::size_t>(frame / 300) % 3].Get())
@@ -175,18 +178,17 @@ struct Battle {
         // growing) and the streak banner.
         if (frame % 90 == 0) {
             const long long k = frame / 90;
-            GameEventObj& kill = kills[static_cast<std::size_t>(k % 3 == 0 ? 0 : 1 + k % (kFighters - 1))];
-            EventManager::GameEventRun(GameEventType::GameIn_SkillRole, &kill);
+            KillReport& kill = kills[static_cast<std::size_t>(k % 3 == 0 ? 0 : 1 + k % (kFighters - 1))];
+            EventManager::Raise(kill.kill);
             survivors = survivors <= 2 ? kFighters : survivors - 1;
-            if (kill.mIsMainRole) ++heroKills;
-            kill.mKillRoleNumber = kill.mIsMainRole ? heroKills : 1;
-            kill.mResidueRoleNumber = survivors;
-            EventManager::GameEventRun(GameEventType::GameIn_SkillRoleNumber, &kill);
+            if (kill.count.mIsMainRole) ++heroKills;
+            kill.count.mKillRoleNumber = kill.count.mIsMainRole ? heroKills : 1;
+            kill.count.mResidueRoleNumber = survivors;
+            EventManager::Raise(kill.count);
         }
         // A pickup each 3.3 s.
         if (frame % 200 == 0 && !pickups.empty())
-            EventManager::GameEventRun(GameEventType::GameIn_PropsTiShi,
-                                       &pickups[static_cast<std::size_t>(frame / 200) % pickups.size()]);
+            EventManager::Raise(pickups[static_cast<std::size_t>(frame / 200) % pickups.size()]);
     }
 };
 
@@ -237,8 +239,8 @@ void RunFrames(benchmark::State& state, Canvas& canvas, bool match = false) {
     state.counters["stageRoots"] = static_cast<double>(rt::ui::Stage::Get().roots().size());
     // What one new damage number costs (a queue entry and its transition's completion).
     const long long before = Allocations();
-    b.records[3].mRoleBeHit = 99.5f;
-    EventManager::GameEventRun(GameEventType::GameIn_PropsBeHit, &b.records[3]);
+    b.records[3].damage.mRoleBeHit = 99.5f;
+    EventManager::Raise(b.records[3].damage);
     state.counters["allocsPerHit"] = static_cast<double>(Allocations() - before);
 }
 

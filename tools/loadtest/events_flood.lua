@@ -14,11 +14,19 @@ function request()
     return wrk.format("POST", "/collect/pushEvents", { ["Content-Type"] = "application/json", ["appid"] = appid }, body)
 end
 
-local refused = 0
+-- Each wrk thread counts its own refusals; done() adds them up.
+local threads = {}
+function setup(thread)
+    threads[#threads + 1] = thread
+end
+
+refused = 0
 function response(status, headers, body)
     if status ~= 200 then refused = refused + 1 end
 end
 
 function done(summary, latency, requests)
-    io.write(string.format("events flood: %d requests, %d refused (429/413)\n", summary.requests, refused))
+    local total = 0
+    for _, t in ipairs(threads) do total = total + t:get("refused") end
+    io.write(string.format("events flood: %d requests, %d refused (429/413)\n", summary.requests, total))
 end

@@ -141,7 +141,7 @@ TEST(ServerStoreFailure, AFullDiskAnswersItsOwnCodeAndHealthAndMetricsSaySo) {
         signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing
         std::string db = dir + "/server.db";
         execl(ARENA_SERVER_EXE, ARENA_SERVER_EXE, "--listen", "127.0.0.1:0", "--db", db.c_str(), "--config",
-              FixtureConfigDir().c_str(), "--logins-per-minute", "0", "--access-log", "off", static_cast<char*>(nullptr));
+              FixtureConfigDir().c_str(), "--logins-per-minute", "0", "--accounts-per-hour", "0", "--access-log", "off", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);

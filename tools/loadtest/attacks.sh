@@ -17,7 +17,7 @@ trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
 
 start() {
     taskset -c "$scpus" "$server" --listen 127.0.0.1:$port --db "$work/bench.db" --config "$config" --threads 2 \
-        --start-money 100000 --logins-per-minute 0 --access-log off "$@" >"$work/server.log" 2>&1 &
+        --start-money 100000 --logins-per-minute 0 --accounts-per-hour 0 --access-log off "$@" >"$work/server.log" 2>&1 &
     pid=$!
     sleep 1
     python3 "$here/prepare.py" --port $port --accounts ${ACCOUNTS:-200} --out "$work/requests.txt"

@@ -11,7 +11,7 @@ port=${PORT:-18127}
 duration=${DURATION:-60s}
 work=$(mktemp -d)
 "$server" --listen 127.0.0.1:$port --db "$work/flood.db" --config "$config" --threads ${THREADS:-4} \
-    --start-money 100000 --logins-per-minute 0 --access-log off > "$work/server.log" 2>&1 &
+    --start-money 100000 --logins-per-minute 0 --accounts-per-hour 0 --access-log off > "$work/server.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null; rm -rf "$work"' EXIT
 sleep 1

@@ -15,7 +15,7 @@ trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
 
 start() {
     "$server" --listen 127.0.0.1:$port --db "$work/bench.db" --config "$config" --start-money 100000 \
-        --logins-per-minute 0 --access-log off "$@" >"$work/server.log" 2>&1 &
+        --logins-per-minute 0 --accounts-per-hour 0 --access-log off "$@" >"$work/server.log" 2>&1 &
     pid=$!
     sleep 1
 }

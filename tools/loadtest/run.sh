@@ -11,7 +11,7 @@ server=${1:?path to arena-server}
 config=${2:-$(dirname "$0")/../../content/config}
 port=${PORT:-18123}
 work=$(mktemp -d)
-"$server" --listen 127.0.0.1:$port --db "$work/bench.db" --config "$config" --threads ${THREADS:-16} --start-money 100000 --logins-per-minute 0 > "$work/server.log" 2>&1 &
+"$server" --listen 127.0.0.1:$port --db "$work/bench.db" --config "$config" --threads ${THREADS:-16} --start-money 100000 --logins-per-minute 0 --accounts-per-hour 0 > "$work/server.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null; rm -rf "$work"' EXIT
 sleep 1

@@ -29,9 +29,9 @@ run() {
     db=$1
     psql -q "host=$dir user=arena dbname=postgres" -c "CREATE DATABASE $db"
     address="postgresql:///$db?host=$dir&user=arena"
-    "$server" --listen 127.0.0.1:18311 --db "$address" --config "$config" --start-money 100000 --logins-per-minute 0 --access-log off >"$work/a.log" 2>&1 &
+    "$server" --listen 127.0.0.1:18311 --db "$address" --config "$config" --start-money 100000 --logins-per-minute 0 --accounts-per-hour 0 --access-log off >"$work/a.log" 2>&1 &
     a=$!
-    "$server" --listen 127.0.0.1:18312 --db "$address" --config "$config" --start-money 100000 --logins-per-minute 0 --access-log off >"$work/b.log" 2>&1 &
+    "$server" --listen 127.0.0.1:18312 --db "$address" --config "$config" --start-money 100000 --logins-per-minute 0 --accounts-per-hour 0 --access-log off >"$work/b.log" 2>&1 &
     b=$!
     pids="$a $b"
     sleep 1

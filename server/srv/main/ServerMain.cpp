@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
     const std::string defaultDb = DefaultDatabase();
     settings.dbPath = defaultDb;
     settings.loginsPerMinutePerIp = 120;
+    // Every unknown login code makes an account: a served node bounds that too.
+    settings.accountsPerHourPerIp = 60;
     settings.accessLog = true;
 #ifdef ARENA_SERVER_DEFAULT_CONFIG_DIR
     settings.configDir = ARENA_SERVER_DEFAULT_CONFIG_DIR;

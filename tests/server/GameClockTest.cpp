@@ -1,37 +1,19 @@
 // Rules that depend on the clock, driven through the call layer with a chosen "now".
 
-#include "ServerTestSupport.h"
-#include "srv/Game.h"
+#include "CallLayerTest.h"
 
 using namespace srvtest;
 
 namespace {
 
-class GameClock : public ::testing::Test {
+class GameClock : public CallLayerTest {
 protected:
     void SetUp() override {
-        rt::SetLogToStderr(false);
-        dir_ = TempDir();
+        CallLayerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         settings_.dayUtcOffsetMinutes = 0;
         settings_.startDiamond = 100;
-        std::string error;
-        config_ = srv::GameConfig::Load(FixtureConfigDir(), &error);
-        ASSERT_TRUE(config_) << error;
-        if (OnPostgres()) {
-            std::string why;
-            pgDb_ = PgDatabase::Create(&why);
-            if (pgDb_.empty()) GTEST_SKIP() << why;
-            store_ = srv::OpenPostgresStore({pgDb_, 1});
-        } else {
-            store_ = srv::OpenSqliteStore({dir_ + "/db.sqlite", "normal"});
-        }
-        game_ = std::make_unique<srv::Game>(config_, settings_, *store_);
-    }
-    void TearDown() override {
-        game_.reset();
-        store_.reset();
-        if (!pgDb_.empty()) PgDatabase::Drop(pgDb_);
-        std::filesystem::remove_all(dir_);
+        Start();
     }
     rt::Json Call(const std::string& path, const Pairs& pairs, int64_t now) {
         srv::Params p;
@@ -51,12 +33,6 @@ protected:
     }
 
     static constexpr int64_t kDay0 = 1700006400;  // a UTC midnight
-    std::string dir_;
-    std::string pgDb_;
-    srv::ServerSettings settings_;
-    std::shared_ptr<const srv::GameConfig> config_;
-    std::unique_ptr<srv::Store> store_;
-    std::unique_ptr<srv::Game> game_;
     std::string token_;
 };
 
@@ -77,7 +53,7 @@ TEST_F(GameClock, SignInOpensAgainOnTheNextServerDay) {
 TEST_F(GameClock, TheAccountSaysWhetherTodayIsSignedByTheServersDay) {
     // The server's day starts at 16:00 UTC; kDay0 + 17 h is already day 2 there.
     settings_.dayUtcOffsetMinutes = 8 * 60;
-    game_ = std::make_unique<srv::Game>(config_, settings_, *store_);
+    Start();
     auto signedToday = [](const rt::Json& answer) {
         return rt::MemberText(answer["user_sign"], "sign_date") == rt::MemberText(answer["user_video"], "date");
     };
@@ -127,7 +103,7 @@ TEST_F(GameClock, DailyCountersAndOfferResetAtTheDayChange) {
 
 TEST_F(GameClock, BoxesOpenFreelyOnceTheirTimeHasRun) {
     settings_.boxVideoPerDay = 0;
-    game_ = std::make_unique<srv::Game>(config_, settings_, *store_);
+    Start();
     Login("opener", kDay0);
     rt::Json start = Call("game/start", {{"stage", "0"}}, kDay0 + 1);
     rt::Json end = Call("game/play", {{"play_id", rt::MemberText(start, "play_id")}, {"win", "1"}, {"stage", "0"}, {"kill", "0"},

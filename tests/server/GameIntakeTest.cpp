@@ -3,8 +3,7 @@
 // per-address limits of logins and new accounts, driven through the call
 // layer with a chosen "now" on both stores.
 
-#include "ServerTestSupport.h"
-#include "srv/Game.h"
+#include "CallLayerTest.h"
 #include "srv/RateLimiter.h"
 
 #include <sqlite3.h>
@@ -13,31 +12,8 @@ using namespace srvtest;
 
 namespace {
 
-class GameIntake : public ::testing::Test {
+class GameIntake : public CallLayerTest {
 protected:
-    void SetUp() override {
-        rt::SetLogToStderr(false);
-        dir_ = TempDir();
-        std::string error;
-        config_ = srv::GameConfig::Load(FixtureConfigDir(), &error);
-        ASSERT_TRUE(config_) << error;
-        if (OnPostgres()) {
-            std::string why;
-            pgDb_ = PgDatabase::Create(&why);
-            if (pgDb_.empty()) GTEST_SKIP() << why;
-        }
-    }
-    void TearDown() override {
-        game_.reset();
-        store_.reset();
-        if (!pgDb_.empty()) PgDatabase::Drop(pgDb_);
-        std::filesystem::remove_all(dir_);
-    }
-    void Start() {
-        store_ = pgDb_.empty() ? srv::OpenSqliteStore({dir_ + "/db.sqlite", "normal"}) : srv::OpenPostgresStore({pgDb_, 1});
-        game_ = std::make_unique<srv::Game>(config_, settings_, *store_);
-    }
-
     static std::string Batch(const std::string& uuid, int events, const std::string& detail = "d") {
         std::string list;
         for (int i = 0; i < events; ++i)
@@ -75,11 +51,6 @@ protected:
     }
 
     static constexpr int64_t kNow = 1700006400;
-    std::string dir_, pgDb_;
-    srv::ServerSettings settings_;
-    std::shared_ptr<const srv::GameConfig> config_;
-    std::unique_ptr<srv::Store> store_;
-    std::unique_ptr<srv::Game> game_;
 };
 
 }  // namespace

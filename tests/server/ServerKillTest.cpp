@@ -17,44 +17,11 @@ using namespace srvtest;
 
 namespace {
 
-struct Child {
-    pid_t pid = -1;
-    int port = 0;
-};
+using Child = ServerProcess;
 
-// Starts arena-server on a free port and reads the port from its first line.
+// The server under load, on a free port.
 Child Spawn(const std::string& db) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        int quiet = open("/dev/null", O_WRONLY);
-        if (quiet >= 0) dup2(quiet, STDERR_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        execl(ARENA_SERVER_EXE, ARENA_SERVER_EXE, "--listen", "127.0.0.1:0", "--db", db.c_str(), "--config",
-              FixtureConfigDir().c_str(), "--start-money", "100000", "--threads", "8", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string line;
-    char ch;
-    while (read(fds[0], &ch, 1) == 1 && ch != '\n') line += ch;
-    close(fds[0]);
-    Child c;
-    c.pid = pid;
-    size_t colon = line.rfind(':');
-    if (colon != std::string::npos) c.port = std::atoi(line.c_str() + colon + 1);
-    return c;
-}
-
-void Reap(Child& c, int sig) {
-    if (c.pid <= 0) return;
-    kill(c.pid, sig);
-    int status = 0;
-    waitpid(c.pid, &status, 0);
-    c.pid = -1;
+    return SpawnServer({"--db", db, "--config", FixtureConfigDir(), "--start-money", "100000", "--threads", "8"});
 }
 
 rt::Json Post(httplib::Client& cli, const std::string& path, const std::string& q, bool* ok = nullptr) {

@@ -127,30 +127,15 @@ TEST(ServerStoreFailure, AFullDiskAnswersItsOwnCodeAndHealthAndMetricsSaySo) {
     if (OnPostgres()) GTEST_SKIP() << "the SQLite pass covers a full disk";
     rt::SetLogToStderr(false);
     std::string dir = TempDir();
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        int quiet = open("/dev/null", O_WRONLY);
-        if (quiet >= 0) dup2(quiet, STDERR_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        rlimit size{1 << 20, 1 << 20};
-        setrlimit(RLIMIT_FSIZE, &size);
-        signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing
-        std::string db = dir + "/server.db";
-        execl(ARENA_SERVER_EXE, ARENA_SERVER_EXE, "--listen", "127.0.0.1:0", "--db", db.c_str(), "--config",
-              FixtureConfigDir().c_str(), "--logins-per-minute", "0", "--accounts-per-hour", "0", "--access-log", "off", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string line;
-    char ch;
-    while (read(fds[0], &ch, 1) == 1 && ch != '\n') line += ch;
-    close(fds[0]);
-    int port = std::atoi(line.c_str() + line.rfind(':') + 1);
-    ASSERT_GT(port, 0) << line;
+    ServerProcess child = SpawnServer({"--db", dir + "/server.db", "--config", FixtureConfigDir(), "--logins-per-minute", "0",
+                                       "--accounts-per-hour", "0", "--access-log", "off"},
+                                      [] {
+                                          rlimit size{1 << 20, 1 << 20};
+                                          setrlimit(RLIMIT_FSIZE, &size);
+                                          signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing
+                                      });
+    const int port = child.port;
+    ASSERT_GT(port, 0);
     httplib::Client cli("127.0.0.1", port);
     cli.set_read_timeout(20, 0);
 
@@ -186,9 +171,7 @@ TEST(ServerStoreFailure, AFullDiskAnswersItsOwnCodeAndHealthAndMetricsSaySo) {
     ASSERT_NE(at, std::string::npos);
     EXPECT_GE(std::atoi(metrics->body.c_str() + at + counter.size()), 1);
     EXPECT_NE(metrics->body.find(std::string("code=\"") + srv::kWriteFailedCode + "\""), std::string::npos);
-    kill(pid, SIGTERM);
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
+    Reap(child, SIGTERM);
     std::filesystem::remove_all(dir);
 }
 

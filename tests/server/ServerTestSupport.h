@@ -12,11 +12,17 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace srvtest {
 
@@ -174,6 +180,50 @@ protected:
     int port_ = 0;
     std::unique_ptr<httplib::Client> client_;
 };
+
+// A standalone arena-server in a child process on a free loopback port (read
+// from its first line), with `args` after "--listen 127.0.0.1:0"; `inChild`
+// runs in the child before it starts the server (limits, signals).
+struct ServerProcess {
+    pid_t pid = -1;
+    int port = 0;
+};
+inline ServerProcess SpawnServer(const std::vector<std::string>& args, const std::function<void()>& inChild = {}) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) dup2(quiet, STDERR_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        if (inChild) inChild();
+        std::vector<const char*> argv = {ARENA_SERVER_EXE, "--listen", "127.0.0.1:0"};
+        for (const auto& a : args) argv.push_back(a.c_str());
+        argv.push_back(nullptr);
+        execv(ARENA_SERVER_EXE, const_cast<char* const*>(argv.data()));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string line;
+    char ch;
+    while (read(fds[0], &ch, 1) == 1 && ch != '\n') line += ch;
+    close(fds[0]);
+    ServerProcess c;
+    c.pid = pid;
+    size_t colon = line.rfind(':');
+    if (colon != std::string::npos) c.port = std::atoi(line.c_str() + colon + 1);
+    return c;
+}
+// Signals the child and waits for it.
+inline void Reap(ServerProcess& c, int sig) {
+    if (c.pid <= 0) return;
+    kill(c.pid, sig);
+    int status = 0;
+    waitpid(c.pid, &status, 0);
+    c.pid = -1;
+}
 
 inline int64_t IntOf(const rt::Json& o, std::string_view key) {
     auto v = srv::ParseIntegralAmount(rt::MemberText(o, key));

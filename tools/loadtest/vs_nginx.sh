@@ -26,17 +26,26 @@ answer='{"code":"0","message":"","user_info":{"user_id":"10001","nickname":"play
 # Context switches of every thread of process $1 so far.
 switches() { cat /proc/$1/task/*/status 2>/dev/null | awk '/ctxt_switches/ {n += $2} END {print n + 0}'; }
 
+# CPU time (clock ticks) of process $1 and its children (nginx's workers).
+ticks() { for p in $1 $(pgrep -P $1); do awk '{print $14 + $15}' /proc/$p/stat 2>/dev/null; done | awk '{n += $1} END {print n + 0}'; }
+
 wrk_run() {  # label url [pid]
     before=$( [ -n "${3:-}" ] && switches $3 || echo 0)
+    t0=$( [ -n "${3:-}" ] && ticks $3 || echo 0)
     taskset -c "$lcpus" wrk -t ${WRK_THREADS:-2} -c ${CONNECTIONS:-16} -d ${seconds}s --latency -s "$here/busy_calls.lua" "$2" -- "$work/requests.txt" \
         >"$work/wrk.txt" 2>&1 || true
     rps=$(awk '/Requests\/sec/ {print $2}' "$work/wrk.txt")
     total=$(awk '/requests in/ {print $1}' "$work/wrk.txt")
     cs=""
-    [ -n "${3:-}" ] && cs=$(awk -v a=$before -v b=$(switches $3) -v n=$total 'BEGIN { printf "  %.2f switches/req", (b - a) / n }')
+    # CPU per request counts what a busy machine cannot blur: time the
+    # server itself spent, not how much of the core it was given.
+    [ -n "${3:-}" ] && cs=$(awk -v a=$before -v b=$(switches $3) -v t=$t0 -v u=$(ticks $3) -v n=$total -v hz=$(getconf CLK_TCK) \
+        'BEGIN { printf "  %.2f switches/req  %.1f us CPU/req", (b - a) / n, (u - t) * 1e6 / hz / n }')
     printf '%-28s %10s req/s  p50 %8s  p99 %8s%s\n' "$1" "$rps" "$(awk '$1 == "50%" {print $2}' "$work/wrk.txt")" \
         "$(awk '$1 == "99%" {print $2}' "$work/wrk.txt")" "$cs"
     echo "$rps" >"$work/last"
+    awk -v t=$t0 -v u=$( [ -n "${3:-}" ] && ticks $3 || echo 0) -v n=$total -v hz=$(getconf CLK_TCK) \
+        'BEGIN { print (u - t) * 1e6 / hz / n }' >"$work/cpu"
 }
 
 for cpus in ${CORES:-2 2,3}; do
@@ -49,6 +58,7 @@ for cpus in ${CORES:-2 2,3}; do
     python3 "$here/prepare.py" --port $port --accounts ${ACCOUNTS:-1000} --out "$work/requests.txt" >/dev/null
     wrk_run "arena-server on $cpus" "http://127.0.0.1:$port" $pid
     ours=$(cat "$work/last")
+    ourcpu=$(cat "$work/cpu")
     kill $pid; wait $pid 2>/dev/null || true; pid=""
 
     printf '%s' "$answer" >"$work/answer.json"
@@ -72,6 +82,8 @@ CONF
     sleep 1
     wrk_run "nginx on $cpus" "http://127.0.0.1:$nport" $npid
     ref=$(cat "$work/last")
+    refcpu=$(cat "$work/cpu")
     kill $npid; wait $npid 2>/dev/null || true; npid=""
-    awk -v a="$ours" -v b="$ref" -v c="$cpus" 'BEGIN { printf "   ratio on %s: %.2f of nginx\n", c, a / b }'
+    awk -v a="$ours" -v b="$ref" -v c="$cpus" -v x="$ourcpu" -v y="$refcpu" \
+        'BEGIN { printf "   ratio on %s: %.2f of nginx by requests/s, %.2f by CPU per request\n", c, a / b, y / x }'
 done

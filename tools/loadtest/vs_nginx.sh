@@ -52,7 +52,7 @@ for cpus in ${CORES:-2 2,3}; do
     n=$(echo "$cpus" | awk -F, '{print NF}')
     rm -f "$work/bench.db"*
     taskset -c "$cpus" "$server" --listen 127.0.0.1:$port --db "$work/bench.db" --config "$config" --start-money 100000 \
-        --logins-per-minute 0 --access-log ${ACCESS_LOG:-off} >"$work/server.log" 2>&1 &
+        --logins-per-minute 0 --accounts-per-hour 0 --access-log ${ACCESS_LOG:-off} >"$work/server.log" 2>&1 &
     pid=$!
     sleep 1
     python3 "$here/prepare.py" --port $port --accounts ${ACCOUNTS:-1000} --out "$work/requests.txt" >/dev/null

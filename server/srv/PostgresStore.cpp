@@ -529,9 +529,10 @@ std::string CheckPostgresStore(const PostgresOptions& options) {
             "'arena_meta','accounts','tokens','plays','pending','sdk_users','sdk_events']) AS t WHERE to_regclass(t) IS NOT NULL",
             true);
         if (rights.Text(0, 0) != "t") throw std::runtime_error("postgresql: this user may not change the server's tables");
-        Result n = c.Simple("SELECT COUNT(*) FROM accounts", true);
+        // The planner's estimate: counting a large table would take a while.
+        Result n = c.Simple("SELECT GREATEST(reltuples, 0)::bigint FROM pg_class WHERE oid='accounts'::regclass", true);
         found = "layout " + std::to_string(version) + (version < kSchemaVersion ? " (brought forward at start)" : "") +
-                ", " + n.Text(0, 0) + " accounts";
+                ", accounts: about " + n.Text(0, 0);
     } else {
         Result rights = c.Simple("SELECT has_schema_privilege(current_schema(), 'CREATE')", true);
         if (rights.Text(0, 0) != "t") throw std::runtime_error("postgresql: no tables yet, and this user may not create them");

@@ -592,7 +592,7 @@ std::string CheckSqliteStore(const SqliteOptions& options) {
     if (rc != SQLITE_OK) Throw(db, rc, "database " + options.path + " cannot be written");
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     int64_t accounts = one("SELECT COUNT(*) FROM accounts");
-    return accounts < 0 ? std::string("no tables yet, made at start") : std::to_string(accounts) + " accounts";
+    return accounts < 0 ? std::string("no tables yet, made at start") : "accounts: " + std::to_string(accounts);
 }
 
 }  // namespace srv

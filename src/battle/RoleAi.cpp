@@ -74,7 +74,7 @@ bool RoleAi::SetAiConfig() {
 void RoleAi::SetAiConfig(const AiConfigData& row) {
     mRole.mAiConfig = row;
     AiRole_UpdateMoveTime();
-    if (!mFinger) mRole.mRoleMoveSp = mRole.mRoleMoveSpDefault = row.moveSp;
+    if (!mFinger) mRole.SetMoveSpeed(row.moveSp);
     mRole.MRoleType(RoleStateType::idle);
     mRole.mRoleIsRotate = true;
     mRole.mRoleIsMove = false;

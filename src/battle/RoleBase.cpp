@@ -113,9 +113,7 @@ void RoleBase::OnCreate() {
                                           map->RayLayer_obstacle_move()});
     mRoleMoveDir = transform().forward();
     MAiDefendMoveDir(mRoleMoveDir);
-    const AccountData& account = NetAccount::CurAccount().CurAccountData;
-    mRoleRotateSp = account.GetApp_settingFloat("RoleRotateSp", mRoleRotateSp);
-    mRoleAtk_minPro = account.GetApp_settingFloat("RoleAtk_minPro", mRoleAtk_minPro);
+    ReadHitSettings();
 
     mTick = Tick::New();
     rt::Ref<RoleBase> self(this);
@@ -159,30 +157,20 @@ void RoleBase::SetRoleBase() {
         defScale = row.defend_scale;
         hpScale = row.hp_scale;
     }
-    float t = MRoleTalet(TalentType::HpMax_Add);
-    mRoleHp_talent = t;
-    mRoleHp = mRoleHpDefend = hpScale * mRoleConfig._Hp * (1 + t);
-    mRoleHpDefendClone = mRoleConfig._Hp;
-    mRoleMoveSp = mRoleMoveSpDefault = mRoleConfig._moveSp * (1 + MRoleTalet(TalentType::MoveSp_Add));
-    mRoleDuanWei_atk_add = 1;
-    mRoleDefend = defScale * mRoleConfig._defense;
-    mRoleTalent_atk_add = MRoleTalet(TalentType::Atk_Add);
+    SetVitals(hpScale, defScale, MRoleTalet(TalentType::HpMax_Add));
+    SetMoveSpeed(mRoleConfig._moveSp * (1 + MRoleTalet(TalentType::MoveSp_Add)));
+    SetGrowthStart(MRoleTalet(TalentType::Atk_Add));
     RoleSkillConfigData* skills[3] = {&mSkillConfig_one, &mSkillConfig_two, &mSkillConfig_three};
     for (int i = 0; i < 3; ++i) {
         auto row = data->GetRoleSkillConfigData(RoleKing(), i + 1);
         mSkillConfigFound[i] = row.has_value();
         if (row) *skills[i] = *row;
-        skills[i]->_skill_atk = atkScale * (mRoleConfig._atk * (1 + mRoleTalent_atk_add) * skills[i]->_damage);
+        skills[i]->_skill_atk = atkScale * (mRoleConfig._atk * (1 + mGrowth.talentAtkAdd) * skills[i]->_damage);
     }
     SetChargeRates(MRoleTalet(TalentType::SkillPar_Sp), mTick ? mTick->DelayTimes() : kStep);
-    if (auto stage = data->Getlevel_stage(mRoleLevel + 1)) mRoleLevelExpDefault = stage->exp;
-    rt::LogInfo(rt::Cat("玩家血量--->>>", mRoleHp));
+    rt::LogInfo(rt::Cat("玩家血量--->>>", mVitals.hp));
 }
 
-void RoleBase::SetRoleMoveSpAdd_Acc() {
-    mRoleMoveSpAdd = RoleMoveSpAddDefend();
-    mRoleMoveSpAcc = 0;
-}
 
 void RoleBase::OnStart() {
     mRoleType = RoleStateType::move;  // so that entering idle runs its entry
@@ -280,7 +268,7 @@ void RoleBase::SetRoleType() {
     switch (mRoleType) {
         case RoleStateType::idle: speed(1); RoleType_idleFun(); break;
         case RoleStateType::move:
-            mRoleMoveSpAdd = RoleMoveSpAddDefend();
+            MRoleMoveSpAdd(RoleMoveSpAddDefend());
             speed(mRoleConfig._moveAniSp);
             break;
         case RoleStateType::beHit: speed(mRoleConfig._beHitAniSp); break;
@@ -375,8 +363,7 @@ void RoleBase::Event_AfreshGame(EventArg) {
         mRoleIsEnd = false;
         SetRoleMoveSpAdd_Acc();
         RunGameFun(nullptr);
-        mRoleHp = mRoleHpDefend;
-        MRoleHp(0);
+        RefillHp();
         mIsEnterSkillAtk = false;
         transform().setPosition(mRole_StartPos);
         transform().setRotation(mRole_StartAngle);

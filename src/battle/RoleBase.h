@@ -100,23 +100,30 @@ public:
     virtual RoleKingType RoleKing() const = 0;
     bool MIsMainRole() const { return mIsMainRole; }
     const std::string& MRoleID() const { return mRoleID; }
-    float MRoleMoveSp() const { return mRoleMoveSp; }
+    float MRoleMoveSp() const { return mSpeed.moveSp; }
     const std::shared_ptr<Tick>& MTick() const { return mTick; }
     float MMouseJudgeMinDist() const { return mTouch.judgeMinDist; }
     bool MMouseIsDown() const { return mTouch.isDown; }
     float MRoleMoveNumber() const { return mProbe.stepLength; }
-    float MRoleHp() const { return mRoleHp; }
+    float MRoleHp() const { return mVitals.hp; }
     // Writing adds the amount (a change, not a value): at 0 or below the hit
     // points stay 0 and the fighter enters die (unless already there); above
     // the maximum they stop at it. Writing 0 re-clamps and re-announces
     // (GameIn_HP) after the maximum changed.
     void MRoleHp(float add);
-    float MRoleMoveSpAdd() const { return mRoleMoveSpAdd; }
-    void MRoleMoveSpAdd(float v) { mRoleMoveSpAdd = v; }
-    float RoleMoveSpAcc() const { return mRoleMoveSpAcc; }
-    void RoleMoveSpAcc(float v) { mRoleMoveSpAcc = v; }
-    float RoleMoveSpAddDefend() const { return mRoleMoveSpAddDefend; }
-    float MRoleLevelExp() const { return mRoleLevelExp; }
+    // Speed: walk speed × multiplier + added speed (RoleBase_Move.cpp).
+    float MRoleMoveSpAdd() const { return mSpeed.add; }
+    void MRoleMoveSpAdd(float v);
+    float RoleMoveSpAcc() const { return mSpeed.acc; }
+    void RoleMoveSpAcc(float v);
+    // The multiplier a walk returns to.
+    float RoleMoveSpAddDefend() const { return mSpeed.addRest; }
+    // A held prop raises (or, ending, lowers) the multiplier a walk returns to.
+    void AddRestingSpeed(float add);
+    // The walk speed (set-up: the hero's row; opponents: their AI row).
+    void SetMoveSpeed(float sp);
+    int MRoleLevel() const { return mGrowth.level; }
+    float MRoleLevelExp() const { return mGrowth.exp; }
     // Writing adds the amount; reaching the needed experience is one level up
     // per write (the remainder is kept, whole multiples beyond it are not).
     // Every write announces the bar (GameIn_LevelExp).
@@ -135,6 +142,7 @@ public:
     void MIsEnterSkillAtk(bool v);
 
     // ---- set-up (RoleBase.cpp) ----
+    // Multiplier back to the resting one, no added speed (RoleBase_Move.cpp).
     void SetRoleMoveSpAdd_Acc();
     void SetRoleBase();
     void SetRoleConfig(bool _IsMain, const std::string& _id);
@@ -195,7 +203,7 @@ public:
     // This fighter's attack adds for the hits it deals, in the order the
     // damage rule takes them: level, prop, roguelike, rank.
     std::array<float, 4> MRoleAtkAdd() const {
-        return {mRoleLevel_atk_add, mRoleProp_atk_add, mRoleRoguelike_atk_add, mRoleDuanWei_atk_add};
+        return {mGrowth.levelAtkAdd, mGrowth.propAtkAdd, mGrowth.roguelikeAtkAdd, mGrowth.rankAtkAdd};
     }
     // Stun: slide along `dir` facing the blow for the hero's _beHitTime at
     // _beHitSp (the knock variant: _knockTime, _knockSp). A stunned fighter is
@@ -411,17 +419,6 @@ public:
     std::unique_ptr<RolePropsBase> mRoleProps;  // the held prop (RolePropsBase.h)
     RoguelikeBase mRoguelike;
 
-    // ---- statistics ----
-    float mRoleHp = 0, mRoleHpDefend = 0, mRoleHpDefendClone = 0, mRoleHp_talent = 0;
-    float mRoleDefend = 0;
-    float mRoleMoveSp = 8, mRoleMoveSpDefault = 8, mRoleBeHitSp = 1, mRoleRotateSp = 30;
-    float mRoleMoveSpAdd = 1, mRoleMoveSpAcc = 0, mRoleMoveSpAddDefend = 1;
-    float mRoleAtk_minPro = 0.2f;
-    int mRoleLevel = 0;
-    float mRoleLevelExp = 0, mRoleLevelExpDefault = 100;
-    float mRoleLevel_atk_add = 0, mRoleTalent_atk_add = 0, mRoleProp_atk_add = 0, mRoleRoguelike_atk_add = 0,
-          mRoleDuanWei_atk_add = 0;
-
     // ---- motion ----
     glm::vec3 mRoleMoveDir{0.0f}, mRoleRotateDir{0.0f};
     bool mRoleIsRotate = false, mRoleIsMove = false;
@@ -466,8 +463,24 @@ private:
     void StartStun(const glm::vec3& dir, float sp, float time);
     // One level up: stage bonuses, the new maximum, the effect, the upgrade (RoleBase_Growth.cpp).
     void RoleLevelUp();
+    // Level 0 values: the rank and talent attack adds, the experience the
+    // next level needs (RoleBase_Growth.cpp).
+    void SetGrowthStart(float talentAtkAdd);
+    // ---- hit points (RoleBase_Combat.cpp) ----
+    // Set-up: the hero's row scaled (opponents by the player's level row),
+    // the talent's share on top.
+    void SetVitals(float hpScale, float defScale, float hpTalent);
+    // The defence floor from the remote settings (creation).
+    void ReadHitSettings();
+    // Full hit points again, announced (a restarted round).
+    void RefillHp();
     // Moves the maximum to `newMax` keeping the missing amount, then clamps and announces.
     void SetRoleHpDefend(float newMax);
+    // The maximum after a level-up whose stage adds `stageHpAdd`.
+    void ResizeHpForLevel(float stageHpAdd);
+    // An upgrade raises the hero's own hit points by `gain` (kept through
+    // later level-ups); the maximum grows by its share at `levelHpAdd`.
+    void RaiseHpBase(float gain, float levelHpAdd);
     // hp_add of the current level's stage; 0 below level 1.
     float LevelHpAdd() const;
     rt::Transform* RayPoint(const char* name);
@@ -493,6 +506,30 @@ private:
         float judgeMinDist = 50;    // drag length at or below which the hero stands
     };
     TouchState mTouch;
+    // Hit points and defence (RoleBase_Combat.cpp).
+    struct VitalsState {
+        float hp = 0, hpMax = 0;
+        float hpBase = 0;       // the row's hit points plus upgrades, before talent and level
+        float hpTalent = 0;     // the talent's share on top of them
+        float defend = 0;
+        float atkFloor = 0.2f;  // least share of an attack that lands (app_setting RoleAtk_minPro)
+    };
+    VitalsState mVitals;
+    // Speeds (RoleBase_Move.cpp).
+    struct SpeedState {
+        float moveSp = 8;   // walk speed
+        float add = 1;      // its multiplier now
+        float acc = 0;      // speed added on top now
+        float addRest = 1;  // the multiplier a walk returns to (upgrades, props)
+    };
+    SpeedState mSpeed;
+    // Level, experience and attack adds (RoleBase_Growth.cpp).
+    struct GrowthState {
+        int level = 0;
+        float exp = 0, expNeeded = 100;
+        float levelAtkAdd = 0, talentAtkAdd = 0, propAtkAdd = 0, roguelikeAtkAdd = 0, rankAtkAdd = 0;
+    };
+    GrowthState mGrowth;
     // Charging (RoleBase_Touch.cpp).
     struct ChargeState {
         float time = 0;                          // the charge held

@@ -1,6 +1,7 @@
 #include "battle/HitRules.h"
 #include "battle/RoleBase.h"
 
+#include "battle/GrowthRules.h"
 #include "battle/HitLedger.h"
 #include "battle/RoleBase_Detail.h"
 
@@ -10,6 +11,7 @@
 #include "battle/props/RolePropsBase.h"
 #include "frame/PoolManager.h"
 #include "frame/SoundManager.h"
+#include "net/NetAccount.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
 
@@ -64,7 +66,7 @@ void RoleBase::Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, Rol
     roster->SetRole_atk_output_beHit_damage(_id, output, 0);
 
     const float share = PropIsCanUse() ? mRoleProps->MDefndPro() : 0.0f;
-    const int damage = HitDamage(_atk, mRoleDefend, mRoleAtk_minPro, _atk_add, share);
+    const int damage = HitDamage(_atk, mVitals.defend, mVitals.atkFloor, _atk_add, share);
     if (damage <= 0) return;
     roster->SetRole_atk_output_beHit_damage(mRoleID, 0, static_cast<float>(damage));
     NoteHit(_id, mRoleID, static_cast<int>(_roleSkill), damage);
@@ -92,7 +94,7 @@ void RoleBase::Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, Rol
     mDisplay.damage.mRoleBeHit = static_cast<float>(damage);
     EventManager::Raise(mDisplay.damage);
     MRoleHp(-static_cast<float>(damage));
-    if (mRoleHp > 0) {
+    if (mVitals.hp > 0) {
         ReactToHit(_roleSkill, _beHitDir, mRoleType == RoleStateType::idle || mRoleType == RoleStateType::move);
         return;
     }
@@ -117,26 +119,57 @@ void RoleBase::Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, Rol
 }
 
 void RoleBase::MRoleHp(float add) {
-    mRoleHp += add;
+    mVitals.hp += add;
     if (mIsMainRole) {
         std::string& line = HitLine();
         rt::detail::AppendPiece(line, "玩家被击之后血量--->>>");
-        rt::detail::AppendPiece(line, mRoleHp);
+        rt::detail::AppendPiece(line, mVitals.hp);
         rt::detail::AppendPiece(line, "   ");
         rt::detail::AppendPiece(line, add);
         rt::LogInfo(line);
     }
-    if (mRoleHp <= 0) {
-        mRoleHp = 0;
+    if (mVitals.hp <= 0) {
+        mVitals.hp = 0;
         if (mRoleType != RoleStateType::die) {
             mRoleType = RoleStateType::die;
             SetRoleType();
         }
-    } else if (mRoleHp >= mRoleHpDefend) {
-        mRoleHp = mRoleHpDefend;
+    } else if (mVitals.hp >= mVitals.hpMax) {
+        mVitals.hp = mVitals.hpMax;
     }
-    mDisplay.hp.mRoleHPPor = mRoleHpDefend > 0 ? mRoleHp / mRoleHpDefend : 0.0f;
+    mDisplay.hp.mRoleHPPor = mVitals.hpMax > 0 ? mVitals.hp / mVitals.hpMax : 0.0f;
     EventManager::Raise(mDisplay.hp);
+}
+
+void RoleBase::SetVitals(float hpScale, float defScale, float hpTalent) {
+    mVitals.hpTalent = hpTalent;
+    mVitals.hp = mVitals.hpMax = hpScale * mRoleConfig._Hp * (1 + hpTalent);
+    mVitals.hpBase = mRoleConfig._Hp;
+    mVitals.defend = defScale * mRoleConfig._defense;
+}
+
+void RoleBase::ReadHitSettings() {
+    mVitals.atkFloor = NetAccount::CurAccount().CurAccountData.GetApp_settingFloat("RoleAtk_minPro", mVitals.atkFloor);
+}
+
+void RoleBase::RefillHp() {
+    mVitals.hp = mVitals.hpMax;
+    MRoleHp(0);
+}
+
+void RoleBase::SetRoleHpDefend(float newMax) {
+    mVitals.hp = KeepMissingHp(mVitals.hp, mVitals.hpMax, newMax);
+    mVitals.hpMax = newMax;
+    MRoleHp(0);
+}
+
+void RoleBase::ResizeHpForLevel(float stageHpAdd) {
+    SetRoleHpDefend(mVitals.hpBase * (1 + mVitals.hpTalent) * (1 + stageHpAdd));
+}
+
+void RoleBase::RaiseHpBase(float gain, float levelHpAdd) {
+    mVitals.hpBase += gain;
+    SetRoleHpDefend(mVitals.hpMax + gain * (1 + mVitals.hpTalent) * (1 + levelHpAdd));
 }
 
 // ---- reactions ----------------------------------------------------------------
@@ -168,8 +201,8 @@ void RoleBase::StartStun(const glm::vec3& dir, float sp, float time) {
     FaceTheBlow(dir);
     mHitMotion.stunTimer = 0;
     mHitMotion.stunSpAdd = sp;
-    mRoleMoveSpAdd = sp;
-    mRoleMoveSpAcc = 0;
+    MRoleMoveSpAdd(sp);
+    RoleMoveSpAcc(0);
     mHitMotion.stunTime = time;
     MRoleType(RoleStateType::beHit);
     if (mIsMainRole && mUseSkillIndex != 0) {
@@ -208,8 +241,8 @@ void RoleBase::Set_BeHit_Fly(const glm::vec3& dir) {
     FaceTheBlow(dir);
     mHitMotion.flyTimer = 0;
     mHitMotion.flySpAdd = mRoleConfig._behit_flySp;
-    mRoleMoveSpAdd = mRoleConfig._behit_flySp;
-    mRoleMoveSpAcc = 0;
+    MRoleMoveSpAdd(mRoleConfig._behit_flySp);
+    RoleMoveSpAcc(0);
     MRoleType(RoleStateType::behit_fly);
     if (mIsMainRole) {
         if (CameraManager* cam = CameraManager::Instance()) cam->SetCameraDelay();
@@ -244,8 +277,8 @@ void RoleBase::SetDieBeHitFlyFun(const glm::vec3& dir) {
     FaceTheBlow(dir);
     mHitMotion.dieTimer = 0;
     mHitMotion.dieFlyDone = false;
-    mRoleMoveSpAdd = mRoleConfig._die_flySp;
-    mRoleMoveSpAcc = 0;
+    MRoleMoveSpAdd(mRoleConfig._die_flySp);
+    RoleMoveSpAcc(0);
     mHitMotion.dieSpAdd = mRoleConfig._die_flySpAdd;
     mRoleMoveDir.y = 0.3f;
 }
@@ -253,13 +286,13 @@ void RoleBase::SetDieBeHitFlyFun(const glm::vec3& dir) {
 void RoleBase::DieBeHitFlyFun() {
     if (mHitMotion.dieFlyDone) return;
     mHitMotion.dieTimer += kStep;
-    mRoleMoveSpAcc = mHitMotion.dieTimer * mHitMotion.dieSpAdd;
+    RoleMoveSpAcc(mHitMotion.dieTimer * mHitMotion.dieSpAdd);
     if (mHitMotion.dieTimer > mRoleConfig._die_flyTime) {
         mHitMotion.dieFlyDone = true;
         DieBeHitEndEvent();
         return;
     }
-    const float sp = mRoleMoveSp * mRoleConfig._die_flySp + mHitMotion.dieTimer * mHitMotion.dieSpAdd;
+    const float sp = mSpeed.moveSp * mRoleConfig._die_flySp + mHitMotion.dieTimer * mHitMotion.dieSpAdd;
     transform().setPosition(transform().position() + mRoleMoveDir * (kStep * sp));
 }
 

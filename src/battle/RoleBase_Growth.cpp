@@ -45,25 +45,25 @@ float RoleBase::MRoleTalet(TalentType type) const {
 }
 
 void RoleBase::MRoleLevelExp(float add) {
-    const LevelExpStep step = AddLevelExp(mRoleLevelExp, add, mRoleLevelExpDefault);
-    mRoleLevelExp = step.exp;
+    const LevelExpStep step = AddLevelExp(mGrowth.exp, add, mGrowth.expNeeded);
+    mGrowth.exp = step.exp;
     if (step.levelUp) RoleLevelUp();
-    mDisplay.levelExp.mRoleLevelExp = mRoleLevelExpDefault > 0 ? mRoleLevelExp / mRoleLevelExpDefault : 0.0f;
-    mDisplay.levelExp.mRoleLevelText = mRoleLevel;
+    mDisplay.levelExp.mRoleLevelExp = mGrowth.expNeeded > 0 ? mGrowth.exp / mGrowth.expNeeded : 0.0f;
+    mDisplay.levelExp.mRoleLevelText = mGrowth.level;
     EventManager::Raise(mDisplay.levelExp);
 }
 
 void RoleBase::RoleLevelUp() {
     DataManager* data = DataManager::Instance();
-    ++mRoleLevel;
-    if (auto next = data->Getlevel_stage(mRoleLevel + 1)) mRoleLevelExpDefault = static_cast<float>(next->exp);
-    const auto stage = data->Getlevel_stage(mRoleLevel);
+    ++mGrowth.level;
+    if (auto next = data->Getlevel_stage(mGrowth.level + 1)) mGrowth.expNeeded = static_cast<float>(next->exp);
+    const auto stage = data->Getlevel_stage(mGrowth.level);
     const float hpAdd = stage ? stage->hp_add : 0.0f;
-    if (stage) mRoleLevel_atk_add = stage->atk_add;
-    SetRoleHpDefend(mRoleHpDefendClone * (1 + mRoleHp_talent) * (1 + hpAdd));
+    if (stage) mGrowth.levelAtkAdd = stage->atk_add;
+    ResizeHpForLevel(hpAdd);
     MapManager::Instance()->CreatFx(transform().position(), "Fx_roleUp", 0.5f);
     if (mIsMainRole) {
-        mDisplay.roguelike.mRoguelike_level = mRoleLevel;
+        mDisplay.roguelike.mRoguelike_level = mGrowth.level;
         EventManager::Raise(mDisplay.roguelike);
         return;
     }
@@ -71,10 +71,10 @@ void RoleBase::RoleLevelUp() {
     if (data->DrawRoguelikeConfigs(1, offer) == 1) AddNewRoguelike(static_cast<RoguelikeType>(offer[0]->_type));
 }
 
-void RoleBase::SetRoleHpDefend(float newMax) {
-    mRoleHp = KeepMissingHp(mRoleHp, mRoleHpDefend, newMax);
-    mRoleHpDefend = newMax;
-    MRoleHp(0);
+void RoleBase::SetGrowthStart(float talentAtkAdd) {
+    mGrowth.rankAtkAdd = 1;
+    mGrowth.talentAtkAdd = talentAtkAdd;
+    if (auto stage = DataManager::Instance()->Getlevel_stage(mGrowth.level + 1)) mGrowth.expNeeded = stage->exp;
 }
 
 void RoleBase::InitRoguelike() { mRoguelike = RoguelikeBase(this); }
@@ -89,20 +89,16 @@ void RoleBase::AddNewRoguelike(RoguelikeType _type) {
 
 void RoleBase::AddRoguelikeCallBack(RoguelikeType type, float _value) {
     switch (type) {
-        case RoguelikeType::Atk_Add: mRoleRoguelike_atk_add += _value; break;
+        case RoguelikeType::Atk_Add: mGrowth.roguelikeAtkAdd += _value; break;
         case RoguelikeType::MoveSp_Add:
-            mRoleMoveSpAdd += _value;
-            mRoleMoveSpAddDefend += _value;
+            MRoleMoveSpAdd(MRoleMoveSpAdd() + _value);
+            AddRestingSpeed(_value);
             break;
         case RoguelikeType::HpMax_Add:
             // A share of the hero's own hit points, kept through later level-ups.
-            {
-                const float gain = mRoleConfig._Hp * _value;
-                mRoleHpDefendClone += gain;
-                SetRoleHpDefend(mRoleHpDefend + gain * (1 + mRoleHp_talent) * (1 + LevelHpAdd()));
-            }
+            RaiseHpBase(mRoleConfig._Hp * _value, LevelHpAdd());
             break;
-        case RoguelikeType::Hp_Recovery: MRoleHp(mRoleHpDefend * _value); break;
+        case RoguelikeType::Hp_Recovery: MRoleHp(mVitals.hpMax * _value); break;
         case RoguelikeType::SkillPar_Sp: AddChargeRate(_value); break;
         default: break;
     }
@@ -110,7 +106,7 @@ void RoleBase::AddRoguelikeCallBack(RoguelikeType type, float _value) {
 }
 
 float RoleBase::LevelHpAdd() const {
-    if (mRoleLevel < 1) return 0.0f;
-    const auto stage = DataManager::Instance()->Getlevel_stage(mRoleLevel);
+    if (mGrowth.level < 1) return 0.0f;
+    const auto stage = DataManager::Instance()->Getlevel_stage(mGrowth.level);
     return stage ? stage->hp_add : 0.0f;
 }

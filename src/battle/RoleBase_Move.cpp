@@ -21,9 +21,22 @@ constexpr float kSideRayLength = 1.5f;
 
 // ---- movement -----------------------------------------------------------------------
 
+void RoleBase::MRoleMoveSpAdd(float v) { mSpeed.add = v; }
+
+void RoleBase::RoleMoveSpAcc(float v) { mSpeed.acc = v; }
+
+void RoleBase::AddRestingSpeed(float add) { mSpeed.addRest += add; }
+
+void RoleBase::SetMoveSpeed(float sp) { mSpeed.moveSp = sp; }
+
+void RoleBase::SetRoleMoveSpAdd_Acc() {
+    mSpeed.add = mSpeed.addRest;
+    mSpeed.acc = 0;
+}
+
 void RoleBase::RoleMoveVelocityFun() {
     if (!mRoleIsMove) return;
-    mProbe.stepLength = deltaTime * (mRoleMoveSp * mRoleMoveSpAdd + mRoleMoveSpAcc);
+    mProbe.stepLength = deltaTime * (mSpeed.moveSp * mSpeed.add + mSpeed.acc);
     const glm::vec3 velocity(mRoleMoveDir.x * mProbe.stepLength * 50.0f, 0.0f, mRoleMoveDir.z * mProbe.stepLength * 50.0f);
     if (rt::Rigidbody* rig = MCurRig()) {
         if (rig->isKinematic()) rig->setKinematic(false);
@@ -33,7 +46,7 @@ void RoleBase::RoleMoveVelocityFun() {
 
 void RoleBase::RoleMoveFun() {
     if (!mRoleIsMove) return;
-    mProbe.stepLength = deltaTime * (mRoleMoveSp * mRoleMoveSpAdd + mRoleMoveSpAcc);
+    mProbe.stepLength = deltaTime * (mSpeed.moveSp * mSpeed.add + mSpeed.acc);
     transform().setPosition(transform().position() + mRoleMoveDir * mProbe.stepLength);
 }
 

@@ -73,10 +73,11 @@ void RoleSkillBase::InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData&
     mSkill_atk = config._skill_atk;
     mSkill_Angle = config._skill_angle;
     if (role) {
-        mRoleLevel_atk_add = role->mRoleLevel_atk_add;
-        mRoleProp_atk_add = role->mRoleProp_atk_add;
-        mRoleRoguelike_atk_add = role->mRoleRoguelike_atk_add;
-        mRoleDuanWei_atk_add = role->mRoleDuanWei_atk_add;
+        const std::array<float, 4> adds = role->MRoleAtkAdd();  // level, prop, roguelike, rank
+        mRoleLevel_atk_add = adds[0];
+        mRoleProp_atk_add = adds[1];
+        mRoleRoguelike_atk_add = adds[2];
+        mRoleDuanWei_atk_add = adds[3];
     }
     mSkill_spAdd = config._skill_spAdd;
     mSkill_spAddAcc = config._skill_spAddAcc;

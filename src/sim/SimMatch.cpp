@@ -181,7 +181,7 @@ MatchResult SimWorld::Run(const MatchSpec& spec) {
     std::map<std::string, int> difficulty;
     for (const auto& [id, obj] : roster->MBirthtRoleIdAndDataList()) {
         if (RoleBase* f = FighterOf(obj.Get())) {
-            levels[id] = f->mRoleLevel;
+            levels[id] = f->MRoleLevel();
             difficulty[id] = (f->MIsMainRole() || !f->MAi()) ? 0 : f->MAi()->mAiDiff;
         }
     }
@@ -221,7 +221,7 @@ MatchResult SimWorld::Run(const MatchSpec& spec) {
             }
             if (RoleBase* f = it->fighter.Get()) {
                 if (!it->level) it->level = &levels[it->id];
-                *it->level = std::max(*it->level, f->mRoleLevel);
+                *it->level = std::max(*it->level, f->MRoleLevel());
             }
             ++it;
         }

@@ -33,9 +33,9 @@ protected:
     // A victim with round numbers: 1000 hit points, the given defence.
     RoleBase* Victim(float defend, glm::vec3 at = {0, 0, 3}) {
         RoleBase* v = Spawn(RoleKingType::Garrak, at, false);
-        v->mRoleHp = v->mRoleHpDefend = 1000;
-        v->mRoleDefend = defend;
-        v->mRoleAtk_minPro = 0.2f;
+        battle_test::Vitals(v).hp = battle_test::Vitals(v).hpMax = 1000;
+        battle_test::Vitals(v).defend = defend;
+        battle_test::Vitals(v).atkFloor = 0.2f;
         return v;
     }
     Listener heard;
@@ -67,7 +67,7 @@ TEST_F(CombatTest, DamageIsTheAttackPastDefenceWithItsFloorTimesTheAddsAndTheShi
         heard.damage.clear();
         const float outBefore = Record(a)->_atk_output;
         v->Role_BeAtkFun(a->mRoleID, a->RoleKing(), RoleSkillType::Tevrin_skill_1, c.atk, c.adds, kAlongZ);
-        EXPECT_FLOAT_EQ(v->mRoleHp, 1000 - c.damage);
+        EXPECT_FLOAT_EQ(battle_test::Vitals(v).hp, 1000 - c.damage);
         EXPECT_FLOAT_EQ(Record(v)->_beHit_damage, c.damage);
         EXPECT_FLOAT_EQ(Record(a)->_atk_output - outBefore, c.output);
         EXPECT_EQ(heard.damage, c.damage > 0 ? std::vector<float>{c.damage} : std::vector<float>{});
@@ -101,7 +101,7 @@ TEST_F(CombatTest, IgnoredAndRefusedHitsChangeNothingAndBadValuesSayWhy) {
         SCOPED_TRACE(c.name);
         rt::LogCapture cap;
         c.victim->Role_BeAtkFun(c.attacker, RoleKingType::Kalto, RoleSkillType::Kalto_skill_2, c.atk, c.adds, kAlongZ);
-        EXPECT_FLOAT_EQ(c.victim->mRoleHp, 1000);
+        EXPECT_FLOAT_EQ(battle_test::Vitals(c.victim).hp, 1000);
         EXPECT_EQ(c.victim->MRoleType(), RoleStateType::idle);
         EXPECT_FLOAT_EQ(Record(a)->_atk_output, 0);
         EXPECT_FLOAT_EQ(Record(v)->_atk_output, 0);
@@ -112,7 +112,7 @@ TEST_F(CombatTest, IgnoredAndRefusedHitsChangeNothingAndBadValuesSayWhy) {
     // An attacker the roster does not know books nothing, and the victim is hurt all the same.
     rt::LogCapture cap;
     v->Role_BeAtkFun("BRAX_ZSQ_99", RoleKingType::Kalto, RoleSkillType::behit, 100, kRank, kAlongZ);
-    EXPECT_FLOAT_EQ(v->mRoleHp, 860);
+    EXPECT_FLOAT_EQ(battle_test::Vitals(v).hp, 860);
     EXPECT_FLOAT_EQ(Record(v)->_beHit_damage, 140);
     EXPECT_TRUE(cap.Contains("角色BRAX_ZSQ_99--发动攻击-->角色" + v->mRoleID + "，使用技能behit;攻击打出伤害:200，造成伤害140"));
 }
@@ -161,10 +161,10 @@ TEST_F(CombatTest, EachKindOfHitReactsAsItsTableSays) {
         }
         // A victim that is not idle or walking takes the damage and the effect, and keeps its state.
         v->MRoleType(RoleStateType::atk_2);
-        const float hp = v->mRoleHp;
+        const float hp = battle_test::Vitals(v).hp;
         v->Role_BeAtkFun(a->mRoleID, a->RoleKing(), c.kind, 100, kRank, kAlongZ);
         EXPECT_EQ(v->MRoleType(), RoleStateType::atk_2);
-        EXPECT_FLOAT_EQ(v->mRoleHp, hp - 140);
+        EXPECT_FLOAT_EQ(battle_test::Vitals(v).hp, hp - 140);
         rt::Destroy(&v->object());
         Frames(31);
     }
@@ -184,7 +184,7 @@ TEST_F(CombatTest, AStunSlidesAlongTheBlowFacingItAndDoesNotRestartWhileStunned)
     v->Role_BeAtkFun(a->mRoleID, a->RoleKing(), RoleSkillType::Kalto_skill_2, 100, kRank, glm::vec3(1, 0, 0));
     EXPECT_FLOAT_EQ(battle_test::HitMotion(v).stunTimer, timer) << "the second stun does not restart the timer";
     EXPECT_EQ(v->MRoleMoveDir(), kAlongZ) << "nor turn the slide";
-    EXPECT_FLOAT_EQ(v->mRoleHp, 1000 - 280) << "the damage still applies";
+    EXPECT_FLOAT_EQ(battle_test::Vitals(v).hp, 1000 - 280) << "the damage still applies";
     EXPECT_GT(v->MCurRig()->velocity().z, 0.0f) << "sliding away from the blow";
     int steps = 2;
     while (v->MRoleType() == RoleStateType::beHit && steps < 100) {
@@ -215,8 +215,8 @@ TEST_F(CombatTest, AKnockUpFliesLandsAndStandsUp) {
 TEST_F(CombatTest, ThePlayerDyingAsOneOfTheLastTwoEndsTheMatchOnceAsALoss) {
     RoleBase* p = Spawn(RoleKingType::Kalto, {0, 0, 0}, true);
     RoleBase* o = Spawn(RoleKingType::Tevrin, {0, 0, 3}, false);
-    p->mRoleHp = 100;
-    p->mRoleDefend = 0;
+    battle_test::Vitals(p).hp = 100;
+    battle_test::Vitals(p).defend = 0;
     RoleManager::Instance()->Match().isWin = true;
     p->Role_BeAtkFun(o->mRoleID, o->RoleKing(), RoleSkillType::Tevrin_skill_3, 100, kRank, -kAlongZ);
     EXPECT_EQ(heard.endGames, 1);
@@ -238,7 +238,7 @@ TEST_F(CombatTest, AKnockUpKillFliesTheRisingDeathFlightAndTheBodyGoesBackToTheP
     RoleBase* p = Spawn(RoleKingType::Kalto, {0, 0, -6}, true);
     Spawn(RoleKingType::Misola, {6, 0, 0}, false);
     RoleBase* v = Victim(0, {0, 0, 0});
-    v->mRoleHp = 50;
+    battle_test::Vitals(v).hp = 50;
     rt::SceneObject* body = &v->object();
     Frames(1);  // everyone has started
     v->Role_BeAtkFun(p->mRoleID, p->RoleKing(), RoleSkillType::Kalto_skill_1, 100, kRank, kAlongZ);

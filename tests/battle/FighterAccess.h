@@ -6,6 +6,12 @@
 #include "battle/RoleBase.h"
 
 struct FighterAccess {
+    static auto& Vitals(RoleBase& f) { return f.mVitals; }
+    static auto& Speed(RoleBase& f) { return f.mSpeed; }
+    static auto& Growth(RoleBase& f) { return f.mGrowth; }
+    static const auto& Vitals(const RoleBase& f) { return f.mVitals; }
+    static const auto& Speed(const RoleBase& f) { return f.mSpeed; }
+    static const auto& Growth(const RoleBase& f) { return f.mGrowth; }
     static auto& Touch(RoleBase& f) { return f.mTouch; }
     static auto& Charge(RoleBase& f) { return f.mCharge; }
     static auto& HitMotion(RoleBase& f) { return f.mHitMotion; }
@@ -15,6 +21,12 @@ struct FighterAccess {
 
 namespace battle_test {
 
+inline auto& Vitals(RoleBase* f) { return FighterAccess::Vitals(*f); }
+inline auto& Speed(RoleBase* f) { return FighterAccess::Speed(*f); }
+inline auto& Growth(RoleBase* f) { return FighterAccess::Growth(*f); }
+inline const auto& Vitals(const RoleBase& f) { return FighterAccess::Vitals(f); }
+inline const auto& Speed(const RoleBase& f) { return FighterAccess::Speed(f); }
+inline const auto& Growth(const RoleBase& f) { return FighterAccess::Growth(f); }
 inline auto& Touch(RoleBase* f) { return FighterAccess::Touch(*f); }
 inline auto& Charge(RoleBase* f) { return FighterAccess::Charge(*f); }
 inline const auto& Charge(const RoleBase& f) { return FighterAccess::Charge(f); }

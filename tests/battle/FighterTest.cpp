@@ -39,7 +39,7 @@ protected:
         RoleBase* f = RoleBase::AddHero(*o, 0);
         f->mIsMainRole = main;
         f->mRoleIsEnd = false;
-        f->mRoleMoveSp = 8;
+        battle_test::Speed(f).moveSp = 8;
         return f;
     }
     // Drag from the press point by (dx, dy) pixels in the game's screen convention (y up).
@@ -177,7 +177,7 @@ TEST_F(FighterTest, AWallAheadDeflectsTheWalkAlongIt) {
 TEST_F(FighterTest, WalkingIntoAnotherFighterHurtsNobodyAndKeepsBothInPlace) {
     RoleBase* a = Spawn("a", {0, 1, 0}, true);
     RoleBase* b = Spawn("b", {0, 1, 1.8f}, false);
-    b->mRoleHp = b->mRoleHpDefend = 100;
+    battle_test::Vitals(b).hp = battle_test::Vitals(b).hpMax = 100;
     Frames(1);
     battle_test::Touch(a).pos = {100, 100, 0};
     a->Mouse_DownFun();
@@ -185,7 +185,7 @@ TEST_F(FighterTest, WalkingIntoAnotherFighterHurtsNobodyAndKeepsBothInPlace) {
     a->Mouse_MoveFun();
     rt::Physics::SyncTransforms();
     a->OnUpdateFun();
-    EXPECT_FLOAT_EQ(b->mRoleHp, 100.0f);
+    EXPECT_FLOAT_EQ(battle_test::Vitals(b).hp, 100.0f);
     EXPECT_TRUE(glm::all(glm::epsilonEqual(battle_test::Probe(a).bump, glm::vec3(0, 0, 1), 1e-3f)));
     // Half a second of walking on into b: b is not pushed, and a stops against it.
     Frames(30);
@@ -194,7 +194,7 @@ TEST_F(FighterTest, WalkingIntoAnotherFighterHurtsNobodyAndKeepsBothInPlace) {
     EXPECT_NEAR(pa.x, 0.0f, 1e-3f);
     EXPECT_NEAR(pa.y, 1.0f, 1e-3f);
     EXPECT_NEAR(pb.z - pa.z, 1.0f, 0.05f) << "a is held at the touch of the two capsules (radius 0.5), not through b";
-    EXPECT_FLOAT_EQ(b->mRoleHp, 100.0f);
+    EXPECT_FLOAT_EQ(battle_test::Vitals(b).hp, 100.0f);
 }
 
 TEST_F(FighterTest, APressAndAnAttackIntoACrateWriteTheirInfoLines) {

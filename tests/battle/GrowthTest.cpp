@@ -60,18 +60,18 @@ TEST(GrowthRules, AStoredTalentLevelReadsTheRowAboveItWithinTheTable) {
 
 TEST_F(GrowthTest, ALevelUpAddsTheStageKeepsTheMissingHitPointsAndOffersAnUpgrade) {
     RoleBase* p = Spawn(RoleKingType::Kalto, {0, 0, 0}, true);
-    const float clone = p->mRoleHpDefendClone;
-    ASSERT_FLOAT_EQ(p->mRoleLevelExpDefault, 80) << "stage 1 of the shipped table";
-    p->mRoleHp -= 300;
+    const float clone = battle_test::Vitals(p).hpBase;
+    ASSERT_FLOAT_EQ(battle_test::Growth(p).expNeeded, 80) << "stage 1 of the shipped table";
+    battle_test::Vitals(p).hp -= 300;
     p->MRoleLevelExp(50);
-    EXPECT_EQ(p->mRoleLevel, 0);
+    EXPECT_EQ(battle_test::Growth(p).level, 0);
     p->MRoleLevelExp(40);
-    EXPECT_EQ(p->mRoleLevel, 1);
+    EXPECT_EQ(battle_test::Growth(p).level, 1);
     EXPECT_FLOAT_EQ(p->MRoleLevelExp(), 10);
-    EXPECT_FLOAT_EQ(p->mRoleLevelExpDefault, 120) << "stage 2 is next";
-    EXPECT_FLOAT_EQ(p->mRoleLevel_atk_add, 0.05f);
-    EXPECT_FLOAT_EQ(p->mRoleHpDefend, clone * 1.06f);
-    EXPECT_FLOAT_EQ(p->mRoleHpDefend - p->mRoleHp, 300) << "the same amount is missing";
+    EXPECT_FLOAT_EQ(battle_test::Growth(p).expNeeded, 120) << "stage 2 is next";
+    EXPECT_FLOAT_EQ(battle_test::Growth(p).levelAtkAdd, 0.05f);
+    EXPECT_FLOAT_EQ(battle_test::Vitals(p).hpMax, clone * 1.06f);
+    EXPECT_FLOAT_EQ(battle_test::Vitals(p).hpMax - battle_test::Vitals(p).hp, 300) << "the same amount is missing";
     EXPECT_EQ(heard.upgradeOffers, std::vector<int>{1});
     ASSERT_EQ(heard.bars.size(), 2u);
     EXPECT_FLOAT_EQ(heard.bars.back(), 10.0f / 120.0f);
@@ -80,7 +80,7 @@ TEST_F(GrowthTest, ALevelUpAddsTheStageKeepsTheMissingHitPointsAndOffersAnUpgrad
     // An opponent takes a random upgrade at once instead.
     RoleBase* o = Spawn(RoleKingType::Tevrin, {4, 0, 0}, false);
     o->MRoleLevelExp(80);
-    EXPECT_EQ(o->mRoleLevel, 1);
+    EXPECT_EQ(battle_test::Growth(o).level, 1);
     EXPECT_EQ(heard.upgradeOffers.size(), 1u);
     float total = 0;
     for (int t = 1; t <= 5; ++t) total += o->mRoguelike.GetRoguelikeType(static_cast<RoguelikeType>(t));
@@ -89,13 +89,13 @@ TEST_F(GrowthTest, ALevelUpAddsTheStageKeepsTheMissingHitPointsAndOffersAnUpgrad
 
 TEST_F(GrowthTest, ALevelPastTheTableUsesTheTopStage) {
     RoleBase* p = Spawn(RoleKingType::Kalto, {0, 0, 0}, true);
-    p->mRoleLevel = 12;
-    p->mRoleLevelExpDefault = 520;
+    battle_test::Growth(p).level = 12;
+    battle_test::Growth(p).expNeeded = 520;
     rt::LogCapture cap;
     p->MRoleLevelExp(600);
-    EXPECT_EQ(p->mRoleLevel, 13);
-    EXPECT_FLOAT_EQ(p->mRoleLevel_atk_add, 0.6f);
-    EXPECT_FLOAT_EQ(p->mRoleLevelExpDefault, 520);
+    EXPECT_EQ(battle_test::Growth(p).level, 13);
+    EXPECT_FLOAT_EQ(battle_test::Growth(p).levelAtkAdd, 0.6f);
+    EXPECT_FLOAT_EQ(battle_test::Growth(p).expNeeded, 520);
     EXPECT_FLOAT_EQ(p->MRoleLevelExp(), 80);
 }
 
@@ -117,7 +117,7 @@ TEST_F(GrowthTest, TalentsComeFromOwnedItemsAndTheirStoredLevels) {
         ASSERT_TRUE(NetAccount::CurAccount().CurAccountData.UpdateAccountData(c.answer));
         RoleBase* p = Spawn(RoleKingType::Kalto, {0, 0, 0}, true);
         EXPECT_FLOAT_EQ(p->MRoleTalet(TalentType::HpMax_Add), c.hpTalent);
-        EXPECT_FLOAT_EQ(p->mRoleHpDefend, p->mRoleConfig._Hp * (1 + c.hpTalent));
+        EXPECT_FLOAT_EQ(battle_test::Vitals(p).hpMax, p->mRoleConfig._Hp * (1 + c.hpTalent));
         RoleBase* o = Spawn(RoleKingType::Kalto, {3, 0, 0}, false);
         EXPECT_TRUE(o->mRoleTalent.empty()) << "opponents have no talents";
     }
@@ -132,24 +132,24 @@ TEST_F(GrowthTest, EachUpgradeChangesItsStatistic) {
     };
     // A fighter with round numbers: 1000 of 1000 hit points (hero 1000), 500 after the hit.
     const Case cases[] = {
-        {RoguelikeType::Atk_Add, "attack add", [](const RoleBase& f) { return f.mRoleRoguelike_atk_add; }, 0.1f},
-        {RoguelikeType::MoveSp_Add, "resting speed", [](const RoleBase& f) { return f.mRoleMoveSpAddDefend; }, 0.1f},
-        {RoguelikeType::HpMax_Add, "maximum", [](const RoleBase& f) { return f.mRoleHpDefend; }, 100},
-        {RoguelikeType::Hp_Recovery, "hit points", [](const RoleBase& f) { return f.mRoleHp; }, 100},
+        {RoguelikeType::Atk_Add, "attack add", [](const RoleBase& f) { return battle_test::Growth(f).roguelikeAtkAdd; }, 0.1f},
+        {RoguelikeType::MoveSp_Add, "resting speed", [](const RoleBase& f) { return battle_test::Speed(f).addRest; }, 0.1f},
+        {RoguelikeType::HpMax_Add, "maximum", [](const RoleBase& f) { return battle_test::Vitals(f).hpMax; }, 100},
+        {RoguelikeType::Hp_Recovery, "hit points", [](const RoleBase& f) { return battle_test::Vitals(f).hp; }, 100},
         {RoguelikeType::SkillPar_Sp, "charge speed", [](const RoleBase& f) { return battle_test::Charge(f).rateAdd; },
          0.1f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stat);
         RoleBase* f = Spawn(RoleKingType::Kalto, {0, 0, 0}, true);
-        f->mRoleConfig._Hp = f->mRoleHpDefendClone = f->mRoleHpDefend = 1000;
-        f->mRoleHp = 500;
+        f->mRoleConfig._Hp = battle_test::Vitals(f).hpBase = battle_test::Vitals(f).hpMax = 1000;
+        battle_test::Vitals(f).hp = 500;
         const float before = c.read(*f);
         f->AddNewRoguelike(c.type);
         EXPECT_NEAR(c.read(*f) - before, c.change, 1e-4f);
         EXPECT_FLOAT_EQ(f->mRoguelike.GetRoguelikeType(c.type), 0.1f);
         if (c.type == RoguelikeType::HpMax_Add) {
-            EXPECT_FLOAT_EQ(f->mRoleHp, 600) << "the new points come with the maximum";
+            EXPECT_FLOAT_EQ(battle_test::Vitals(f).hp, 600) << "the new points come with the maximum";
         }
         if (c.type == RoguelikeType::MoveSp_Add) {
             f->MRoleType(RoleStateType::move);

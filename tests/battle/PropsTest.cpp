@@ -40,9 +40,9 @@ TEST_F(PropsTest, EachKindStartsAndEndsWithItsEffect) {
     const PropsConfigData hp = *DataManager::Instance()->GetPropsConfigData(PropsType::Hp);
 
     // Healing stops at the maximum.
-    p->mRoleHp = p->mRoleHpDefend - hp._HpAdd / 2;
+    battle_test::Vitals(p).hp = battle_test::Vitals(p).hpMax - hp._HpAdd / 2;
     p->SetNewProp({0, 0, 1}, "PropsPick_Hp_1");
-    EXPECT_FLOAT_EQ(p->mRoleHp, p->mRoleHpDefend);
+    EXPECT_FLOAT_EQ(battle_test::Vitals(p).hp, battle_test::Vitals(p).hpMax);
     EXPECT_TRUE(p->PropIsCanUse());
     Hold(p, hp._time);
     EXPECT_FALSE(p->PropIsCanUse()) << "over after its time";
@@ -67,15 +67,15 @@ TEST_F(PropsTest, EachKindStartsAndEndsWithItsEffect) {
     EXPECT_FLOAT_EQ(p->MRoleLevelExp(), 60) << "gold pays no experience";
     p->SetNewProp({0, 0, 1}, "PropsPick_ExpBig_6");
     Hold(p, 1);
-    EXPECT_EQ(p->mRoleLevel, 1) << "12 x 20 = 240 more: 300 of 80 is one level per write";
+    EXPECT_EQ(battle_test::Growth(p).level, 1) << "12 x 20 = 240 more: 300 of 80 is one level per write";
     EXPECT_FLOAT_EQ(p->MRoleLevelExp(), 60);
 }
 
 TEST_F(PropsTest, TheShieldHalvesHitsUntilAnotherPickupEndsIt) {
     RoleBase* p = Spawn(RoleKingType::Kalto, {0, 0, 0}, true);
     RoleBase* o = Spawn(RoleKingType::Tevrin, {0, 0, 4}, false);
-    p->mRoleHp = p->mRoleHpDefend = 1000;
-    p->mRoleDefend = 30;
+    battle_test::Vitals(p).hp = battle_test::Vitals(p).hpMax = 1000;
+    battle_test::Vitals(p).defend = 30;
     p->SetNewProp({0, 0, 1}, "PropsPick_Defend_2");
     rt::Transform* guard = p->MPropsPoint_Parent()->transform().Find("RoleProps_Defend_2");
     ASSERT_NE(guard, nullptr);
@@ -85,10 +85,10 @@ TEST_F(PropsTest, TheShieldHalvesHitsUntilAnotherPickupEndsIt) {
         EXPECT_EQ(slot->GetChild(0)->object().name(), "Props_FlyKnify");
     }
     p->Role_BeAtkFun(o->mRoleID, o->RoleKing(), RoleSkillType::Tevrin_skill_1, 100, kRank, {0, 0, -1});
-    EXPECT_FLOAT_EQ(p->mRoleHp, 930);
+    EXPECT_FLOAT_EQ(battle_test::Vitals(p).hp, 930);
     p->SetNewProp({0, 0, 1}, "PropsPick_Gold_7");
     p->Role_BeAtkFun(o->mRoleID, o->RoleKing(), RoleSkillType::Tevrin_skill_1, 100, kRank, {0, 0, -1});
-    EXPECT_FLOAT_EQ(p->mRoleHp, 790) << "no shield any more";
+    EXPECT_FLOAT_EQ(battle_test::Vitals(p).hp, 790) << "no shield any more";
     for (rt::Transform* slot : guard->children()) EXPECT_EQ(slot->childCount(), 0) << "guard knives back in the pool";
 }
 
@@ -124,8 +124,8 @@ TEST_F(PropsTest, KnivesTurnAndHurtEachFighterOncePerKnifePerTurn) {
     RoleBase* p = Spawn(RoleKingType::Kalto, {0, 0, 0}, true);
     RoleBase* near = Spawn(RoleKingType::Garrak, {0, 0, 2.5f}, false);
     RoleBase* far = Spawn(RoleKingType::Tevrin, {0, 0, 9}, false);
-    near->mRoleHp = near->mRoleHpDefend = 100000;
-    near->mRoleDefend = 0;
+    battle_test::Vitals(near).hp = battle_test::Vitals(near).hpMax = 100000;
+    battle_test::Vitals(near).defend = 0;
     p->SetNewProp({0, 0, 1}, "PropsPick_FlyKnife_4");
     auto* ring = dynamic_cast<RoleProps_FlyKnife*>(p->mRoleProps.get());
     ASSERT_NE(ring, nullptr);
@@ -135,8 +135,8 @@ TEST_F(PropsTest, KnivesTurnAndHurtEachFighterOncePerKnifePerTurn) {
     for (int i = 0; i < stepsPerTurn - 1; ++i) p->PropStay();
     EXPECT_EQ(heard.damage.size(), 6u);
     for (float d : heard.damage) EXPECT_FLOAT_EQ(d, 60) << "30 attack, no defence, rank doubles";
-    EXPECT_FLOAT_EQ(near->mRoleHp, 100000 - 360);
-    EXPECT_FLOAT_EQ(far->mRoleHp, far->mRoleHpDefend) << "out of reach";
+    EXPECT_FLOAT_EQ(battle_test::Vitals(near).hp, 100000 - 360);
+    EXPECT_FLOAT_EQ(battle_test::Vitals(far).hp, battle_test::Vitals(far).hpMax) << "out of reach";
     EXPECT_NEAR(p->MPropsPoint_Parent()->transform().Find("RoleProps_FlyKnify_4")->localEulerAngles().y,
                 12 * (stepsPerTurn - 1), 1e-2f);
     // The full turn clears the lists and the knives hurt again.

@@ -27,7 +27,7 @@ protected:
     // An opponent with plenty of hit points standing still at `at`.
     RoleBase* Dummy(glm::vec3 at, RoleKingType hero = RoleKingType::Garrak) {
         RoleBase* v = Spawn(hero, at, false);
-        v->mRoleHp = v->mRoleHpDefend = 100000;
+        battle_test::Vitals(v).hp = battle_test::Vitals(v).hpMax = 100000;
         v->mRoleIsEnd = true;  // makes no decisions of its own: it only takes hits and reacts
         Frames(1);             // started: standing idle
         return v;

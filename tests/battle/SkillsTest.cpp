@@ -71,7 +71,7 @@ TEST_F(SkillsTest, SweepStrikesByConeEveryIntervalAndOncePerHitList) {
     probe.mSkill_radius = 4;
     probe.mAtkRayNum = 3;
     probe.RegisterHitKey(&key);
-    const float hp = front->mRoleHp;
+    const float hp = battle_test::Vitals(front).hp;
     int sweeps = 0;
     for (int call = 0; call < 9; ++call) {
         probe.ClearHitKey(&key);
@@ -79,16 +79,16 @@ TEST_F(SkillsTest, SweepStrikesByConeEveryIntervalAndOncePerHitList) {
         if (!probe.HitList(&key).empty()) ++sweeps;
     }
     EXPECT_EQ(sweeps, 3) << "calls 1, 5 and 9 sweep";
-    const float afterThree = front->mRoleHp;
+    const float afterThree = battle_test::Vitals(front).hp;
     EXPECT_LT(afterThree, hp);
     probe.mAtkRayNum = 0;
     probe.mAtkRayNumTing = 0;
     probe.ClearHitKey(&key);
     probe.Atk_Ray(&key, {0, 0, 1}, {0, 1, 0});
-    const float afterFour = front->mRoleHp;
+    const float afterFour = battle_test::Vitals(front).hp;
     EXPECT_LT(afterFour, afterThree);
     probe.Atk_Ray(&key, {0, 0, 1}, {0, 1, 0});
-    EXPECT_EQ(front->mRoleHp, afterFour) << "a second sweep on the same list strikes nobody again";
+    EXPECT_EQ(battle_test::Vitals(front).hp, afterFour) << "a second sweep on the same list strikes nobody again";
 }
 
 TEST_F(SkillsTest, DashThroughRuleByLandingArea) {
@@ -155,7 +155,7 @@ TEST_F(SkillsTest, ThrownEffectStrikesTheFirstFighterOnlyAndKnocksACrateWithoutS
     rt::SceneObject* crate = Box("crate", map()->RayLayer_obstacle_move(), {0, 0, 3}, {1, 2, 1}, true);
     RoleBase* first = Dummy({0, 0, 6});
     RoleBase* second = Dummy({0, 0, 8});
-    const float hp1 = first->mRoleHp, hp2 = second->mRoleHp;
+    const float hp1 = battle_test::Vitals(first).hp, hp2 = battle_test::Vitals(second).hp;
     PoolManager* pool = PoolManager::Instance();
     const std::size_t idle = pool->IdleCount("Kalto_skill_twoFx");
 
@@ -170,8 +170,8 @@ TEST_F(SkillsTest, ThrownEffectStrikesTheFirstFighterOnlyAndKnocksACrateWithoutS
 
     ASSERT_TRUE(RunUntil([&] { return !cs->MIsArmed(); }, 2));
     EXPECT_EQ(crate->layer(), 0) << "the crate was knocked (and leaves the obstacle layer)";
-    EXPECT_LT(first->mRoleHp, hp1);
-    EXPECT_EQ(second->mRoleHp, hp2) << "gone at the first fighter";
+    EXPECT_LT(battle_test::Vitals(first).hp, hp1);
+    EXPECT_EQ(battle_test::Vitals(second).hp, hp2) << "gone at the first fighter";
     EXPECT_EQ(pool->IdleCount("Kalto_skill_twoFx"), idle + 1) << "back in the pool";
 
     // A warm effect is the same object and the same component, re-armed.
@@ -260,10 +260,10 @@ TEST_F(SkillsTest, EverySkillStrikesADummyWithItsKindAndReaction) {
         const glm::vec3 at = c.charge == 3.0f && c.hero == RoleKingType::Kalto ? glm::vec3(1.6f, 0, 0.4f)
                                                                               : glm::vec3(0, 0, 4);
         RoleBase* dummy = Dummy(at);
-        const float hp = dummy->mRoleHp;
+        const float hp = battle_test::Vitals(dummy).hp;
         rt::LogCapture log;
         Release(hero, c.charge);
-        ASSERT_TRUE(RunUntil([&] { return dummy->mRoleHp < hp; }, 2)) << name;
+        ASSERT_TRUE(RunUntil([&] { return battle_test::Vitals(dummy).hp < hp; }, 2)) << name;
         EXPECT_TRUE(log.Contains("使用技能" + name)) << name;
         EXPECT_EQ(dummy->MRoleType(), c.reaction) << name;
         // The attack ends and leaves no effect behind.
@@ -278,10 +278,10 @@ TEST_F(SkillsTest, EverySkillStrikesADummyWithItsKindAndReaction) {
 TEST_F(SkillsTest, KaltoSpinStrikesAFighterInReachOncePerTurnAndWrapsItsYaw) {
     RoleBase* kalto = Hero(RoleKingType::Kalto, {0, 0, 0});
     RoleBase* dummy = Dummy({0, 0, 1.6f});
-    dummy->mRoleHp = dummy->mRoleHpDefend = 1e9f;
+    battle_test::Vitals(dummy).hp = battle_test::Vitals(dummy).hpMax = 1e9f;
     // The dummy is kept at the hero's side and standing, so only the turns decide the hits.
     int hits = 0;
-    float last = dummy->mRoleHp;
+    float last = battle_test::Vitals(dummy).hp;
     Release(kalto, 3.0f);
     RoleSkillBase* spin = kalto->MRoleSkill(2);
     ASSERT_NE(spin, nullptr);
@@ -290,8 +290,8 @@ TEST_F(SkillsTest, KaltoSpinStrikesAFighterInReachOncePerTurnAndWrapsItsYaw) {
         dummy->transform().setPosition({kalto->transform().position().x, 0, kalto->transform().position().z + 1.6f});
         dummy->MRoleType(RoleStateType::idle);
         Frames(1);
-        if (dummy->mRoleHp < last) ++hits;
-        last = dummy->mRoleHp;
+        if (battle_test::Vitals(dummy).hp < last) ++hits;
+        last = battle_test::Vitals(dummy).hp;
         maxYaw = std::max(maxYaw, kalto->transform().eulerAngles().y);
     }
     const float turns = spin->mSkill_time * spin->mSkill_RotateSp / spin->mDeltaTime / 360.0f;

@@ -2,6 +2,7 @@
 // their stored levels from the account, applied when the fighter is set up.
 
 #include "app/Boot.h"
+#include "battle/FighterAccess.h"
 #include "battle/RoleBase.h"
 #include "data/DataManager.h"
 #include "frame/EventManager.h"
@@ -66,13 +67,13 @@ TEST_F(TalentTest, OwnedTalentsApplyTheirStoredLevelsCappedAtTheTop) {
         RoleBase* f = Fighter(c.main);
         const std::string what = std::string(c.owned) + " " + c.stored + (c.main ? " player" : " opponent");
         EXPECT_FLOAT_EQ(f->MRoleTalet(TalentType::Atk_Add), c.atk) << what;
-        EXPECT_FLOAT_EQ(f->mRoleTalent_atk_add, c.atk) << what;
+        EXPECT_FLOAT_EQ(battle_test::Growth(f).talentAtkAdd, c.atk) << what;
         if (c.main) {
             // Talent attack is inside the skill's attack; health raises the maximum.
             EXPECT_FLOAT_EQ(f->mSkillConfig_one._skill_atk,
                             f->mRoleConfig._atk * (1 + c.atk) * f->mSkillConfig_one._damage)
                 << what;
-            EXPECT_FLOAT_EQ(f->mRoleHp, f->mRoleConfig._Hp * (1 + c.hp)) << what;
+            EXPECT_FLOAT_EQ(battle_test::Vitals(f).hp, f->mRoleConfig._Hp * (1 + c.hp)) << what;
         }
         rt::Destroy(&f->object());
         Frames(1);

@@ -86,10 +86,10 @@ TEST_F(GarrakTest, EverySkillStrikesADummyWithItsKindAndReactionAndLeavesNothing
     for (const Case& c : cases) {
         RoleBase_Garrak* g = Garrak();
         RoleBase* dummy = Dummy(c.dummyAt);
-        const float hp = dummy->mRoleHp;
+        const float hp = battle_test::Vitals(dummy).hp;
         rt::LogCapture log;
         Release(g, c.charge);
-        ASSERT_TRUE(RunUntil([&] { return dummy->mRoleHp < hp; }, 2)) << c.kind;
+        ASSERT_TRUE(RunUntil([&] { return battle_test::Vitals(dummy).hp < hp; }, 2)) << c.kind;
         EXPECT_TRUE(log.Contains(std::string("使用技能") + c.kind)) << c.kind;
         EXPECT_EQ(dummy->MRoleType(), c.reaction) << c.kind;
         ASSERT_TRUE(RunUntil([&] { return g->MRoleType() == RoleStateType::idle; }, 4)) << c.kind;
@@ -203,16 +203,16 @@ TEST_F(GarrakTest, TheStrikeSweepHitsAroundTheHammerOncePerAllowedCast) {
     const glm::vec3 back = p - hammer->transform().forward() * 1.2f;
     RoleBase* behind = Dummy({back.x, 0, back.z});
     RoleBase* far = Dummy({p.x + 4, 0, p.z});
-    const float farHp = far->mRoleHp;
+    const float farHp = battle_test::Vitals(far).hp;
     std::vector<int> struckOn;
     for (int cast = 1; cast <= 9; ++cast) {
-        const float hp = behind->mRoleHp;
+        const float hp = battle_test::Vitals(behind).hp;
         three->Skill_start();
         g->mRoleType = RoleStateType::atk_3_1;  // the strike, without its clip
         three->Skill_Stay();
-        const float once = behind->mRoleHp;
+        const float once = battle_test::Vitals(behind).hp;
         three->Skill_Stay();
-        EXPECT_EQ(behind->mRoleHp, once) << "cast " << cast << ": one sweep per strike";
+        EXPECT_EQ(battle_test::Vitals(behind).hp, once) << "cast " << cast << ": one sweep per strike";
         if (once < hp) {
             struckOn.push_back(cast);
             EXPECT_TRUE(Record(behind) != nullptr);
@@ -221,7 +221,7 @@ TEST_F(GarrakTest, TheStrikeSweepHitsAroundTheHammerOncePerAllowedCast) {
         g->mRoleType = RoleStateType::idle;
     }
     EXPECT_EQ(struckOn, (std::vector<int>{1, 5, 9})) << "interval " << three->mAtkRayNum;
-    EXPECT_EQ(far->mRoleHp, farHp) << "4 from the hammer is out of reach";
+    EXPECT_EQ(battle_test::Vitals(far).hp, farHp) << "4 from the hammer is out of reach";
     EXPECT_FLOAT_EQ(three->mSkill_radius, 1.5f);
 }
 
@@ -293,7 +293,7 @@ TEST_F(GarrakTest, AMissingAnchorIsNamedOnceAndLeavesThatSkillOut) {
                          Case{"skill_three", 3.0f, RoleSkillType::Garrak_skill_3}}) {
         RoleBase_Garrak* g = Garrak();
         RoleBase* dummy = Dummy({0, 0, 3});
-        const float hp = dummy->mRoleHp;
+        const float hp = battle_test::Vitals(dummy).hp;
         rt::Transform* anchor = g->MRolePoint_Parent()->transform().Find(c.child);
         ASSERT_NE(anchor, nullptr) << c.child;
         anchor->object().setName("lost");
@@ -312,7 +312,7 @@ TEST_F(GarrakTest, AMissingAnchorIsNamedOnceAndLeavesThatSkillOut) {
                   1)
             << c.child;
         EXPECT_EQ(log.Count("技能挂点缺失"), 1) << c.child << ": the other anchors are whole";
-        EXPECT_EQ(dummy->mRoleHp, hp) << c.child;
+        EXPECT_EQ(battle_test::Vitals(dummy).hp, hp) << c.child;
         EXPECT_NEAR(g->transform().position().z, 0.0f, 0.05f) << c.child << ": no move";
         // The other skills still work.
         anchor->object().setName(c.child);
@@ -345,14 +345,14 @@ TEST_F(GarrakTest, AMissingMarkerIsNamedOnceAndTheStrikeStillLands) {
         ASSERT_NE(three, nullptr) << c.where;
         for (int round = 0; round < 2; ++round) {
             RoleBase* dummy = Dummy(g->transform().position() + glm::vec3(0.5f, 0, 6), RoleKingType::Kalto);
-            const float hp = dummy->mRoleHp;
+            const float hp = battle_test::Vitals(dummy).hp;
             battle_test::Touch(g).pos = {270, 600, 0};
             g->Mouse_DownFun();
             ASSERT_TRUE(RunUntil([&] { return battle_test::Charge(g).time >= RoleBase::kChargeLevelThree; }, 5)) << c.where;
             Frames(2);
             g->Mouse_UpFun();
             ASSERT_EQ(g->MRoleType(), RoleStateType::atk_3) << c.where << " round " << round;
-            ASSERT_TRUE(RunUntil([&] { return dummy->mRoleHp < hp; }, 3)) << c.where << " round " << round;
+            ASSERT_TRUE(RunUntil([&] { return battle_test::Vitals(dummy).hp < hp; }, 3)) << c.where << " round " << round;
             EXPECT_EQ(dummy->MRoleType(), RoleStateType::behit_fly) << c.where;
             ASSERT_TRUE(RunUntil([&] { return g->MRoleType() == RoleStateType::idle; }, 4)) << c.where;
             EXPECT_EQ(LiveEffects(), 0u) << c.where << " round " << round;

@@ -162,22 +162,22 @@ TEST_F(MisolaTest, ABoltPassesThroughTwoFightersStrikingEachOnce) {
     ASSERT_NE(two, nullptr);
     m->MRoleType(RoleStateType::atk_2);
     m->object().SendMessage("Skill_two_StartEvent", "");
-    const float hpNear = near->mRoleHp, hpFar = far->mRoleHp;
+    const float hpNear = battle_test::Vitals(near).hp, hpFar = battle_test::Vitals(far).hp;
     two->CreateFx();
     m->MRoleType(RoleStateType::idle);  // no more bolts from her own tick: this one alone
     auto bolts = Live<Misola_skill_two_Fx>();
     ASSERT_EQ(bolts.size(), 1u);
     Misola_skill_two_Fx* bolt = bolts[0];
-    ASSERT_TRUE(RunUntil([&] { return far->mRoleHp < hpFar; }, 1)) << "reaches the far one";
+    ASSERT_TRUE(RunUntil([&] { return battle_test::Vitals(far).hp < hpFar; }, 1)) << "reaches the far one";
     EXPECT_TRUE(bolt->MIsArmed()) << "still flying after two fighters";
-    const float nearOnce = near->mRoleHp;
+    const float nearOnce = battle_test::Vitals(near).hp;
     EXPECT_LT(nearOnce, hpNear);
     EXPECT_EQ(near->MRoleType(), RoleStateType::beHit);
     EXPECT_EQ(far->MRoleType(), RoleStateType::beHit);
-    const float farOnce = far->mRoleHp;
+    const float farOnce = battle_test::Vitals(far).hp;
     ASSERT_TRUE(RunUntil([&] { return !bolt->MIsArmed(); }, 2));
-    EXPECT_EQ(near->mRoleHp, nearOnce) << "struck once";
-    EXPECT_EQ(far->mRoleHp, farOnce) << "struck once";
+    EXPECT_EQ(battle_test::Vitals(near).hp, nearOnce) << "struck once";
+    EXPECT_EQ(battle_test::Vitals(far).hp, farOnce) << "struck once";
 }
 
 // Skill three: orbs out at the centre frame, the player's Misola standing
@@ -319,7 +319,7 @@ TEST_F(MisolaTest, AMissingAnchorIsLoggedOnceAndThatSkillDoesNothing) {
 TEST_F(MisolaTest, TheBurstStaysPutStrikesEveryoneOnceAndGoesBackWhenItsLifeRunsOut) {
     RoleBase* a = Dummy({0, 0, 0});
     RoleBase* b = Dummy({0.5f, 0, 0});
-    const float hpA = a->mRoleHp, hpB = b->mRoleHp;
+    const float hpA = battle_test::Vitals(a).hp, hpB = battle_test::Vitals(b).hp;
     rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Misola_skill_threeFx_1", true);
     ASSERT_NE(fx, nullptr);
     fx->transform().setPosition({0.25f, 1, 0});
@@ -329,11 +329,11 @@ TEST_F(MisolaTest, TheBurstStaysPutStrikesEveryoneOnceAndGoesBackWhenItsLifeRuns
                       0.3f, 1.5f, 50, -1, 1, /*isDestroyed*/ true);
     Frames(6);
     Near(fx->transform().position(), {0.25f, 1, 0}, "does not fly");
-    EXPECT_LT(a->mRoleHp, hpA);
-    EXPECT_LT(b->mRoleHp, hpB) << "not used up by the first fighter";
-    const float onceA = a->mRoleHp;
+    EXPECT_LT(battle_test::Vitals(a).hp, hpA);
+    EXPECT_LT(battle_test::Vitals(b).hp, hpB) << "not used up by the first fighter";
+    const float onceA = battle_test::Vitals(a).hp;
     ASSERT_TRUE(RunUntil([&] { return !burst->MIsArmed(); }, 1));
-    EXPECT_EQ(a->mRoleHp, onceA);
+    EXPECT_EQ(battle_test::Vitals(a).hp, onceA);
     EXPECT_FALSE(fx->activeSelf()) << "back in the pool";
 }
 

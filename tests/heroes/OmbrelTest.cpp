@@ -56,10 +56,10 @@ TEST_F(OmbrelTest, EverySkillStrikesADummyWithItsKindAndReaction) {
     for (const Case& c : cases) {
         RoleBase* hero = Ombrel();
         RoleBase* dummy = Dummy(c.dummyAt);
-        const float hp = dummy->mRoleHp;
+        const float hp = battle_test::Vitals(dummy).hp;
         rt::LogCapture log;
         Release(hero, c.charge);
-        ASSERT_TRUE(RunUntil([&] { return dummy->mRoleHp < hp; }, 4)) << c.kind;
+        ASSERT_TRUE(RunUntil([&] { return battle_test::Vitals(dummy).hp < hp; }, 4)) << c.kind;
         EXPECT_TRUE(log.Contains(std::string("使用技能") + c.kind)) << c.kind;
         for (const char* k : {"Ombrel_skill_1", "Ombrel_skill_2", "Ombrel_skill_3"}) {
             if (std::string(k) != c.kind) {
@@ -154,13 +154,13 @@ TEST_F(OmbrelTest, HiddenHeroIgnoresEveryHitAndCannotChargeUntilTheBlast) {
                                                        pool->IdleCount("Ombrel_skill_threeFx_2"));
         if (v.checked) continue;
         v.checked = true;  // one hit and one charge step in each state
-        const float hp = hero->mRoleHp;
+        const float hp = battle_test::Vitals(hero).hp;
         const float output = Record(other)->_atk_output;
         Strike(hero, other);
-        v.hpKept = hero->mRoleHp == hp;
+        v.hpKept = battle_test::Vitals(hero).hp == hp;
         v.stateKept = hero->MRoleType() == s;
         v.outputKept = Record(other)->_atk_output == output;
-        hero->mRoleHp = hp;
+        battle_test::Vitals(hero).hp = hp;
         const float charge = battle_test::Charge(hero).time = 0.5f;
         hero->ChargeTimeFun();
         v.chargeKept = battle_test::Charge(hero).time == charge;
@@ -209,7 +209,7 @@ TEST_F(OmbrelTest, TheBlastStrikesEachFighterOnceAndGoesBackAfterHalfASecond) {
     RoleBase* b = Dummy({-2, 0, 0});
     RoleBase* far = Dummy({0, 0, 6});
     std::map<RoleBase*, int> hits;
-    std::map<RoleBase*, float> last = {{a, a->mRoleHp}, {b, b->mRoleHp}, {far, far->mRoleHp}};
+    std::map<RoleBase*, float> last = {{a, battle_test::Vitals(a).hp}, {b, battle_test::Vitals(b).hp}, {far, battle_test::Vitals(far).hp}};
     PoolManager* pool = PoolManager::Instance();
     Release(hero, 3.0f);
     ASSERT_TRUE(RunUntil([&] { return pool->IdleCount("Ombrel_skill_threeFx_3") == 0 &&
@@ -223,8 +223,8 @@ TEST_F(OmbrelTest, TheBlastStrikesEachFighterOnceAndGoesBackAfterHalfASecond) {
         }
         Frames(1);
         for (RoleBase* d : {a, b, far}) {
-            if (d->mRoleHp < last[d]) ++hits[d];
-            last[d] = d->mRoleHp;
+            if (battle_test::Vitals(d).hp < last[d]) ++hits[d];
+            last[d] = battle_test::Vitals(d).hp;
         }
     }
     EXPECT_EQ(hits[a], 1);

@@ -35,7 +35,7 @@ protected:
         Frames(2);
     }
     // Experience enough for the next level.
-    void LevelUp() { hero->MRoleLevelExp(hero->mRoleLevelExpDefault - hero->mRoleLevelExp); }
+    void LevelUp() { hero->MRoleLevelExp(battle_test::Growth(hero).expNeeded - battle_test::Growth(hero).exp); }
 
     UIManager* m = nullptr;
     RoleBase* hero = nullptr;
@@ -44,10 +44,10 @@ protected:
 
 float Read(const RoleBase& f, RoguelikeType t) {
     switch (t) {
-        case RoguelikeType::Atk_Add: return f.mRoleRoguelike_atk_add;
-        case RoguelikeType::MoveSp_Add: return f.mRoleMoveSpAddDefend;
-        case RoguelikeType::HpMax_Add: return f.mRoleHpDefend;
-        case RoguelikeType::Hp_Recovery: return f.mRoleHp;
+        case RoguelikeType::Atk_Add: return battle_test::Growth(f).roguelikeAtkAdd;
+        case RoguelikeType::MoveSp_Add: return battle_test::Speed(f).addRest;
+        case RoguelikeType::HpMax_Add: return battle_test::Vitals(f).hpMax;
+        case RoguelikeType::Hp_Recovery: return battle_test::Vitals(f).hp;
         case RoguelikeType::SkillPar_Sp: return battle_test::Charge(f).rateAdd;
         default: return 0.0f;
     }
@@ -60,7 +60,7 @@ TEST_F(RoguelikeChoice, TheTappedUpgradeAloneChangesTheHerosStatistic) {
     std::map<RoguelikeType, int> chosen;
     for (int round = 0; round < 9; ++round) {
         SCOPED_TRACE(round);
-        hero->mRoleHp = hero->mRoleHpDefend * 0.5f;  // room for a recovery to show
+        battle_test::Vitals(hero).hp = battle_test::Vitals(hero).hpMax * 0.5f;  // room for a recovery to show
         LevelUp();
         Frames(1);
         ASSERT_TRUE(hud->mRoguelikeView->visible()) << "a level-up offers the choice";

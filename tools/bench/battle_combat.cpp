@@ -26,7 +26,7 @@ void BM_HitWithStunAndEffect(benchmark::State& state) {
     const glm::vec3 dir(0, 0, 1);
     auto reset = [&] {
         v->MRoleType(RoleStateType::idle);
-        v->mRoleHp = v->mRoleHpDefend = 1e9f;
+        FighterAccess::Vitals(*v).hp = FighterAccess::Vitals(*v).hpMax = 1e9f;
         b.Run(1, 0.6f);  // the effect of the last hit goes back to the pool
     };
     for (int i = 0; i < 3; ++i) {  // warm: pool copies, routine lists, log buffer
@@ -51,19 +51,19 @@ void BM_ExperienceWriteWithLevelUp(benchmark::State& state) {
     EventManager::GameRun(GameStatType::RunGame);
     RoleBase* p = b.Fighter(0, {0, 0, 0}, true);
     for (int i = 0; i < 3; ++i) {
-        p->mRoleLevel = 0;
-        p->MRoleLevelExp(p->mRoleLevelExpDefault);
+        FighterAccess::Growth(*p).level = 0;
+        p->MRoleLevelExp(FighterAccess::Growth(*p).expNeeded);
         b.Run(1, 0.6f);
     }
     long long allocs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        p->mRoleLevel = 0;
-        p->mRoleLevelExp = 0;
+        FighterAccess::Growth(*p).level = 0;
+        FighterAccess::Growth(*p).exp = 0;
         b.Run(1, 0.6f);  // the level-up effect goes back to the pool
         state.ResumeTiming();
         const long long before = bench_support::Allocations();
-        p->MRoleLevelExp(p->mRoleLevelExpDefault + 1);
+        p->MRoleLevelExp(FighterAccess::Growth(*p).expNeeded + 1);
         allocs += bench_support::Allocations() - before;
     }
     ReportAllocs(state, allocs);
@@ -75,7 +75,7 @@ void BM_KnifeRingStep(benchmark::State& state) {
     EventManager::GameRun(GameStatType::RunGame);
     RoleBase* p = b.Fighter(0, {0, 0, 0}, true);
     RoleBase* v = b.Fighter(3, {0, 0, 2.5f}, false);
-    v->mRoleHp = v->mRoleHpDefend = 1e12f;
+    FighterAccess::Vitals(*v).hp = FighterAccess::Vitals(*v).hpMax = 1e12f;
     p->GetNewProp(PropsType::FlyKnife);
     rt::Physics::SyncTransforms();
     long long allocs = 0;

@@ -33,7 +33,7 @@ void BM_SphereSweep10Fighters20Crates(benchmark::State& state) {
     std::vector<RoleBase*> victims;
     for (int i = 0; i < 10; ++i) {
         RoleBase* v = b.Fighter(3, {static_cast<float>(i % 5) - 2, 0, 1.5f + static_cast<float>(i / 5)}, false);
-        v->mRoleHp = v->mRoleHpDefend = 1e12f;
+        FighterAccess::Vitals(*v).hp = FighterAccess::Vitals(*v).hpMax = 1e12f;
         victims.push_back(v);
     }
     MapManager* map = MapManager::Instance();

@@ -8,7 +8,7 @@
 // than normal once its end took the boost off again.
 void RoleProps_SpAdd::EnterProp() {
     if (!Activate()) return;
-    mRoleBase->mRoleMoveSpAddDefend += mSpAdd;
+    mRoleBase->AddRestingSpeed(mSpAdd);
     mRoleBase->MRoleMoveSpAdd(mRoleBase->MRoleMoveSpAdd() + mSpAdd);
 }
 
@@ -16,7 +16,7 @@ void RoleProps_SpAdd::StayProp() { AdvanceTime(); }
 
 void RoleProps_SpAdd::EndProp() {
     if (!Deactivate()) return;
-    mRoleBase->mRoleMoveSpAddDefend -= mSpAdd;
+    mRoleBase->AddRestingSpeed(-mSpAdd);
     mRoleBase->MRoleMoveSpAdd(mRoleBase->MRoleMoveSpAdd() - mSpAdd);
     Finished();
 }

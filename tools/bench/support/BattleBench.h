@@ -31,10 +31,12 @@
 #include <string>
 #include <vector>
 
-// The benchmarks set a fighter's touch and charge before a release, as the
+// The benchmarks set a fighter's touch, charge, hit points and level, as the
 // tests do (RoleBase names FighterAccess a friend; tests/battle has the tests' own).
 struct FighterAccess {
     static auto& Touch(RoleBase& f) { return f.mTouch; }
+    static auto& Vitals(RoleBase& f) { return f.mVitals; }
+    static auto& Growth(RoleBase& f) { return f.mGrowth; }
     static auto& Charge(RoleBase& f) { return f.mCharge; }
 };
 
@@ -103,7 +105,7 @@ inline std::vector<rt::Ref<RoleBase>> Fighters() {
 // match that ended after a few seconds (an ended match stops walking).
 inline void KeepStanding(const std::vector<rt::Ref<RoleBase>>& fighters) {
     for (const rt::Ref<RoleBase>& f : fighters) {
-        if (RoleBase* r = f.Get(); r && !r->mRoleIsDie) r->mRoleHp = r->mRoleHpDefend;
+        if (RoleBase* r = f.Get(); r && !r->mRoleIsDie) FighterAccess::Vitals(*r).hp = FighterAccess::Vitals(*r).hpMax;
     }
 }
 

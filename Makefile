@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: deps configure build play test sim server bench clean
+.PHONY: deps deps-arm64 configure build play test arm64 test-arm64 sim server bench clean
 
 deps:
 	@tools/deps/install.sh
@@ -22,6 +22,19 @@ test: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# aarch64 cross build (a phone's CPU): every product and test, run under qemu-user.
+# Needs its own packages (tools/deps/debian-packages-arm64.txt); `make test` does not.
+deps-arm64: deps
+	@tools/deps/install-arm64.sh
+
+arm64: deps-arm64
+	cmake --preset arm64
+	cmake --build --preset arm64 -j $(JOBS)
+
+ARM64_TESTS ?=
+test-arm64: arm64
+	ctest --preset arm64 -j $(JOBS) $(if $(ARM64_TESTS),-L '$(ARM64_TESTS)')
 
 release: deps
 	cmake --preset release

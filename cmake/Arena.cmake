@@ -44,8 +44,32 @@ function(arena_journey_test name)
     if(NOT TARGET arena OR NOT TARGET arena-server)
         return()
     endif()
-    add_test(NAME ${name} COMMAND ${A_SCRIPT} $<TARGET_FILE:arena> $<TARGET_FILE:arena-server>
+    arena_runnable(arena_program arena)
+    arena_runnable(server_program arena-server)
+    add_test(NAME ${name} COMMAND ${A_SCRIPT} ${arena_program} ${server_program}
         ${A_INPUT} ${PROJECT_SOURCE_DIR}/content/config)
     set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}"
         ENVIRONMENT "ARENA_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content;ARENA_GENERATED_DIR=${PROJECT_BINARY_DIR}/generated")
+endfunction()
+
+# arena_runnable(<var> <target>)
+# What a test script calls to start <target>: the program itself, or on a cross
+# build (CMAKE_CROSSCOMPILING_EMULATOR set) a small wrapper in build/<preset>/run
+# that starts it under the emulator. CTest adds the emulator itself only to
+# commands that name a target directly, not to programs a script starts.
+function(arena_runnable var target)
+    if(CMAKE_CROSSCOMPILING_EMULATOR)
+        list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
+        set(wrapper ${PROJECT_BINARY_DIR}/run/${target})
+        get_property(made GLOBAL PROPERTY ARENA_RUNNABLE_${target})
+        if(NOT made)
+            set_property(GLOBAL PROPERTY ARENA_RUNNABLE_${target} TRUE)
+            file(GENERATE OUTPUT ${wrapper}
+                CONTENT "#!/bin/sh\nexec ${emulator} \"$<TARGET_FILE:${target}>\" \"$@\"\n"
+                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+        endif()
+        set(${var} ${wrapper} PARENT_SCOPE)
+    else()
+        set(${var} $<TARGET_FILE:${target}> PARENT_SCOPE)
+    endif()
 endfunction()

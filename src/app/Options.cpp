@@ -59,6 +59,7 @@ const char* UsageText() {
            "  --ca-file FILE      extra trusted certificates (PEM) for a self-hosted HTTPS backend\n"
            "                      (these also come from net.json in the data folder)\n"
            "  --window WxH        window size in points (default 540x960, portrait)\n"
+           "  --gl API            gl33 (desktop OpenGL 3.3 core, default) or es3 (OpenGL ES 3.0, as on phones)\n"
            "  --screenshot FILE   write the last frame of --frames N as a PNG (needs a window)\n"
            "  --input FILE        scripted touch and key events (see platform/render/InputScript.h)\n"
            "  --record FILE       write this run's touches, keys, frame times and seed as a script\n"
@@ -146,6 +147,12 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
             if (!v) return false;
             if (!ParseInt(v, n, 0, 4)) return error = "--hero needs a hero number from 0 to 4", false;
             out.hero = static_cast<int>(n);
+        } else if (a == "--gl") {
+            const char* v = value("--gl");
+            if (!v) return false;
+            const std::string api = v;
+            if (api != "gl33" && api != "es3") return error = "--gl needs gl33 (desktop OpenGL 3.3) or es3 (OpenGL ES 3.0)", false;
+            out.gles = api == "es3";
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else {

@@ -21,6 +21,7 @@ struct AppOptions {
     // Window, screenshot and scripted input (app/PlatformSetup).
     int windowWidth = 540;
     int windowHeight = 960;
+    bool gles = false;        // --gl es3: an OpenGL ES 3.0 context, as phones have (else desktop GL 3.3 core)
     std::string screenshot;   // PNG of the last of --frames N frames
     std::string inputScript;  // scripted touch and key events
     std::string recordFile;   // --record FILE: the run's input, written as a script

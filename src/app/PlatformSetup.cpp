@@ -62,6 +62,7 @@ int StartPlatform(rt::Engine& engine, const AppOptions& opt, Platform& platform)
     rt::AudioDevice::SetMode(opt.headless ? rt::AudioDevice::Mode::Null : rt::AudioDevice::Mode::Auto);
     d.width = opt.windowWidth;
     d.height = opt.windowHeight;
+    d.gles = opt.gles;
     // Counted runs (tests, screenshots) do not wait for the screen's refresh.
     d.vsync = opt.frames < 0;
     d.screenshotPath = opt.screenshot;

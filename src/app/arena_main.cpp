@@ -1,5 +1,6 @@
 // arena: the game.
 
+#include "app/AppLifecycle.h"
 #include "app/Backend.h"
 #include "app/Boot.h"
 #include "app/Components.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
         RegisterAllComponents();
         Platform platform;
         if (int rc = StartPlatform(engine, opt, platform); rc >= 0) return rc;
+        AppLifecycle lifecycle(engine);
         if (!engine.LoadScene(opt.scene.empty() ? "Boot" : opt.scene)) {
             rt::LogError("the boot scene could not be loaded; see the lines above");
             return 1;

@@ -74,32 +74,73 @@ bool LoadPng(const std::string& path, Picture& out) {
 
 float Luma(glm::vec3 c) { return 0.3f * c.x + 0.59f * c.y + 0.11f * c.z; }
 
+// Under the sanitizers, the GL driver and the desktop bus SDL talks to keep a
+// few allocations until exit that are not ours; leak checking of our own code is
+// left to the headless runs and the unit tests.
+RunResult RunWindowed(const std::string& env, const TempDir& data, const std::string& args) {
+    return RunCommand(env + "ASAN_OPTIONS=detect_leaks=0 " + std::string(ARENA_XVFB_RUN) + " -a " + Arena(data, args));
+}
+
+// The test scene's screenshot, rendered with `--gl api`, as `name` in the test's output folder.
+bool ShootTestScene(const std::string& api, const std::string& name, Picture& pic, std::string& output) {
+    TempDir data;
+    const std::string png = std::string(ARENA_RENDER_TEST_OUT) + "/" + name;
+    std::remove(png.c_str());
+    RunResult r = RunWindowed("", data, "--log-level info --gl " + api +
+                                            " --scene RenderTest --window 540x960 --frames 20 --screenshot " + png);
+    output = r.output;
+    return r.code == 0 && LoadPng(png, pic);
+}
+
 class Picture3D : public EngineTest {
 protected:
-    // `env`: variables for the game, e.g. the GL flavour.
-    void CheckTestScene(const std::string& env);
+    void SetUp() override {
+        if (std::string(ARENA_XVFB_RUN).empty()) GTEST_SKIP() << "xvfb-run is not installed (make deps)";
+        EngineTest::SetUp();
+    }
+    void CheckTestScene(const Picture& pic);
 };
 
-TEST_F(Picture3D, TestSceneScreenshotShowsLitShadowedObjectsAndText) { CheckTestScene(""); }
-
-// Phones have OpenGL ES 3.0: the same renderer and shaders on an ES context.
-TEST_F(Picture3D, TheSamePictureOnAnOpenGLESContext) { CheckTestScene("ARENA_GL=es "); }
-
-void Picture3D::CheckTestScene(const std::string& env) {
-    if (std::string(ARENA_XVFB_RUN).empty()) GTEST_SKIP() << "xvfb-run is not installed (make deps)";
-    TempDir data;
-    const std::string png = data.path() + "/shot.png";
-    // Under the sanitizers, the GL driver and the desktop bus SDL talks to keep a
-    // few allocations until exit that are not ours; leak checking of our own code is
-    // left to the headless runs and the unit tests.
-    RunResult r = RunCommand(env + "ASAN_OPTIONS=detect_leaks=0 " + std::string(ARENA_XVFB_RUN) + " -a " +
-                             Arena(data, "--log-level info --scene RenderTest --window 540x960 --frames 20 --screenshot " + png));
-    ASSERT_EQ(r.code, 0) << r.output;
-    if (!env.empty()) {
-        EXPECT_NE(r.output.find("OpenGL ES"), std::string::npos) << r.output;
-    }
+TEST_F(Picture3D, TestSceneScreenshotShowsLitShadowedObjectsAndText) {
     Picture pic;
-    ASSERT_TRUE(LoadPng(png, pic)) << r.output;
+    std::string output;
+    ASSERT_TRUE(ShootTestScene("gl33", "scene_gl33.png", pic, output)) << output;
+    CheckTestScene(pic);
+}
+
+// Phones have OpenGL ES 3.0: the same renderer and shaders (GLSL ES 3.00) on
+// an ES context made through EGL give the same picture, within rounding of
+// the two drivers' paths.
+TEST_F(Picture3D, AnOpenGLES3ContextDrawsTheSamePicture) {
+    Picture desktop, es;
+    std::string output;
+    ASSERT_TRUE(ShootTestScene("gl33", "pair_gl33.png", desktop, output)) << output;
+    ASSERT_TRUE(ShootTestScene("es3", "pair_es3.png", es, output)) << output;
+    EXPECT_NE(output.find("OpenGL ES 3"), std::string::npos) << output;
+    CheckTestScene(es);
+    ASSERT_EQ(desktop.w, es.w);
+    ASSERT_EQ(desktop.h, es.h);
+    // Per pixel, per channel: within 6 of 255; a handful of edge pixels may
+    // round the other way along a triangle's border, nothing more.
+    int off = 0, worst = 0;
+    for (std::size_t i = 0; i < desktop.px.size(); ++i) {
+        const int d = std::abs(static_cast<int>(desktop.px[i]) - static_cast<int>(es.px[i]));
+        worst = std::max(worst, d);
+        if (d > 6) ++off;
+    }
+    EXPECT_LT(off, static_cast<int>(desktop.px.size() / 1000)) << "worst difference " << worst;
+}
+
+TEST_F(Picture3D, ADriverWithoutES3SaysWhatItOffersAndExitsOne) {
+    TempDir data;
+    // Mesa can be told to offer no more than OpenGL ES 2.0, as old phones do.
+    RunResult r = RunWindowed("MESA_GLES_VERSION_OVERRIDE=2.0 ", data, "--gl es3 --scene RenderTest --frames 2");
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("needs OpenGL ES 3.0"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("OpenGL ES 2.0"), std::string::npos) << r.output;
+}
+
+void Picture3D::CheckTestScene(const Picture& pic) {
     ASSERT_EQ(pic.w, 540);
     ASSERT_EQ(pic.h, 960);
 

@@ -25,6 +25,7 @@ struct DeviceState {
     int openCount = 0;
     int channels = 0;            // allocated mixer channels
     std::vector<int> freeChannels;
+    bool paused = false;         // every channel paused (app in the background)
 };
 
 DeviceState& Dev() {
@@ -111,6 +112,17 @@ bool AudioDevice::IsOpen() { return Dev().open; }
 bool AudioDevice::IsReal() { return Dev().real; }
 int AudioDevice::OpenCount() { return Dev().openCount; }
 
+void AudioDevice::SetPaused(bool paused) {
+    DeviceState& d = Dev();
+    if (d.paused == paused) return;
+    d.paused = paused;
+    if (!d.real) return;
+    if (paused) Mix_Pause(-1);
+    else Mix_Resume(-1);
+}
+
+bool AudioDevice::Paused() { return Dev().paused; }
+
 void AudioDevice::Shutdown() {
     DeviceState& d = Dev();
     if (d.real) {
@@ -120,6 +132,7 @@ void AudioDevice::Shutdown() {
     }
     d.open = false;
     d.real = false;
+    d.paused = false;
     d.channels = 0;
     d.freeChannels.clear();
 }

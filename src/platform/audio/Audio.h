@@ -48,6 +48,10 @@ public:
     static int OpenCount();
     // Halts every channel and closes the device (end of run, tests).
     static void Shutdown();
+    // Pauses every playing channel (the app went to the background) or lets
+    // them play on from where they were. Players keep their state either way.
+    static void SetPaused(bool paused);
+    static bool Paused();
 
     // One mixer channel per player.
     static int AcquireChannel();

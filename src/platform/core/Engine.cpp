@@ -45,6 +45,13 @@ void Engine::Step(float dt) {
     if (!(dt >= 0.0f)) dt = 0.0f;
     dt = std::min(dt, Time::kMaxDeltaTime);
     ++Time::frame_;
+    if (suspended_) {
+        Time::deltaTime_ = 0.0f;
+        RunPhase(Phase::Input);
+        if (Input::QuitRequested()) RequestQuit(0);
+        Input::BeginFrame();
+        return;
+    }
     Time::deltaTime_ = dt;
     Time::time_ += dt;
 

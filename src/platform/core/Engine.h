@@ -141,6 +141,13 @@ public:
     // Loads over the coming frames; see SceneLoad.
     std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
 
+    // Suspended (the app is in the background): a frame only reads input, so
+    // the platform's foreground event can arrive. Game time stands still
+    // (deltaTime 0), and physics, updates, routines, scene loads, HTTP answers
+    // (kept until resumed) and drawing wait. Frames are still counted.
+    void SetSuspended(bool on) { suspended_ = on; }
+    bool suspended() const { return suspended_; }
+
     // Quit request (window closed, --frames reached, a script's end).
     void RequestQuit(int exitCode = 0);
     bool quitRequested() const { return quit_; }
@@ -210,6 +217,7 @@ private:
 
     double fixedAccumulator_ = 0.0;
     bool quit_ = false;
+    bool suspended_ = false;
     int exitCode_ = 0;
     bool tearingDown_ = false;
 };

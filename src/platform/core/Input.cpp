@@ -8,6 +8,8 @@
 namespace rt {
 
 std::vector<TouchEvent> Input::touches_;
+std::vector<int> Input::down_;
+std::vector<std::pair<long long, int>> Input::fingers_;
 std::vector<KeyEvent> Input::keys_;
 std::vector<std::string> Input::held_;
 std::string Input::text_;
@@ -21,11 +23,30 @@ float Screen::dpiScale = 1.0f;
 
 void Input::PushTouch(const TouchEvent& e) {
     touches_.push_back(e);
+    const auto held = std::find(down_.begin(), down_.end(), e.id);
+    if (e.phase == TouchPhase::Down && held == down_.end()) down_.push_back(e.id);
+    if (e.phase == TouchPhase::Up && held != down_.end()) down_.erase(held);
     if (e.id == 0) {
         pointer_ = e.position;
         if (e.phase == TouchPhase::Down) pointerDown_ = true;
         if (e.phase == TouchPhase::Up) pointerDown_ = false;
     }
+}
+
+void Input::PushFinger(TouchPhase phase, long long finger, glm::vec2 position) {
+    auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.first == finger; });
+    if (it == fingers_.end()) {
+        if (phase != TouchPhase::Down) return;
+        int id = 0;
+        while (std::find(down_.begin(), down_.end(), id) != down_.end()) ++id;
+        fingers_.emplace_back(finger, id);
+        it = fingers_.end() - 1;
+    } else if (phase == TouchPhase::Down) {
+        phase = TouchPhase::Move;  // a repeated down of a finger already down
+    }
+    const int id = it->second;
+    if (phase == TouchPhase::Up) fingers_.erase(it);
+    PushTouch({phase, id, position});
 }
 
 void Input::PushKey(const KeyEvent& e) {
@@ -64,6 +85,8 @@ void Input::BeginFrame() {
 void Input::Reset() {
     BeginFrame();
     held_.clear();
+    down_.clear();
+    fingers_.clear();
     pointer_ = glm::vec2(0.0f);
     pointerDown_ = false;
     quitRequested_ = false;

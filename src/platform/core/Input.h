@@ -9,6 +9,7 @@
 #include <glm/vec2.hpp>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -30,6 +31,12 @@ class Input {
 public:
     // Called by input sources during the input phase.
     static void PushTouch(const TouchEvent& e);
+    // A finger of a touch screen, by the platform's own finger number: the
+    // first finger down takes the lowest touch id not held (0 unless the mouse
+    // holds it), later fingers the next ones; the id is freed when the finger
+    // goes up. A move or up of a finger that is not down is dropped. The
+    // window's finger events and scripts' finger lines both come here.
+    static void PushFinger(TouchPhase phase, long long finger, glm::vec2 position);
     static void PushKey(const KeyEvent& e);
     static void PushText(const std::string& utf8);  // text typed this frame
     static void RequestQuit() { quitRequested_ = true; }
@@ -57,6 +64,8 @@ public:
 
 private:
     static std::vector<TouchEvent> touches_;
+    static std::vector<int> down_;  // touch ids held down
+    static std::vector<std::pair<long long, int>> fingers_;  // (platform finger, touch id) of fingers down
     static std::vector<KeyEvent> keys_;
     static std::vector<std::string> held_;
     static std::string text_;

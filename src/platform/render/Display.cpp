@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
+#include "platform/core/Lifecycle.h"
 #include "platform/core/Log.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/DrawList.h"
@@ -33,6 +34,7 @@ std::string& PendingShot() {
 void Display::RequestScreenshot(const std::string& path) { PendingShot() = path; }
 
 Display::~Display() {
+    if (lifecycle_) Lifecycle::Unlisten(lifecycle_);
     if (engine_ && Engine::Current() == engine_) {
         for (int id : systems_)
             if (id) engine_->RemoveSystem(id);
@@ -45,6 +47,13 @@ void Display::Attach(Engine& engine) {
     systems_[0] = engine.AddSystem(Phase::Input, [this] { PollInput(); });
     systems_[1] = engine.AddSystem(Phase::Render, [this] { RenderScene(); });
     systems_[2] = engine.AddSystem(Phase::EndOfFrame, [this] { Present(); });
+    lifecycle_ = Lifecycle::Listen([this](AppEvent e) {
+        if (e != AppEvent::ContextLost || RebuildGpu()) return;
+        // Nothing can be shown any more: the run ends here, before anything
+        // else is sent or saved, so the account stays as the backend has it.
+        LogError("the graphics context could not be rebuilt; the match ends here and the account is left as it was");
+        engine_->RequestQuit(1);
+    });
 }
 
 void Display::RunRealtime(Engine& engine) {
@@ -113,10 +122,13 @@ public:
                         "). Run with --headless, or under a virtual display: xvfb-run -a arena ...");
             return false;
         }
-        // ARENA_GL=es asks for an OpenGL ES 3.0 context, as phones have: the same
-        // renderer and shaders run on it, which keeps them inside the shared subset.
-        const char* api = std::getenv("ARENA_GL");
-        gles_ = api && std::string(api) == "es";
+        // An ES context comes through EGL and the ES library, as on a phone,
+        // not as a GLX profile of the desktop driver.
+        gles_ = o.gles;
+        if (gles_) {
+            SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+            SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+        }
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles_ ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles_ ? 0 : 3);
@@ -134,11 +146,14 @@ public:
         }
         gl_ = SDL_GL_CreateContext(window_);
         if (!gl_) {
-            error = Cat("cannot create an ", gles_ ? "OpenGL ES 3.0" : "OpenGL 3.3 core", " context (", SDL_GetError(),
-                        "); try --headless");
+            const std::string why = SDL_GetError();
+            error = Cat("cannot create an ", gles_ ? "OpenGL ES 3.0" : "OpenGL 3.3 core", " context (", why,
+                        "); this graphics driver offers ", OfferedVersion(), "; the game needs ",
+                        gles_ ? "OpenGL ES 3.0" : "OpenGL 3.3 core", ". Try --headless");
             return false;
         }
         SDL_GL_MakeCurrent(window_, gl_);
+        if (!CheckVersion(error)) return false;
         // Counted runs (tests, screenshots) go as fast as they can.
         SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
         renderer_ = std::make_unique<render::GLRenderer>();
@@ -182,15 +197,19 @@ protected:
                 case SDL_FINGERUP: {
                     const glm::vec2 p{ev.tfinger.x * static_cast<float>(Screen::width),
                                       ev.tfinger.y * static_cast<float>(Screen::height)};
-                    const int id = FingerSlot(ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN);
-                    if (id < 0) break;
                     const TouchPhase ph = ev.type == SDL_FINGERDOWN   ? TouchPhase::Down
                                           : ev.type == SDL_FINGERUP ? TouchPhase::Up
                                                                     : TouchPhase::Move;
-                    Input::PushTouch({ph, id, p});
-                    if (ph == TouchPhase::Up) fingers_[static_cast<std::size_t>(id)] = 0;
+                    Input::PushFinger(ph, static_cast<long long>(ev.tfinger.fingerId), p);
                     break;
                 }
+                // Phones: the app goes to the background and comes back; the
+                // graphics driver may lose everything it held meanwhile.
+                case SDL_APP_WILLENTERBACKGROUND: Lifecycle::Post(AppEvent::WillEnterBackground); break;
+                case SDL_APP_DIDENTERBACKGROUND: Lifecycle::Post(AppEvent::DidEnterBackground); break;
+                case SDL_APP_WILLENTERFOREGROUND: Lifecycle::Post(AppEvent::WillEnterForeground); break;
+                case SDL_APP_DIDENTERFOREGROUND: Lifecycle::Post(AppEvent::DidEnterForeground); break;
+                case SDL_RENDER_DEVICE_RESET: Lifecycle::Post(AppEvent::ContextLost); break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
                     if (ev.key.repeat) break;
@@ -208,6 +227,7 @@ protected:
     }
 
     void RenderScene() override {
+        if (!renderer_) return;
         const auto t0 = Clock::now();
         render::BuildDrawList(list_, Screen::width, Screen::height, render::GLRenderer::kShadowMapSize);
         const auto t1 = Clock::now();
@@ -218,6 +238,7 @@ protected:
     }
 
     void Present() override {
+        if (!renderer_) return;
         const auto t0 = Clock::now();
         renderer_->DrawCanvas(canvas_, Screen::width, Screen::height);
         stats_.submitMs += Ms(Clock::now() - t0);
@@ -233,7 +254,68 @@ protected:
         canvas_.BeginFrame(Screen::width, Screen::height);
     }
 
+    bool RebuildGpu() override {
+        // Every GL object went with the old context; the renderer's own
+        // objects are made again by Init, textures and meshes on first use
+        // from their files and CPU copies, canvas images from their pixels.
+        renderer_.reset();
+        std::size_t images = 0;
+        for (auto& img : canvas_.images().all()) {
+            if (img->gpuTexture) ++images;
+            img->gpuTexture = 0;
+        }
+        SDL_GL_MakeCurrent(window_, nullptr);
+        if (gl_) SDL_GL_DeleteContext(gl_);
+        gl_ = SDL_GL_CreateContext(window_);
+        std::string error;
+        if (!gl_) error = SDL_GetError();
+        else if (SDL_GL_MakeCurrent(window_, gl_) != 0) error = SDL_GetError();
+        else if (CheckVersion(error)) {
+            SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
+            renderer_ = std::make_unique<render::GLRenderer>();
+            if (renderer_->Init(gles_, error)) {
+                LogInfo(Cat("graphics context rebuilt; ", images,
+                            " interface images and every texture and mesh are uploaded again as they are drawn"));
+                return true;
+            }
+            renderer_.reset();
+        }
+        LogError(Cat("graphics context: ", error));
+        return false;
+    }
+
 private:
+    // What the driver gives when asked for any context of the same API, for
+    // the message that says why the wanted one could not be made.
+    std::string OfferedVersion() {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles_ ? 0 : 1);
+        if (!gles_) SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        SDL_GLContext probe = SDL_GL_CreateContext(window_);
+        if (!probe) return Cat("no context at all (", SDL_GetError(), ")");
+        SDL_GL_MakeCurrent(window_, probe);
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        std::string offered = Cat(version ? version : "no version", " (", renderer ? renderer : "?", ")");
+        SDL_GL_MakeCurrent(window_, nullptr);
+        SDL_GL_DeleteContext(probe);
+        return offered;
+    }
+
+    // The context must be the API asked for, at the version the shaders are
+    // written for; a driver that hands out something older is named.
+    bool CheckVersion(std::string& error) const {
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const bool desktop = epoxy_is_desktop_gl();
+        const int v = epoxy_gl_version();
+        const bool ok = gles_ ? (!desktop && v >= 30) : (desktop && v >= 33);
+        if (ok) return true;
+        error = Cat("this graphics driver offers ", version ? version : "no version", " (", renderer ? renderer : "?",
+                    "); the game needs ", gles_ ? "OpenGL ES 3.0" : "OpenGL 3.3 core");
+        return false;
+    }
+
     glm::vec2 Point(int x, int y) const {
         return {static_cast<float>(x) * Screen::dpiScale, static_cast<float>(y) * Screen::dpiScale};
     }
@@ -246,20 +328,6 @@ private:
         Screen::width = pw;
         Screen::height = ph;
         Screen::dpiScale = ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.0f;
-    }
-
-    // Fingers get the lowest free touch id (the first finger acts like the mouse).
-    int FingerSlot(SDL_FingerID finger, bool down) {
-        for (std::size_t i = 0; i < fingers_.size(); ++i)
-            if (fingers_[i] == finger + 1) return static_cast<int>(i);
-        if (!down) return -1;
-        for (std::size_t i = 0; i < fingers_.size(); ++i) {
-            if (fingers_[i] == 0 && !(i == 0 && mouseDown_)) {
-                fingers_[i] = finger + 1;
-                return static_cast<int>(i);
-            }
-        }
-        return -1;
     }
 
     bool WriteScreenshot(const std::string& path) {
@@ -283,7 +351,6 @@ private:
     render::DrawList list_;
     bool mouseDown_ = false;
     bool gles_ = false;
-    std::array<SDL_FingerID, 10> fingers_{};  // finger id + 1, 0: free
     Clock::time_point frameStart_{};
 };
 

@@ -20,6 +20,9 @@ struct DisplayOptions {
     int width = 540;   // window size in screen points (pixels on a normal-DPI screen)
     int height = 960;
     bool vsync = true;
+    // An OpenGL ES 3.0 context (through EGL), as phones have, instead of
+    // desktop OpenGL 3.3 core. The same renderer and shaders run on both.
+    bool gles = false;
     std::string title = "Arena";
     // Writes the frame of that number (Time::frameCount()) as a PNG.
     std::string screenshotPath;
@@ -38,7 +41,8 @@ public:
     virtual ~Display();
 
     // A window with an OpenGL context, or the null display when headless. On
-    // failure (no display server, no GL 3.3) returns nullptr with a message.
+    // failure (no display server, no GL 3.3 / ES 3.0) returns nullptr with a
+    // message that says what the driver offered.
     static std::unique_ptr<Display> Open(const DisplayOptions& options, std::string& error);
 
     virtual bool headless() const = 0;
@@ -59,6 +63,10 @@ protected:
     virtual void PollInput() = 0;
     virtual void RenderScene() = 0;
     virtual void Present() = 0;
+    // The graphics context was lost: make a new one and everything the GPU
+    // held (shaders, render targets, textures, meshes, font pages) again from
+    // what the runtime keeps. False when that cannot be done.
+    virtual bool RebuildGpu() { return true; }
 
     DisplayOptions options_;
     DisplayStats stats_;
@@ -67,6 +75,7 @@ protected:
 private:
     Engine* engine_ = nullptr;
     int systems_[3] = {0, 0, 0};
+    int lifecycle_ = 0;
 };
 
 }  // namespace rt

@@ -221,6 +221,31 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
             e.kind = ScriptedEvent::Kind::Text;
             e.text = t.substr(s, end - s + 1);
             out.push_back(e);
+        } else if (verb == "finger") {
+            double x = 0, y = 0;
+            int finger = 0;
+            if (w.size() != 6 || (w[2] != "down" && w[2] != "move" && w[2] != "up"))
+                return fail("finger needs down|move|up <x> <y> <finger>");
+            if (!ToNumber(w[3], x) || !ToNumber(w[4], y)) return fail("bad position for finger");
+            if (!ToId(w[5], finger)) return fail("bad finger number \"" + w[5] + "\" (0 to 31)");
+            e.kind = ScriptedEvent::Kind::Finger;
+            e.touch.phase = w[2] == "down" ? TouchPhase::Down : w[2] == "move" ? TouchPhase::Move : TouchPhase::Up;
+            e.touch.id = finger;
+            e.touch.position = {static_cast<float>(x), static_cast<float>(y)};
+            out.push_back(e);
+        } else if (verb == "background" || verb == "foreground" || verb == "lose-context") {
+            if (w.size() != 2) return fail(verb + " takes nothing after it");
+            e.kind = ScriptedEvent::Kind::App;
+            const bool back = verb == "background";
+            if (verb == "lose-context") {
+                e.app = AppEvent::ContextLost;
+                out.push_back(e);
+            } else {
+                e.app = back ? AppEvent::WillEnterBackground : AppEvent::WillEnterForeground;
+                out.push_back(e);
+                e.app = back ? AppEvent::DidEnterBackground : AppEvent::DidEnterForeground;
+                out.push_back(e);
+            }
         } else if (verb == "quit") {
             if (w.size() != 2) return fail("quit takes nothing after it");
             e.kind = ScriptedEvent::Kind::Quit;
@@ -355,6 +380,8 @@ void InputScript::Push(long long frame) {
 bool InputScript::Run(const ScriptedEvent& e) {
     switch (e.kind) {
         case ScriptedEvent::Kind::Touch: Input::PushTouch(e.touch); break;
+        case ScriptedEvent::Kind::Finger: Input::PushFinger(e.touch.phase, e.touch.id, e.touch.position); break;
+        case ScriptedEvent::Kind::App: Lifecycle::Post(e.app); break;
         case ScriptedEvent::Kind::Key: Input::PushKey(e.key); break;
         case ScriptedEvent::Kind::Text: Input::PushText(e.text); break;
         case ScriptedEvent::Kind::Quit: Input::RequestQuit(); break;

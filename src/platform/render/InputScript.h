@@ -17,6 +17,20 @@
 //   <frame> quit                  ends the run (exit code 0)
 //   <frame> shot <file.png>       writes that frame as a PNG (needs a window;
 //                                 a headless run logs and skips it)
+//   <frame> finger down|move|up <x> <y> <finger>
+//                                 a touch-screen finger (any number naming it),
+//                                 given a touch id as the window gives its
+//                                 fingers (Input::PushFinger): the first finger
+//                                 down steers, a second one gets the next id
+//
+// The phone's life cycle (rt::Lifecycle), as the platform sends it:
+//
+//   <frame> background            the app goes to the background (will + did):
+//                                 the game pauses; frames go on being counted,
+//                                 game time stands still
+//   <frame> foreground            it comes back (will + did) and plays on
+//   <frame> lose-context          the graphics context is lost; the display
+//                                 makes a new one and every GPU resource again
 //
 // Lines that address the interface (the targets are set by the game, see
 // SetTargets):
@@ -94,6 +108,7 @@
 // the run with exit code 2 and "<name> line N: reason" in the log and on stderr.
 
 #include "platform/core/Input.h"
+#include "platform/core/Lifecycle.h"
 
 #include <glm/vec2.hpp>
 
@@ -109,10 +124,11 @@ namespace rt {
 class Engine;
 
 struct ScriptedEvent {
-    enum class Kind { Touch, Key, Text, Quit, Tap, TapUp, Wait, Shot, Steer, SteerMove, SteerUp, Skipped };
+    enum class Kind { Touch, Finger, Key, Text, Quit, Tap, TapUp, Wait, Shot, Steer, SteerMove, SteerUp, App, Skipped };
     long long frame = 1;
     Kind kind = Kind::Touch;
-    TouchEvent touch;
+    TouchEvent touch;      // Finger: touch.id is the platform's finger number
+    AppEvent app = AppEvent::ContextLost;  // App: posted to rt::Lifecycle
     KeyEvent key;
     std::string text;      // Text: the text; Tap, Steer: "<View>/<path>"; Wait: the view; Shot: the file
     std::string toward;    // Steer: the path of the widget aimed at, in the same view

@@ -15,22 +15,29 @@ using namespace rolebase_detail;
 
 // ---- touch ------------------------------------------------------------------------
 
+// One finger steers: the first one down, until it lifts. Fingers that go down
+// while it is held neither walk, charge nor release a skill (a palm or a
+// second thumb on a phone); the interface still takes their taps.
 void RoleBase::RegisterTouch() {
     mTouch.judgeMinDist = NetAccount::CurAccount().CurAccountData.GetApp_settingFloat(app_setting_key::kMouseJudgeMinDist,
                                                                                       mTouch.judgeMinDist);
     UnregisterTouch();
     rt::Ref<RoleBase> self(this);
     auto& stage = rt::ui::Stage::Get();
-    mTouchIds[0] = stage.onTouchBegin().Add([self](const rt::ui::StageTouch& t) {
-        if (!self) return;
+    auto steering = std::make_shared<int>(-1);  // the steering finger's touch id, -1: none
+    mTouchIds[0] = stage.onTouchBegin().Add([self, steering](const rt::ui::StageTouch& t) {
+        if (!self || *steering >= 0) return;
+        *steering = t.id;
         auto& st = rt::ui::Stage::Get();
         rt::ui::Widget* target = st.touchTarget();
         self->onTouchBeginFun(t.screen, st.isTouchOnUI() && target != nullptr, target ? target->name() : "");
     });
-    mTouchIds[1] = stage.onTouchMove().Add([self](const rt::ui::StageTouch& t) {
-        if (self) self->onTouchMoveFun(t.screen);
+    mTouchIds[1] = stage.onTouchMove().Add([self, steering](const rt::ui::StageTouch& t) {
+        if (self && t.id == *steering) self->onTouchMoveFun(t.screen);
     });
-    mTouchIds[2] = stage.onTouchEnd().Add([self](const rt::ui::StageTouch& t) {
+    mTouchIds[2] = stage.onTouchEnd().Add([self, steering](const rt::ui::StageTouch& t) {
+        if (t.id != *steering) return;
+        *steering = -1;
         if (self) self->onTouchEndFun(t.screen);
     });
 }

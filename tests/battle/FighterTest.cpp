@@ -4,6 +4,7 @@
 #include "battle/RoleBase.h"
 #include "frame/EventManager.h"
 #include "heroes/Heroes.h"
+#include "platform/core/Input.h"
 #include "platform/physics/Physics.h"
 #include "support/TestEngine.h"
 
@@ -72,6 +73,35 @@ TEST_F(FighterTest, TheDeadZoneTurnsWithoutWalkingAndADragUpWalksAway) {
         EXPECT_TRUE(glm::all(glm::epsilonEqual(f->transform().forward(), c.facing, 1e-4f))) << c.dx << "," << c.dy;
         f->Mouse_UpFun();
     }
+}
+
+// Touch-screen fingers through the window's path (Input::PushFinger, the
+// interface stage): the first finger down steers; a second finger going down,
+// moving and lifting while it is held neither presses, walks nor releases.
+TEST_F(FighterTest, TheFirstFingerSteersAndASecondFingerIsIgnored) {
+    RoleBase* f = Spawn("hero", {0, 1, 0}, true);
+    f->SetRoleConfig(true, "hero");  // the player's set-up, which listens to the screen's touches
+    f->mRoleIsEnd = false;
+    Frames(1);
+    auto finger = [&](rt::TouchPhase phase, long long which, glm::vec2 at) {
+        rt::Input::PushFinger(phase, which, at);
+        Frames(1);
+    };
+    finger(rt::TouchPhase::Down, 7, {270, 600});
+    ASSERT_TRUE(f->mMouseIsDown) << "the first finger presses";
+    finger(rt::TouchPhase::Down, 9, {100, 200});
+    finger(rt::TouchPhase::Move, 9, {100, 500});
+    EXPECT_FALSE(f->mRoleIsMove) << "a second finger's drag does not walk";
+    finger(rt::TouchPhase::Up, 9, {100, 500});
+    EXPECT_TRUE(f->mMouseIsDown) << "a second finger's lift releases nothing";
+    finger(rt::TouchPhase::Move, 7, {270, 400});
+    EXPECT_TRUE(f->mRoleIsMove) << "the first finger still steers";
+    finger(rt::TouchPhase::Up, 7, {270, 400});
+    EXPECT_FALSE(f->mMouseIsDown);
+    // Once it has lifted, the next finger down steers.
+    finger(rt::TouchPhase::Down, 9, {270, 600});
+    EXPECT_TRUE(f->mMouseIsDown);
+    finger(rt::TouchPhase::Up, 9, {270, 600});
 }
 
 TEST_F(FighterTest, WalkingSetsAHorizontalVelocityFromTheStep) {

@@ -1,5 +1,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
+#include "platform/core/Lifecycle.h"
 #include "platform/render/InputRecorder.h"
 #include "platform/render/InputScript.h"
 #include "support/TestEngine.h"
@@ -63,6 +64,11 @@ TEST(InputScriptParse, MalformedLinesNameTheLine) {
         {"3 key A\n+1 end\n", "s.txt line 2: end without a repeat"},
         {"3 repeat 2\n+0 end\n", "s.txt line 2: a repeat block must last at least one frame"},
         {"1 down 1 1\n3 repeat 2\n+1 key A\n", "s.txt line 2: repeat without an end"},
+        {"3 finger down 1 2\n", "s.txt line 1: finger needs down|move|up <x> <y> <finger>"},
+        {"3 finger press 1 2 0\n", "s.txt line 1: finger needs down|move|up"},
+        {"3 finger up 1 2 40\n", "s.txt line 1: bad finger number \"40\""},
+        {"3 background now\n", "s.txt line 1: background takes nothing after it"},
+        {"3 lose-context 2\n", "s.txt line 1: lose-context takes nothing after it"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -209,6 +215,39 @@ TEST_F(InputScriptRun, ARecordingReplaysTheSameInputFrameByFrame) {
     EXPECT_EQ(again, original);
     EXPECT_TRUE(engine->quitRequested()) << "the recording ends where the run ended";
     EXPECT_EQ(rt::Time::frameCount(), 8);
+}
+
+// Finger lines take touch ids as the window's fingers do (the mouse holds 0,
+// a lifted finger's id is free again); life-cycle lines reach rt::Lifecycle
+// in their frame, background and foreground as the platform's will/did pair.
+TEST_F(InputScriptRun, FingerAndLifeCycleLinesArriveInTheirFrame) {
+    rt::Lifecycle::Reset();
+    rt::InputScript s;
+    std::string error;
+    ASSERT_TRUE(s.Parse("2 down 50 50\n3 finger down 10 10 5\n4 finger down 20 20 6\n5 finger up 10 10 5\n"
+                        "6 finger down 30 30 8\n6 finger move 1 1 31\n7 background\n9 foreground\n10 lose-context\n",
+                        "s", error))
+        << error;
+    s.Attach(*engine);
+    std::vector<std::pair<long long, int>> ids;
+    engine->AddSystem(rt::Phase::Animation, [&] {
+        for (const auto& t : rt::Input::Touches()) ids.emplace_back(rt::Time::frameCount(), t.id);
+    });
+    std::vector<std::pair<long long, rt::AppEvent>> app;
+    const int listener =
+        rt::Lifecycle::Listen([&](rt::AppEvent e) { app.emplace_back(rt::Time::frameCount(), e); });
+    Frames(12);
+    rt::Lifecycle::Unlisten(listener);
+    using P = std::pair<long long, int>;
+    EXPECT_EQ(ids, (std::vector<P>{{2, 0}, {3, 1}, {4, 2}, {5, 1}, {6, 1}})) << "finger 31 was never down";
+    using A = std::pair<long long, rt::AppEvent>;
+    EXPECT_EQ(app, (std::vector<A>{{7, rt::AppEvent::WillEnterBackground},
+                                   {7, rt::AppEvent::DidEnterBackground},
+                                   {9, rt::AppEvent::WillEnterForeground},
+                                   {9, rt::AppEvent::DidEnterForeground},
+                                   {10, rt::AppEvent::ContextLost}}));
+    EXPECT_FALSE(rt::Lifecycle::InBackground());
+    rt::Lifecycle::Reset();
 }
 
 TEST_F(InputScriptRun, EventsArriveInTheirFrameThroughInput) {

@@ -57,6 +57,11 @@ void Engine::Step(float dt) {
 
     RunPhase(Phase::Input);
     if (Input::QuitRequested()) RequestQuit(0);
+    if (suspended_) {
+        // Sent to the background by this frame's input: the rest waits too.
+        Input::BeginFrame();
+        return;
+    }
     RunFixedSteps(dt);
     RunUpdates();
     RunPhase(Phase::Update);

@@ -144,7 +144,8 @@ public:
     // Suspended (the app is in the background): a frame only reads input, so
     // the platform's foreground event can arrive. Game time stands still
     // (deltaTime 0), and physics, updates, routines, scene loads, HTTP answers
-    // (kept until resumed) and drawing wait. Frames are still counted.
+    // (kept until resumed) and drawing wait. Frames are still counted. A frame
+    // whose input suspends the engine stops after its input phase.
     void SetSuspended(bool on) { suspended_ = on; }
     bool suspended() const { return suspended_; }
 

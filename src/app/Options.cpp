@@ -41,6 +41,21 @@ bool ParseWindowSize(const std::string& text, int& w, int& h) {
     return true;
 }
 
+// "T,R,B,L": four whole numbers of pixels.
+bool ParseSafeArea(const std::string& text, int (&out)[4]) {
+    std::size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t comma = text.find(',', start);
+        if ((comma == std::string::npos) != (i == 3)) return false;
+        long long n = 0;
+        if (!ParseInt(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start).c_str(), n, 0, 4096))
+            return false;
+        out[i] = static_cast<int>(n);
+        start = comma + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 const char* UsageText() {
@@ -59,6 +74,8 @@ const char* UsageText() {
            "  --ca-file FILE      extra trusted certificates (PEM) for a self-hosted HTTPS backend\n"
            "                      (these also come from net.json in the data folder)\n"
            "  --window WxH        window size in points (default 540x960, portrait)\n"
+           "  --safe-area T,R,B,L pixels at the top, right, bottom and left edges that the interface keeps\n"
+           "                      clear (a phone's notch, corners, gesture bar); default 0,0,0,0\n"
            "  --gl API            gl33 (desktop OpenGL 3.3 core, default) or es3 (OpenGL ES 3.0, as on phones)\n"
            "  --screenshot FILE   write the last frame of --frames N as a PNG (needs a window)\n"
            "  --input FILE        scripted touch and key events (see platform/render/InputScript.h)\n"
@@ -147,6 +164,11 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
             if (!v) return false;
             if (!ParseInt(v, n, 0, 4)) return error = "--hero needs a hero number from 0 to 4", false;
             out.hero = static_cast<int>(n);
+        } else if (a == "--safe-area") {
+            const char* v = value("--safe-area");
+            if (!v) return false;
+            if (!ParseSafeArea(v, out.safeArea))
+                return error = "--safe-area needs four pixel counts T,R,B,L from 0 to 4096, e.g. 80,0,60,0", false;
         } else if (a == "--gl") {
             const char* v = value("--gl");
             if (!v) return false;
@@ -163,5 +185,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
     // Silently playing the account's stage or hero would look like the flag worked.
     if (!out.quickMatch && (out.stage >= 0 || out.hero >= 0))
         return error = std::string(out.stage >= 0 ? "--stage" : "--hero") + " only applies with --quick-match", false;
+    const int* in = out.safeArea;
+    if (out.windowWidth - in[1] - in[3] < 16 || out.windowHeight - in[0] - in[2] < 16)
+        return error = "--safe-area leaves too little of the window (at least 16 pixels each way must stay)", false;
     return true;
 }

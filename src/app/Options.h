@@ -21,6 +21,7 @@ struct AppOptions {
     // Window, screenshot and scripted input (app/PlatformSetup).
     int windowWidth = 540;
     int windowHeight = 960;
+    int safeArea[4] = {0, 0, 0, 0};  // --safe-area T,R,B,L: pixels the interface keeps clear at each edge
     bool gles = false;        // --gl es3: an OpenGL ES 3.0 context, as phones have (else desktop GL 3.3 core)
     std::string screenshot;   // PNG of the last of --frames N frames
     std::string inputScript;  // scripted touch and key events

@@ -63,6 +63,10 @@ int StartPlatform(rt::Engine& engine, const AppOptions& opt, Platform& platform)
     d.width = opt.windowWidth;
     d.height = opt.windowHeight;
     d.gles = opt.gles;
+    rt::Screen::safeArea = {opt.safeArea[0], opt.safeArea[1], opt.safeArea[2], opt.safeArea[3]};
+    if (rt::Screen::safeArea != rt::Screen::Insets{})
+        rt::LogInfo(rt::Cat("safe area insets (top, right, bottom, left): ", opt.safeArea[0], ",", opt.safeArea[1], ",",
+                            opt.safeArea[2], ",", opt.safeArea[3]));
     // Counted runs (tests, screenshots) do not wait for the screen's refresh.
     d.vsync = opt.frames < 0;
     d.screenshotPath = opt.screenshot;

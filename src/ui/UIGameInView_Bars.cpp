@@ -43,7 +43,7 @@ const std::string& BeHitText(std::string& out, float damage) {
 
 // Screen pixels (y down) to the root's own units.
 glm::vec2 RootPoint(rt::ui::Panel* root, glm::vec2 pixels) {
-    return root->GlobalToLocal(pixels / rt::ui::Stage::Get().contentScale());
+    return root->GlobalToLocal(rt::ui::Stage::Get().ToStage(pixels));
 }
 
 }  // namespace

@@ -34,10 +34,9 @@ TargetState Find(const std::string& viewName, const std::string& path, glm::vec2
         return TargetState::NotShown;
     }
     rt::ui::Stage& stage = rt::ui::Stage::Get();
-    const float scale = stage.contentScale();
     auto centreOf = [&](const rt::ui::Widget* w) {
         const rt::Rect r = w->GlobalRect();
-        return glm::vec2{r.x + r.w * 0.5f, r.y + r.h * 0.5f} * scale;
+        return stage.ToScreen(glm::vec2{r.x + r.w * 0.5f, r.y + r.h * 0.5f});
     };
     rt::ui::Widget* w = view->MUIPlane();
     std::size_t start = 0;
@@ -90,7 +89,7 @@ TargetState Find(const std::string& viewName, const std::string& path, glm::vec2
             return TargetState::NotShown;
         }
     }
-    centre = at * scale;
+    centre = stage.ToScreen(at);
     return TargetState::Shown;
 }
 

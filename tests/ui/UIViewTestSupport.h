@@ -85,8 +85,8 @@ protected:
     // Taps the middle of a widget.
     void TapWidget(const rt::ui::Widget* w) {
         rt::Rect r = w->GlobalRect();
-        float s = rt::ui::Stage::Get().contentScale();
-        Tap((r.x + r.w * 0.5f) * s, (r.y + r.h * 0.5f) * s);
+        const glm::vec2 at = rt::ui::Stage::Get().ToScreen({r.x + r.w * 0.5f, r.y + r.h * 0.5f});
+        Tap(at.x, at.y);
     }
 };
 

@@ -20,6 +20,7 @@ bool Input::quitRequested_ = false;
 int Screen::width = 540;
 int Screen::height = 960;
 float Screen::dpiScale = 1.0f;
+Screen::Insets Screen::safeArea;
 
 void Input::PushTouch(const TouchEvent& e) {
     touches_.push_back(e);

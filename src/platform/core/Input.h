@@ -79,6 +79,14 @@ struct Screen {
     static int width;
     static int height;
     static float dpiScale;
+    // Pixels at each edge that a phone's notch, rounded corners or gesture
+    // bar may cover (from the platform; --safe-area on desktop). The
+    // interface keeps to the rest; the 3D scene still fills the screen.
+    struct Insets {
+        int top = 0, right = 0, bottom = 0, left = 0;
+        bool operator==(const Insets&) const = default;
+    };
+    static Insets safeArea;
 };
 
 }  // namespace rt

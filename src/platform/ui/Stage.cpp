@@ -36,14 +36,24 @@ void Stage::SetDesignResolution(float width, float height) {
 }
 
 float Stage::contentScale() const {
-    float sw = static_cast<float>(std::max(1, Screen::width));
+    const Screen::Insets& in = Screen::safeArea;
+    float sw = static_cast<float>(std::max(1, Screen::width - in.left - in.right));
     return sw / design_.x;
 }
 
 glm::vec2 Stage::size() const {
+    const Screen::Insets& in = Screen::safeArea;
     float s = contentScale();
-    return {design_.x, static_cast<float>(std::max(1, Screen::height)) / s};
+    return {design_.x, static_cast<float>(std::max(1, Screen::height - in.top - in.bottom)) / s};
 }
+
+glm::vec2 Stage::origin() const {
+    return {static_cast<float>(Screen::safeArea.left), static_cast<float>(Screen::safeArea.top)};
+}
+
+glm::vec2 Stage::ToStage(glm::vec2 screenPixels) const { return (screenPixels - origin()) / contentScale(); }
+
+glm::vec2 Stage::ToScreen(glm::vec2 stagePoint) const { return origin() + stagePoint * contentScale(); }
 
 void Stage::AddRoot(Widget* root) {
     EnsureHooked();
@@ -78,7 +88,7 @@ Widget* Stage::HitTestStage(glm::vec2 p) {
     return nullptr;
 }
 
-Widget* Stage::HitTestScreen(glm::vec2 screenPixels) { return HitTestStage(screenPixels / contentScale()); }
+Widget* Stage::HitTestScreen(glm::vec2 screenPixels) { return HitTestStage(ToStage(screenPixels)); }
 
 // ---- engine hooks -------------------------------------------------------------
 
@@ -182,7 +192,7 @@ void Stage::ProcessInput() {
 }
 
 void Stage::Begin(const TouchEvent& e) {
-    StageTouch st{e.id, e.position, e.position / contentScale()};
+    StageTouch st{e.id, e.position, ToStage(e.position)};
     TouchRecord* r = Record(e.id, true);
     *r = TouchRecord{};
     r->id = e.id;
@@ -216,7 +226,7 @@ void Stage::Begin(const TouchEvent& e) {
 }
 
 void Stage::Move(const TouchEvent& e) {
-    StageTouch st{e.id, e.position, e.position / contentScale()};
+    StageTouch st{e.id, e.position, ToStage(e.position)};
     touchOnUI_ = HitTestStage(st.stage) != nullptr;
     if (TouchRecord* r = Record(e.id, false)) {
         if (auto* l = dynamic_cast<List*>(r->scroller.Get())) {
@@ -247,7 +257,7 @@ void Stage::Move(const TouchEvent& e) {
 }
 
 void Stage::End(const TouchEvent& e) {
-    StageTouch st{e.id, e.position, e.position / contentScale()};
+    StageTouch st{e.id, e.position, ToStage(e.position)};
     TouchRecord* r = Record(e.id, false);
     rt::Ref<Widget> clickTarget;
     if (r) {
@@ -482,7 +492,10 @@ int Stage::ActiveTweens() const {
 // ---- drawing --------------------------------------------------------------------
 
 void Stage::Draw(Canvas2D& canvas) {
-    canvas.PushTransform(ScaleMatrix(contentScale()));
+    glm::mat3 m = ScaleMatrix(contentScale());
+    m[2][0] = origin().x;
+    m[2][1] = origin().y;
+    canvas.PushTransform(m);
     for (Widget* root : Ordered()) root->Draw(canvas, 1.0f);
     canvas.PopTransform();
 }

@@ -47,11 +47,16 @@ class Stage {
 public:
     static Stage& Get();
 
-    // Design resolution matched to the screen width: stage units per pixel
-    // follow from the screen width; the stage height follows the screen's shape.
+    // Design resolution matched to the width of the screen's safe area
+    // (Screen::safeArea): stage units per pixel follow from that width, the
+    // stage height from the safe area's shape, and the stage's origin is the
+    // safe area's top-left corner. Without insets that is the whole screen.
     void SetDesignResolution(float width, float height);
     float contentScale() const;   // pixels per stage unit
     glm::vec2 size() const;       // the stage in stage units
+    glm::vec2 origin() const;     // the stage's top-left corner, in screen pixels
+    glm::vec2 ToStage(glm::vec2 screenPixels) const;
+    glm::vec2 ToScreen(glm::vec2 stagePoint) const;
     glm::vec2 designSize() const { return design_; }
 
     // Roots drawn by sorting order (stable for equal orders).

@@ -1,5 +1,6 @@
 #include "app/PlatformSetup.h"
 
+#include "app/FrameCap.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -98,7 +99,7 @@ void RunFrames(rt::Engine& engine, const AppOptions& opt, Platform& platform) {
     } else if (opt.frames >= 0) {
         engine.Run(opt.frames, opt.frameTime);
     } else {
-        platform.display->RunRealtime(engine);
+        platform.display->RunRealtime(engine, FrameCap::Chooser());
     }
     if (platform.recorder) platform.recorder->Close();
 }

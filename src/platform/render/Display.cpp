@@ -12,6 +12,7 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -48,7 +49,11 @@ void Display::Attach(Engine& engine) {
     systems_[1] = engine.AddSystem(Phase::Render, [this] { RenderScene(); });
     systems_[2] = engine.AddSystem(Phase::EndOfFrame, [this] { Present(); });
     lifecycle_ = Lifecycle::Listen([this](AppEvent e) {
-        if (e != AppEvent::ContextLost || RebuildGpu()) return;
+        // A phone may take the context while the app is away without saying
+        // so; coming back, one that cannot be made current is lost.
+        if (e == AppEvent::DidEnterForeground && ContextUsable()) return;
+        if (e != AppEvent::ContextLost && e != AppEvent::DidEnterForeground) return;
+        if (RebuildGpu()) return;
         // Nothing can be shown any more: the run ends here, before anything
         // else is sent or saved, so the account stays as the backend has it.
         LogError("the graphics context could not be rebuilt; the match ends here and the account is left as it was");
@@ -56,10 +61,11 @@ void Display::Attach(Engine& engine) {
     });
 }
 
-void Display::RunRealtime(Engine& engine) {
-    constexpr auto kFrame = std::chrono::microseconds(16667);
+void Display::RunRealtime(Engine& engine, const std::function<int()>& framesPerSecond) {
     auto last = Clock::now();
     while (!engine.quitRequested()) {
+        const int fps = std::clamp(framesPerSecond ? framesPerSecond() : 60, 1, 240);
+        const auto kFrame = std::chrono::microseconds(1000000 / fps);
         const auto start = Clock::now();
         const float dt = static_cast<float>(std::chrono::duration<double>(start - last).count());
         last = start;
@@ -106,6 +112,7 @@ class WindowDisplay final : public Display {
 public:
     WindowDisplay() : canvas_(true) {}
     ~WindowDisplay() override {
+        budget_.Log();
         if (GetCanvas() == &canvas_) SetCanvas(nullptr);
         renderer_.reset();
         if (gl_) SDL_GL_DeleteContext(gl_);
@@ -243,6 +250,9 @@ protected:
         renderer_->DrawCanvas(canvas_, Screen::width, Screen::height);
         stats_.submitMs += Ms(Clock::now() - t0);
         stats_.drawCalls = renderer_->drawCalls();
+        stats_.triangles = renderer_->triangles();
+        stats_.textureBytes = renderer_->textureBytes();
+        budget_.Add(stats_);
         if (!options_.screenshotPath.empty() && !screenshotDone_ && Time::frameCount() == options_.screenshotFrame)
             screenshotDone_ = WriteScreenshot(options_.screenshotPath);
         if (!PendingShot().empty()) {
@@ -253,6 +263,8 @@ protected:
         stats_.frameMs = Ms(Clock::now() - frameStart_);
         canvas_.BeginFrame(Screen::width, Screen::height);
     }
+
+    bool ContextUsable() override { return gl_ && SDL_GL_MakeCurrent(window_, gl_) == 0; }
 
     bool RebuildGpu() override {
         // Every GL object went with the old context; the renderer's own
@@ -343,6 +355,32 @@ private:
         LogInfo(Cat("screenshot of frame ", Time::frameCount(), " written to ", path));
         return true;
     }
+
+    // What the frames of the run cost, logged when the window closes.
+    struct Budget {
+        long long frames = 0;
+        long long drawCalls = 0, triangles = 0;
+        int maxDrawCalls = 0, maxTriangles = 0;
+        double cpuMs = 0;  // building the frame and issuing its GL calls, without the swap
+        std::size_t textureBytes = 0;
+        void Add(const DisplayStats& s) {
+            ++frames;
+            drawCalls += s.drawCalls;
+            triangles += s.triangles;
+            maxDrawCalls = std::max(maxDrawCalls, s.drawCalls);
+            maxTriangles = std::max(maxTriangles, s.triangles);
+            cpuMs += s.buildMs + s.submitMs;
+            textureBytes = s.textureBytes;
+        }
+        void Log() const {
+            if (frames == 0) return;
+            const double n = static_cast<double>(frames);
+            LogInfo(Cat("render budget over ", frames, " frames: draw calls ", static_cast<double>(drawCalls) / n,
+                        " a frame (most ", maxDrawCalls, "), triangles ", static_cast<double>(triangles) / n, " (most ",
+                        maxTriangles, "), draw-list and GL-call CPU ", cpuMs / n, " ms a frame, texture memory ",
+                        static_cast<double>(textureBytes) / (1024.0 * 1024.0), " MB"));
+        }
+    } budget_;
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;

@@ -8,6 +8,8 @@
 // during the frame, in call order) is drawn over it and the frame is shown in
 // the end-of-frame phase.
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +36,8 @@ struct DisplayStats {
     double submitMs = 0;  // GL calls of the 3D scene and the 2D layer
     double frameMs = 0;   // whole render + present, including the swap
     int drawCalls = 0;
+    int triangles = 0;
+    std::size_t textureBytes = 0;
 };
 
 class Display {
@@ -49,8 +53,9 @@ public:
     // Hooks the display into the engine's frame (see above). Once.
     void Attach(Engine& engine);
     // Runs frames in real time until the engine quits: the swap waits for the
-    // screen's refresh where it can, otherwise frames are paced at 60 per second.
-    void RunRealtime(Engine& engine);
+    // screen's refresh where it can, and frames are paced to at most
+    // `framesPerSecond()` a second (asked before every frame; 60 without it).
+    void RunRealtime(Engine& engine, const std::function<int()>& framesPerSecond = {});
 
     // Writes the frame being drawn as a PNG to `path` (input scripts' "shot").
     static void RequestScreenshot(const std::string& path);
@@ -67,6 +72,8 @@ protected:
     // held (shaders, render targets, textures, meshes, font pages) again from
     // what the runtime keeps. False when that cannot be done.
     virtual bool RebuildGpu() { return true; }
+    // Whether the graphics context is still there to draw with.
+    virtual bool ContextUsable() { return true; }
 
     DisplayOptions options_;
     DisplayStats stats_;

@@ -191,6 +191,8 @@ struct GLRenderer::Impl {
     GLuint uiVao = 0, uiVbo = 0;
     std::size_t uiCapacity = 0;
     long long frames = 0;
+    int triangles = 0;              // this frame's, scene and 2D layer
+    std::size_t textureBytes = 0;   // every texture and render target the GPU holds for us
 
     bool Link(Program& p, const char* vs, const char* fs, std::string& error) {
         const std::string head = gles ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
@@ -281,6 +283,7 @@ struct GLRenderer::Impl {
             glBindTexture(GL_TEXTURE_2D, tex);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
             glGenerateMipmap(GL_TEXTURE_2D);
+            textureBytes += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 * 4 / 3;  // with its mipmaps
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -347,6 +350,7 @@ struct GLRenderer::Impl {
             glBindVertexArray(g->vao);
             glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
             ++calls;
+            triangles += g->count / 3;
         }
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
@@ -361,6 +365,7 @@ struct GLRenderer::Impl {
             glGenTextures(1, &img.gpuTexture);
             glBindTexture(GL_TEXTURE_2D, img.gpuTexture);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+            textureBytes += static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 4;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -397,6 +402,7 @@ bool GLRenderer::Init(bool gles, std::string& error) {
 
     glGenTextures(1, &im.shadowTex);
     glBindTexture(GL_TEXTURE_2D, im.shadowTex);
+    im.textureBytes += static_cast<std::size_t>(kShadowMapSize) * kShadowMapSize * 4;  // 24-bit depth, stored in 32
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -451,6 +457,7 @@ bool GLRenderer::Init(bool gles, std::string& error) {
 void GLRenderer::DrawScene(const DrawList& list, int w, int h) {
     Impl& im = *impl_;
     drawCalls_ = 0;
+    im.triangles = 0;
     if (++im.frames % 600 == 0) im.PurgeMeshes();
     glFrontFace(GL_CW);  // left-handed meshes wind clockwise seen from outside
     glDisable(GL_SCISSOR_TEST);
@@ -478,6 +485,7 @@ void GLRenderer::DrawScene(const DrawList& list, int w, int h) {
             glBindVertexArray(g->vao);
             glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
             ++drawCalls_;
+            im.triangles += g->count / 3;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -528,6 +536,7 @@ void GLRenderer::DrawScene(const DrawList& list, int w, int h) {
         glBindVertexArray(g->vao);
         glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;
+        im.triangles += g->count / 3;
     };
 
     glDisable(GL_BLEND);
@@ -558,6 +567,7 @@ void GLRenderer::DrawScene(const DrawList& list, int w, int h) {
             else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDrawArrays(GL_TRIANGLES, b.first, b.count);
             ++drawCalls_;
+            im.triangles += b.count / 3;
         }
     }
     glDepthMask(GL_TRUE);
@@ -606,11 +616,16 @@ void GLRenderer::DrawCanvas(CanvasBatcher& canvas, int w, int h) {
         glBindTexture(GL_TEXTURE_2D, img->gpuTexture);
         glDrawArrays(GL_TRIANGLES, c.first, c.count);
         ++drawCalls_;
+        im.triangles += c.count / 3;
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
 }
+
+int GLRenderer::triangles() const { return impl_->triangles; }
+
+std::size_t GLRenderer::textureBytes() const { return impl_->textureBytes; }
 
 bool GLRenderer::ReadPixels(int w, int h, std::vector<std::uint8_t>& rgba) {
     if (w <= 0 || h <= 0) return false;

@@ -29,7 +29,11 @@ public:
     // The framebuffer as RGBA rows, top row first.
     bool ReadPixels(int w, int h, std::vector<std::uint8_t>& rgba);
 
+    // This frame's draw calls and triangles (3D scene, shadows and 2D layer).
     int drawCalls() const { return drawCalls_; }
+    int triangles() const;
+    // Bytes of every texture and render target made so far (mipmaps counted).
+    std::size_t textureBytes() const;
 
 private:
     struct Impl;

@@ -483,6 +483,15 @@ bool Stage::IsTweening(TweenId id) const {
     return false;
 }
 
+bool Stage::Animating() const {
+    if (ActiveTweens() > 0 || !touches_.empty()) return true;
+    for (const Transition* t : transitions_)
+        if (t && t->playing()) return true;
+    for (const List* l : lists_)
+        if (l && l->moving()) return true;
+    return false;
+}
+
 int Stage::ActiveTweens() const {
     int n = 0;
     for (const auto& t : tweens_) n += t.dead ? 0 : 1;

@@ -120,6 +120,9 @@ public:
     void Kill(TweenId id, bool complete = false);
     bool IsTweening(TweenId id) const;
     int ActiveTweens() const;
+    // Something on the interface moves or may move at once: a tween, a
+    // playing transition, a coasting or dragged list, a finger held down.
+    bool Animating() const;
 
     // Graphs hosting 3D objects, for the renderer.
     void ForEachNativeHost(const std::function<void(Widget& graph, rt::SceneObject& object)>& fn);

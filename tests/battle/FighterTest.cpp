@@ -88,19 +88,19 @@ TEST_F(FighterTest, TheFirstFingerSteersAndASecondFingerIsIgnored) {
         Frames(1);
     };
     finger(rt::TouchPhase::Down, 7, {270, 600});
-    ASSERT_TRUE(f->mMouseIsDown) << "the first finger presses";
+    ASSERT_TRUE(f->MMouseIsDown()) << "the first finger presses";
     finger(rt::TouchPhase::Down, 9, {100, 200});
     finger(rt::TouchPhase::Move, 9, {100, 500});
     EXPECT_FALSE(f->mRoleIsMove) << "a second finger's drag does not walk";
     finger(rt::TouchPhase::Up, 9, {100, 500});
-    EXPECT_TRUE(f->mMouseIsDown) << "a second finger's lift releases nothing";
+    EXPECT_TRUE(f->MMouseIsDown()) << "a second finger's lift releases nothing";
     finger(rt::TouchPhase::Move, 7, {270, 400});
     EXPECT_TRUE(f->mRoleIsMove) << "the first finger still steers";
     finger(rt::TouchPhase::Up, 7, {270, 400});
-    EXPECT_FALSE(f->mMouseIsDown);
+    EXPECT_FALSE(f->MMouseIsDown());
     // Once it has lifted, the next finger down steers.
     finger(rt::TouchPhase::Down, 9, {270, 600});
-    EXPECT_TRUE(f->mMouseIsDown);
+    EXPECT_TRUE(f->MMouseIsDown());
     finger(rt::TouchPhase::Up, 9, {270, 600});
 }
 

@@ -2,11 +2,11 @@
 """Writes every template of content/templates/ from the descriptions in this
 folder. Run it after changing a description; the JSON it writes is committed.
 
-    python3 tools/contentgen/gen.py               # rewrites content/templates/
-    python3 tools/contentgen/gen.py --out DIR     # writes the same tree into DIR
+    python3 tools/contentgen/gen.py               # rewrites content/templates/ and content/animations/
+    python3 tools/contentgen/gen.py --out DIR     # writes DIR/templates/ and DIR/animations/ instead
 
 `--out` leaves the repository alone; the test `contentgen_matches_tree` uses it to
-check that the committed templates are exactly what the generator writes.
+check that the committed files are exactly what the generator writes.
 """
 
 import argparse
@@ -20,11 +20,12 @@ import lib  # noqa: E402
 
 def main():
     ap = argparse.ArgumentParser(description="Writes the game's templates.")
-    ap.add_argument("--out", help="write the template tree here instead of content/templates")
+    ap.add_argument("--out", help="a content folder to write templates/ and animations/ into instead of content/")
     args = ap.parse_args()
     if args.out:
-        # Every module reads lib.TEMPLATES when it is imported, so set it first.
-        lib.TEMPLATES = os.path.abspath(args.out)
+        # Every module reads lib.CONTENT and lib.TEMPLATES when it is imported, so set them first.
+        lib.CONTENT = os.path.abspath(args.out)
+        lib.TEMPLATES = os.path.join(lib.CONTENT, "templates")
     import heroes
     lib.clean()
     heroes.write_heroes()

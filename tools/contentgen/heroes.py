@@ -4,6 +4,7 @@ import copy
 import json
 import os
 
+import lib
 from lib import ROOT
 
 from lib import node, mesh, rgb, scale_rgb, capsule_collider, rigidbody, glow, emitter, particles, write, fade
@@ -753,7 +754,7 @@ def role_point(hero):
 
 
 _CONTROLLERS = {}
-ANIMATIONS = os.path.join(ROOT, "content", "animations")
+ANIMATIONS = os.path.join(lib.CONTENT, "animations")
 
 
 def write_heroes():

@@ -7,7 +7,10 @@ import math
 import os
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-TEMPLATES = os.path.join(ROOT, "content", "templates")
+# Where the generated content goes: the repository's content/ unless gen.py --out
+# names another folder (set before the other modules are imported).
+CONTENT = os.path.join(ROOT, "content")
+TEMPLATES = os.path.join(CONTENT, "templates")
 
 
 def rgb(hexstr, a=1.0):

@@ -5,6 +5,7 @@ first run that finds a problem, listing every one."""
 import json
 import os
 
+import lib
 from lib import ROOT, TEMPLATES
 
 FOLDERS = ["Prefabs", "Prefabs_Role", "Prefabs_RoleSkill", "Prefabs_Props", "Prefabs_Fx"]
@@ -220,7 +221,7 @@ def verify():
                 continue
             states = an[0].get("states", {})
             if "controller" in an[0]:
-                with open(os.path.join(ROOT, "content", "animations", an[0]["controller"] + ".json"),
+                with open(os.path.join(lib.CONTENT, "animations", an[0]["controller"] + ".json"),
                           encoding="utf-8") as fh:
                     states = dict(json.load(fh)["states"], **states)
             for s in STATES:

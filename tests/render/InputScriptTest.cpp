@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -53,6 +55,11 @@ TEST(InputScriptParse, MalformedLinesNameTheLine) {
         {"seed\n", "s.txt line 1: seed needs one whole number"},
         {"seed -4\n", "s.txt line 1: seed needs one whole number"},
         {"3 dt 2\n", "s.txt line 1: dt needs seconds from 0 to 1"},
+        {"frame-time 0\n", "s.txt line 1: frame-time needs the seconds per frame"},
+        {"frame-time 1/60\n", "s.txt line 1: frame-time needs the seconds per frame"},
+        {"window 540\n", "s.txt line 1: window needs the window size"},
+        {"window 540x0\n", "s.txt line 1: window needs the window size"},
+        {"window 540 960\n", "s.txt line 1: window needs the window size"},
         {"3 tap V/a maybe\n", "s.txt line 1: tap needs <View>/<child>[/<child>...] [if-shown]"},
         {"3 steer V/a 10\n", "s.txt line 1: steer needs <View>/<from>"},
         {"3 steer V V/b 10\n", "s.txt line 1: steer needs <View>/<from>"},
@@ -165,6 +172,45 @@ TEST(InputScriptParse, RecordedSeedAndFrameTimes) {
     EXPECT_FALSE(none.seed());
     EXPECT_FALSE(none.hasFrameTimes());
     EXPECT_EQ(none.FrameTime(3, 0.25f), 0.25f);
+}
+
+// A script's stated frame time steps it when the run gives none, and a run at
+// another window or --frame-time is refused with the flag to give; dt lines of
+// a recording still win over the stated time.
+TEST(InputScriptParse, StatedFrameTimeAndWindowAreCheckedAgainstTheRun) {
+    rt::InputScript s;
+    std::string error;
+    ASSERT_TRUE(s.Parse("# for 30 frames a second\nframe-time 0.033333\nwindow 540x960\n1 down 1 2\n", "s", error))
+        << error;
+    EXPECT_TRUE(s.hasFrameTimes());
+    EXPECT_FLOAT_EQ(s.FrameTime(7, 1.0f / 60.0f), 0.033333f);
+    struct Case {
+        int w, h;
+        std::optional<float> frameTime;
+        const char* refusal;  // empty: the run plays it
+    };
+    const Case cases[] = {
+        {540, 960, std::nullopt, ""},
+        {540, 960, 0.033333f, ""},
+        {540, 960, 0.0333334f, ""},  // the same time written to other digits
+        {360, 640, std::nullopt, "run it with --window 540x960"},
+        {540, 960, 1.0f / 60.0f, "drop --frame-time or give the script's"},
+    };
+    for (const auto& c : cases) {
+        const std::string why = s.CheckRun(c.w, c.h, c.frameTime);
+        if (!*c.refusal) {
+            EXPECT_EQ(why, "") << c.w << "x" << c.h;
+        } else {
+            EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
+        }
+    }
+    rt::InputScript rec;
+    ASSERT_TRUE(rec.Parse("frame-time 0.05\n10 dt 0.02\n", "r", error)) << error;
+    EXPECT_FLOAT_EQ(rec.FrameTime(5, 0.1f), 0.05f);
+    EXPECT_FLOAT_EQ(rec.FrameTime(12, 0.1f), 0.02f);
+    rt::InputScript plain;
+    ASSERT_TRUE(plain.Parse("1 down 1 2\n", "p", error));
+    EXPECT_EQ(plain.CheckRun(100, 100, 0.2f), "") << "a script stating nothing runs anywhere";
 }
 
 class InputScriptRun : public EngineTest {};

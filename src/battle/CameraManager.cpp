@@ -16,19 +16,15 @@ rt::Camera* CameraManager::MCamera() {
 }
 
 void CameraManager::SetFollow(rt::SceneObject* target) {
-    const AccountData& account = NetAccount::CurAccount().CurAccountData;
-    account.GetApp_settingFloats("canera_follow", &mFollowVec.x, 3);
-    account.GetApp_settingFloats("camera_eulerAngles", &mEulerAngles.x, 3);
-    const float fov = account.GetApp_settingFloat("camera_fieldView", 0.0f);
-    float shake[2] = {shakeTime, shakeRange};
-    account.GetApp_settingFloats("shakeTimeRange", shake, 2);
-    shakeTime = shake[0];
-    shakeRange = shake[1];
-    float teleport[2] = {camerTeleportTime, followrate};
-    account.GetApp_settingFloats("camerTeleport", teleport, 2);
-    camerTeleportTime = teleport[0];
-    followrate = teleport[1];
-    mHandheld_Vibrate_Time = account.GetApp_settingFloat("Handheld_Vibrate_Time", mHandheld_Vibrate_Time);
+    const RemoteTunables& t = NetAccount::CurAccount().CurAccountData.Tunables();
+    mFollowVec = {t.cameraFollow[0], t.cameraFollow[1], t.cameraFollow[2]};
+    mEulerAngles = {t.cameraEulerAngles[0], t.cameraEulerAngles[1], t.cameraEulerAngles[2]};
+    const float fov = t.cameraFieldView;
+    shakeTime = t.shakeTimeRange[0];
+    shakeRange = t.shakeTimeRange[1];
+    camerTeleportTime = t.cameraTeleport[0];
+    followrate = t.cameraTeleport[1];
+    mHandheld_Vibrate_Time = t.vibrateTime;
 
     if (rt::Camera* cam = MCamera(); cam && fov > 0.0f) cam->setFieldOfView(fov);
     transform().setEulerAngles(mEulerAngles);

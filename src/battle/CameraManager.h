@@ -3,6 +3,7 @@
 // and angles of the remote settings, exposes the camera for the field-of-view
 // changes of charging, and turns hits and deaths into device vibration.
 
+#include "data/RemoteTunables.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
@@ -34,15 +35,17 @@ public:
     void Handheld_Vibrate();
     void Handheld_Vibrate(float time);
 
-    glm::vec3 mFollowVec{0.0f, -9.0f, 8.0f};
+    glm::vec3 mFollowVec{tunables::kDefault_cameraFollow[0], tunables::kDefault_cameraFollow[1], tunables::kDefault_cameraFollow[2]};
     glm::vec3 currectOffice{0.0f};
     glm::vec3 curcamerapos{0.0f};
     bool mIsFollowBo = false;
     rt::Ref<rt::SceneObject> mFollowSp;
-    glm::vec3 mEulerAngles{50.0f, 0.0f, 0.0f};
-    float followrate = 0.9f;
+    glm::vec3 mEulerAngles{tunables::kDefault_cameraEulerAngles[0], tunables::kDefault_cameraEulerAngles[1],
+                           tunables::kDefault_cameraEulerAngles[2]};
+    float followrate = tunables::kDefault_cameraTeleport[1];
     float F_Ray_Dist = 0.0f;
-    float shakeTime = 0.2f, shakeRange = 0.3f, camerTeleportTime = 0.2f, mHandheld_Vibrate_Time = 0.3f;
+    float shakeTime = tunables::kDefault_shakeTimeRange[0], shakeRange = tunables::kDefault_shakeTimeRange[1],
+          camerTeleportTime = tunables::kDefault_cameraTeleport[0], mHandheld_Vibrate_Time = tunables::kDefault_vibrateTime;
     float mFollowDelay = 0.0f;
 
 private:

@@ -83,12 +83,10 @@ rt::SceneObject* MapManager::MapParent() {
 }
 
 void MapManager::StartLoadMapConfig() {
-    const AccountData& account = NetAccount::CurAccount().CurAccountData;
-    int delays[2] = {mAtkDelayTime_skill, mAtkDelayTime_fx};
-    account.GetApp_settingInts("AtkDelayTime", delays, 2);
-    mAtkDelayTime_skill = delays[0];
-    mAtkDelayTime_fx = delays[1];
-    mMapProp_LengthPro = account.GetApp_settingFloat("MapProp_LengthPro", mMapProp_LengthPro);
+    const RemoteTunables& t = NetAccount::CurAccount().CurAccountData.Tunables();
+    mAtkDelayTime_skill = t.atkDelayTime[0];
+    mAtkDelayTime_fx = t.atkDelayTime[1];
+    mMapProp_LengthPro = t.mapPropLengthPro;
     StartRoutine(LoadMapRoutine(RoleManager::Instance()->MMissionConfig().map));
 }
 

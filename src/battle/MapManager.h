@@ -5,6 +5,7 @@
 
 #include "battle/BirthRoleData.h"
 #include "data/ConfigRecords.h"
+#include "data/RemoteTunables.h"
 #include "frame/Instance.h"
 #include "platform/core/Component.h"
 #include "platform/core/Layers.h"
@@ -78,9 +79,9 @@ public:
     int mRayLayer_camera_obstacle = -1;
     int mRayLayer_role = -1;
     int mBoxAddForce = 4000;
-    int mAtkDelayTime_skill = 3;
-    int mAtkDelayTime_fx = 3;
-    float mMapProp_LengthPro = 0.3f;
+    int mAtkDelayTime_skill = tunables::kDefault_atkDelayTime[0];
+    int mAtkDelayTime_fx = tunables::kDefault_atkDelayTime[1];
+    float mMapProp_LengthPro = tunables::kDefault_mapPropLengthPro;
     int mMapProp_Length = -1;
 
     rt::Ref<rt::SceneObject> mMapParent;

@@ -32,6 +32,7 @@
 #include "battle/props/RolePropsBase.h"
 #include "data/ConfigRecords.h"
 #include "data/GameEnums.h"
+#include "data/RemoteTunables.h"
 #include "frame/DisplayEvents.h"
 #include "frame/EventManager.h"
 #include "frame/Tick.h"
@@ -503,7 +504,7 @@ private:
         glm::vec3 downPos{0.0f}, movePos{0.0f};
         glm::vec3 normalDir{0.0f};  // unit drag direction
         float dist = 0;             // drag length
-        float judgeMinDist = 50;    // drag length at or below which the hero stands
+        float judgeMinDist = tunables::kDefault_mouseJudgeMinDist;  // drag length at or below which the hero stands
     };
     TouchState mTouch;
     // Hit points and defence (RoleBase_Combat.cpp).
@@ -512,7 +513,7 @@ private:
         float hpBase = 0;       // the row's hit points plus upgrades, before talent and level
         float hpTalent = 0;     // the talent's share on top of them
         float defend = 0;
-        float atkFloor = 0.2f;  // least share of an attack that lands (app_setting RoleAtk_minPro)
+        float atkFloor = tunables::kDefault_roleAtkMinPro;  // least share of an attack that lands (app_setting RoleAtk_minPro)
     };
     VitalsState mVitals;
     // Speeds (RoleBase_Move.cpp).

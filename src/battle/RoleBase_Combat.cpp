@@ -149,7 +149,7 @@ void RoleBase::SetVitals(float hpScale, float defScale, float hpTalent) {
 }
 
 void RoleBase::ReadHitSettings() {
-    mVitals.atkFloor = NetAccount::CurAccount().CurAccountData.GetApp_settingFloat("RoleAtk_minPro", mVitals.atkFloor);
+    mVitals.atkFloor = NetAccount::CurAccount().CurAccountData.Tunables().roleAtkMinPro;
 }
 
 void RoleBase::RefillHp() {

@@ -19,8 +19,7 @@ using namespace rolebase_detail;
 // while it is held neither walk, charge nor release a skill (a palm or a
 // second thumb on a phone); the interface still takes their taps.
 void RoleBase::RegisterTouch() {
-    mTouch.judgeMinDist = NetAccount::CurAccount().CurAccountData.GetApp_settingFloat(app_setting_key::kMouseJudgeMinDist,
-                                                                                      mTouch.judgeMinDist);
+    mTouch.judgeMinDist = NetAccount::CurAccount().CurAccountData.Tunables().mouseJudgeMinDist;
     UnregisterTouch();
     rt::Ref<RoleBase> self(this);
     auto& stage = rt::ui::Stage::Get();

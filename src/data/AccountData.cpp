@@ -132,6 +132,7 @@ bool AccountData::UpdateAccountData(const std::string& text) {
             continue;
         }
         *s.field = Hashtable(std::move(*table));
+        if (s.field == &m_app_setting) m_tunables = RemoteTunables::From(m_app_setting.Json());
     }
 
     auto client = answer->find("user_client");

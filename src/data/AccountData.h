@@ -5,6 +5,7 @@
 // when the section or the member is absent, so callers can parse it as 0.
 
 #include "data/AccountEnums.h"
+#include "data/RemoteTunables.h"
 #include "data/Tool.h"
 #include "platform/core/Json.h"
 
@@ -42,6 +43,10 @@ public:
     const Hashtable& Mconfig() const { return m_config; }
     const Hashtable& GetUser_Base() const { return m_user_base; }
     const Hashtable& GetUser_Achievement() const { return m_user_achievement; }
+
+    // The remote tunables, typed (data/RemoteTunables.h): read again whenever
+    // an answer brings "app_setting" (the login does), defaults before.
+    const RemoteTunables& Tunables() const { return m_tunables; }
 
     // Text of a remote setting; empty when absent (the readers treat absent and
     // empty alike).
@@ -99,6 +104,7 @@ private:
     double m_tSteady = 0;         // the steady clock when "t" arrived
 
     Hashtable m_app_setting;
+    RemoteTunables m_tunables;
     Hashtable m_user;
     Hashtable m_user_base;
     Hashtable m_user_invite;

@@ -11,13 +11,6 @@ namespace cfg {
 class RowReader;
 }
 
-// Keys of "app_setting" whose spelling the shipped document fixes (the code
-// name differs; docs/glossary.md lists them).
-namespace app_setting_key {
-// Drag length in pixels at or below which the hero stops walking.
-inline constexpr const char* kMouseJudgeMinDist = "MouseJupdeMinDist";
-}  // namespace app_setting_key
-
 // One row of "theme": a hero (type 1), a skin of hero r (type 1000 + r) or a talent (type 2001).
 struct SkinData {
     static constexpr const char* kTable = "theme";

@@ -6,6 +6,7 @@
 // entity codes, contiguous levels, …). Used by the config-check tool and tests.
 
 #include "data/ConfigFields.h"
+#include "data/RemoteTunables.h"
 #include "platform/core/Json.h"
 
 #include <string_view>
@@ -19,7 +20,7 @@ bool CheckDocument(const rt::Json& doc, IssueList& issues);
 // a JSON reader would silently merge).
 bool CheckDocumentText(std::string_view text, IssueList& issues);
 
-// Checks the remote settings ("app_setting": key → text) the game reads.
-bool CheckAppSettings(const rt::Json& settings, IssueList& issues);
+// The remote settings ("app_setting") are checked against the list of remote
+// tunables: CheckAppSettings in data/RemoteTunables.h.
 
 }  // namespace cfg

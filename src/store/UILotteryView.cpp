@@ -115,7 +115,7 @@ void UILotteryView::OnDestroy() {
 }
 
 void UILotteryView::InitViewFun() {
-    LotteryMoney = Account().GetApp_setting("LotteryMoney");
+    LotteryMoney = Account().Tunables().lotteryMoney;
     rt::ui::Panel* root = MUIPlane();
     mLotteryCenter = GetGcomp<rt::ui::Panel>(root, "lotteryCenter");
     rt::ui::Panel* center = mLotteryCenter.Get();

@@ -56,7 +56,7 @@ void UISignView::InitViewFun() {
     }
     if (rt::ui::Widget* b = mCloseBtn.Get()) b->onClick.Set([this] { CloseBtnFun(); });
     if (rt::ui::Panel* c = mChectBtn.Get()) {
-        c->setVisible(Account().GetApp_setting("SignIsCheck") == "1");
+        c->setVisible(Account().Tunables().signIsCheck);
         if (rt::ui::Controller* s = GetController(c, "c_state")) s->setSelectedIndex(1);
         c->onClick.Set([this] { ChectBtnFun(); });
     }

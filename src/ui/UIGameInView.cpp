@@ -4,6 +4,7 @@
 #include "ui/UIGameInView.h"
 
 #include "battle/RoleManager.h"
+#include "net/NetAccount.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/Transition.h"
 #include "platform/ui/Widgets.h"
@@ -169,7 +170,8 @@ void UIGameInView::GIT_pauseBtnFun() {
 // ---- end of match ---------------------------------------------------------------------
 
 float UIGameInView::GameEndTime() {
-    return static_cast<float>(RequiredAppSettingInt("GameEndTime", static_cast<int>(kDefaultGameEndTime)));
+    const RemoteTunables& t = NetAccount::CurAccount().CurAccountData.Tunables();
+    return static_cast<float>(RequiredTunable(tunables::Key::gameEndTime, t.gameEndTime));
 }
 
 void UIGameInView::EndGameFun(EventArg) {

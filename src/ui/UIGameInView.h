@@ -41,7 +41,7 @@ public:
     // The joystick keeps this far from the screen edges (mScenSizeScale).
     static constexpr float kTouchMargin = 50.0f;
     // "GameEndTime" when the app settings lack it.
-    static constexpr int kDefaultGameEndTime = 2;
+    static constexpr int kDefaultGameEndTime = tunables::kDefault_gameEndTime;
 
     // ---- UIGameInView.cpp ----
     void OnOpen(const UIViewClass* viewClass) override;

@@ -257,14 +257,9 @@ void UIMainView::SetGcomp_MainBg() {
     };
     collect("BG_1", MB_BG_1List);
     collect("BG_2", MB_BG_2List);
-    std::string sp = Account().GetApp_setting("MainBgSp");
-    auto semi = sp.find(';');
-    float a = 0, b = 0;
-    if (semi != std::string::npos && ParseFloat(std::string_view(sp).substr(0, semi), a) &&
-        ParseFloat(std::string_view(sp).substr(semi + 1), b)) {
-        MB_BG_1Sp = a;
-        MB_BG_2Sp = b;
-    }
+    const RemoteTunables& t = Account().Tunables();
+    MB_BG_1Sp = t.mainBgSp[0];
+    MB_BG_2Sp = t.mainBgSp[1];
 }
 
 void UIMainView::OnUpdate() {
@@ -298,9 +293,7 @@ void UIMainView::MB2_tianfuBtnFun() {
 }
 
 void UIMainView::MC2_PaiHangBtnFun() {
-    int n = 0;
-    std::string t = Account().GetApp_setting("RankList");
-    std::from_chars(t.data(), t.data() + t.size(), n);
+    const int n = Account().Tunables().rankList;
     NetManager::Instance()->Send<calls::RankingGet>(
         [](const CallResult& answer) {
             if (!answer.ok) {

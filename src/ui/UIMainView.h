@@ -62,8 +62,8 @@ public:
     // Rank page 1..5 of a level record id.
     static int RankPage(int recordId);
 
-    float MB_BG_1Sp = 3.0f;
-    float MB_BG_2Sp = 1.0f;
+    float MB_BG_1Sp = tunables::kDefault_mainBgSp[0];
+    float MB_BG_2Sp = tunables::kDefault_mainBgSp[1];
     std::vector<rt::Ref<rt::ui::Widget>> MB_BG_1List;
     std::vector<rt::Ref<rt::ui::Widget>> MB_BG_2List;
     std::vector<std::string> MB1_listData;

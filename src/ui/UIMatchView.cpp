@@ -11,26 +11,15 @@
 
 #include <charconv>
 
-namespace {
-bool ToInt(std::string_view s, int& out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-}  // namespace
-
 bool UIMatchView::ReadMatckTime(int& min, int& max) {
-    const std::string text = NetAccount::CurAccount().CurAccountData.GetApp_setting("MatckTime");
-    const std::size_t colon = text.find(':');
-    int a = 0, b = 0;
-    std::string_view v(text);
-    if (colon == std::string::npos || !ToInt(v.substr(0, colon), a) || !ToInt(v.substr(colon + 1), b) || a < 0 ||
-        b < a) {
-        rt::LogWarn(rt::Cat("应用设置缺失或无效-->>>MatckTime 值:\"", text, "\" 使用默认-->>>", kDefaultMatckMin, ":",
-                            kDefaultMatckMax));
+    const RemoteTunables& t = NetAccount::CurAccount().CurAccountData.Tunables();
+    if (t.Given(tunables::Key::matchTime) != tunables::Given::Read) {
+        rt::LogWarn(rt::Cat("应用设置缺失或无效-->>>MatckTime 值:\"", t.Text(tunables::Key::matchTime), "\" 使用默认-->>>",
+                            kDefaultMatckMin, ":", kDefaultMatckMax));
         return false;
     }
-    min = a;
-    max = b;
+    min = t.matchTime.min;
+    max = t.matchTime.max;
     return true;
 }
 

@@ -21,8 +21,8 @@ struct MatchItemClass {
 class UIMatchView : public UIViewBase {
 public:
     // "MatckTime" when the app settings lack it or it is malformed.
-    static constexpr int kDefaultMatckMin = 1;
-    static constexpr int kDefaultMatckMax = 4;
+    static constexpr int kDefaultMatckMin = tunables::kDefault_matchTime.min;
+    static constexpr int kDefaultMatckMax = tunables::kDefault_matchTime.max;
     // Gap between slots and the second row's offset.
     static constexpr float kSlotGap = 10.0f;
     static constexpr float kSecondRowY = 170.0f;

@@ -1,6 +1,7 @@
 #include "ui/UIResultFailView.h"
 
 #include "frame/EventManager.h"
+#include "net/NetAccount.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/Widgets.h"
 #include "ui/UIManager.h"
@@ -8,7 +9,8 @@
 #include <cmath>
 
 float UIResultFailView::FailCountDown() {
-    return static_cast<float>(RequiredAppSettingInt("FailCountDown", kDefaultFailCountDown));
+    const RemoteTunables& t = NetAccount::CurAccount().CurAccountData.Tunables();
+    return static_cast<float>(RequiredTunable(tunables::Key::failCountDown, t.failCountDown));
 }
 
 void UIResultFailView::OnOpen(const UIViewClass* viewClass) {

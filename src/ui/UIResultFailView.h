@@ -8,7 +8,7 @@
 class UIResultFailView : public UIViewBase {
 public:
     // "FailCountDown" when the app settings lack it or it is malformed.
-    static constexpr int kDefaultFailCountDown = 5;
+    static constexpr int kDefaultFailCountDown = tunables::kDefault_failCountDown;
     static constexpr float kTick = 0.1f;
 
     void OnOpen(const UIViewClass* viewClass) override;

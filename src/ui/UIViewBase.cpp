@@ -56,12 +56,13 @@ const char* RewardAdToast(RewardAdResult r) {
     return "";
 }
 
-int RequiredAppSettingInt(const char* key, int fallback) {
-    const AccountData& a = NetAccount::CurAccount().CurAccountData;
-    int v = fallback;
-    if (a.GetApp_settingInts(key, &v, 1) == 1 && v >= 0) return v;
-    rt::LogWarn(rt::Cat("应用设置缺失或无效-->>>", key, " 值:\"", a.GetApp_setting(key), "\" 使用默认-->>>", fallback));
-    return fallback;
+int RequiredTunable(tunables::Key key, int value) {
+    const RemoteTunables& t = NetAccount::CurAccount().CurAccountData.Tunables();
+    if (t.Given(key) != tunables::Given::Read) {
+        rt::LogWarn(rt::Cat("应用设置缺失或无效-->>>", tunables::kEntries[static_cast<std::size_t>(key)].key, " 值:\"",
+                            t.Text(key), "\" 使用默认-->>>", value));
+    }
+    return value;
 }
 
 std::string EntityIconResource(int code) {
@@ -175,13 +176,14 @@ void UIViewBase::SetReward_item(const std::string& code, rt::ui::Widget* loader)
 
 void UIViewBase::PlaneTweenScaleZeroToOne(rt::ui::Widget* comp) {
     if (!comp) return;
-    std::string t = NetAccount::CurAccount().CurAccountData.GetApp_setting("PlaneTweenTime");
-    if (t.empty()) return;
-    float seconds = 0;
-    if (AccountData::ParseFloats(t, &seconds, 1) != 1) {
-        rt::LogError(rt::Cat("PlaneTweenTime 不是数字-->>>", t));
+    const RemoteTunables& t = NetAccount::CurAccount().CurAccountData.Tunables();
+    const tunables::Given given = t.Given(tunables::Key::planeTweenTime);
+    if (given == tunables::Given::Absent) return;
+    if (given == tunables::Given::Bad) {
+        rt::LogError(rt::Cat("PlaneTweenTime 不是数字-->>>", t.Text(tunables::Key::planeTweenTime)));
         return;
     }
+    const float seconds = t.planeTweenTime;
     comp->setPivot(0.5f, 0.5f);
     comp->setScale(0.0f, 0.0f);
     rt::ui::Stage::Get().TweenScale(comp, {1.0f, 1.0f}, seconds);

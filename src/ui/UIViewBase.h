@@ -3,6 +3,7 @@
 // layout adaptation of the root component, dialog scale-in, reward and price
 // icons from entity codes, and the rewarded-video result check.
 
+#include "data/RemoteTunables.h"
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Package.h"
@@ -28,9 +29,10 @@ RewardAdResult CheckRewardVideoAd(const std::string& text);
 // The toast for a result; empty for Watched and Ignored.
 const char* RewardAdToast(RewardAdResult r);
 
-// A whole-number remote setting a screen cannot do without: a missing or
-// malformed value gives `fallback`, with one log line naming the key.
-int RequiredAppSettingInt(const char* key, int fallback);
+// A remote tunable a screen cannot do without, as read at the login: when the
+// settings did not give it (absent, malformed, out of range), one log line
+// naming the key, its text and the default it keeps.
+int RequiredTunable(tunables::Key key, int value);
 
 // The icon resource (package "skin") of an entity code: coins, diamonds, or the
 // skin, item or reward-box record's icon. Empty for codes outside the table or

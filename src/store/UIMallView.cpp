@@ -98,7 +98,7 @@ void UIMallView::InitViewFun() {
                        [] { UIManager::Instance()->ShowViewUI(UIViewType::UITalentView, nullptr); },
                        [] { UIManager::Instance()->ShowText("已在当前页"); }});
     DataManager* dm = DataManager::Instance();
-    ML_MB_list_List = dm ? dm->GetMallProductConfigListByMallId(3) : std::vector<MallProductConfig>{};
+    mShelfProducts = dm ? dm->GetMallProductConfigListByMallId(3) : std::vector<MallProductConfig>{};
     UpdateMallData();
     if (rt::ui::List* list = mMallList.Get()) {
         list->itemRenderer = [this](int, rt::ui::Widget* item) {
@@ -140,7 +140,7 @@ void UIMallView::Update_AllMallFun() {
     mShelfList = GetGcomp<rt::ui::List>(GetGcomp<rt::ui::Panel>(item, "MallBottom"), "list");
     if (rt::ui::List* l = mShelfList.Get()) {
         l->itemRenderer = [this](int i, rt::ui::Widget* w) { DrawShelf(i, w); };
-        l->setNumItems(static_cast<int>(ML_MB_list_List.size()));
+        l->setNumItems(static_cast<int>(mShelfProducts.size()));
         l->RefreshVirtualList();
     }
 }
@@ -202,8 +202,8 @@ void UIMallView::DrawOffer(int index, rt::ui::Widget* w) {
 
 void UIMallView::DrawShelf(int index, rt::ui::Widget* w) {
     auto* item = dynamic_cast<rt::ui::Panel*>(w);
-    if (!item || index < 0 || static_cast<size_t>(index) >= ML_MB_list_List.size()) return;
-    const MallProductConfig& product = ML_MB_list_List[static_cast<size_t>(index)];
+    if (!item || index < 0 || static_cast<size_t>(index) >= mShelfProducts.size()) return;
+    const MallProductConfig& product = mShelfProducts[static_cast<size_t>(index)];
     const int page = static_cast<int>(Tool::ToNumber(product.icon, -1));
     if (rt::ui::Controller* c = GetController(item, "c_state"); c && page >= 0 && page < c->pageCount())
         c->setSelectedIndex(page);

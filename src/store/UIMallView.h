@@ -44,7 +44,7 @@ public:
 
     std::vector<int> Mall_Suipian_ProductsList;
     std::map<int, int> Mall_buyedDic;
-    std::vector<MallProductConfig> ML_MB_list_List;
+    std::vector<MallProductConfig> mShelfProducts;
     int RewardVideo_mallId = 0;
     std::string RewardVideo_consume_entities;
     bool mBusy = false;  // a purchase or refresh is on its way

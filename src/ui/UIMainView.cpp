@@ -18,6 +18,17 @@
 namespace {
 const AccountData& Account() { return NetAccount::CurAccount().CurAccountData; }
 
+// The lobby package's button names (input scripts tap them by these names);
+// each button's handler is named by what it does.
+namespace button {
+constexpr const char* kProfile = "UserDataBtn";
+constexpr const char* kLottery = "ChouJiangBtn";
+constexpr const char* kSignIn = "SignBtn";
+constexpr const char* kAchievements = "ChengJiuBtn";
+constexpr const char* kStartMatch = "GameStartBtn";
+constexpr const char* kLeaderboard = "PaiHangBtn";
+}  // namespace button
+
 // Where the hero stands inside "CameraIcon" (graph units, y up) and how big.
 lobby::HeroModel::Framing LobbyFraming(const rt::ui::Graph* graph) {
     lobby::HeroModel::Framing f;
@@ -120,7 +131,7 @@ void UIMainView::SetGcomp_MainTopBox() {
     if (rt::ui::Widget* w = GetGcomp(box, "RoleBarText"))
         w->setText(std::to_string(static_cast<long long>(std::floor(p))) + "%");
     lobby::ShowMoney(GetGcomp(box, "RoleJinBi"), GetGcomp(box, "RoleZuanShi"));
-    if (rt::ui::Widget* b = GetGcomp(box, "UserDataBtn")) b->onClick.Set([this] { MT_UserDataBtnFun(); });
+    if (rt::ui::Widget* b = GetGcomp(box, button::kProfile)) b->onClick.Set([this] { OpenProfile(); });
 }
 
 void UIMainView::SetGcomp_MainRight() {
@@ -135,8 +146,8 @@ void UIMainView::SetGcomp_MainRight() {
 
 void UIMainView::SetGcomp_MainLeft() {
     rt::ui::Panel* left = mMainLeft.Get();
-    if (rt::ui::Widget* b = GetGcomp(left, "ChouJiangBtn")) b->onClick.Set([this] { ML_ChouJiangBtnFun(); });
-    if (rt::ui::Widget* b = GetGcomp(left, "SignBtn")) b->onClick.Set([this] { ML_SignBtnFun(); });
+    if (rt::ui::Widget* b = GetGcomp(left, button::kLottery)) b->onClick.Set([this] { OpenLottery(); });
+    if (rt::ui::Widget* b = GetGcomp(left, button::kSignIn)) b->onClick.Set([this] { OpenSignIn(); });
 }
 
 // ---- hero and skills ----------------------------------------------------------------
@@ -189,9 +200,9 @@ void UIMainView::SetGcomp_MainCenter_1() {
 
 void UIMainView::SetGcomp_MainCenter_2() {
     rt::ui::Panel* c2 = mMainCenter_2.Get();
-    if (rt::ui::Widget* b = GetGcomp(c2, "ChengJiuBtn")) b->onClick.Set([this] { MC2_ChengJiuBtnFun(); });
-    if (rt::ui::Widget* b = GetGcomp(c2, "GameStartBtn")) b->onClick.Set([this] { MC2_GameStartBtnFun(); });
-    if (rt::ui::Widget* b = GetGcomp(c2, "PaiHangBtn")) b->onClick.Set([this] { MC2_PaiHangBtnFun(); });
+    if (rt::ui::Widget* b = GetGcomp(c2, button::kAchievements)) b->onClick.Set([this] { OpenAchievements(); });
+    if (rt::ui::Widget* b = GetGcomp(c2, button::kStartMatch)) b->onClick.Set([this] { StartMatch(); });
+    if (rt::ui::Widget* b = GetGcomp(c2, button::kLeaderboard)) b->onClick.Set([this] { OpenLeaderboard(); });
 }
 
 // ---- timed box slots -------------------------------------------------------------------
@@ -200,33 +211,33 @@ void UIMainView::SetGcomp_MainBottom_1() {
     std::vector<std::string>& boxes = NetAccount::CurAccount().CurAccountData.GetUser_boxList();
     while (boxes.size() < 4) boxes.emplace_back();
     if (boxes.size() > 4) boxes.resize(4);
-    MB1_listData = boxes;
+    mBoxSlotEntries = boxes;
     auto* list = GetGcomp<rt::ui::List>(mMainBottom_1.Get(), "list");
-    mMB1_list = list;
+    mBoxSlotList = list;
     if (!list) return;
-    list->itemRenderer = [this](int index, rt::ui::Widget* item) { MB1_list_Render(index, item); };
+    list->itemRenderer = [this](int index, rt::ui::Widget* item) { RenderBoxSlot(index, item); };
     if (list->numItems() == 4) {
-        for (int i = 0; i < 4; ++i) MB1_list_Render(i, list->GetItem(i));
+        for (int i = 0; i < 4; ++i) RenderBoxSlot(i, list->GetItem(i));
     } else {
         list->setNumItems(4);
     }
 }
 
-void UIMainView::MB1_list_Render(int index, rt::ui::Widget* item) {
-    if (index < 0 || index >= 4 || index >= static_cast<int>(MB1_listData.size())) return;
+void UIMainView::RenderBoxSlot(int index, rt::ui::Widget* item) {
+    if (index < 0 || index >= 4 || index >= static_cast<int>(mBoxSlotEntries.size())) return;
     mSlots[static_cast<std::size_t>(index)].Render(
-        *this, item, MB1_listData[static_cast<std::size_t>(index)], Account().ServerNow(),
-        [this](const std::string& e) { MB1_list_ItemBtnFun(e); },
-        [this](const std::string& e) { MB1_list_AdItemBtnFun(e); });
+        *this, item, mBoxSlotEntries[static_cast<std::size_t>(index)], Account().ServerNow(),
+        [this](const std::string& e) { OpenBoxSlot(e); },
+        [this](const std::string& e) { OpenBoxSlotEarly(e); });
 }
 
-void UIMainView::MB1_list_ItemBtnFun(const std::string& entry) {
+void UIMainView::OpenBoxSlot(const std::string& entry) {
     UIViewClass record;
     record.DataStr = entry;
     UIManager::Instance()->OpenPopView(UIViewType::UIBoxGetView, &record);
 }
 
-void UIMainView::MB1_list_AdItemBtnFun(const std::string& entry) {
+void UIMainView::OpenBoxSlotEarly(const std::string& entry) {
     RewardVideo_ItemStr = entry;
     ShowRewardVideoAd();
 }
@@ -242,8 +253,8 @@ void UIMainView::ShowRewardVideoAdCallBack(const std::string& text) {
 
 void UIMainView::SetGcomp_MainBottom_2() {
     lobby::BindTabBar(*this, mMainBottom_2.Get(), 1,
-                      {[this] { MB2_pifuBtnFun(); }, [this] { MB2_shouYeBtnFun(); }, [this] { MB2_tianfuBtnFun(); },
-                       [this] { MB2_shangDianBtnFun(); }});
+                      {[this] { OpenShop(); }, [this] { StayOnLobby(); }, [this] { OpenTalents(); },
+                       [this] { OpenMall(); }});
 }
 
 void UIMainView::SetGcomp_MainBg() {
@@ -279,20 +290,20 @@ void UIMainView::OnUpdate() {
 
 // ---- buttons -----------------------------------------------------------------------------
 
-void UIMainView::MT_UserDataBtnFun() { UIManager::Instance()->OpenPopView(UIViewType::UIUserDataView); }
-void UIMainView::ML_ChouJiangBtnFun() { UIManager::Instance()->OpenPopView(UIViewType::UILotteryView); }
-void UIMainView::ML_SignBtnFun() { UIManager::Instance()->OpenPopView(UIViewType::UISignView); }
-void UIMainView::MC2_ChengJiuBtnFun() { UIManager::Instance()->OpenPopView(UIViewType::UIChenJiusView); }
-void UIMainView::MB2_pifuBtnFun() { UIManager::Instance()->ShowViewUI(UIViewType::UIShopView, nullptr); }
-void UIMainView::MB2_shouYeBtnFun() { UIManager::Instance()->ShowText("已在当前页"); }
-void UIMainView::MB2_shangDianBtnFun() { UIManager::Instance()->ShowViewUI(UIViewType::UIMallView, nullptr); }
+void UIMainView::OpenProfile() { UIManager::Instance()->OpenPopView(UIViewType::UIUserDataView); }
+void UIMainView::OpenLottery() { UIManager::Instance()->OpenPopView(UIViewType::UILotteryView); }
+void UIMainView::OpenSignIn() { UIManager::Instance()->OpenPopView(UIViewType::UISignView); }
+void UIMainView::OpenAchievements() { UIManager::Instance()->OpenPopView(UIViewType::UIChenJiusView); }
+void UIMainView::OpenShop() { UIManager::Instance()->ShowViewUI(UIViewType::UIShopView, nullptr); }
+void UIMainView::StayOnLobby() { UIManager::Instance()->ShowText("已在当前页"); }
+void UIMainView::OpenMall() { UIManager::Instance()->ShowViewUI(UIViewType::UIMallView, nullptr); }
 
-void UIMainView::MB2_tianfuBtnFun() {
+void UIMainView::OpenTalents() {
     if (rt::ui::Controller* c = GetController(mMainBottom_2.Get(), "btn_state")) c->setSelectedIndex(1);
     UIManager::Instance()->ShowViewUI(UIViewType::UITalentView, nullptr);
 }
 
-void UIMainView::MC2_PaiHangBtnFun() {
+void UIMainView::OpenLeaderboard() {
     const int n = Account().Tunables().rankList;
     NetManager::Instance()->Send<calls::RankingGet>(
         [](const CallResult& answer) {
@@ -307,7 +318,7 @@ void UIMainView::MC2_PaiHangBtnFun() {
         "level", n);
 }
 
-void UIMainView::MC2_GameStartBtnFun() {
+void UIMainView::StartMatch() {
     // The backend's game start, its play id kept, then the match (one start at a time).
     MatchStart::GameStart();
 }

@@ -35,22 +35,22 @@ public:
     void SetGcomp_MainBottom_1();
     void SetGcomp_MainBottom_2();
     void SetGcomp_MainBg();
-    // Renders slot `index` of MB1_listData into its list item.
-    void MB1_list_Render(int index, rt::ui::Widget* item);
+    // Renders slot `index` of mBoxSlotEntries into its list item.
+    void RenderBoxSlot(int index, rt::ui::Widget* item);
 
     // Buttons.
-    void MT_UserDataBtnFun();
-    void ML_ChouJiangBtnFun();
-    void ML_SignBtnFun();
-    void MC2_ChengJiuBtnFun();
-    void MC2_PaiHangBtnFun();
-    void MC2_GameStartBtnFun();
-    void MB2_pifuBtnFun();
-    void MB2_shouYeBtnFun();
-    void MB2_tianfuBtnFun();
-    void MB2_shangDianBtnFun();
-    void MB1_list_ItemBtnFun(const std::string& entry);
-    void MB1_list_AdItemBtnFun(const std::string& entry);
+    void OpenProfile();
+    void OpenLottery();
+    void OpenSignIn();
+    void OpenAchievements();
+    void OpenLeaderboard();
+    void StartMatch();
+    void OpenShop();
+    void StayOnLobby();
+    void OpenTalents();
+    void OpenMall();
+    void OpenBoxSlot(const std::string& entry);
+    void OpenBoxSlotEarly(const std::string& entry);
     void ShowRewardVideoAdCallBack(const std::string& text) override;
 
     // The skin shown for the equipped hero: its equipped skin, or its first
@@ -66,13 +66,13 @@ public:
     float MB_BG_2Sp = tunables::kDefault_mainBgSp[1];
     std::vector<rt::Ref<rt::ui::Widget>> MB_BG_1List;
     std::vector<rt::Ref<rt::ui::Widget>> MB_BG_2List;
-    std::vector<std::string> MB1_listData;
+    std::vector<std::string> mBoxSlotEntries;
     std::string RewardVideo_ItemStr;
     lobby::HeroModel mHeroModel;
 
     rt::Ref<rt::ui::Panel> mMainBg, mMainTopBox, mMainCenter, mMainCenter_1, mMainCenter_2, mMainRight, mMainLeft,
         mMainBottom_1, mMainBottom_2;
-    rt::Ref<rt::ui::List> mMB1_list;
+    rt::Ref<rt::ui::List> mBoxSlotList;
 
 private:
     std::array<UIBoxSlot, 4> mSlots;

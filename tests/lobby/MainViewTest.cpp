@@ -24,7 +24,7 @@ int Page(rt::ui::Panel* p, const char* controller) {
     return c ? c->selectedIndex() : -1;
 }
 
-rt::ui::Panel* Slot(UIMainView* v, int i) { return dynamic_cast<rt::ui::Panel*>(v->mMB1_list->GetItem(i)); }
+rt::ui::Panel* Slot(UIMainView* v, int i) { return dynamic_cast<rt::ui::Panel*>(v->mBoxSlotList->GetItem(i)); }
 
 TEST_F(LobbyTest, LobbyShowsTheLoginAnswer) {
     // Level records: 100 experience for level 1; level 7 is the second tier's
@@ -91,7 +91,7 @@ TEST_F(LobbyTest, BoxSlotsShowFourEntriesWithCountdownsAndEmptySlots) {
             "],[3," + t + "],[4," + t + "],[1," + t + "]]");
     auto* v = OpenPage<UIMainView>(UIViewType::UIMainView);
     ASSERT_NE(v, nullptr);
-    ASSERT_EQ(v->MB1_listData.size(), 4u);
+    ASSERT_EQ(v->mBoxSlotEntries.size(), 4u);
     EXPECT_EQ(Page(Slot(v, 0), "C_state"), 0) << "open_time just passed: ready at once";
     EXPECT_TRUE(Slot(v, 0)->GetTransition("ItemIconAni")->playing());
     EXPECT_EQ(Page(Slot(v, 1), "C_state"), 1);

@@ -28,7 +28,7 @@ protected:
     UIMainView* Lobby() { return dynamic_cast<UIMainView*>(manager->mCurView.Get()); }
     rt::ui::Panel* Slot(int i) {
         UIMainView* v = Lobby();
-        rt::ui::List* l = v ? v->mMB1_list.Get() : nullptr;
+        rt::ui::List* l = v ? v->mBoxSlotList.Get() : nullptr;
         return l ? dynamic_cast<rt::ui::Panel*>(l->GetItem(i)) : nullptr;
     }
     const std::string& Entry(int i) { return Snapshot().GetUser_boxList()[static_cast<size_t>(i)]; }

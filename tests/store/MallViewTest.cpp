@@ -165,8 +165,8 @@ TEST_F(Mall, TheFragmentOfferShowsItsIconsAndRefreshesOnceADay) {
 TEST_F(Mall, AShelfItemOnAPageBeyondTheProductsShowsButDoesNothing) {
     UIMallView* v = OpenMall();
     ASSERT_NE(v, nullptr);
-    ASSERT_FALSE(v->ML_MB_list_List.empty());
-    v->ML_MB_list_List[0].icon = "3";
+    ASSERT_FALSE(v->mShelfProducts.empty());
+    v->mShelfProducts[0].icon = "3";
     v->Update_AllMallFun();
     rt::ui::Panel* shelf = ListItem(v->mShelfList.Get(), 0);
     EXPECT_EQ(Page(shelf, "c_state"), 3);

@@ -1,12 +1,14 @@
 #include "battle/HitRules.h"
 
+#include "battle/HeroDefinition.h"
+
 #include <cmath>
 
 const char* EnumName(RoleSkillType t) {
-    static const char* const kNames[kRoleSkillTypeCount] = {
-        "behit",          "behit_fly",      "Kalto_skill_1",  "Kalto_skill_2",  "Kalto_skill_3",  "Tevrin_skill_1",
-        "Tevrin_skill_2", "Tevrin_skill_3", "Misola_skill_1", "Misola_skill_2", "Misola_skill_3", "Garrak_skill_1",
-        "Garrak_skill_2", "Garrak_skill_3", "Ombrel_skill_1", "Ombrel_skill_2", "Ombrel_skill_3"};
+#define ARENA_HERO_SKILL_NAMES(Hero) #Hero "_skill_1", #Hero "_skill_2", #Hero "_skill_3",
+    static const char* const kNames[kRoleSkillTypeCount] = {"behit", "behit_fly",
+                                                            ARENA_HEROES(ARENA_HERO_SKILL_NAMES)};
+#undef ARENA_HERO_SKILL_NAMES
     const int i = static_cast<int>(t);
     return i >= 0 && i < kRoleSkillTypeCount ? kNames[i] : "?";
 }
@@ -46,27 +48,12 @@ int HitDamage(float atk, float defend, float minPro, std::span<const float> adds
 }
 
 const HitReaction& HitReactionOf(RoleSkillType kind) {
-    using M = HitMotion;
-    static const HitReaction kTable[kRoleSkillTypeCount] = {
-        {M::stun, ""},                        // behit (only an idle or walking victim is stunned)
-        {M::none, ""},                        // behit_fly
-        {M::knockUp, "Kalto_skill_behitFx"},  // Kalto_skill_1
-        {M::stun, "Kalto_skill_behitFx"},     // Kalto_skill_2
-        {M::knockUp, "Kalto_skill_behitFx"},  // Kalto_skill_3
-        {M::none, "Tevrin_skill_behitFx"},    // Tevrin_skill_1
-        {M::none, "Tevrin_skill_behitFx"},    // Tevrin_skill_2
-        {M::stun, "Tevrin_skill_behitFx"},    // Tevrin_skill_3
-        {M::none, "Misola_skill_behitFx"},    // Misola_skill_1
-        {M::stun, "Misola_skill_behitFx"},    // Misola_skill_2
-        {M::knockUp, "Misola_skill_behitFx"}, // Misola_skill_3
-        {M::knockUp, "Garrak_skill_behitFx"}, // Garrak_skill_1
-        {M::stun, "Garrak_skill_behitFx"},    // Garrak_skill_2
-        {M::knockUp, "Garrak_skill_behitFx"}, // Garrak_skill_3
-        {M::knockUp, "Ombrel_skill_behitFx"}, // Ombrel_skill_1
-        {M::stun, "Ombrel_skill_behitFx"},    // Ombrel_skill_2
-        {M::knockUp, "Ombrel_skill_behitFx"}, // Ombrel_skill_3
-    };
+    static const HitReaction kBehit{HitMotion::stun, ""};  // only an idle or walking victim is stunned
     static const HitReaction kNothing{};
-    const int i = static_cast<int>(kind);
-    return i >= 0 && i < kRoleSkillTypeCount ? kTable[i] : kNothing;
+    if (kind == RoleSkillType::behit) return kBehit;
+    RoleKingType hero{};
+    int n = 0;
+    if (!HeroOfSkillKind(kind, hero, n)) return kNothing;  // behit_fly, or below the enum
+    const HeroDefinition* def = HeroDefinitionOf(hero);
+    return def ? def->skillHits[static_cast<std::size_t>(n - 1)] : kNothing;
 }

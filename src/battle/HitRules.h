@@ -42,6 +42,8 @@ struct HitReaction {
 };
 
 // The reaction of a kind of hit. behit stuns without an effect; behit_fly and
-// any value outside the enum react with nothing; each hero-skill kind shows
-// its hero's hit effect and moves the victim as the table in the .cpp says.
+// any value below the heroes' kinds react with nothing; each hero-skill kind
+// shows its hero's hit effect and moves the victim as the hero's definition
+// says (battle/HeroDefinition.h); a kind of a hero with no definition
+// registered reacts with nothing.
 const HitReaction& HitReactionOf(RoleSkillType kind);

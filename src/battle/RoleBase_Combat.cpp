@@ -1,3 +1,4 @@
+#include "battle/HeroDefinition.h"
 #include "battle/HitRules.h"
 #include "battle/RoleBase.h"
 
@@ -41,9 +42,6 @@ void AppendVec(std::string& out, const glm::vec3& v) {
                   static_cast<double>(v.z));
     out.append(buf);
 }
-
-// Death clips by hero, in RoleKingType order.
-const std::string kDieClips[] = {"kaltodie", "tevrindie", "misoladie", "garrakdie", "ombreldie"};
 
 }  // namespace
 
@@ -303,7 +301,7 @@ void RoleBase::DieBeHitEndEvent() {
 }
 
 void RoleBase::RoleDieSound() {
-    const int i = static_cast<int>(RoleKing());
-    if (i < 0 || i >= kRoleKingCount) return;
-    if (SoundManager* s = SoundManager::Instance()) s->PlaySound(kDieClips[i], true);
+    const HeroDefinition* hero = HeroDefinitionOf(RoleKing());
+    if (!hero || hero->sounds.die.empty()) return;
+    if (SoundManager* s = SoundManager::Instance()) s->PlaySound(hero->sounds.die, true);
 }

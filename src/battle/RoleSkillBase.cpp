@@ -54,9 +54,9 @@ std::unique_ptr<RoleSkillBase> RoleSkillBase::Make(RoleSkillType type) {
 }
 
 int RoleSkillBase::SlotOf(RoleSkillType type) {
-    const int v = static_cast<int>(type);
-    if (v < static_cast<int>(RoleSkillType::Kalto_skill_1) || v >= kRoleSkillTypeCount) return -1;
-    return (v - static_cast<int>(RoleSkillType::Kalto_skill_1)) % 3;
+    RoleKingType hero{};
+    int n = 0;
+    return HeroOfSkillKind(type, hero, n) ? n - 1 : -1;
 }
 
 // ---- set-up --------------------------------------------------------------------

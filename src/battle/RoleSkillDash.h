@@ -18,7 +18,7 @@
 //         RoleSkillType DashKind() const override { return RoleSkillType::Kalto_skill_1; }
 //         const char* FxTemplate() const override { return "Kalto_skill_oneFx"; }
 //         RoleSkillFx* AttachFx(rt::SceneObject& fx) override { return RoleSkillFx::Attach<Kalto_skill_one_Fx>(fx); }
-//         const std::string& DashSound() const override { return SoundType::mKalto_skill_1; }
+//         const std::string& DashSound() const override { return KaltoHero().sounds.skill1; }
 //     };
 // DashStarted runs at the end of the start, for what one hero adds (Kalto's
 // camera delay).

@@ -11,7 +11,9 @@ std::string NameOf(int v, const char* const (&names)[N]) {
 }  // namespace
 
 std::string EnumName(RoleKingType v) {
-    static const char* const names[] = {"Kalto", "Tevrin", "Misola", "Garrak", "Ombrel"};
+#define ARENA_HERO_NAME(Hero) #Hero,
+    static const char* const names[] = {ARENA_HEROES(ARENA_HERO_NAME)};
+#undef ARENA_HERO_NAME
     return NameOf(static_cast<int>(v), names);
 }
 

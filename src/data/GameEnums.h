@@ -2,9 +2,16 @@
 // Enums that the configuration tables are keyed by. They live here, below the
 // battle code, because the table lookups take them and log their member names.
 
+#include "data/HeroList.h"
+
 #include <string>
 
-enum class RoleKingType { Kalto = 0, Tevrin = 1, Misola = 2, Garrak = 3, Ombrel = 4 };
+// The heroes (data/HeroList.h), numbered from 0 in the list's order.
+enum class RoleKingType {
+#define ARENA_HERO_KIND(Hero) Hero,
+    ARENA_HEROES(ARENA_HERO_KIND)
+#undef ARENA_HERO_KIND
+};
 
 enum class PropsType { None = 0, Hp = 1, Defend = 2, SpAdd = 3, FlyKnife = 4, Exp = 5, Exp_Big = 6, Gold = 7 };
 
@@ -27,4 +34,6 @@ std::string EnumName(PropsType v);
 std::string EnumName(TalentType v);
 std::string EnumName(RoguelikeType v);
 
-inline constexpr int kRoleKingCount = 5;
+#define ARENA_HERO_COUNT(Hero) +1
+inline constexpr int kRoleKingCount = 0 ARENA_HEROES(ARENA_HERO_COUNT);
+#undef ARENA_HERO_COUNT

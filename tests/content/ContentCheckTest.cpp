@@ -6,6 +6,7 @@
 
 #include "app/Boot.h"
 #include "app/Components.h"
+#include "battle/HeroDefinition.h"
 #include "frame/PoolManager.h"
 #include "frame/ResourcesManager.h"
 #include "frame/SoundType.h"
@@ -530,14 +531,13 @@ TEST_F(ContentCheck, TemplateRootsCarryNoGameBehaviour) {
 TEST_F(ContentCheck, EveryClipTheGameNamesHasARecipeAndWasMade) {
     std::vector<std::string> clips = {
         SoundType::mMain_BGM,       SoundType::mGet_Grod,       SoundType::mGet_Blood,      SoundType::mWin,
-        SoundType::mLoss,           SoundType::mRoleRun,        SoundType::skillMan,        SoundType::mMisola_skill_1,
-        SoundType::mMisola_skill_2, SoundType::mMisola_skill_3_1, SoundType::mMisola_skill_3_2, SoundType::mMisola_die,
-        SoundType::mOmbrel_skill_1, SoundType::mOmbrel_skill_2, SoundType::mOmbrel_skill_3_1, SoundType::mOmbrel_skill_3_2,
-        SoundType::mOmbrel_die,     SoundType::mTevrin_skill_1, SoundType::mTevrin_skill_2, SoundType::mTevrin_skill_3,
-        SoundType::mTevrin_die,     SoundType::mGarrak_skill_1, SoundType::mGarrak_skill_2, SoundType::mGarrak_skill_3,
-        SoundType::mGarrak_die,     SoundType::mKalto_skill_1,  SoundType::mKalto_skill_2,  SoundType::mKalto_skill_3,
-        SoundType::mKalto_die,
+        SoundType::mLoss,           SoundType::mRoleRun,        SoundType::skillMan,
     };
+    // Every hero's own clips, from its definition.
+    EXPECT_EQ(HeroDefinitions().size(), static_cast<std::size_t>(kRoleKingCount));
+    for (const HeroDefinition* hero : HeroDefinitions()) {
+        for (const std::string& c : hero->sounds.All()) clips.push_back(c);
+    }
     for (int n = 1; n <= 6; ++n) clips.push_back(SoundType::rolekill + std::to_string(n));
     // Template players name clips too.
     for (const auto& [name, t] : res->AllPrefabsDic) {

@@ -1,6 +1,7 @@
 #include "battle/SkillsFixture.h"
 
 #include "battle/RoleSkillFx.h"
+#include "heroes/Ombrel/OmbrelHero.h"
 #include "heroes/Ombrel/Ombrel_skill_one.h"
 #include "frame/SoundManager.h"
 #include "frame/SoundType.h"
@@ -96,7 +97,7 @@ TEST_F(OmbrelTest, WaypointDashVisitsThePointsInChildOrderAndEndsThroughTheFollo
         if (states.empty() || states.back() != hero->MRoleType()) states.push_back(hero->MRoleType());
     }
     EXPECT_EQ(reached, 3u) << "each waypoint reached, in child order";
-    rt::AudioSource* sound = SoundManager::Instance()->Player(SoundType::mOmbrel_skill_1);
+    rt::AudioSource* sound = SoundManager::Instance()->Player(OmbrelHero().sounds.skill1);
     ASSERT_NE(sound, nullptr);
     EXPECT_EQ(sound->playCount(), 3) << "the skill-one sound at each leg";
     const std::vector<RoleStateType> expected = {RoleStateType::atk_1, RoleStateType::atk_1_1, RoleStateType::idle};

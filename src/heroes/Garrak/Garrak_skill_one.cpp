@@ -5,6 +5,7 @@
 #include "frame/PoolManager.h"
 #include "frame/SoundManager.h"
 #include "frame/SoundType.h"
+#include "heroes/Garrak/GarrakHero.h"
 #include "heroes/Garrak/Garrak_skill_one_Fx.h"
 
 void Garrak_skill_one::InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) {
@@ -30,7 +31,7 @@ void Garrak_skill_one::Skill_start() {
         m_skillFx_CS->SetSkillFx(role, mSkillConfig, RoleSkillType::Garrak_skill_1);
     }
     mMoveLayerMask = DashRoadMask();
-    SoundManager::Instance()->PlaySound(SoundType::mGarrak_skill_1, role->MIsMainRole());
+    SoundManager::Instance()->PlaySound(GarrakHero().sounds.skill1, role->MIsMainRole());
     if (role->MIsMainRole()) {
         if (CameraManager* cam = CameraManager::Instance()) cam->SetCameraDelay();
     }

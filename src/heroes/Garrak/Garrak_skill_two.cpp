@@ -4,6 +4,7 @@
 #include "frame/PoolManager.h"
 #include "frame/SoundManager.h"
 #include "frame/SoundType.h"
+#include "heroes/Garrak/GarrakHero.h"
 #include "heroes/Garrak/Garrak_skill_two_Fx.h"
 
 void Garrak_skill_two::InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) {
@@ -29,7 +30,7 @@ void Garrak_skill_two::Skill_start() {
 void Garrak_skill_two::Skill_startIng() {
     RoleBase* role = Role();
     if (!mSkillIsStart || !role || mSkillFx) return;
-    SoundManager::Instance()->PlaySound(SoundType::mGarrak_skill_2, role->MIsMainRole());
+    SoundManager::Instance()->PlaySound(GarrakHero().sounds.skill2, role->MIsMainRole());
     rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Garrak_skill_twoFx", true);
     if (!fx) return;
     role->SetSkillFxPoint(fx, role->MSkillTwoPoint(), "", true);

@@ -4,6 +4,7 @@
 #include "frame/PoolManager.h"
 #include "frame/SoundManager.h"
 #include "frame/SoundType.h"
+#include "heroes/Kalto/KaltoHero.h"
 #include "heroes/Kalto/Kalto_skill_three_Fx.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
@@ -47,7 +48,7 @@ void Kalto_skill_three::Skill_start() {
         whirl->transform().SetParent(&anchor->transform(), true);
         mSkilll_Three_1 = whirl;
     }
-    SoundManager::Instance()->PlaySound(SoundType::mKalto_skill_3, role->MIsMainRole());
+    SoundManager::Instance()->PlaySound(KaltoHero().sounds.skill3, role->MIsMainRole());
     if (role->MIsMainRole()) SteerStart();
 }
 

@@ -4,6 +4,7 @@
 #include "frame/PoolManager.h"
 #include "frame/SoundManager.h"
 #include "frame/SoundType.h"
+#include "heroes/Kalto/KaltoHero.h"
 #include "heroes/Kalto/Kalto_skill_two_Fx.h"
 
 void Kalto_skill_two::InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) {
@@ -20,5 +21,5 @@ void Kalto_skill_two::Skill_start() {
         RoleSkillFx::Attach<Kalto_skill_two_Fx>(*fx)->SetSkillFx(role, mSkillConfig, RoleSkillType::Kalto_skill_2,
                                                                   true);
     }
-    SoundManager::Instance()->PlaySound(SoundType::mKalto_skill_2, role->MIsMainRole());
+    SoundManager::Instance()->PlaySound(KaltoHero().sounds.skill2, role->MIsMainRole());
 }

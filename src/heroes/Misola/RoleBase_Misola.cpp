@@ -2,6 +2,7 @@
 
 #include "frame/SoundManager.h"
 #include "frame/SoundType.h"
+#include "heroes/Misola/MisolaHero.h"
 #include "heroes/Misola/Misola_skill_one.h"
 #include "heroes/Misola/Misola_skill_three.h"
 #include "heroes/Misola/Misola_skill_two.h"
@@ -95,7 +96,7 @@ void RoleBase_Misola::Skill_three_StartEvent() {
     mRoleIsMove = false;
     SetAniSpeed(mSkillConfig_three, 0);
     if (mIsMainRole && mRoleSkill_three->MSkillIsStart()) {
-        SoundManager::Instance()->SetSound(SoundType::mMisola_skill_3_1, 1.0f, false);
+        SoundManager::Instance()->SetSound(MisolaHero().sounds.skill3, 1.0f, false);
     }
 }
 

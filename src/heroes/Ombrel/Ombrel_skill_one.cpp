@@ -6,6 +6,7 @@
 #include "frame/PoolManager.h"
 #include "frame/SoundManager.h"
 #include "frame/SoundType.h"
+#include "heroes/Ombrel/OmbrelHero.h"
 #include "heroes/Ombrel/Ombrel_skill_one_Fx.h"
 #include "platform/render/Render.h"
 
@@ -44,7 +45,7 @@ void Ombrel_skill_one::Skill_start() {
 void Ombrel_skill_one::MovePoint(bool particlesOn) {
     RoleBase* role = Role();
     if (!role) return;
-    SoundManager::Instance()->PlaySound(SoundType::mOmbrel_skill_1, role->MIsMainRole());
+    SoundManager::Instance()->PlaySound(OmbrelHero().sounds.skill1, role->MIsMainRole());
     mMoveAimPos = mRoleSkillMovePos[static_cast<std::size_t>(mMoveIndex)];
     const glm::vec3 at = role->transform().position();
     role->transform().LookAt(glm::vec3(mMoveAimPos.x, at.y, mMoveAimPos.z));

@@ -5,6 +5,7 @@
 #include "frame/PoolManager.h"
 #include "frame/SoundManager.h"
 #include "frame/SoundType.h"
+#include "heroes/Ombrel/OmbrelHero.h"
 #include "heroes/Ombrel/Ombrel_skill_two_Fx_1.h"
 
 void Ombrel_skill_two::InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) {
@@ -27,7 +28,7 @@ void Ombrel_skill_two::Skill_start() {
         m_skillFx_CS->SetSkillFx(role, mSkillConfig, RoleSkillType::Ombrel_skill_2);
     }
     mMoveLayerMask = DashRoadMask();
-    SoundManager::Instance()->PlaySound(SoundType::mOmbrel_skill_2, role->MIsMainRole());
+    SoundManager::Instance()->PlaySound(OmbrelHero().sounds.skill2, role->MIsMainRole());
     if (role->MIsMainRole()) {
         if (CameraManager* cam = CameraManager::Instance()) cam->SetCameraDelay();
     }

@@ -4,6 +4,7 @@
 #include "frame/PoolManager.h"
 #include "frame/SoundManager.h"
 #include "frame/SoundType.h"
+#include "heroes/Ombrel/OmbrelHero.h"
 #include "heroes/Ombrel/Ombrel_skill_one.h"
 #include "heroes/Ombrel/Ombrel_skill_three.h"
 #include "heroes/Ombrel/Ombrel_skill_three_Fx.h"
@@ -142,7 +143,7 @@ void RoleBase_Ombrel::Skill_three_1_StartEvent() {
     SetAniSpeed(mSkillConfig_three._skill_atkAniSp[1]);
     SetOmbrelMesh(false);
     CreateSkillThreeFx();
-    SoundManager::Instance()->PlaySound(SoundType::mOmbrel_skill_3_1, mIsMainRole);
+    SoundManager::Instance()->PlaySound(OmbrelHero().sounds.skill3, mIsMainRole);
 }
 
 void RoleBase_Ombrel::Skill_three_2_StartEvent() {
@@ -156,7 +157,7 @@ void RoleBase_Ombrel::Skill_three_2_StartEvent() {
                                                                    RoleSkillType::Ombrel_skill_3);
         MapManager::Instance()->DelayDestroyObj(fx, 0.5f);
     }
-    SoundManager::Instance()->PlaySound(SoundType::mOmbrel_skill_3_2, mIsMainRole);
+    SoundManager::Instance()->PlaySound(OmbrelHero().sounds.skill3Second, mIsMainRole);
 }
 
 void RoleBase_Ombrel::Skill_three_2_EndEvent() {

@@ -4,6 +4,7 @@
 #include "frame/PoolManager.h"
 #include "frame/SoundManager.h"
 #include "frame/SoundType.h"
+#include "heroes/Tevrin/TevrinHero.h"
 #include "heroes/Tevrin/Tevrin_skill_one_Fx.h"
 
 void Tevrin_skill_one::InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) {
@@ -20,5 +21,5 @@ void Tevrin_skill_one::Skill_start() {
         RoleSkillFx::Attach<Tevrin_skill_one_Fx>(*fx)->SetSkillFx(role, mSkillConfig, RoleSkillType::Tevrin_skill_1,
                                                                      true);
     }
-    SoundManager::Instance()->PlaySound(SoundType::mTevrin_skill_1, role->MIsMainRole());
+    SoundManager::Instance()->PlaySound(TevrinHero().sounds.skill1, role->MIsMainRole());
 }

@@ -4,6 +4,7 @@
 #include "frame/PoolManager.h"
 #include "frame/SoundManager.h"
 #include "frame/SoundType.h"
+#include "heroes/Tevrin/TevrinHero.h"
 #include "heroes/Tevrin/Tevrin_skill_three_Fx.h"
 
 void Tevrin_skill_three::InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) {
@@ -26,5 +27,5 @@ void Tevrin_skill_three::Skill_start() {
                                                                        RoleSkillType::Tevrin_skill_3, true);
         fx->SetActive(true);
     }
-    SoundManager::Instance()->PlaySound(SoundType::mTevrin_skill_3, role->MIsMainRole());
+    SoundManager::Instance()->PlaySound(TevrinHero().sounds.skill3, role->MIsMainRole());
 }

@@ -4,6 +4,7 @@
 #include "frame/PoolManager.h"
 #include "frame/SoundManager.h"
 #include "frame/SoundType.h"
+#include "heroes/Tevrin/TevrinHero.h"
 #include "heroes/Tevrin/Tevrin_skill_two_Fx.h"
 
 void Tevrin_skill_two::InitRoleSkillBase(RoleBase* role, const RoleSkillConfigData& config) {
@@ -23,5 +24,5 @@ void Tevrin_skill_two::Skill_start() {
         role->SetSkillFxPoint(fx, &anchor.GetChild(i)->object(), "", false);
         RoleSkillFx::Attach<Tevrin_skill_two_Fx>(*fx)->SetSkillFx(role, mSkillConfig, RoleSkillType::Tevrin_skill_2);
     }
-    SoundManager::Instance()->PlaySound(SoundType::mTevrin_skill_2, role->MIsMainRole());
+    SoundManager::Instance()->PlaySound(TevrinHero().sounds.skill2, role->MIsMainRole());
 }

@@ -1,0 +1,23 @@
+#include "heroes/Ombrel/OmbrelHero.h"
+
+#include "heroes/Ombrel/RoleBase_Ombrel.h"
+
+const HeroDefinition& OmbrelHero() {
+    static const HeroDefinition kDef{
+        RoleKingType::Ombrel,
+        "Ombrel",
+        {{
+            HitReaction{HitMotion::knockUp, "Ombrel_skill_behitFx"},  // skill 1
+            HitReaction{HitMotion::stun, "Ombrel_skill_behitFx"},  // skill 2
+            HitReaction{HitMotion::knockUp, "Ombrel_skill_behitFx"},  // skill 3
+        }},
+        HeroSounds{"ombrelskill1", "ombrelskill22", "ombrelskill30", "ombrelskill31", "ombreldie"},
+    };
+    return kDef;
+}
+
+void RegisterOmbrel() {
+    RegisterHeroDefinition(OmbrelHero());
+    RoleBase::RegisterHero<RoleBase_Ombrel>(RoleKingType::Ombrel);
+    RoleBase_Ombrel::RegisterSkills();
+}

@@ -138,7 +138,7 @@ TEST_F(SixthHeroTest, JoinsAMatchPlaysAndHitsAndFallsAsItsDefinitionSays) {
 
     // Felled, it plays its own death clip.
     RoleBase* foe = Dummy({0, 0, 3});
-    me->mRoleHp = 1;
+    battle_test::Vitals(me).hp = 1;
     me->Role_BeAtkFun(foe->mRoleID, foe->RoleKing(), RoleSkillType::behit, 1000, kRank, {0, 0, 1});
     EXPECT_TRUE(me->mRoleIsDie);
     EXPECT_NE(SoundManager::Instance()->Player("garrakdie"), nullptr);

@@ -21,6 +21,12 @@
 //   RoleBase_Growth.cpp      experience, levels, talents, roguelike choices
 //   RoleBase_Props.cpp       picking up and holding props
 //   RoleBase_Skills.cpp      skills glue: skill objects, animation-event hooks
+// The state each of those files owns is a private struct of its own (touch,
+// charge, hit points, speeds, growth, hit-motion clocks, probes, field of
+// view, indicators, at the end of the class); other code reads it through the
+// accessors and changes it through the owning file's functions. `virtual`
+// marks only what a hero class overrides. Tests reach the structs through
+// FighterAccess (tests/battle/FighterAccess.h).
 // The opponents' decision machine is its own class, RoleAi (battle/RoleAi.h),
 // acting only through the entry points a finger uses. Hero classes and their
 // skills live in heroes/<Hero>/ and reach the battle through RegisterHero.

@@ -170,7 +170,7 @@ void RoleAi::AiMouse_MoveFun() {
     mAiNormal_MoveTimer -= kStep;
     if (mAiIsChaseRole) {
         if (mAiChaseRole && RoleManager::Instance()->BirthtRoleIdAndDataDic_ContainsKey(mAiChaseRoleID) &&
-            !mAiChaseRole->mRoleIsDie) {
+            !mAiChaseRole->MRoleIsDie()) {
             AiChaseMoveJudge();
         } else {
             SetAiJudgeInit();

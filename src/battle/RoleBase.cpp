@@ -129,17 +129,17 @@ void RoleBase::OnCreate() {
 }
 
 void RoleBase::SetRoleConfig(bool _IsMain, const std::string& _id) {
-    mRoleIsDie = false;
-    mRoleIsEnd = false;
-    mRoleID = _id;
-    mIsMainRole = _IsMain;
+    mId.isDead = false;
+    mId.isEnded = false;
+    mId.id = _id;
+    mId.isMain = _IsMain;
     mDisplay.SetFighter(_id, _IsMain);
     InitRoleTalent();
     SetRoleBase();
     InitRoleProp();
     InitRoguelike();
     InitRoleAllSkill();
-    if (!mIsMainRole) {
+    if (!mId.isMain) {
         SetAiConfig();
         return;
     }
@@ -151,7 +151,7 @@ void RoleBase::SetRoleBase() {
     DataManager* data = DataManager::Instance();
     if (auto cfg = data->GetRoleConfigData(RoleKing())) mRoleConfig = *cfg;
     float atkScale = 1, defScale = 1, hpScale = 1;
-    if (!mIsMainRole) {
+    if (!mId.isMain) {
         const PlayerLevelConfig& row = RoleManager::Instance()->MPlayerLevelConfig();
         atkScale = row.atk_scale;
         defScale = row.defend_scale;
@@ -192,8 +192,8 @@ bool RoleBase::GameRuns() {
 void RoleBase::OnUpdateFun() {
     if (!GameRuns()) return;
     deltaTime = mTick ? mTick->DelayTimes() : kStep;
-    if (!mRoleIsDie && !mRoleIsEnd) {
-        if (!mIsMainRole) {
+    if (!mId.isDead && !mId.isEnded) {
+        if (!mId.isMain) {
             AiMouseFun();
         } else {
             if (mAi && mAi->Finger()) AiMouseFun();
@@ -236,13 +236,13 @@ void RoleBase::OnUpdate() {
 void RoleBase::GameIn_HPMoveFun() {
     glm::vec3 pos = transform().position();
     float d = 0.0f;
-    if (!mIsMainRole) {
+    if (!mId.isMain) {
         if (rt::SceneObject* main = MapManager::Instance()->MMainRoleSp()) {
             d = glm::length(main->transform().position() - pos);
         }
     }
     mDisplay.barMove.mRoleWorldPos = pos;
-    mDisplay.barMove.mBarSize = BarSizeForDistance(mIsMainRole, d);
+    mDisplay.barMove.mBarSize = BarSizeForDistance(mId.isMain, d);
     EventManager::Raise(mDisplay.barMove);
 }
 
@@ -250,7 +250,7 @@ void RoleBase::GameIn_HPMoveFun() {
 
 void RoleBase::MRoleType(RoleStateType s) {
     if (mRoleType == s) return;
-    if (mRoleType == RoleStateType::die && mRoleIsDie) return;
+    if (mRoleType == RoleStateType::die && mId.isDead) return;
     mRoleType = s;
     SetRoleType();
 }
@@ -304,7 +304,7 @@ void RoleBase::MIsEnterSkillAtk(bool v) {
     mIsEnterSkillAtk = v;
     if (v) return;
     mRoleIsMove = false;
-    if (mRoleType != RoleStateType::idle && !mRoleIsDie) MRoleType(RoleStateType::idle);
+    if (mRoleType != RoleStateType::idle && !mId.isDead) MRoleType(RoleStateType::idle);
     EaseFieldOfView();
 }
 
@@ -327,8 +327,8 @@ void RoleBase::RemoveEvent() {
 }
 
 void RoleBase::RunGameFun(EventArg) {
-    mDisplay.SetFighter(mRoleID, mIsMainRole);
-    mDisplay.bar.mRoleIsDie = mRoleIsDie;
+    mDisplay.SetFighter(mId.id, mId.isMain);
+    mDisplay.bar.mRoleIsDie = mId.isDead;
     EventManager::Raise(mDisplay.bar);
     mDisplay.hp.mRoleHPPor = 1;
     mDisplay.charge.mChargeBar = 0;
@@ -352,15 +352,15 @@ void RoleBase::ContinueGameFun(EventArg) {
 
 void RoleBase::Event_EndGame(EventArg) {
     MRoleType(RoleStateType::idle);
-    mRoleIsEnd = true;
+    mId.isEnded = true;
     CanOnDestroyFun();
 }
 
 void RoleBase::Event_AfreshGame(EventArg) {
     if (rt::Collider* c = MCurColl()) c->setEnabled(true);
-    if (mIsMainRole) {
-        mRoleIsDie = false;
-        mRoleIsEnd = false;
+    if (mId.isMain) {
+        mId.isDead = false;
+        mId.isEnded = false;
         SetRoleMoveSpAdd_Acc();
         RunGameFun(nullptr);
         RefillHp();
@@ -368,20 +368,22 @@ void RoleBase::Event_AfreshGame(EventArg) {
         transform().setPosition(mRole_StartPos);
         transform().setRotation(mRole_StartAngle);
         if (CameraManager* cam = CameraManager::Instance()) cam->SetFollow(&object());
-        RoleManager::Instance()->RoleAfreshGame(mRoleID, &object());
+        RoleManager::Instance()->RoleAfreshGame(mId.id, &object());
         return;
     }
-    if (mRoleIsDie) {
+    if (mId.isDead) {
         object().SetActive(false);
         PoolManager::Instance()->RemovePrefabs(&object());
         return;
     }
     LiftTouch();
-    mRoleIsDie = false;
-    mRoleIsEnd = false;
+    mId.isDead = false;
+    mId.isEnded = false;
     MRoleType(RoleStateType::idle);
     CanOnDestroyFun();
 }
+
+void RoleBase::MarkDead() { mId.isDead = true; }
 
 void RoleBase::CanOnDestroyFun() {
     RemoveRoleDownJianTou();
@@ -391,11 +393,11 @@ void RoleBase::CanOnDestroyFun() {
 }
 
 void RoleBase::OnDestroyFun() {
-    if (mIsMainRole) UnregisterTouch();
+    if (mId.isMain) UnregisterTouch();
     RemoveEvent();
     if (mTick) mTick->onDispose();
     mTick.reset();
-    if (mIsMainRole) {
+    if (mId.isMain) {
         if (CameraManager* cam = CameraManager::Instance()) cam->StopFollor();
     }
     if (rt::Collider* c = MCurColl()) c->setEnabled(true);

@@ -21,8 +21,8 @@
 //   RoleBase_Growth.cpp      experience, levels, talents, roguelike choices
 //   RoleBase_Props.cpp       picking up and holding props
 //   RoleBase_Skills.cpp      skills glue: skill objects, animation-event hooks
-// The state each of those files owns is a private struct of its own (touch,
-// charge, hit points, speeds, growth, hit-motion clocks, probes, field of
+// The state each of those files owns is a private struct of its own (identity,
+// touch, charge, hit points, speeds, growth, hit-motion clocks, probes, field of
 // view, indicators, at the end of the class); other code reads it through the
 // accessors and changes it through the owning file's functions. `virtual`
 // marks only what a hero class overrides. Tests reach the structs through
@@ -105,8 +105,12 @@ public:
     // ---- properties (RoleBase.cpp; hit points: RoleBase_Combat.cpp;
     //      experience and talents: RoleBase_Growth.cpp) ----
     virtual RoleKingType RoleKing() const = 0;
-    bool MIsMainRole() const { return mIsMainRole; }
-    const std::string& MRoleID() const { return mRoleID; }
+    bool MIsMainRole() const { return mId.isMain; }
+    const std::string& MRoleID() const { return mId.id; }
+    // Dead this round (an opponent's body goes back to the pool).
+    bool MRoleIsDie() const { return mId.isDead; }
+    // Out of play: before set-up and after the match ended.
+    bool MRoleIsEnd() const { return mId.isEnded; }
     float MRoleMoveSp() const { return mSpeed.moveSp; }
     const std::shared_ptr<Tick>& MTick() const { return mTick; }
     float MMouseJudgeMinDist() const { return mTouch.judgeMinDist; }
@@ -410,11 +414,6 @@ public:
     // Whether the game state lets fighters act.
     static bool GameRuns();
 
-    // ---- identity ----
-    bool mIsMainRole = false;
-    bool mRoleIsDie = false;
-    bool mRoleIsEnd = true;
-    std::string mRoleID;
     // The display events' records this fighter raises (its id and side set with the id).
     FighterDisplayRecords mDisplay;
 
@@ -502,6 +501,16 @@ private:
     //      the file named on it (tests reach it through FighterAccess,
     //      tests/battle/BattleFixture.h) ----
     friend struct FighterAccess;
+    // Who the fighter is and whether it plays (RoleBase.cpp).
+    struct IdentityState {
+        bool isMain = false;  // the player's hero
+        bool isDead = false;
+        bool isEnded = true;
+        std::string id;       // the roster's id ("BRAX_ZSQ_<n>")
+    };
+    IdentityState mId;
+    // The death blow (RoleBase_Combat.cpp marks it).
+    void MarkDead();
     // The player's touch (RoleBase_Touch.cpp), in the game's screen
     // convention (pixels, y up).
     struct TouchState {

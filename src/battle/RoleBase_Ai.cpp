@@ -41,7 +41,7 @@ void RoleBase::AiMouseUpFun() {
     if (mAi) mAi->AiMouseUpFun();
 }
 
-bool RoleBase::AiBeHitFun() { return mAi ? mAi->AiBeHitFun() : mIsMainRole; }
+bool RoleBase::AiBeHitFun() { return mAi ? mAi->AiBeHitFun() : mId.isMain; }
 
 bool RoleBase::AiMoveForwardJudge(const rt::RaycastHit& hit) {
     return mAi && !mAi->Finger() && mAi->AiMoveForwardJudge(hit, mProbe.forward);

@@ -47,13 +47,13 @@ void AppendVec(std::string& out, const glm::vec3& v) {
 
 void RoleBase::Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, RoleSkillType _roleSkill, float _atk,
                              std::span<const float> _atk_add, const glm::vec3& _beHitDir) {
-    if (_atk == 0.0f || mRoleIsDie || _id == mRoleID || IgnoresHits()) return;
+    if (_atk == 0.0f || mId.isDead || _id == mId.id || IgnoresHits()) return;
     if (!HitValuesValid(_atk, _atk_add)) {
         std::string& line = HitLine();
         rt::detail::AppendPiece(line, "攻击数值无效,不计伤害--》》》");
         rt::detail::AppendPiece(line, _id);
         rt::detail::AppendPiece(line, "-->>>");
-        rt::detail::AppendPiece(line, mRoleID);
+        rt::detail::AppendPiece(line, mId.id);
         rt::detail::AppendPiece(line, "  攻击:");
         rt::detail::AppendPiece(line, _atk);
         rt::LogError(line);
@@ -66,15 +66,15 @@ void RoleBase::Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, Rol
     const float share = PropIsCanUse() ? mRoleProps->MDefndPro() : 0.0f;
     const int damage = HitDamage(_atk, mVitals.defend, mVitals.atkFloor, _atk_add, share);
     if (damage <= 0) return;
-    roster->SetRole_atk_output_beHit_damage(mRoleID, 0, static_cast<float>(damage));
-    NoteHit(_id, mRoleID, static_cast<int>(_roleSkill), damage);
+    roster->SetRole_atk_output_beHit_damage(mId.id, 0, static_cast<float>(damage));
+    NoteHit(_id, mId.id, static_cast<int>(_roleSkill), damage);
 
     std::string& line = HitLine();
     using rt::detail::AppendPiece;
     AppendPiece(line, "角色");
     AppendPiece(line, _id);
     AppendPiece(line, "--发动攻击-->角色");
-    AppendPiece(line, mRoleID);
+    AppendPiece(line, mId.id);
     AppendPiece(line, "，使用技能");
     AppendPiece(line, EnumName(_roleSkill));
     AppendPiece(line, ";攻击打出伤害:");
@@ -97,28 +97,28 @@ void RoleBase::Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, Rol
         return;
     }
 
-    rt::LogInfo(rt::Cat("角色死亡--》》》", mRoleID, "-->>>击杀者", _id));
+    rt::LogInfo(rt::Cat("角色死亡--》》》", mId.id, "-->>>击杀者", _id));
     RoleDieSound();
-    roster->SetRole_Kill_OtherRole(_id, mRoleID);
+    roster->SetRole_Kill_OtherRole(_id, mId.id);
     CameraManager* cam = CameraManager::Instance();
-    if (mIsMainRole) {
+    if (mId.isMain) {
         if (cam) cam->StopFollor();
         roster->Match().isWin = false;
         EventManager::GameRun(GameStatType::EndGame);
     }
-    mRoleIsDie = true;
+    MarkDead();
     if (rt::Collider* c = MCurColl()) c->setEnabled(false);
-    roster->BirthtRoleIdAndDataDic_Remove(mRoleID);
+    roster->BirthtRoleIdAndDataDic_Remove(mId.id);
     mDisplay.bar.mRoleIsDie = true;
     EventManager::Raise(mDisplay.bar);
     SetDieBeHitFlyFun(_beHitDir);
     ReactToHit(_roleSkill, _beHitDir, false);
-    if (mIsMainRole && cam) cam->Shock(true);
+    if (mId.isMain && cam) cam->Shock(true);
 }
 
 void RoleBase::MRoleHp(float add) {
     mVitals.hp += add;
-    if (mIsMainRole) {
+    if (mId.isMain) {
         std::string& line = HitLine();
         rt::detail::AppendPiece(line, "玩家被击之后血量--->>>");
         rt::detail::AppendPiece(line, mVitals.hp);
@@ -203,7 +203,7 @@ void RoleBase::StartStun(const glm::vec3& dir, float sp, float time) {
     RoleMoveSpAcc(0);
     mHitMotion.stunTime = time;
     MRoleType(RoleStateType::beHit);
-    if (mIsMainRole && mUseSkillIndex != 0) {
+    if (mId.isMain && mUseSkillIndex != 0) {
         if (CameraManager* cam = CameraManager::Instance()) cam->SetCameraDelay();
     }
 }
@@ -226,7 +226,7 @@ void RoleBase::beHitEndEvent() {
     // The stun timer usually ends it; the animation's marked frame may too.
     if (mRoleType != RoleStateType::beHit) return;
     MRoleType(RoleStateType::idle);
-    if (!mIsMainRole) AiMouseUpFun();
+    if (!mId.isMain) AiMouseUpFun();
     SetRoleMoveSpAdd_Acc();
     mRoleIsRotate = false;
     mRoleIsMove = false;
@@ -242,7 +242,7 @@ void RoleBase::Set_BeHit_Fly(const glm::vec3& dir) {
     MRoleMoveSpAdd(mRoleConfig._behit_flySp);
     RoleMoveSpAcc(0);
     MRoleType(RoleStateType::behit_fly);
-    if (mIsMainRole) {
+    if (mId.isMain) {
         if (CameraManager* cam = CameraManager::Instance()) cam->SetCameraDelay();
     }
 }
@@ -260,7 +260,7 @@ void RoleBase::RoleBeHit_FlyFun() {
 void RoleBase::behit_idleEndEvent() {
     if (mRoleType != RoleStateType::behit_idle) return;
     MRoleType(RoleStateType::idle);
-    if (!mIsMainRole) AiMouseUpFun();
+    if (!mId.isMain) AiMouseUpFun();
     mRoleIsRotate = false;
     mRoleIsMove = false;
 }
@@ -295,7 +295,7 @@ void RoleBase::DieBeHitFlyFun() {
 }
 
 void RoleBase::DieBeHitEndEvent() {
-    if (mIsMainRole) return;
+    if (mId.isMain) return;
     object().SetActive(false);
     PoolManager::Instance()->RemovePrefabs(&object());
 }

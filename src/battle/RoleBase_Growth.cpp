@@ -22,7 +22,7 @@ constexpr int kTalentSkinType = 2001;
 
 void RoleBase::InitRoleTalent() {
     mRoleTalent.clear();
-    if (!mIsMainRole) return;
+    if (!mId.isMain) return;
     DataManager* data = DataManager::Instance();
     const AccountData& account = NetAccount::CurAccount().CurAccountData;
     const SkinGroup* talents = data->GetSkinDataBySkinType(kTalentSkinType);
@@ -62,7 +62,7 @@ void RoleBase::RoleLevelUp() {
     if (stage) mGrowth.levelAtkAdd = stage->atk_add;
     ResizeHpForLevel(hpAdd);
     MapManager::Instance()->CreatFx(transform().position(), "Fx_roleUp", 0.5f);
-    if (mIsMainRole) {
+    if (mId.isMain) {
         mDisplay.roguelike.mRoguelike_level = mGrowth.level;
         EventManager::Raise(mDisplay.roguelike);
         return;
@@ -80,7 +80,7 @@ void RoleBase::SetGrowthStart(float talentAtkAdd) {
 void RoleBase::InitRoguelike() { mRoguelike = RoguelikeBase(this); }
 
 void RoleBase::AddNewRoguelike(RoguelikeType _type) {
-    if (mRoleIsDie) return;
+    if (mId.isDead) return;
     auto cfg = DataManager::Instance()->GetRoguelikeConfigData(_type);
     if (!cfg) return;
     mRoguelike.SetRoguelikeType(_type, cfg->_numValue / 100,
@@ -102,7 +102,7 @@ void RoleBase::AddRoguelikeCallBack(RoguelikeType type, float _value) {
         case RoguelikeType::SkillPar_Sp: AddChargeRate(_value); break;
         default: break;
     }
-    rt::LogInfo(rt::Cat("获得升级--》》》", mRoleID, "-->>>", EnumName(type), "  ", _value));
+    rt::LogInfo(rt::Cat("获得升级--》》》", mId.id, "-->>>", EnumName(type), "  ", _value));
 }
 
 float RoleBase::LevelHpAdd() const {

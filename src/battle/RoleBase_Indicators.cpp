@@ -15,7 +15,7 @@ using namespace rolebase_detail;
 // ---- indicator, skill-ready effect, field of view ----------------------------------
 
 void RoleBase::ShowRoleDownJianTou(const std::string& name, bool isShow, float size, float sp, int skillIndex) {
-    if (!mIsMainRole || mMarks.arrowRange == size) return;
+    if (!mId.isMain || mMarks.arrowRange == size) return;
     const glm::vec3 s = transform().localScale();
     auto perAxis = [&](float v) {
         return glm::vec3(s.x != 0 ? v / s.x : v, s.y != 0 ? v / s.y : v, s.z != 0 ? v / s.z : v);
@@ -70,7 +70,7 @@ void RoleBase::RemoveRoleDownJianTou() {
 
 rt::Routine RoleBase::HideSkillReadyAfter(float seconds) {
     co_await rt::WaitSeconds(seconds);
-    if (!mRoleIsDie && mMarks.ready && mMarks.ready->activeSelf()) mMarks.ready->SetActive(false);
+    if (!mId.isDead && mMarks.ready && mMarks.ready->activeSelf()) mMarks.ready->SetActive(false);
 }
 
 void RoleBase::ShowRolesKillCanUse(int level) {
@@ -104,7 +104,7 @@ void RoleBase::RemoveRolesKillCanUse() {
 void RoleBase::EaseFieldOfView() { mFov.easing = true; }
 
 void RoleBase::SetCameraFieldOfView() {
-    if (!mIsMainRole || !mFov.easing) return;
+    if (!mId.isMain || !mFov.easing) return;
     CameraManager* cm = CameraManager::Instance();
     rt::Camera* cam = cm ? cm->MCamera() : nullptr;
     if (!cam) return;
@@ -131,7 +131,7 @@ void RoleBase::SetCameraFieldOfView() {
 }
 
 void RoleBase::SetSetCameraFieldOfViewSkill3() {
-    if (!mIsMainRole) return;
+    if (!mId.isMain) return;
     CameraManager* cm = CameraManager::Instance();
     rt::Camera* cam = cm ? cm->MCamera() : nullptr;
     if (!cam) return;

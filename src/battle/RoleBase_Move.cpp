@@ -65,7 +65,7 @@ void RoleBase::MRoleRotateDir(const glm::vec3& d) {
 }
 
 void RoleBase::MAiDefendMoveDir(const glm::vec3& d) {
-    if (mIsMainRole) return;
+    if (mId.isMain) return;
     if (mAi) mAi->mAiDefendMoveDir = d;
     mRoleMoveDir = d;
     MRoleRotateDir(d);
@@ -112,7 +112,7 @@ void RoleBase::Ray_Idle_Move(const rt::RaycastHit& hit, const glm::vec3& forward
     (void)forward;
     if (RoleColliderOther(hit.collider)) return;
     if (hit.object().layer() == MapManager::Instance()->RayLayer_obstacle_move()) return;
-    if (!mIsMainRole && AiMoveForwardJudge(hit)) return;
+    if (!mId.isMain && AiMoveForwardJudge(hit)) return;
     Move_OtherRay(hit.normal, mProbe.forward);
 }
 
@@ -122,7 +122,7 @@ void RoleBase::Ray_BeHit_BehitFly(const rt::RaycastHit& hit, const glm::vec3& fo
     mProbe.bounce = Unit(Reflect(forward, hit.normal));
     mRoleMoveDir = mProbe.bounce;
     transform().setRotation(rt::LookRotation(-mProbe.bounce));
-    if (!mIsMainRole) MAiDefendMoveDir(mProbe.bounce);
+    if (!mId.isMain) MAiDefendMoveDir(mProbe.bounce);
 }
 
 bool RoleBase::PushObstacle(const rt::RaycastHit& hit) {
@@ -137,7 +137,7 @@ bool RoleBase::Ray_atk_1(const rt::RaycastHit& hit, const glm::vec3& forward) {
     if (RoleColliderOther(hit.collider)) return true;
     if (PushObstacle(hit)) return true;
     mRoleMoveDir = glm::vec3(0.0f);
-    if (!mIsMainRole) MAiDefendMoveDir(glm::vec3(0.0f));
+    if (!mId.isMain) MAiDefendMoveDir(glm::vec3(0.0f));
     return false;
 }
 
@@ -149,7 +149,7 @@ bool RoleBase::Ray_atk_3(const rt::RaycastHit& hit, const glm::vec3& forward) {
     rt::LogInfo(rt::Cat("Ray_atk_3-->>", hit.object().layer()));
     if (PushObstacle(hit)) return true;
     mRoleMoveDir = Reflect(forward, hit.normal);
-    if (!mIsMainRole) MAiDefendMoveDir(mRoleMoveDir);
+    if (!mId.isMain) MAiDefendMoveDir(mRoleMoveDir);
     return true;
 }
 
@@ -160,12 +160,12 @@ bool RoleBase::RoleColliderOther(rt::Collider* collider) {
     glm::vec3 d = other->transform().position() - transform().position();
     d.y = 0.0f;
     mProbe.bump = Unit(d);
-    other->Role_BeAtkFun(mRoleID, RoleKing(), RoleSkillType::behit, 0.0f, {}, mProbe.bump);
+    other->Role_BeAtkFun(mId.id, RoleKing(), RoleSkillType::behit, 0.0f, {}, mProbe.bump);
     if (mLastBumped.Get() != other) {
-        rt::LogInfo(rt::Cat("碰撞角色--》》》", mRoleID, "-->>>", other->mRoleID));
+        rt::LogInfo(rt::Cat("碰撞角色--》》》", mId.id, "-->>>", other->mId.id));
         mLastBumped = other;
     }
-    if (mIsMainRole) {
+    if (mId.isMain) {
         if (CameraManager* cam = CameraManager::Instance()) cam->Shock(false);
     } else {
         SetAiJudgeInit();
@@ -178,13 +178,13 @@ void RoleBase::Move_OtherRay(const glm::vec3& normal, const glm::vec3& dir) {
     glm::vec3 v = Unit(normal + dir);
     if (glm::dot(Unit(dir), v) <= 0.0f) v = -v;
     auto side = rt::Physics::Raycast(MRay_S()->position(), v, kSideRayLength, mRoleMoveRayLayer);
-    if (mIsMainRole && mRoleIsMove && !mSliding) rt::LogInfo(rt::Cat("沿墙滑行--》》》", mRoleID));
+    if (mId.isMain && mRoleIsMove && !mSliding) rt::LogInfo(rt::Cat("沿墙滑行--》》》", mId.id));
     mSliding = true;
     if (!side) {
         mRoleMoveDir = v;
         return;
     }
-    if (mIsMainRole) {
+    if (mId.isMain) {
         mRoleMoveDir = glm::vec3(0.0f);
         return;
     }
@@ -198,7 +198,7 @@ void RoleBase::Move_OtherRay(const glm::vec3& normal, const glm::vec3& dir) {
 void RoleBase::RoleMove_ShowFx() {
     if (!mRoleIsMove) return;
     MapManager::Instance()->CreatFx(transform().position(), "Fx_roleMove", 0.5f);
-    if (mIsMainRole) {
+    if (mId.isMain) {
         if (SoundManager* s = SoundManager::Instance()) s->PlaySound("run", true);
     }
 }

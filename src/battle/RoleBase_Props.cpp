@@ -18,7 +18,7 @@ bool RoleBase::Ray_PickUp_Props(const rt::RaycastHit& hit) {
     rt::SceneObject& prop = hit.object();
     if (prop.layer() != map->RayLayer_props()) return false;
     SetNewProp(prop.transform().position(), prop.name());
-    rt::LogInfo(rt::Cat("拾取道具--》》》", prop.name(), "-->>>", mRoleID));
+    rt::LogInfo(rt::Cat("拾取道具--》》》", prop.name(), "-->>>", mId.id));
     map->MapProp_Remove(&prop);
     PoolManager::Instance()->RemovePrefabs(&prop);
     return true;
@@ -33,7 +33,7 @@ void RoleBase::SetNewProp(const glm::vec3& _pos, const std::string& _name) {
         rt::LogError(rt::Cat("道具名没有类型后缀,无法拾取--》》》", _name));
         return;
     }
-    RoleManager::Instance()->SetRole_get_item(mRoleID, 1);
+    RoleManager::Instance()->SetRole_get_item(mId.id, 1);
     GetNewProp(static_cast<PropsType>(*kind));
     MapManager::Instance()->CreatFx(_pos - glm::vec3(0, 0.5f, 0), "Fx_propsDestory", 0.5f);
 }
@@ -43,7 +43,7 @@ void RoleBase::GetNewProp(PropsType _type) {
     mRoleProps = NewRoleProps(_type);
     mRoleProps->InitProp(this);
     PropEnter();
-    if (_type == PropsType::None || !mIsMainRole) return;
+    if (_type == PropsType::None || !mId.isMain) return;
     mDisplay.pickupHint.mPropsDesc = mRoleProps->MPropsConfig().desc;
     EventManager::Raise(mDisplay.pickupHint);
     if (SoundManager* s = SoundManager::Instance()) s->PlaySound("blood", true);

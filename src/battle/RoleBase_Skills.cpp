@@ -19,7 +19,7 @@ void RoleBase::SetRoleSkill(RoleSkillType type) {
     const int slot = RoleSkillBase::SlotOf(type);
     if (slot < 0) return;
     if (!mSkillConfigFound[slot]) {
-        rt::LogError(rt::Cat("技能配置缺失,技能不可用--》》》", mRoleID, " ", EnumName(type)));
+        rt::LogError(rt::Cat("技能配置缺失,技能不可用--》》》", mId.id, " ", EnumName(type)));
         return;
     }
     std::unique_ptr<RoleSkillBase> skill = RoleSkillBase::Make(type);

@@ -163,8 +163,8 @@ void RoleBase::ReleaseByCharge() {
     mRoleType = mUseSkillIndex == 1 ? RoleStateType::atk_1
                                     : (mUseSkillIndex == 2 ? RoleStateType::atk_2 : RoleStateType::atk_3);
     SetRoleType();
-    if (const RoleSkillBase* s = MRoleSkill(mUseSkillIndex - 1)) NoteSkillUse(mRoleID, static_cast<int>(s->MSkillType()));
-    if (mIsMainRole) {
+    if (const RoleSkillBase* s = MRoleSkill(mUseSkillIndex - 1)) NoteSkillUse(mId.id, static_cast<int>(s->MSkillType()));
+    if (mId.isMain) {
         if (CameraManager* cam = CameraManager::Instance()) cam->SetCameraDelay();
     }
 }
@@ -200,7 +200,7 @@ void RoleBase::ChargeTimeFun() {
     } else if (c < kChargeLevelTwo) {
         ShowRoleDownJianTou(mSkillConfig_one._skill_yuanName, true, mSkillConfig_one._fx_range,
                             mSkillConfig_one._skill_yuanSp, 1);
-        if (!mIsMainRole && !mCharge.aiTold[0]) {
+        if (!mId.isMain && !mCharge.aiTold[0]) {
             mCharge.aiTold[0] = true;
             AiSkillAtkJudge();
         }
@@ -209,7 +209,7 @@ void RoleBase::ChargeTimeFun() {
     } else if (c < kChargeLevelThree) {
         ShowRoleDownJianTou(mSkillConfig_two._skill_yuanName, true, mSkillConfig_two._fx_range,
                             mSkillConfig_two._skill_yuanSp, 1);
-        if (!mIsMainRole && !mCharge.aiTold[1]) {
+        if (!mId.isMain && !mCharge.aiTold[1]) {
             mCharge.aiTold[1] = true;
             AiSkillAtkJudge();
         }
@@ -218,7 +218,7 @@ void RoleBase::ChargeTimeFun() {
     } else {
         ShowRoleDownJianTou(mSkillConfig_three._skill_yuanName, true, mSkillConfig_three._fx_range,
                             mSkillConfig_three._skill_yuanSp, 3);
-        if (!mIsMainRole && !mCharge.aiTold[2]) {
+        if (!mId.isMain && !mCharge.aiTold[2]) {
             mCharge.aiTold[2] = true;
             AiSkillAtkJudge();
         }

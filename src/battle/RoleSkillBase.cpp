@@ -116,7 +116,7 @@ bool RoleSkillBase::RequireAnchorChildren(rt::SceneObject* anchor, std::initiali
 
 void RoleSkillBase::FollowUp(std::initializer_list<RoleStateType> from, RoleStateType next) {
     RoleBase* role = Role();
-    if (!role || role->mRoleIsDie) return;
+    if (!role || role->MRoleIsDie()) return;
     for (RoleStateType s : from) {
         if (role->MRoleType() == s) {
             role->MRoleType(next);

@@ -61,9 +61,9 @@ protected:
         auto* body = o->AddComponent<rt::Rigidbody>();
         body->setUseGravity(false);
         RoleBase* f = RoleBase::AddHero(*o, 0);
-        f->mIsMainRole = main;
-        f->mRoleIsEnd = false;
-        f->mRoleID = roster->SeBirthtRoleIdAndData(o, 0, name, RoleKingType::Kalto, "skin", "headIcon_0", main)->_id;
+        battle_test::Identity(f).isMain = main;
+        battle_test::Identity(f).isEnded = false;
+        battle_test::Identity(f).id = roster->SeBirthtRoleIdAndData(o, 0, name, RoleKingType::Kalto, "skin", "headIcon_0", main)->_id;
         auto& charge = battle_test::Charge(f);
         charge.levelRate[0] = charge.levelRate[1] = charge.levelRate[2] = 0.03f;
         return f;
@@ -108,12 +108,12 @@ TEST_F(AiTest, ItChasesOnlyWithTheLookAtChanceAndOnlyFightersWithinReach) {
         }
         EXPECT_EQ(chased, c.chases) << c.name;
         if (chased) {
-            EXPECT_EQ(f->MAi()->mAiChaseRoleID, other->mRoleID) << c.name;
+            EXPECT_EQ(f->MAi()->mAiChaseRoleID, other->MRoleID()) << c.name;
         }
         rt::Destroy(&f->object());
         rt::Destroy(&other->object());
-        roster->BirthtRoleIdAndDataDic_Remove(f->mRoleID);
-        roster->BirthtRoleIdAndDataDic_Remove(other->mRoleID);
+        roster->BirthtRoleIdAndDataDic_Remove(f->MRoleID());
+        roster->BirthtRoleIdAndDataDic_Remove(other->MRoleID());
         Frames(1);
     }
 }
@@ -125,7 +125,7 @@ TEST_F(AiTest, ATargetThatLeavesTheSurvivorsEndsTheChaseAtTheNextStep) {
     RoleBase* target = Spawn("target", {0, 1, 20}, false);
     for (int i = 0; i < 200 && !f->MAi()->mAiIsChaseRole; ++i) f->AiMouseFun();
     ASSERT_TRUE(f->MAi()->mAiIsChaseRole);
-    roster->BirthtRoleIdAndDataDic_Remove(target->mRoleID);
+    roster->BirthtRoleIdAndDataDic_Remove(target->MRoleID());
     f->AiMouseFun();
     EXPECT_FALSE(f->MAi()->mAiIsChaseRole);
     EXPECT_TRUE(f->MAi()->mAiChaseRoleID.empty());
@@ -193,8 +193,8 @@ TEST_F(AiTest, RangesReleaseOnEntryWithTheirChanceAndTheSmallOneWaitsAStep) {
         EXPECT_EQ(released, c.stepsToRelease) << c.name;
         rt::Destroy(&f->object());
         rt::Destroy(&target->object());
-        roster->BirthtRoleIdAndDataDic_Remove(f->mRoleID);
-        roster->BirthtRoleIdAndDataDic_Remove(target->mRoleID);
+        roster->BirthtRoleIdAndDataDic_Remove(f->MRoleID());
+        roster->BirthtRoleIdAndDataDic_Remove(target->MRoleID());
         Frames(1);
     }
 }
@@ -223,7 +223,7 @@ TEST_F(AiTest, AChargeLevelReleasesWithTheSkillChanceAndPicksThatLevelsSkill) {
             EXPECT_LE(wait, row.click_TimeMax) << c.name;
         }
         rt::Destroy(&f->object());
-        roster->BirthtRoleIdAndDataDic_Remove(f->mRoleID);
+        roster->BirthtRoleIdAndDataDic_Remove(f->MRoleID());
         Frames(1);
     }
 }
@@ -268,7 +268,7 @@ TEST_F(AiTest, TheFirstWalkSpanAfterAPressIsWithinItsRange) {
         EXPECT_EQ(f->MRoleType(), RoleStateType::move) << seed;
         EXPECT_TRUE(f->mRoleIsMove) << seed;
         rt::Destroy(&f->object());
-        roster->BirthtRoleIdAndDataDic_Remove(f->mRoleID);
+        roster->BirthtRoleIdAndDataDic_Remove(f->MRoleID());
         Frames(1);
     }
 }
@@ -304,7 +304,7 @@ TEST_F(AiTest, TheForwardProbeTurnsAnOpponentAwayFromWallsOnly) {
         }
         rt::Destroy(wall);
         rt::Destroy(&f->object());
-        roster->BirthtRoleIdAndDataDic_Remove(f->mRoleID);
+        roster->BirthtRoleIdAndDataDic_Remove(f->MRoleID());
         Frames(1);
     }
 }

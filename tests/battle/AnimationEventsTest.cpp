@@ -73,8 +73,8 @@ protected:
         if (!o) return nullptr;
         o->transform().setPosition(at);
         RoleBase* f = RoleBase::AddHero(*o, static_cast<int>(hero));
-        f->mIsMainRole = true;
-        f->mRoleIsEnd = false;
+        battle_test::Identity(f).isMain = true;
+        battle_test::Identity(f).isEnded = false;
         f->SetRoleBase();
         Frames(1);
         return f;

@@ -90,7 +90,7 @@ protected:
         return obj->GetComponent<RoleBase>();
     }
 
-    std::shared_ptr<BirthRoleData> Record(const RoleBase* f) const { return roster->GetBirthtRoleDataById(f->mRoleID); }
+    std::shared_ptr<BirthRoleData> Record(const RoleBase* f) const { return roster->GetBirthtRoleDataById(f->MRoleID()); }
 
     RoleManager* roster = nullptr;
 };

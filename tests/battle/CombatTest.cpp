@@ -66,7 +66,7 @@ TEST_F(CombatTest, DamageIsTheAttackPastDefenceWithItsFloorTimesTheAddsAndTheShi
         if (c.shield) v->GetNewProp(PropsType::Defend);
         heard.damage.clear();
         const float outBefore = Record(a)->_atk_output;
-        v->Role_BeAtkFun(a->mRoleID, a->RoleKing(), RoleSkillType::Tevrin_skill_1, c.atk, c.adds, kAlongZ);
+        v->Role_BeAtkFun(a->MRoleID(), a->RoleKing(), RoleSkillType::Tevrin_skill_1, c.atk, c.adds, kAlongZ);
         EXPECT_FLOAT_EQ(battle_test::Vitals(v).hp, 1000 - c.damage);
         EXPECT_FLOAT_EQ(Record(v)->_beHit_damage, c.damage);
         EXPECT_FLOAT_EQ(Record(a)->_atk_output - outBefore, c.output);
@@ -78,7 +78,7 @@ TEST_F(CombatTest, IgnoredAndRefusedHitsChangeNothingAndBadValuesSayWhy) {
     RoleBase* a = Spawn(RoleKingType::Kalto, {0, 0, 0}, true);
     RoleBase* v = Victim(30);
     RoleBase* dead = Victim(30, {3, 0, 0});
-    dead->mRoleIsDie = true;
+    battle_test::Identity(dead).isDead = true;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         const char* name;
@@ -89,13 +89,13 @@ TEST_F(CombatTest, IgnoredAndRefusedHitsChangeNothingAndBadValuesSayWhy) {
         int logLines;  // "攻击数值无效"
     };
     const Case cases[] = {
-        {"a zero attack (a bump)", v, a->mRoleID, 0, {}, 0},
-        {"a self-hit", v, v->mRoleID, 100, kRank, 0},
-        {"a hit on the dead", dead, a->mRoleID, 100, kRank, 0},
-        {"a NaN attack", v, a->mRoleID, nan, kRank, 1},
-        {"a negative attack", v, a->mRoleID, -100, kRank, 1},
-        {"a NaN add", v, a->mRoleID, 100, {0, nan, 0, 1}, 1},
-        {"a negative add", v, a->mRoleID, 100, {-0.5f, 0, 0, 1}, 1},
+        {"a zero attack (a bump)", v, a->MRoleID(), 0, {}, 0},
+        {"a self-hit", v, v->MRoleID(), 100, kRank, 0},
+        {"a hit on the dead", dead, a->MRoleID(), 100, kRank, 0},
+        {"a NaN attack", v, a->MRoleID(), nan, kRank, 1},
+        {"a negative attack", v, a->MRoleID(), -100, kRank, 1},
+        {"a NaN add", v, a->MRoleID(), 100, {0, nan, 0, 1}, 1},
+        {"a negative add", v, a->MRoleID(), 100, {-0.5f, 0, 0, 1}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,7 +114,7 @@ TEST_F(CombatTest, IgnoredAndRefusedHitsChangeNothingAndBadValuesSayWhy) {
     v->Role_BeAtkFun("BRAX_ZSQ_99", RoleKingType::Kalto, RoleSkillType::behit, 100, kRank, kAlongZ);
     EXPECT_FLOAT_EQ(battle_test::Vitals(v).hp, 860);
     EXPECT_FLOAT_EQ(Record(v)->_beHit_damage, 140);
-    EXPECT_TRUE(cap.Contains("角色BRAX_ZSQ_99--发动攻击-->角色" + v->mRoleID + "，使用技能behit;攻击打出伤害:200，造成伤害140"));
+    EXPECT_TRUE(cap.Contains("角色BRAX_ZSQ_99--发动攻击-->角色" + v->MRoleID() + "，使用技能behit;攻击打出伤害:200，造成伤害140"));
 }
 
 TEST_F(CombatTest, EachKindOfHitReactsAsItsTableSays) {
@@ -148,7 +148,7 @@ TEST_F(CombatTest, EachKindOfHitReactsAsItsTableSays) {
         SCOPED_TRACE(EnumName(c.kind));
         RoleBase* v = Victim(30);
         Frames(1);
-        v->Role_BeAtkFun(a->mRoleID, a->RoleKing(), c.kind, 100, kRank, kAlongZ);
+        v->Role_BeAtkFun(a->MRoleID(), a->RoleKing(), c.kind, 100, kRank, kAlongZ);
         EXPECT_EQ(v->MRoleType(), c.after);
         if (c.fx[0]) {
             rt::SceneObject* fx = rt::FindObject(c.fx);
@@ -162,7 +162,7 @@ TEST_F(CombatTest, EachKindOfHitReactsAsItsTableSays) {
         // A victim that is not idle or walking takes the damage and the effect, and keeps its state.
         v->MRoleType(RoleStateType::atk_2);
         const float hp = battle_test::Vitals(v).hp;
-        v->Role_BeAtkFun(a->mRoleID, a->RoleKing(), c.kind, 100, kRank, kAlongZ);
+        v->Role_BeAtkFun(a->MRoleID(), a->RoleKing(), c.kind, 100, kRank, kAlongZ);
         EXPECT_EQ(v->MRoleType(), RoleStateType::atk_2);
         EXPECT_FLOAT_EQ(battle_test::Vitals(v).hp, hp - 140);
         rt::Destroy(&v->object());
@@ -175,13 +175,13 @@ TEST_F(CombatTest, AStunSlidesAlongTheBlowFacingItAndDoesNotRestartWhileStunned)
     RoleBase* v = Victim(30, {0, 0, 0});
     // The fixture's own stun length, clear of a 30 ms step boundary (the shipped one is tuned).
     v->mRoleConfig._beHitTime = 0.25f;
-    v->Role_BeAtkFun(a->mRoleID, a->RoleKing(), RoleSkillType::Kalto_skill_2, 100, kRank, kAlongZ);
+    v->Role_BeAtkFun(a->MRoleID(), a->RoleKing(), RoleSkillType::Kalto_skill_2, 100, kRank, kAlongZ);
     ASSERT_EQ(v->MRoleType(), RoleStateType::beHit);
     EXPECT_TRUE(glm::all(glm::epsilonEqual(v->transform().forward(), -kAlongZ, 1e-4f))) << "faces the blow";
     v->OnUpdateFun();
     v->OnUpdateFun();
     const float timer = battle_test::HitMotion(v).stunTimer;
-    v->Role_BeAtkFun(a->mRoleID, a->RoleKing(), RoleSkillType::Kalto_skill_2, 100, kRank, glm::vec3(1, 0, 0));
+    v->Role_BeAtkFun(a->MRoleID(), a->RoleKing(), RoleSkillType::Kalto_skill_2, 100, kRank, glm::vec3(1, 0, 0));
     EXPECT_FLOAT_EQ(battle_test::HitMotion(v).stunTimer, timer) << "the second stun does not restart the timer";
     EXPECT_EQ(v->MRoleMoveDir(), kAlongZ) << "nor turn the slide";
     EXPECT_FLOAT_EQ(battle_test::Vitals(v).hp, 1000 - 280) << "the damage still applies";
@@ -199,7 +199,7 @@ TEST_F(CombatTest, AStunSlidesAlongTheBlowFacingItAndDoesNotRestartWhileStunned)
 TEST_F(CombatTest, AKnockUpFliesLandsAndStandsUp) {
     RoleBase* a = Spawn(RoleKingType::Kalto, {0, 0, -6}, true);
     RoleBase* v = Victim(30, {0, 0, 0});
-    v->Role_BeAtkFun(a->mRoleID, a->RoleKing(), RoleSkillType::Garrak_skill_1, 100, kRank, kAlongZ);
+    v->Role_BeAtkFun(a->MRoleID(), a->RoleKing(), RoleSkillType::Garrak_skill_1, 100, kRank, kAlongZ);
     ASSERT_EQ(v->MRoleType(), RoleStateType::behit_fly);
     const glm::vec3 start = v->transform().position();
     for (int i = 0; i < 100 && v->MRoleType() == RoleStateType::behit_fly; ++i) v->OnUpdateFun();
@@ -218,18 +218,18 @@ TEST_F(CombatTest, ThePlayerDyingAsOneOfTheLastTwoEndsTheMatchOnceAsALoss) {
     battle_test::Vitals(p).hp = 100;
     battle_test::Vitals(p).defend = 0;
     RoleManager::Instance()->Match().isWin = true;
-    p->Role_BeAtkFun(o->mRoleID, o->RoleKing(), RoleSkillType::Tevrin_skill_3, 100, kRank, -kAlongZ);
+    p->Role_BeAtkFun(o->MRoleID(), o->RoleKing(), RoleSkillType::Tevrin_skill_3, 100, kRank, -kAlongZ);
     EXPECT_EQ(heard.endGames, 1);
     EXPECT_FALSE(RoleManager::Instance()->Match().isWin);
-    EXPECT_TRUE(p->mRoleIsDie);
+    EXPECT_TRUE(p->MRoleIsDie());
     EXPECT_EQ(p->MRoleType(), RoleStateType::die);
     EXPECT_FALSE(p->MCurColl()->enabled());
     EXPECT_EQ(Record(o)->_roleSkillNumber, 1);
-    EXPECT_EQ(Record(p)->_beKill_id, o->mRoleID);
-    EXPECT_FALSE(roster->BirthtRoleIdAndDataDic_ContainsKey(p->mRoleID));
+    EXPECT_EQ(Record(p)->_beKill_id, o->MRoleID());
+    EXPECT_FALSE(roster->BirthtRoleIdAndDataDic_ContainsKey(p->MRoleID()));
     EXPECT_EQ(roster->MBirthtRoleIdAndDataList().size(), 1u);
     // Later hits on the dead change nothing.
-    p->Role_BeAtkFun(o->mRoleID, o->RoleKing(), RoleSkillType::Tevrin_skill_3, 100, kRank, -kAlongZ);
+    p->Role_BeAtkFun(o->MRoleID(), o->RoleKing(), RoleSkillType::Tevrin_skill_3, 100, kRank, -kAlongZ);
     EXPECT_EQ(heard.endGames, 1);
     EXPECT_EQ(Record(o)->_roleSkillNumber, 1);
 }
@@ -241,7 +241,7 @@ TEST_F(CombatTest, AKnockUpKillFliesTheRisingDeathFlightAndTheBodyGoesBackToTheP
     battle_test::Vitals(v).hp = 50;
     rt::SceneObject* body = &v->object();
     Frames(1);  // everyone has started
-    v->Role_BeAtkFun(p->mRoleID, p->RoleKing(), RoleSkillType::Kalto_skill_1, 100, kRank, kAlongZ);
+    v->Role_BeAtkFun(p->MRoleID(), p->RoleKing(), RoleSkillType::Kalto_skill_1, 100, kRank, kAlongZ);
     ASSERT_EQ(v->MRoleType(), RoleStateType::die) << "dies instead of flying up";
     EXPECT_EQ(heard.endGames, 0) << "two fighters are left";
     const glm::vec3 start = v->transform().position();

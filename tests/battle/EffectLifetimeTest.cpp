@@ -45,7 +45,7 @@ TEST_P(ArrowsOfAFallenCaster, FlyOnAndGoBackWithinTheirLife) {
     RoleBase* other = Spawn(RoleKingType::Garrak, {0, 0, -30}, !c.casterIsPlayer);
     RoleBase* third = c.othersLeft ? Spawn(RoleKingType::Garrak, {30, 0, -30}, false) : nullptr;
     for (RoleBase* f : {other, third}) {
-        if (f) f->mRoleIsEnd = true;  // stand still, far behind the caster
+        if (f) battle_test::Identity(f).isEnded = true;  // stand still, far behind the caster
     }
     Frames(1);
     const std::size_t skinsIdle = PoolManager::Instance()->IdleCount("Tevrin_skin01");
@@ -120,7 +120,7 @@ TEST_F(EffectLifetimeTest, ALongBattleWithSkillsFiringKeepsItsEffectsAndObjectsB
             level = level % 3 + 1;
             for (const rt::Ref<RoleBase>& ref : fighters) {
                 RoleBase* f = ref.Get();
-                if (f && !f->mRoleIsDie &&
+                if (f && !f->MRoleIsDie() &&
                     (f->MRoleType() == RoleStateType::idle || f->MRoleType() == RoleStateType::move)) {
                     Release(f, static_cast<float>(level));
                 }

@@ -6,6 +6,7 @@
 #include "battle/RoleBase.h"
 
 struct FighterAccess {
+    static auto& Identity(RoleBase& f) { return f.mId; }
     static auto& Vitals(RoleBase& f) { return f.mVitals; }
     static auto& Speed(RoleBase& f) { return f.mSpeed; }
     static auto& Growth(RoleBase& f) { return f.mGrowth; }
@@ -21,6 +22,7 @@ struct FighterAccess {
 
 namespace battle_test {
 
+inline auto& Identity(RoleBase* f) { return FighterAccess::Identity(*f); }
 inline auto& Vitals(RoleBase* f) { return FighterAccess::Vitals(*f); }
 inline auto& Speed(RoleBase* f) { return FighterAccess::Speed(*f); }
 inline auto& Growth(RoleBase* f) { return FighterAccess::Growth(*f); }

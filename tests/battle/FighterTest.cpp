@@ -38,8 +38,8 @@ protected:
         auto* body = o->AddComponent<rt::Rigidbody>();
         body->setUseGravity(false);
         RoleBase* f = RoleBase::AddHero(*o, 0);
-        f->mIsMainRole = main;
-        f->mRoleIsEnd = false;
+        battle_test::Identity(f).isMain = main;
+        battle_test::Identity(f).isEnded = false;
         battle_test::Speed(f).moveSp = 8;
         return f;
     }
@@ -165,10 +165,10 @@ TEST_F(FighterTest, TheEntryRuleKeepsTheDeadDeadAndPausingFreezesTheStep) {
     RoleBase* f = Spawn("hero", {0, 1, 0}, true);
     Frames(1);
     f->MRoleType(RoleStateType::die);
-    f->mRoleIsDie = true;
+    battle_test::Identity(f).isDead = true;
     f->MRoleType(RoleStateType::idle);
     EXPECT_EQ(f->MRoleType(), RoleStateType::die);
-    f->mRoleIsDie = false;
+    battle_test::Identity(f).isDead = false;
     f->MRoleType(RoleStateType::idle);
 
     Drag(f, 0, 200);

@@ -156,7 +156,7 @@ TEST_F(GrowthTest, EachUpgradeChangesItsStatistic) {
             EXPECT_FLOAT_EQ(f->MRoleMoveSpAdd(), 1.1f) << "walking starts at the raised speed";
         }
         // The dead take no upgrades.
-        f->mRoleIsDie = true;
+        battle_test::Identity(f).isDead = true;
         const float dead = c.read(*f);
         f->AddNewRoguelike(c.type);
         EXPECT_FLOAT_EQ(c.read(*f), dead);

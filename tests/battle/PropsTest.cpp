@@ -84,10 +84,10 @@ TEST_F(PropsTest, TheShieldHalvesHitsUntilAnotherPickupEndsIt) {
         ASSERT_EQ(slot->childCount(), 1) << slot->object().name();
         EXPECT_EQ(slot->GetChild(0)->object().name(), "Props_FlyKnify");
     }
-    p->Role_BeAtkFun(o->mRoleID, o->RoleKing(), RoleSkillType::Tevrin_skill_1, 100, kRank, {0, 0, -1});
+    p->Role_BeAtkFun(o->MRoleID(), o->RoleKing(), RoleSkillType::Tevrin_skill_1, 100, kRank, {0, 0, -1});
     EXPECT_FLOAT_EQ(battle_test::Vitals(p).hp, 930);
     p->SetNewProp({0, 0, 1}, "PropsPick_Gold_7");
-    p->Role_BeAtkFun(o->mRoleID, o->RoleKing(), RoleSkillType::Tevrin_skill_1, 100, kRank, {0, 0, -1});
+    p->Role_BeAtkFun(o->MRoleID(), o->RoleKing(), RoleSkillType::Tevrin_skill_1, 100, kRank, {0, 0, -1});
     EXPECT_FLOAT_EQ(battle_test::Vitals(p).hp, 790) << "no shield any more";
     for (rt::Transform* slot : guard->children()) EXPECT_EQ(slot->childCount(), 0) << "guard knives back in the pool";
 }

@@ -28,7 +28,7 @@ protected:
     RoleBase* Dummy(glm::vec3 at, RoleKingType hero = RoleKingType::Garrak) {
         RoleBase* v = Spawn(hero, at, false);
         battle_test::Vitals(v).hp = battle_test::Vitals(v).hpMax = 100000;
-        v->mRoleIsEnd = true;  // makes no decisions of its own: it only takes hits and reacts
+        battle_test::Identity(v).isEnded = true;  // makes no decisions of its own: it only takes hits and reacts
         Frames(1);             // started: standing idle
         return v;
     }

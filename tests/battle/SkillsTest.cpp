@@ -358,7 +358,7 @@ TEST_F(SkillsTest, KaltoSpinBouncesOffWallsAndPushesCratesAside) {
                          Case{"a crate", {0, 0, 1}, true, {0, 0, 1}}}) {
         SCOPED_TRACE(c.name);
         RoleBase* kalto = Spawn(RoleKingType::Kalto, {0, 0, 0}, false);
-        kalto->mRoleIsEnd = true;  // no decisions of its own: the way is the one given here
+        battle_test::Identity(kalto).isEnded = true;  // no decisions of its own: the way is the one given here
         Frames(1);
         const int layer = c.crate ? map()->RayLayer_obstacle_move() : map()->RayLayer_wall_not();
         rt::SceneObject* box = Box("box", layer, {0, 0, 5}, {c.crate ? 1.0f : 20.0f, 2, 1}, c.crate);

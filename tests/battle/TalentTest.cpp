@@ -36,7 +36,7 @@ protected:
     RoleBase* Fighter(bool main) {
         rt::SceneObject* o = rt::CreateObject("hero");
         RoleBase* f = RoleBase::AddHero(*o, 0);
-        f->mIsMainRole = main;
+        battle_test::Identity(f).isMain = main;
         f->InitRoleTalent();
         f->SetRoleBase();
         return f;

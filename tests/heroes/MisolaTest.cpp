@@ -247,7 +247,7 @@ TEST_F(MisolaTest, SkillThreeOrbsFireInTurnAlongTheStartFacingWhileThePlayerStee
 
 TEST_F(MisolaTest, AnOpponentsSkillThreeWalksStraightAheadAndBouncesOffAWall) {
     RoleBase* m = Spawn(RoleKingType::Misola, {0, 0, 0}, false);
-    m->mRoleIsEnd = true;  // the skill alone moves it
+    battle_test::Identity(m).isEnded = true;  // the skill alone moves it
     Frames(1);
     Box("wall", map()->RayLayer_wall_not(), {0, 0, 5}, {8, 2, 1});
     const glm::vec3 facing = m->transform().forward();

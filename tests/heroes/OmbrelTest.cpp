@@ -330,7 +330,7 @@ TEST_F(OmbrelTest, HiddenOpponentKeepsItsHeadingAndThePlayerWaitsForADrag) {
     for (const Case c : {Case{false, true}, Case{true, false}}) {
         RoleBase* hero = Spawn(RoleKingType::Ombrel, {0, 0, 0}, c.main);
         Frames(1);
-        hero->mRoleIsEnd = !c.main;  // an opponent without decisions of its own
+        battle_test::Identity(hero).isEnded = !c.main;  // an opponent without decisions of its own
         const glm::vec3 forward = hero->transform().forward();
         battle_test::Charge(hero).time = 3.0f;
         hero->ReleaseByCharge();

@@ -31,7 +31,7 @@ void BM_HitWithStunAndEffect(benchmark::State& state) {
     };
     for (int i = 0; i < 3; ++i) {  // warm: pool copies, routine lists, log buffer
         reset();
-        v->Role_BeAtkFun(a->mRoleID, a->RoleKing(), RoleSkillType::Kalto_skill_2, 100, adds, dir);
+        v->Role_BeAtkFun(a->MRoleID(), a->RoleKing(), RoleSkillType::Kalto_skill_2, 100, adds, dir);
     }
     long long allocs = 0;
     for (auto _ : state) {
@@ -39,7 +39,7 @@ void BM_HitWithStunAndEffect(benchmark::State& state) {
         reset();
         state.ResumeTiming();
         const long long before = bench_support::Allocations();
-        v->Role_BeAtkFun(a->mRoleID, a->RoleKing(), RoleSkillType::Kalto_skill_2, 100, adds, dir);
+        v->Role_BeAtkFun(a->MRoleID(), a->RoleKing(), RoleSkillType::Kalto_skill_2, 100, adds, dir);
         allocs += bench_support::Allocations() - before;
     }
     ReportAllocs(state, allocs);

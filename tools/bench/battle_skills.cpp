@@ -148,7 +148,7 @@ void BM_HeadlessBattleWithSkills(benchmark::State& state) {
         level = level % 3 + 1;
         for (const rt::Ref<RoleBase>& ref : fighters) {
             RoleBase* f = ref.Get();
-            if (!f || f->mRoleIsDie || (f->MRoleType() != RoleStateType::idle && f->MRoleType() != RoleStateType::move))
+            if (!f || f->MRoleIsDie() || (f->MRoleType() != RoleStateType::idle && f->MRoleType() != RoleStateType::move))
                 continue;
             FighterAccess::Touch(*f).isDown = true;
             FighterAccess::Charge(*f).time = static_cast<float>(level);

@@ -80,7 +80,7 @@ void RoleProps_FlyKnife::KnifeHit(const rt::SceneObject& knife, rt::Collider* to
     const float len = glm::length(dir);
     dir = len > 1e-6f ? dir / len : glm::vec3(0.0f);
     const std::array<float, 4> adds = mRoleBase->MRoleAtkAdd();
-    victim->Role_BeAtkFun(mRoleBase->mRoleID, mRoleBase->RoleKing(), RoleSkillType::behit, mFlyKnife_atk, adds, dir);
+    victim->Role_BeAtkFun(mRoleBase->MRoleID(), mRoleBase->RoleKing(), RoleSkillType::behit, mFlyKnife_atk, adds, dir);
 }
 
 void RoleProps_FlyKnife::EndProp() {

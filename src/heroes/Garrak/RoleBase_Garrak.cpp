@@ -98,7 +98,7 @@ void RoleBase_Garrak::Skill_three_StartEvent() {
 
 void RoleBase_Garrak::Skill_three_1_StartEvent() {
     if (mRoleType != RoleStateType::atk_3_1) return;
-    if (mIsMainRole) SoundManager::Instance()->SetSound(GarrakHero().sounds.skill3, 1.0f, false);
+    if (MIsMainRole()) SoundManager::Instance()->SetSound(GarrakHero().sounds.skill3, 1.0f, false);
     Create_SkillThree_2_3();
     Remove_SkillThreeFx();
     SetAnimatorSpeed(mSkillConfig_three._skill_atkAniSp[1]);

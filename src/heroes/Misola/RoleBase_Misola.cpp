@@ -95,7 +95,7 @@ void RoleBase_Misola::Skill_three_StartEvent() {
     mRoleIsRotate = false;
     mRoleIsMove = false;
     SetAniSpeed(mSkillConfig_three, 0);
-    if (mIsMainRole && mRoleSkill_three->MSkillIsStart()) {
+    if (MIsMainRole() && mRoleSkill_three->MSkillIsStart()) {
         SoundManager::Instance()->SetSound(MisolaHero().sounds.skill3, 1.0f, false);
     }
 }

@@ -143,7 +143,7 @@ void RoleBase_Ombrel::Skill_three_1_StartEvent() {
     SetAniSpeed(mSkillConfig_three._skill_atkAniSp[1]);
     SetOmbrelMesh(false);
     CreateSkillThreeFx();
-    SoundManager::Instance()->PlaySound(OmbrelHero().sounds.skill3, mIsMainRole);
+    SoundManager::Instance()->PlaySound(OmbrelHero().sounds.skill3, MIsMainRole());
 }
 
 void RoleBase_Ombrel::Skill_three_2_StartEvent() {
@@ -157,7 +157,7 @@ void RoleBase_Ombrel::Skill_three_2_StartEvent() {
                                                                    RoleSkillType::Ombrel_skill_3);
         MapManager::Instance()->DelayDestroyObj(fx, 0.5f);
     }
-    SoundManager::Instance()->PlaySound(OmbrelHero().sounds.skill3Second, mIsMainRole);
+    SoundManager::Instance()->PlaySound(OmbrelHero().sounds.skill3Second, MIsMainRole());
 }
 
 void RoleBase_Ombrel::Skill_three_2_EndEvent() {

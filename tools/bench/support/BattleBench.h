@@ -105,7 +105,7 @@ inline std::vector<rt::Ref<RoleBase>> Fighters() {
 // match that ended after a few seconds (an ended match stops walking).
 inline void KeepStanding(const std::vector<rt::Ref<RoleBase>>& fighters) {
     for (const rt::Ref<RoleBase>& f : fighters) {
-        if (RoleBase* r = f.Get(); r && !r->mRoleIsDie) FighterAccess::Vitals(*r).hp = FighterAccess::Vitals(*r).hpMax;
+        if (RoleBase* r = f.Get(); r && !r->MRoleIsDie()) FighterAccess::Vitals(*r).hp = FighterAccess::Vitals(*r).hpMax;
     }
 }
 

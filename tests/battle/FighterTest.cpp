@@ -81,7 +81,7 @@ TEST_F(FighterTest, TheDeadZoneTurnsWithoutWalkingAndADragUpWalksAway) {
 TEST_F(FighterTest, TheFirstFingerSteersAndASecondFingerIsIgnored) {
     RoleBase* f = Spawn("hero", {0, 1, 0}, true);
     f->SetRoleConfig(true, "hero");  // the player's set-up, which listens to the screen's touches
-    f->mRoleIsEnd = false;
+    battle_test::Identity(f).isEnded = false;
     Frames(1);
     auto finger = [&](rt::TouchPhase phase, long long which, glm::vec2 at) {
         rt::Input::PushFinger(phase, which, at);

@@ -108,11 +108,11 @@ TEST_F(SixthHeroTest, JoinsAMatchPlaysAndHitsAndFallsAsItsDefinitionSays) {
     RoleBase* me = SpawnSixth({0, 0, -6}, true);
     ASSERT_NE(me, nullptr);
     EXPECT_EQ(me->TypeName(), RoleBase_Sixth::kTypeName);
-    EXPECT_TRUE(roster->BirthtRoleIdAndDataDic_ContainsKey(me->mRoleID));
+    EXPECT_TRUE(roster->BirthtRoleIdAndDataDic_ContainsKey(me->MRoleID()));
     EXPECT_EQ(log.Count("技能配置缺失"), 0) << "its skills found their rows";
     EXPECT_EQ(log.Count("没有这个技能类"), 0) << "its skill classes are registered";
     Frames(60);
-    EXPECT_FALSE(me->mRoleIsDie) << "a second of play";
+    EXPECT_FALSE(me->MRoleIsDie()) << "a second of play";
 
     // Its three hit kinds react as its definition says.
     struct Case {
@@ -129,7 +129,7 @@ TEST_F(SixthHeroTest, JoinsAMatchPlaysAndHitsAndFallsAsItsDefinitionSays) {
         SCOPED_TRACE(c.skill);
         RoleBase* v = Dummy({0, 0, 3});
         Frames(1);
-        v->Role_BeAtkFun(me->mRoleID, me->RoleKing(), HeroSkillKind(kSixth, c.skill), 100, kRank, {0, 0, 1});
+        v->Role_BeAtkFun(me->MRoleID(), me->RoleKing(), HeroSkillKind(kSixth, c.skill), 100, kRank, {0, 0, 1});
         EXPECT_EQ(v->MRoleType(), c.after);
         EXPECT_NE(rt::FindObject(c.fx), nullptr) << "its hit effect shows";
         rt::Destroy(&v->object());
@@ -139,8 +139,8 @@ TEST_F(SixthHeroTest, JoinsAMatchPlaysAndHitsAndFallsAsItsDefinitionSays) {
     // Felled, it plays its own death clip.
     RoleBase* foe = Dummy({0, 0, 3});
     battle_test::Vitals(me).hp = 1;
-    me->Role_BeAtkFun(foe->mRoleID, foe->RoleKing(), RoleSkillType::behit, 1000, kRank, {0, 0, 1});
-    EXPECT_TRUE(me->mRoleIsDie);
+    me->Role_BeAtkFun(foe->MRoleID(), foe->RoleKing(), RoleSkillType::behit, 1000, kRank, {0, 0, 1});
+    EXPECT_TRUE(me->MRoleIsDie());
     EXPECT_NE(SoundManager::Instance()->Player("garrakdie"), nullptr);
 }
 

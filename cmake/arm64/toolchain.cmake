@@ -23,3 +23,7 @@ set(ENV{PKG_CONFIG_PATH} "")
 # libpq-dev is not multiarch: the host's headers, the target's runtime library.
 set(PostgreSQL_INCLUDE_DIR /usr/include/postgresql CACHE PATH "")
 set(PostgreSQL_LIBRARY /usr/lib/aarch64-linux-gnu/libpq.so.5 CACHE FILEPATH "")
+
+# The preset builds Release at -O2 (as the x86-64 release preset does), without
+# debug information so the tree stays small; GCC 12's -O3 reports a false
+# -Wrestrict inside std::string, which -Werror would turn into a failure.

@@ -361,12 +361,21 @@ void RoleBase::Event_AfreshGame(EventArg) {
     if (mId.isMain) {
         mId.isDead = false;
         mId.isEnded = false;
+        // The revived hero stands at its spawn, idle: nothing of the death
+        // flight's walk or of a touch held when it died carries over.
+        LiftTouch();
+        mRoleIsMove = false;
+        mRoleIsRotate = false;
+        mRoleMoveDir = glm::vec3(0.0f);
+        mHitMotion.dieFlyDone = true;
         SetRoleMoveSpAdd_Acc();
         RunGameFun(nullptr);
         RefillHp();
         mIsEnterSkillAtk = false;
         transform().setPosition(mRole_StartPos);
         transform().setRotation(mRole_StartAngle);
+        if (rt::Rigidbody* rig = MCurRig()) rig->setVelocity(glm::vec3(0.0f));
+        rt::Physics::SyncTransforms();
         if (CameraManager* cam = CameraManager::Instance()) cam->SetFollow(&object());
         RoleManager::Instance()->RoleAfreshGame(mId.id, &object());
         return;

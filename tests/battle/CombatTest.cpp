@@ -254,4 +254,49 @@ TEST_F(CombatTest, AKnockUpKillFliesTheRisingDeathFlightAndTheBodyGoesBackToTheP
     EXPECT_EQ(body->GetComponent<RoleBase>(), nullptr);
 }
 
+// Killed while walking, or while sliding from a stun: the revival leaves nothing of either.
+struct DeathCase {
+    const char* name;
+    bool walking;
+    RoleSkillType before;  // a hit taken just before the killing one (behit: none)
+};
+class RevivalTest : public CombatTest, public testing::WithParamInterface<DeathCase> {};
+
+TEST_P(RevivalTest, ARevivedPlayerStandsIdleAtItsSpawn) {
+    const DeathCase& c = GetParam();
+    RoleBase* p = Spawn(RoleKingType::Kalto, {2, 0, 1}, true);
+    RoleBase* o = Spawn(RoleKingType::Tevrin, {2, 0, 6}, false);
+    Spawn(RoleKingType::Misola, {8, 0, 8}, false);
+    Frames(1);  // everyone has started: the spawn point is taken
+    const glm::vec3 spawn = p->transform().position();
+    if (c.walking) {
+        battle_test::Touch(p).isDown = true;
+        p->mRoleIsMove = true;
+        p->MRoleMoveDir(glm::vec3(1, 0, 0));
+        p->MRoleType(RoleStateType::move);
+        Frames(10);
+    }
+    if (c.before != RoleSkillType::behit) p->Role_BeAtkFun(o->MRoleID(), o->RoleKing(), c.before, 100, kRank, kAlongZ);
+    battle_test::Vitals(p).hp = 10;
+    battle_test::Vitals(p).defend = 0;
+    p->Role_BeAtkFun(o->MRoleID(), o->RoleKing(), RoleSkillType::Tevrin_skill_3, 100, kRank, kAlongZ);
+    ASSERT_TRUE(p->MRoleIsDie());
+    Frames(60);  // the death flight is over
+    EventManager::GameRun(GameStatType::AfreshGame);
+    EXPECT_FALSE(p->MRoleIsDie());
+    Frames(108);  // 1.8 s with no touch
+    const glm::vec3 off = p->transform().position() - spawn;
+    EXPECT_LT(glm::length(glm::vec2(off.x, off.z)), 0.05f) << "stands where it spawned";
+    EXPECT_EQ(p->MRoleType(), RoleStateType::idle);
+    EXPECT_FALSE(p->mRoleIsMove);
+    EXPECT_FALSE(battle_test::Touch(p).isDown);
+    EXPECT_FLOAT_EQ(battle_test::Vitals(p).hp, battle_test::Vitals(p).hpMax);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deaths, RevivalTest,
+                         testing::Values(DeathCase{"walking", true, RoleSkillType::behit},
+                                         DeathCase{"stunned", false, RoleSkillType::Kalto_skill_2},
+                                         DeathCase{"standing", false, RoleSkillType::behit}),
+                         [](const testing::TestParamInfo<DeathCase>& i) { return std::string(i.param.name); });
+
 }  // namespace

@@ -527,6 +527,7 @@ private:
         float hp = 0, hpMax = 0;
         float hpBase = 0;       // the row's hit points plus upgrades, before talent and level
         float hpTalent = 0;     // the talent's share on top of them
+        float hpScale = 1;      // the mission's scale of an opponent's hit points (1 for the player), kept through levels
         float defend = 0;
         float atkFloor = tunables::kDefault_roleAtkMinPro;  // least share of an attack that lands (app_setting RoleAtk_minPro)
     };

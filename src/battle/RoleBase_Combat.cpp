@@ -141,6 +141,7 @@ void RoleBase::MRoleHp(float add) {
 
 void RoleBase::SetVitals(float hpScale, float defScale, float hpTalent) {
     mVitals.hpTalent = hpTalent;
+    mVitals.hpScale = hpScale;
     mVitals.hp = mVitals.hpMax = hpScale * mRoleConfig._Hp * (1 + hpTalent);
     mVitals.hpBase = mRoleConfig._Hp;
     mVitals.defend = defScale * mRoleConfig._defense;
@@ -162,12 +163,12 @@ void RoleBase::SetRoleHpDefend(float newMax) {
 }
 
 void RoleBase::ResizeHpForLevel(float stageHpAdd) {
-    SetRoleHpDefend(mVitals.hpBase * (1 + mVitals.hpTalent) * (1 + stageHpAdd));
+    SetRoleHpDefend(mVitals.hpScale * mVitals.hpBase * (1 + mVitals.hpTalent) * (1 + stageHpAdd));
 }
 
 void RoleBase::RaiseHpBase(float gain, float levelHpAdd) {
     mVitals.hpBase += gain;
-    SetRoleHpDefend(mVitals.hpMax + gain * (1 + mVitals.hpTalent) * (1 + levelHpAdd));
+    SetRoleHpDefend(mVitals.hpMax + mVitals.hpScale * gain * (1 + mVitals.hpTalent) * (1 + levelHpAdd));
 }
 
 // ---- reactions ----------------------------------------------------------------

@@ -87,6 +87,25 @@ TEST_F(GrowthTest, ALevelUpAddsTheStageKeepsTheMissingHitPointsAndOffersAnUpgrad
     EXPECT_FLOAT_EQ(total, 0.1f);
 }
 
+TEST_F(GrowthTest, AnOpponentKeepsTheMissionsHitPointScaleThroughItsLevels) {
+    const float scale = roster->MPlayerLevelConfig().hp_scale;
+    ASSERT_NE(scale, 1.0f) << "the fixture's account has a scaled mission";
+    RoleBase* o = Spawn(RoleKingType::Tevrin, {4, 0, 0}, false);
+    const auto& v = battle_test::Vitals(*o);
+    EXPECT_FLOAT_EQ(v.hpMax, scale * v.hpBase * (1 + v.hpTalent));
+    // Each level's stage (and a hit-point upgrade it may take) grows the scaled points;
+    // a level never falls back to the unscaled row.
+    const float stageHpAdd[] = {0.06f, 0.12f, 0.18f};
+    for (int level = 1; level <= 3; ++level) {
+        SCOPED_TRACE(level);
+        const float before = v.hpMax;
+        o->MRoleLevelExp(battle_test::Growth(o).expNeeded);
+        ASSERT_EQ(battle_test::Growth(o).level, level);
+        EXPECT_FLOAT_EQ(v.hpMax, scale * v.hpBase * (1 + v.hpTalent) * (1 + stageHpAdd[level - 1]));
+        EXPECT_GT(v.hpMax, before);
+    }
+}
+
 TEST_F(GrowthTest, ALevelPastTheTableUsesTheTopStage) {
     RoleBase* p = Spawn(RoleKingType::Kalto, {0, 0, 0}, true);
     battle_test::Growth(p).level = 12;

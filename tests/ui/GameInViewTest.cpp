@@ -512,6 +512,61 @@ TEST_F(HudTest, LevelUpsWhileChoosingQueueFurtherChoices) {
     EXPECT_TRUE(hud->RoguelikeList.empty());
 }
 
+TEST_F(HudTest, WhileTheUpgradesShowOnlyATapOnACardPicksAndEveryOtherPressDrivesTheHero) {
+    Spawn(1);
+    Open();
+    o.mRoguelike_level = 2;
+    o.Raise(GameEventType::GameIn_Roguelike);
+    Frames(30);
+    ASSERT_TRUE(hud->mRoguelikeView->visible());
+    // What the hero's touch handler reads on a press: a press on the interface does not walk.
+    std::vector<bool> onInterface;
+    auto& stage = rt::ui::Stage::Get();
+    const auto heard = stage.onTouchBegin().Add([&](const rt::ui::StageTouch&) {
+        onInterface.push_back(stage.isTouchOnUI() && stage.touchTarget() != nullptr);
+    });
+    const rt::Rect panel = hud->mRoguelikeView->GlobalRect();
+    const rt::Rect card0 = hud->mRoguelikeBtn[0]->GlobalRect(), card1 = hud->mRoguelikeBtn[1]->GlobalRect();
+    const glm::vec2 onCard{card0.x + card0.w * 0.5f, card0.y + card0.h * 0.5f};
+    const glm::vec2 between{(card0.x + card0.w + card1.x) * 0.5f, card0.y + card0.h * 0.5f};
+    const glm::vec2 title{panel.x + panel.w * 0.5f, panel.y - 10};
+    const glm::vec2 hint{panel.x + panel.w * 0.5f, panel.y + panel.h - 18};
+    const glm::vec2 panelEdge{panel.x + 8, panel.y + 8};
+    const glm::vec2 farAway{360, 400};
+    struct Case {
+        const char* name;
+        glm::vec2 down, up;
+        bool driveHero, picks;
+    };
+    const Case cases[] = {
+        {"between the cards", between, between, true, false},
+        {"on the title", title, title, true, false},
+        {"on the hint", hint, hint, true, false},
+        {"on the panel's rim", panelEdge, panelEdge, true, false},
+        {"away from the panel", farAway, farAway, true, false},
+        {"a drag off the panel ending on a card", farAway, onCard, true, false},
+        {"a press on a card let go beside it", onCard, between, false, false},
+        {"a tap on a card", onCard, onCard, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(hud->mRoguelikeView->visible());
+        onInterface.clear();
+        const glm::vec2 down = stage.ToScreen(c.down), up = stage.ToScreen(c.up);
+        Touch(rt::TouchPhase::Down, down.x, down.y);
+        Touch(rt::TouchPhase::Move, up.x, up.y);
+        Touch(rt::TouchPhase::Up, up.x, up.y);
+        ASSERT_EQ(onInterface.size(), 1u);
+        EXPECT_EQ(!onInterface[0], c.driveHero);
+        EXPECT_EQ(!hud->mRoguelikeBtn[0]->data.has_value(), c.picks) << "a pick takes the offer away";
+    }
+    stage.onTouchBegin().Remove(heard);
+    // The panel keeps to the bottom band, clear of the middle of the screen where the hero stands.
+    const float height = stage.size().y;
+    EXPECT_GT(panel.y - 30, height * 0.6f);
+    EXPECT_LE(panel.y + panel.h, height);
+}
+
 TEST_F(HudTest, TheEndWaitLeadsToTheResultPageOrTheFailDialog) {
     struct Case {
         const char* settings;

@@ -340,14 +340,28 @@ void RoleBase::RunGameFun(EventArg) {
 }
 
 void RoleBase::PauseGameFun(EventArg) {
+    if (mPauseHold.held) return;
+    mPauseHold.held = true;
     if (rt::Animator* ani = MCurAni()) {
-        mLastAnimatorSp = ani->speed();
+        mPauseHold.animatorSpeed = ani->speed();
         ani->setSpeed(0);
+    }
+    if (rt::Rigidbody* rig = MCurRig()) {
+        mPauseHold.velocity = rig->velocity();
+        mPauseHold.kinematic = rig->isKinematic();
+        rig->setVelocity(glm::vec3(0.0f));
+        rig->setKinematic(true);
     }
 }
 
 void RoleBase::ContinueGameFun(EventArg) {
-    if (rt::Animator* ani = MCurAni()) ani->setSpeed(mLastAnimatorSp);
+    if (!mPauseHold.held) return;
+    mPauseHold.held = false;
+    if (rt::Animator* ani = MCurAni()) ani->setSpeed(mPauseHold.animatorSpeed);
+    if (rt::Rigidbody* rig = MCurRig()) {
+        rig->setKinematic(mPauseHold.kinematic);
+        rig->setVelocity(mPauseHold.velocity);
+    }
 }
 
 void RoleBase::Event_EndGame(EventArg) {

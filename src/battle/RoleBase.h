@@ -446,7 +446,15 @@ public:
     rt::Ref<rt::SceneObject> mSkillOnePoint, mSkillTwoPoint, mSkillThreePoint;
     rt::Transform* mSkillFxPointSon = nullptr;
 
-    float mLastAnimatorSp = 1;
+    // What a pause took from the fighter and gives back when the match goes on:
+    // the animator's speed and the body's motion (a walking body keeps its
+    // velocity through physics steps unless it is held).
+    struct PauseHold {
+        bool held = false;
+        float animatorSpeed = 1;
+        glm::vec3 velocity{0.0f};
+        bool kinematic = false;
+    } mPauseHold;
 
 protected:
     // The aiming arrow under the player's hero (nullptr until first shown).

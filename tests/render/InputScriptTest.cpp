@@ -544,6 +544,22 @@ TEST_F(ScriptTargetsRun, RepeatPlaysCopiesUntilItsViewOpens) {
     EXPECT_EQ(bPressed, std::vector<long long>({27 + 4})) << "the line after the block keeps its distance to its end";
 }
 
+TEST_F(ScriptTargetsRun, TwoBlocksUntilTheSameViewEachEndOnTheirOwn) {
+    // Block one: A at 3, 13, 23, ... (10 frames a copy); B two frames after
+    // it; block two: A one frame after its repeat line, 10 frames a copy.
+    Load("2 repeat 5 until Result\n+1 key A\n+9 end\n+2 key B\n+1 repeat 5 until Result\n+1 key A\n+9 end\n");
+    Frames(14);
+    open.insert("Result");
+    Frames(10);  // block one's next copy (frame 23) sees the view and ends
+    open.erase("Result");
+    Frames(30);
+    EXPECT_EQ(bPressed, std::vector<long long>({25})) << "the line between keeps its distance to block one's end";
+    EXPECT_EQ(keyFrames, std::vector<long long>({3, 13, 27, 37, 47})) << "block two plays on after block one ended";
+    open.insert("Result");
+    Frames(30);
+    EXPECT_EQ(keyFrames.size(), 5u) << "block two ends when the view opens again";
+}
+
 TEST_F(ScriptTargetsRun, RepeatWithoutUntilPlaysEveryCopy) {
     Load("2 repeat 3\n+1 key A\n+5 end\n+1 key A\n");
     Frames(30);

@@ -72,6 +72,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
     long long blockFrame = 0, blockCount = 0;
     std::string blockUntil;
     int blockLine = 0;
+    int blocks = 0;  // repeat blocks read so far (numbers them from 1)
     auto fail = [&](const std::string& why) {
         error = Cat(name, " line ", lineNo, ": ", why);
         return false;
@@ -134,6 +135,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
             blockFrame = e.frame;
             blockUntil = until ? w[4] : std::string();
             blockLine = lineNo;
+            ++blocks;
             continue;
         }
         if (verb == "end") {
@@ -145,6 +147,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
             const std::size_t first = blockFirst, count = out.size() - first;
             for (std::size_t i = first; i < first + count; ++i) {
                 out[i].until = blockUntil;
+                out[i].block = blocks;
                 out[i].blockEnd = e.frame;
             }
             for (long long k = 1; k < blockCount; ++k)
@@ -446,13 +449,15 @@ TargetState InputScript::Find(const ScriptedEvent& e, const std::string& path, g
 
 bool InputScript::EndBlock(const ScriptedEvent& e, long long frame) {
     if (e.until.empty() || !targets_.isOpen || !targets_.isOpen(e.until)) return false;
-    // Drop what is left of the block's copies (the next lines' events among
-    // them stay) and lift the fingers the copies played so far hold down.
+    // Drop what is left of this block's copies (the next lines' events among
+    // them stay, and so does a later block waiting for the same view) and
+    // lift the fingers the copies played so far hold down.
     const std::string until = e.until;
+    const int block = e.block;
     long long lastEnd = e.blockEnd;
     for (std::size_t i = next_; i < events_.size(); ++i) {
         ScriptedEvent& b = events_[i];
-        if (b.until != until) continue;
+        if (b.block != block) continue;
         if (b.kind == ScriptedEvent::Kind::Touch && b.touch.phase == TouchPhase::Up && b.blockEnd <= e.blockEnd)
             Input::PushTouch(b.touch);
         lastEnd = std::max(lastEnd, b.blockEnd);

@@ -77,7 +77,8 @@
 //                                 the rest of the copies is dropped (fingers they
 //                                 hold are lifted) and the lines after the block
 //                                 come at once, keeping their distance to its end.
-//                                 Blocks do not nest.
+//                                 Blocks do not nest; each block ends on its own
+//                                 (a later block until the same view plays on).
 //
 // Lines that say what a script was written for (no frame; any place in the file):
 //
@@ -135,6 +136,7 @@ struct ScriptedEvent {
     bool ifShown = false;  // Tap: skipped rather than failed when the widget is not on screen
     std::string until;     // inside a repeat block with until: the view that ends the block
     long long blockEnd = 0;  // inside a repeat block: the frame the block ends
+    int block = 0;           // inside a repeat block: its number in the script (from 1); 0 outside
     double timeout = 0.0;  // Wait: game seconds
     int line = 0;          // the script line it came from
 };

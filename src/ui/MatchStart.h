@@ -3,7 +3,7 @@
 // the developer's --quick-match:
 //   GameStart(): the backend's game-start call; its play id is kept for the
 //                game end, then OpenMatch(). A refused or failed call leaves
-//                the player in the lobby (logged).
+//                the player in the lobby with the lobby's failure toast.
 //   OpenMatch(): the match view when one is registered (it sets the match up
 //                itself); until then the same set-up done here: clear the map,
 //                the roster's set-up, and once the fighters stand, the battle

@@ -7,7 +7,9 @@
 #include "platform/ui/List.h"
 #include "platform/ui/Transition.h"
 #include "platform/ui/Widgets.h"
+#include "ui/MatchStart.h"
 #include "ui/UIMainView.h"
+#include "ui/UIManager.h"
 
 using lobby_test::LobbyTest;
 using lobby_test::kNow;
@@ -186,6 +188,33 @@ TEST_F(LobbyServerTest, TheStartButtonStartsOneGameOnTheBackendAndOpensTheMatch)
     ASSERT_TRUE(Settle());
     EXPECT_FALSE(RoleManager::Instance()->Match().playId.empty()) << "the play id of the game start is kept";
     EXPECT_EQ(matchOpened(), 1);
+}
+
+// With the backend gone, the lobby's buttons that call it at once say so in
+// the same words the shop uses (the wheel and sign-in open on the account's
+// own state and toast at their draw and sign presses).
+TEST_F(LobbyServerTest, OfflineEveryBackendButtonToastsTheSameWay) {
+    ASSERT_TRUE(StartAndLogIn());
+    auto* v = OpenPage<UIMainView>(UIViewType::UIMainView);
+    ASSERT_NE(v, nullptr);
+    server.Stop();
+    const struct {
+        const char* button;
+        void (UIMainView::*press)();
+    } buttons[] = {
+        {"start", &UIMainView::MC2_GameStartBtnFun},
+        {"ranking", &UIMainView::MC2_PaiHangBtnFun},
+    };
+    for (const auto& b : buttons) {
+        if (auto* toasts = dynamic_cast<UIPopUpAdView*>(manager->mUIPopUpAdView.Get())) {
+            toasts->mAllText.clear();  // the queue keeps one of each text: start from none
+            toasts->mShowStr.clear();
+        }
+        (v->*b.press)();
+        ASSERT_TRUE(Settle()) << b.button;
+        EXPECT_EQ(LastToast(), "网络异常,请重试") << b.button;
+    }
+    EXPECT_FALSE(MatchStart::Busy()) << "a failed start leaves the button usable";
 }
 #endif
 

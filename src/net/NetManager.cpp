@@ -2,6 +2,7 @@
 
 #include "data/Tool.h"
 #include "frame/EventManager.h"
+#include "net/KeptCalls.h"
 #include "net/NetAccount.h"
 #include "net/NetCodec.h"
 #include "net/NetSettings.h"
@@ -63,6 +64,14 @@ void NetManager::Enqueue(const calls::Call& call, std::vector<std::string> value
     for (std::size_t i = 0; i < values.size() && i < call.params.count; ++i)
         q.params.emplace_back(std::string(call.params.names[i]), std::move(values[i]));
     HttpPostRequest(std::move(q));
+}
+
+void NetManager::SendValues(const calls::Call& call, std::vector<std::string> values, CallDone done) {
+    if (values.size() != call.params.count) {
+        rt::LogError(rt::Cat("请求参数个数不对-->>>", call.path, " ", values.size(), "/", call.params.count));
+        return;
+    }
+    Enqueue(call, std::move(values), std::move(done));
 }
 
 void NetManager::HttpPostRequest(QueuedCall call) {
@@ -238,6 +247,8 @@ void NetManager::SetAccountDataCallBack(const std::string& /*text*/) {
     rt::LogInfo("SDK--->>登陆完成");
     mLoginStage = LoginStage::Done;
     EventManager::GameRun(GameStatType::LoginServer);
+    // What an earlier run could not deliver goes first.
+    kept_calls::ResendKept();
 }
 
 void NetManager::LoginFailed(const std::string& what) {

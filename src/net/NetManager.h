@@ -71,6 +71,10 @@ public:
         Enqueue(C, std::move(texts), std::move(done));
     }
 
+    // Send with the values as texts (a call kept and sent again later); a
+    // count other than the entry's is logged and the call is not sent.
+    void SendValues(const calls::Call& call, std::vector<std::string> values, CallDone done);
+
     // The query text of a queued call with the given token (both body forms).
     std::string BuildQuery(const QueuedCall& call, const std::string& token);
     // The call's address: the backend's base address, then its path (after a

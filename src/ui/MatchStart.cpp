@@ -4,6 +4,7 @@
 #include "battle/RoleManager.h"
 #include "data/Tool.h"
 #include "frame/EventManager.h"
+#include "net/KeptCalls.h"
 #include "net/NetManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -36,6 +37,9 @@ void MatchStart::GameStart() {
     MatchStart& me = Get();
     me.mBusy = true;
     rt::Ref<MatchStart> self(&me);
+    // A kept report of an earlier match must reach the backend before a new
+    // start closes that match's play.
+    kept_calls::ResendKept();
     NetManager::Instance()->Send<calls::GameStart>(
         [self](const CallResult& answer) {
             if (MatchStart* m = self.Get()) m->mBusy = false;

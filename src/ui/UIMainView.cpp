@@ -3,6 +3,7 @@
 #include "data/DataManager.h"
 #include "data/Tool.h"
 #include "frame/SoundManager.h"
+#include "net/KeptCalls.h"
 #include "net/NetAccount.h"
 #include "net/NetManager.h"
 #include "platform/core/Log.h"
@@ -55,6 +56,8 @@ void UIMainView::OnOpen(const UIViewClass* viewClass) {
     UIViewBase::OnOpen(viewClass);
     InitView();
     AddEvent();
+    // A match report or collect the backend missed goes again whenever the lobby opens.
+    kept_calls::ResendKept();
 }
 
 void UIMainView::OnHide(const UIViewClass* viewClass) {

@@ -6,6 +6,7 @@
 #include "data/Tool.h"
 #include "frame/SoundManager.h"
 #include "frame/SoundType.h"
+#include "net/KeptCalls.h"
 #include "net/NetAccount.h"
 #include "net/NetManager.h"
 #include "platform/ui/Controller.h"
@@ -19,6 +20,10 @@
 rt::Ref<UIResultView> UIResultView::_instance;
 
 namespace {
+// A collect that got no answer is kept and paid when the backend is back;
+// the player goes to the lobby meanwhile.
+constexpr const char* kCollectLater = "网络异常,奖励将在网络恢复后发放";
+
 int ToInt(const std::string& s) {
     int v = 0;
     std::from_chars(s.data(), s.data() + s.size(), v);
@@ -82,7 +87,12 @@ void UIResultView::NET_game_end() {
     const int items = mBirthRoleData ? mBirthRoleData->_get_item : 0;
     const float exp = mBirthRoleData ? mBirthRoleData->_get_exp : 0.0f;
     rt::Ref<UIResultView> self(this);
-    NetManager::Instance()->Send<calls::GameEnd>(
+    // Kept until the backend answers it: a report the backend did not hear
+    // goes again later (kept_calls), so level, experience and box still arrive.
+    kept_calls::Send(
+        calls::GameEnd,
+        {rm->Match().playId, rm->Match().isWin ? "1" : "0", "0", std::to_string(kills), std::to_string(items),
+         NetManager::FloatText(exp), mission.reward_entities, mission.drop_ids},
         [self](const CallResult& answer) {
             UIResultView* v = self.Get();
             if (!v) return;
@@ -91,9 +101,7 @@ void UIResultView::NET_game_end() {
             } else {
                 v->NET_game_endErrorcb(answer);
             }
-        },
-        rm->Match().playId, rm->Match().isWin ? "1" : "0", 0, kills, items, exp,
-        mission.reward_entities, mission.drop_ids);
+        });
 }
 
 void UIResultView::NET_game_endCompletecb(const CallResult& answer) {
@@ -171,18 +179,18 @@ void UIResultView::ShowRewardVideoAdCallBack(const std::string& text) {
 
 void UIResultView::NET_fission_vd(int coins, const std::string& channel) {
     mCollecting = true;
+    // A report still kept from an outage goes before the collect.
+    kept_calls::ResendKept();
     rt::Ref<UIResultView> self(this);
-    NetManager::Instance()->Send<calls::FissionVideo>(
-        [self](const CallResult& answer) {
-            UIResultView* v = self.Get();
-            if (!v) return;
-            if (answer.ok) {
-                v->NET_fission_vdCompletecb(answer);
-            } else {
-                v->NET_fission_vdErrorcb(answer);
-            }
-        },
-        "1000", coins, channel);
+    kept_calls::Send(calls::FissionVideo, {"1000", std::to_string(coins), channel}, [self](const CallResult& answer) {
+        UIResultView* v = self.Get();
+        if (!v) return;
+        if (answer.ok) {
+            v->NET_fission_vdCompletecb(answer);
+        } else {
+            v->NET_fission_vdErrorcb(answer);
+        }
+    });
 }
 
 void UIResultView::NET_fission_vdCompletecb(const CallResult&) {
@@ -203,5 +211,8 @@ void UIResultView::NET_fission_vdErrorcb(const CallResult& answer) {
         m->ShowViewUI(UIViewType::UIMainView, nullptr);
         return;
     }
-    lobby::ToastFailure(answer, lobby::kNoAnswerToast);
+    // No answer: the collect is kept and goes again when the backend is back;
+    // the page does not hold the player.
+    m->ShowText(kCollectLater);
+    m->ShowViewUI(UIViewType::UIMainView, nullptr);
 }

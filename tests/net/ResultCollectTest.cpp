@@ -8,6 +8,7 @@
 #include "data/DataManager.h"
 #include "app/GameManager.h"
 #include "net/BundledBackend.h"
+#include "net/KeptCalls.h"
 #include "platform/core/Input.h"
 #include "platform/ui/Package.h"
 #include "platform/ui/Stage.h"
@@ -137,7 +138,7 @@ TEST_F(ResultCollect, AVideoDoublesALossesCoins) {
     EXPECT_EQ(Coins(), before + 2 * fail);
 }
 
-TEST_F(ResultCollect, ANetworkFailureKeepsThePageAndTheRetryGrantsOnce) {
+TEST_F(ResultCollect, ACollectWithoutAnAnswerIsKeptTheLobbyOpensAndItIsPaidOnceLater) {
     PlayedMatch(true);
     const long before = Coins();
     UIResultView* page = OpenFilled();
@@ -145,16 +146,47 @@ TEST_F(ResultCollect, ANetworkFailureKeepsThePageAndTheRetryGrantsOnce) {
     const std::string url = NetSettings::Current().serverUrl;
     NetSettings::Current().serverUrl = "http://127.0.0.1:9/";  // nothing listens there
     Press(page->mNormalBtn.Get());
-    ASSERT_TRUE(RunUntil([&] { return !page->mCollecting; }));
-    EXPECT_EQ(Toast(), "网络异常,请重试");
-    EXPECT_EQ(Page(), "UIResultView");
+    ASSERT_TRUE(RunUntil([&] { return Page() == "UIMainView"; })) << "the page lets the player go";
+    ASSERT_TRUE(Settle());  // the lobby's own re-send fails as well
+    EXPECT_FALSE(Toast().empty());
     EXPECT_EQ(Coins(), before);
+    EXPECT_FALSE(kept_calls::Kept(calls::FissionVideo).empty()) << "the collect is kept";
 
+    NetSettings::Current().serverUrl = url;
+    for (int i = 0; i < 2; ++i) {  // the lobby opens twice: one payment
+        m->ShowViewUI(UIViewType::UIMainView, nullptr);
+        kept_calls::ResendKept();
+        ASSERT_TRUE(Settle());
+    }
+    EXPECT_EQ(Coins(), before + win);
+    EXPECT_TRUE(kept_calls::Kept(calls::FissionVideo).empty());
+}
+
+TEST_F(ResultCollect, AReportTheBackendMissedIsSentAgainOnceWithLevelExperienceAndBox) {
+    PlayedMatch(true);
+    const int stage = std::stoi(Snapshot().GetUser(Account_UserType::stage));
+    const std::string exp = Snapshot().GetUser(Account_UserType::exp);
+    const std::vector<std::string> boxes = NetAccount::CurAccount().CurAccountData.GetUser_boxList();
+    const std::string url = NetSettings::Current().serverUrl;
+    NetSettings::Current().serverUrl = "http://127.0.0.1:9/";
+    UIResultView* page = OpenFilled();
+    EXPECT_TRUE(page->mNormalBtn->visible()) << "the page opens without the report's answer";
+    EXPECT_EQ(std::stoi(Snapshot().GetUser(Account_UserType::stage)), stage);
+    const std::vector<std::string> kept = kept_calls::Kept(calls::GameEnd);
+    ASSERT_FALSE(kept.empty()) << "the report is kept in the preferences";
+    EXPECT_EQ(kept[0], RoleManager::Instance()->Match().playId);
+
+    // The backend is back: the next collect sends the report first, once.
     NetSettings::Current().serverUrl = url;
     Press(page->mNormalBtn.Get());
     ASSERT_TRUE(RunUntil([&] { return Page() == "UIMainView"; }));
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(Coins(), before + win);
+    kept_calls::ResendKept();
+    EXPECT_TRUE(Net().HttpPostList.empty() && !Net().isRunning) << "nothing left to send";
+    EXPECT_TRUE(kept_calls::Kept(calls::GameEnd).empty());
+    EXPECT_EQ(std::stoi(Snapshot().GetUser(Account_UserType::stage)), stage + 1) << "the win arrived once";
+    EXPECT_NE(Snapshot().GetUser(Account_UserType::exp), exp) << "with its experience";
+    EXPECT_NE(NetAccount::CurAccount().CurAccountData.GetUser_boxList(), boxes) << "and its box";
 }
 
 TEST_F(ResultCollect, ARewardAlreadyCollectedSaysSoAndLeavesForTheLobby) {

@@ -202,8 +202,8 @@ TEST_F(LobbyServerTest, OfflineEveryBackendButtonToastsTheSameWay) {
         const char* button;
         void (UIMainView::*press)();
     } buttons[] = {
-        {"start", &UIMainView::MC2_GameStartBtnFun},
-        {"ranking", &UIMainView::MC2_PaiHangBtnFun},
+        {"start", &UIMainView::StartMatch},
+        {"ranking", &UIMainView::OpenLeaderboard},
     };
     for (const auto& b : buttons) {
         if (auto* toasts = dynamic_cast<UIPopUpAdView*>(manager->mUIPopUpAdView.Get())) {

@@ -58,9 +58,9 @@ void Map_1_plane::Step() {
 
 void Map_Cao::SetAlpha(float a) {
     // The patch's tufts are drawn by child renderers; all of them fade together.
-    std::vector<rt::MeshRenderer*> renderers;
-    object().GetComponentsInChildren(renderers, true);
-    for (rt::MeshRenderer* r : renderers) {
+    mRenderers.clear();
+    object().GetComponentsInChildren(mRenderers, true);
+    for (rt::MeshRenderer* r : mRenderers) {
         rt::Color c = r->material().color();
         c.a = a;
         r->material().setColor(c);

@@ -11,6 +11,7 @@
 #include <glm/vec3.hpp>
 
 #include <memory>
+#include <vector>
 
 namespace rt {
 class MeshRenderer;
@@ -62,6 +63,9 @@ public:
     void OnTriggerEnter(rt::Collider* other) override;
     void OnTriggerExit(rt::Collider* other) override;
     void SetAlpha(float a);
+
+private:
+    std::vector<rt::MeshRenderer*> mRenderers;  // kept: a fighter walking through allocates nothing
 };
 
 // Water: the main texture's offset drifts every frame.

@@ -254,7 +254,7 @@ void MapManager::MapProp_Remove(rt::SceneObject* prop) {
 }
 
 void MapManager::ClearMap() {
-    if (mMapObject || !mAllRoleList.empty()) rt::LogInfo(rt::Cat("清理战场-->>>角色数 ", mAllRoleList.size()));
+    if (mMapObject || !mAllRoleList.empty()) rt::LogInfo("清理战场-->>>角色数 ", mAllRoleList.size());
     if (CameraManager* cam = CameraManager::Instance()) cam->StopFollor();
     for (auto it = mAllRoleList.rbegin(); it != mAllRoleList.rend(); ++it) {
         if (*it) PoolManager::Instance()->RemovePrefabs(it->Get());

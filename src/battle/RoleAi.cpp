@@ -83,13 +83,13 @@ void RoleAi::SetAiConfig(const AiConfigData& row) {
     SetAiJudgeInit();
     mRole.InitChargeTime();
     const AiConfigData& c = row;
-    rt::LogInfo(rt::Cat("AiL逻辑", " id:", c._id, " role:", c._role_type, " diff:", c._diff, " moveSp:", c.moveSp,
+    rt::LogInfo("AiL逻辑", " id:", c._id, " role:", c._role_type, " diff:", c._diff, " moveSp:", c.moveSp,
                         " seeAngle:", c.seeAngle, " click:", c.click_TimeMin, "~", c.click_TimeMax,
                         " move:", c.normal_MoveTimeMin, "~", c.normal_MoveTimeMax, " rotate:", c.normal_RotateAngle,
                         " chase:", c.chase_LookAtPro, "% ", c.chase_MoveTimeMin, "~", c.chase_MoveTimeMax,
                         " chaseRotate:", c.chase_RotatePro, "% ", c.chase_RotateAngle, " exit:", c.chase_ExitPro,
                         "% skill:", c.skill_AtkPro, "% big:", c.chase_BigRange, "/", c.chase_BigRangePar,
-                        "% small:", c.chase_SmallRange, "/", c.chase_SmallRangePar, "%"));
+                        "% small:", c.chase_SmallRange, "/", c.chase_SmallRangePar, "%");
 }
 
 // ---- the finger ---------------------------------------------------------------

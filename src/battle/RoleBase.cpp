@@ -168,7 +168,7 @@ void RoleBase::SetRoleBase() {
         skills[i]->_skill_atk = atkScale * (mRoleConfig._atk * (1 + mGrowth.talentAtkAdd) * skills[i]->_damage);
     }
     SetChargeRates(MRoleTalet(TalentType::SkillPar_Sp), mTick ? mTick->DelayTimes() : kStep);
-    rt::LogInfo(rt::Cat("玩家血量--->>>", mVitals.hp));
+    rt::LogInfo("玩家血量--->>>", mVitals.hp);
 }
 
 

@@ -97,7 +97,7 @@ void RoleBase::Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, Rol
         return;
     }
 
-    rt::LogInfo(rt::Cat("角色死亡--》》》", mId.id, "-->>>击杀者", _id));
+    rt::LogInfo("角色死亡--》》》", mId.id, "-->>>击杀者", _id);
     RoleDieSound();
     roster->SetRole_Kill_OtherRole(_id, mId.id);
     CameraManager* cam = CameraManager::Instance();

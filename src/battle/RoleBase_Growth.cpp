@@ -102,7 +102,7 @@ void RoleBase::AddRoguelikeCallBack(RoguelikeType type, float _value) {
         case RoguelikeType::SkillPar_Sp: AddChargeRate(_value); break;
         default: break;
     }
-    rt::LogInfo(rt::Cat("获得升级--》》》", mId.id, "-->>>", EnumName(type), "  ", _value));
+    rt::LogInfo("获得升级--》》》", mId.id, "-->>>", EnumName(type), "  ", _value);
 }
 
 float RoleBase::LevelHpAdd() const {

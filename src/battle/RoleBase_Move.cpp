@@ -146,7 +146,7 @@ bool RoleBase::Ray_atk_2(const rt::RaycastHit& hit, const glm::vec3& forward) { 
 bool RoleBase::Ray_atk_3(const rt::RaycastHit& hit, const glm::vec3& forward) {
     if (RoleColliderOther(hit.collider)) return true;
     // Every hit that is not a fighter is logged, a crate too.
-    rt::LogInfo(rt::Cat("Ray_atk_3-->>", hit.object().layer()));
+    rt::LogInfo("Ray_atk_3-->>", hit.object().layer());
     if (PushObstacle(hit)) return true;
     mRoleMoveDir = Reflect(forward, hit.normal);
     if (!mId.isMain) MAiDefendMoveDir(mRoleMoveDir);
@@ -162,7 +162,7 @@ bool RoleBase::RoleColliderOther(rt::Collider* collider) {
     mProbe.bump = Unit(d);
     other->Role_BeAtkFun(mId.id, RoleKing(), RoleSkillType::behit, 0.0f, {}, mProbe.bump);
     if (mLastBumped.Get() != other) {
-        rt::LogInfo(rt::Cat("碰撞角色--》》》", mId.id, "-->>>", other->mId.id));
+        rt::LogInfo("碰撞角色--》》》", mId.id, "-->>>", other->mId.id);
         mLastBumped = other;
     }
     if (mId.isMain) {
@@ -178,7 +178,7 @@ void RoleBase::Move_OtherRay(const glm::vec3& normal, const glm::vec3& dir) {
     glm::vec3 v = Unit(normal + dir);
     if (glm::dot(Unit(dir), v) <= 0.0f) v = -v;
     auto side = rt::Physics::Raycast(MRay_S()->position(), v, kSideRayLength, mRoleMoveRayLayer);
-    if (mId.isMain && mRoleIsMove && !mSliding) rt::LogInfo(rt::Cat("沿墙滑行--》》》", mId.id));
+    if (mId.isMain && mRoleIsMove && !mSliding) rt::LogInfo("沿墙滑行--》》》", mId.id);
     mSliding = true;
     if (!side) {
         mRoleMoveDir = v;

@@ -18,7 +18,7 @@ bool RoleBase::Ray_PickUp_Props(const rt::RaycastHit& hit) {
     rt::SceneObject& prop = hit.object();
     if (prop.layer() != map->RayLayer_props()) return false;
     SetNewProp(prop.transform().position(), prop.name());
-    rt::LogInfo(rt::Cat("拾取道具--》》》", prop.name(), "-->>>", mId.id));
+    rt::LogInfo("拾取道具--》》》", prop.name(), "-->>>", mId.id);
     map->MapProp_Remove(&prop);
     PoolManager::Instance()->RemovePrefabs(&prop);
     return true;

@@ -52,7 +52,7 @@ void RoleBase::UnregisterTouch() {
 void RoleBase::onTouchBeginFun(const glm::vec2& screenPixels, bool onInterface, const std::string& touched) {
     if (!GameRuns()) return;
     mTouch.pos = GameScreen(screenPixels);
-    rt::LogInfo(rt::Cat("玩家点击--》》》", onInterface, "aa", touched));
+    rt::LogInfo("玩家点击--》》》", onInterface, "aa", touched);
     if (!onInterface) Mouse_DownFun();
 }
 

@@ -20,7 +20,7 @@ void RoleSkillDash::Skill_start() {
     role->MIsEnterSkillAtk(true);
     DashStart();
     mSkill_Angle = 0;
-    rt::LogInfo(rt::Cat(mSkill_time, "  ", mSkill_spAdd, "  ", mSkill_spAddAcc, "  ", mSkill_spAddAcc_time));
+    rt::LogInfo(mSkill_time, "  ", mSkill_spAdd, "  ", mSkill_spAddAcc, "  ", mSkill_spAddAcc_time);
     if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs(FxTemplate(), true)) {
         fx->transform().SetParent(&role->MSkillOnePoint()->transform(), false);
         fx->transform().setLocalPosition(glm::vec3(0.0f));

@@ -71,6 +71,7 @@ rt::SceneObject* PoolManager::GetPrefabs(const std::string& name, bool isActive)
         if (!t || !rt::Engine::Current()) return nullptr;
         copy = rt::Engine::Current()->Instantiate(*t);
         if (!copy) return nullptr;
+        ++mCopiesMade;
     }
     // Named after the template so that it goes back to the same list.
     if (copy->name() != name) copy->setName(name);

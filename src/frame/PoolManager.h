@@ -49,6 +49,9 @@ public:
 
     // Idle copies of a name (tests, tools).
     std::size_t IdleCount(const std::string& name) const;
+    // Copies made from templates so far, of every name: the pool grows
+    // only while more copies are out at once than ever before (benchmarks).
+    long long CopiesMade() const { return mCopiesMade; }
 
     // The game's own components count as behaviour scripts; the runtime's
     // kinds (renderers, colliders, bodies, animators, players) do not.
@@ -62,6 +65,7 @@ public:
     static rt::Transform* BattleRoot();
 
 private:
+    long long mCopiesMade = 0;
     // Destroys the object's first behaviour; a kept one is told instead
     // (`returning`: the object is going back to the pool).
     static void RemoveFirstBehaviour(rt::SceneObject& obj, bool returning);

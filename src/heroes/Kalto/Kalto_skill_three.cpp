@@ -91,7 +91,7 @@ void Kalto_skill_three::Skill_end() {
 // ---- steering ------------------------------------------------------------------
 
 void Kalto_skill_three::Mouse_DownFun() {
-    rt::LogInfo(rt::Cat("Mouse_DownFun2222", mMouseIsDown));
+    rt::LogInfo("Mouse_DownFun2222", mMouseIsDown);
     RoleSkillBase::Mouse_DownFun();
 }
 

@@ -27,21 +27,23 @@ bool Component::isActiveAndEnabled() const {
 }
 
 void Component::OnMessage(std::string method, MessageHandler handler) {
+    auto shared = std::make_shared<const MessageHandler>(std::move(handler));
     for (auto& [name, h] : messages_) {
         if (name == method) {
-            h = std::move(handler);
+            h = std::move(shared);
             return;
         }
     }
-    messages_.emplace_back(std::move(method), std::move(handler));
+    messages_.emplace_back(std::move(method), std::move(shared));
 }
 
 bool Component::HandleMessage(const std::string& method, const std::string& text) {
     for (std::size_t i = 0; i < messages_.size(); ++i) {
         if (messages_[i].first == method) {
-            // Copy: the handler may register other handlers while it runs.
-            MessageHandler h = messages_[i].second;
-            if (h) h(text);
+            // Held by this call: the handler may register other handlers,
+            // itself included, while it runs.
+            const std::shared_ptr<const MessageHandler> h = messages_[i].second;
+            if (*h) (*h)(text);
             return true;
         }
     }

@@ -123,7 +123,9 @@ private:
     bool enabledNotified_ = false;  // OnEnable sent and OnDisable not yet
     bool destroyPending_ = false;
     std::uint8_t hooks_ = kHookAll;  // set by AddComponent<T> and the registry
-    std::vector<std::pair<std::string, MessageHandler>> messages_;
+    // Shared, so a call holds its handler alive without copying it (a copy
+    // of a capturing handler allocates) while the handler may replace itself.
+    std::vector<std::pair<std::string, std::shared_ptr<const MessageHandler>>> messages_;
 };
 
 // The tag of a component kind (see Component::KindTag).

@@ -88,6 +88,17 @@ void ReportError(const std::string& program, const std::string& message) {
     if (!LogShowsOnStderr(LogLevel::Error)) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+bool LogWanted(LogLevel level) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.capture || (level >= s.level && level != LogLevel::Off);
+}
+
+std::string& detail::LineBuffer() {
+    thread_local std::string line;
+    return line;
+}
+
 void Log(LogLevel level, std::string_view line) {
     auto& s = State();
     std::lock_guard lock(s.mutex);

@@ -40,6 +40,14 @@ inline void LogError(std::string_view line) { Log(LogLevel::Error, line); }
 template <typename... Args>
 std::string Cat(const Args&... args);
 
+// Whether a line of `level` goes anywhere (the level filter, or a capture).
+bool LogWanted(LogLevel level);
+// A line from pieces, as Cat makes it, built only when it goes anywhere and
+// then in a buffer kept between lines: frequent lines of the battle
+// (rt::LogInfo("拾取道具--》》》", name, "-->>>", id)) cost no allocation.
+template <typename A, typename B, typename... Rest>
+void LogInfo(const A& a, const B& b, const Rest&... rest);
+
 // Collects every line logged while alive (whatever the level filter), e.g.
 //   rt::LogCapture cap; ...; EXPECT_TRUE(cap.Contains("登陆成功"));
 class LogCapture {
@@ -87,6 +95,21 @@ std::string Cat(const Args&... args) {
     std::string out;
     (detail::AppendPiece(out, args), ...);
     return out;
+}
+
+namespace detail {
+std::string& LineBuffer();
+}  // namespace detail
+
+template <typename A, typename B, typename... Rest>
+void LogInfo(const A& a, const B& b, const Rest&... rest) {
+    if (!LogWanted(LogLevel::Info)) return;
+    std::string& line = detail::LineBuffer();
+    line.clear();
+    detail::AppendPiece(line, a);
+    detail::AppendPiece(line, b);
+    (detail::AppendPiece(line, rest), ...);
+    Log(LogLevel::Info, line);
 }
 
 }  // namespace rt

@@ -157,11 +157,22 @@ void World::ReportExits(const std::vector<Gone>& gone) {
     }
 }
 
+std::vector<World::Gone> World::BorrowGone() {
+    std::vector<Gone> gone = std::move(goneSpare_);
+    goneSpare_ = {};
+    gone.clear();
+    return gone;
+}
+
+void World::ReturnGone(std::vector<Gone>&& gone) {
+    if (gone.capacity() > goneSpare_.capacity()) goneSpare_ = std::move(gone);
+}
+
 void World::DisableCollider(Collider* c) {
     ColliderProxy* p = c->proxy_;
     if (!p || p->parked) return;
     BodyShapeMayChange(c);
-    std::vector<Gone> gone;
+    std::vector<Gone> gone = BorrowGone();
     Unlink(*p, gone);
     if (BodyProxy* b = p->body) {
         if (b->rb->isActiveAndEnabled()) {
@@ -178,6 +189,7 @@ void World::DisableCollider(Collider* c) {
     p->parked = true;
     ++parkedColliders_;
     ReportExits(gone);
+    ReturnGone(std::move(gone));
 }
 
 void World::RemoveCollider(Collider* c, bool notify) {
@@ -191,7 +203,7 @@ void World::RemoveCollider(Collider* c, bool notify) {
             b->mainStale = true;
         }
     }
-    std::vector<Gone> gone;
+    std::vector<Gone> gone = BorrowGone();
     Unlink(*p, gone);
     p->staticObject.reset();
     if (BodyProxy* b = p->body) {
@@ -203,6 +215,7 @@ void World::RemoveCollider(Collider* c, bool notify) {
     c->proxy_ = nullptr;
     EraseProxy(*p);
     if (notify) ReportExits(gone);
+    ReturnGone(std::move(gone));
 }
 
 void World::DetachStatic(ColliderProxy& p) {

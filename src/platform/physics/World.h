@@ -189,6 +189,12 @@ private:
     };
     void Unlink(ColliderProxy& p, std::vector<Gone>& gone);
     static void ReportExits(const std::vector<Gone>& gone);
+    // The list of exits to report, lent out and given back so that pooled
+    // copies going on and off allocate nothing; a handler that switches a
+    // collider off in the middle of a report gets a list of its own.
+    std::vector<Gone> BorrowGone();
+    void ReturnGone(std::vector<Gone>&& gone);
+    std::vector<Gone> goneSpare_;
     void SyncStatic(ColliderProxy& p);
     void WriteBack();
     void FindCollisions(PairTable<Contact>& out);

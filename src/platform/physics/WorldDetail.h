@@ -53,17 +53,20 @@ inline bool Usable(const ColliderProxy& p, LayerMask mask, bool triggers) {
 }
 
 // Calls `fn` on every active, enabled component of the collider's object and,
-// when its body sits on a parent, of the body's object.
+// when its body sits on a parent, of the body's object. The components an
+// object had when its turn came are the ones told: a component added by a
+// handler is not, and none leaves its object's list before the end of the
+// frame, so walking the list by index up to its first length needs no copy
+// (a report allocates nothing).
 template <typename Fn>
 inline void DeliverTo(Collider* self, Fn&& fn) {
     SceneObject* targets[2] = {&self->object(), nullptr};
     if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->object() != targets[0]) targets[1] = &rb->object();
-    std::vector<Component*> comps;
     for (SceneObject* o : targets) {
         if (!o) continue;
-        comps.clear();
-        for (const auto& c : o->components()) comps.push_back(c.get());
-        for (Component* c : comps) {
+        const std::size_t n = o->components().size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = o->components()[i].get();
             if (c->isActiveAndEnabled()) fn(c);
         }
     }

@@ -4,6 +4,7 @@
 #include "PhysicsFixture.h"
 
 #include "platform/core/Log.h"
+#include "platform/physics/World.h"
 
 #include <cmath>
 #include <limits>
@@ -182,6 +183,34 @@ TEST_F(PhysicsQuery, DisabledInactiveAndDestroyedCollidersAreNeverFound) {
     b->object().SetActive(true);
     EXPECT_EQ(first(), "a");
     EXPECT_EQ(around(), (std::vector<std::string>{"a", "b", "d"}));
+}
+
+TEST_F(PhysicsQuery, ParkedCollidersLeaveTheScansAndComeBackInTheirPlace) {
+    // Pooled copies: parked while away, some destroyed in the pool, the rest back.
+    auto* a = Box("a", {0, 0, 5}, {1, 1, 1}, L("wall_not"));
+    auto* b = Box("b", {0, 0, 5}, {1, 1, 1}, L("wall_not"));
+    auto* c = Box("c", {0, 0, 5}, {1, 1, 1}, L("wall_not"));
+    Box("d", {0, 0, 5}, {1, 1, 1}, L("wall_not"));
+    rt::physics::World& world = rt::physics::World::Get();
+    auto first = [] {
+        auto h = Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, Layers::kAll);
+        return h ? h->collider->name() : std::string("none");
+    };
+    for (auto* box : {a, b, c}) box->object().SetActive(false);
+    EXPECT_EQ(world.colliderCount(), 1u) << "only d is scanned";
+    EXPECT_EQ(world.parkedCount(), 3u);
+    EXPECT_EQ(first(), "d");
+    engine->Destroy(&b->object());
+    engine->Run(1, 1.0f / 60.0f);
+    EXPECT_EQ(world.parkedCount(), 2u);
+    c->object().SetActive(true);
+    EXPECT_EQ(first(), "c") << "equal distance: the earlier-created wins";
+    a->object().SetActive(true);
+    EXPECT_EQ(first(), "a");
+    EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 5}, 1.0f, Layers::kAll)),
+              (std::vector<std::string>{"a", "c", "d"}));
+    EXPECT_EQ(world.colliderCount(), 3u);
+    EXPECT_EQ(world.parkedCount(), 0u);
 }
 
 TEST_F(PhysicsQuery, LayerChangeTakesEffectInTheNextQuery) {

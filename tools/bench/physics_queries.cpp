@@ -1,6 +1,9 @@
 // Ray casts and sphere overlaps against an arena of 200 static boxes (walls,
 // obstacles, crates, scenery) and 10 fighter capsules, as the battle asks them:
 // forward probes with the fighters' movement mask, and skill sweeps of radius 3.
+// The "parked" variant adds 600 switched-off pooled copies (effect triggers,
+// idle props) spread over the arena, as a long match leaves them: the probes
+// must cost the same with them as without.
 //
 //   bench_physics_queries --benchmark_filter=.   (items_per_second = queries/s)
 
@@ -30,7 +33,7 @@ struct Arena {
     std::vector<glm::vec3> centres;
     rt::LayerMask moveMask = 0, skillMask = 0;
 
-    Arena() {
+    explicit Arena(int parked = 0) {
         rt::SetLogLevel(rt::LogLevel::Error);
         rt::SetLogToStderr(false);
         rt::KeyValueStore::SetDefault(std::make_unique<rt::KeyValueStore>(":memory:"));
@@ -59,7 +62,20 @@ struct Arena {
             c->setHeight(2.0f);
             o->AddComponent<rt::Rigidbody>()->setKinematic(true);
         }
+        std::vector<rt::SceneObject*> pooled;
+        for (int i = 0; i < parked; ++i) {
+            rt::SceneObject* o = engine->CreateObject("parked" + std::to_string(i));
+            pooled.push_back(o);
+            o->setLayer(rt::Layers::NameToLayer(i % 2 ? "props" : "Role"));
+            o->transform().setPosition({pos(rng), 1.0f, pos(rng)});
+            auto* c = o->AddComponent<rt::SphereCollider>();
+            c->setRadius(0.6f);
+            c->setTrigger(true);
+        }
         engine->Run(1, 0.02001f);  // one physics step: everything in place
+        // Back in the pool: switched off where they were.
+        for (rt::SceneObject* o : pooled) o->SetActive(false);
+        engine->Run(1, 0.02001f);
         std::uniform_real_distribution<float> angle(0.0f, 6.2831853f), len(1.5f, 10.0f);
         for (int i = 0; i < 10000; ++i) {
             const float a = angle(rng);
@@ -75,14 +91,22 @@ struct Arena {
     }
 };
 
-Arena& World() {
-    static Arena arena;
-    return arena;
+// One arena at a time (the queries go to the running engine): made again
+// when a benchmark wants the other kind.
+Arena& World(bool parked = false) {
+    static std::unique_ptr<Arena> arena;
+    static bool hasParked = false;
+    if (!arena || hasParked != parked) {
+        arena.reset();
+        arena = std::make_unique<Arena>(parked ? 600 : 0);
+        hasParked = parked;
+    }
+    return *arena;
 }
 
 // 10,000 forward probes, 1.5 to 10 units long, with the movement mask.
 void BM_RaycastMasked(benchmark::State& state) {
-    Arena& w = World();
+    Arena& w = World(state.range(0) != 0);
     int hits = 0;
     for (auto _ : state) {
         for (std::size_t i = 0; i < w.origins.size(); ++i) {
@@ -95,7 +119,7 @@ void BM_RaycastMasked(benchmark::State& state) {
     state.counters["hit_fraction"] =
         static_cast<double>(hits) / static_cast<double>(state.iterations() * w.origins.size());
 }
-BENCHMARK(BM_RaycastMasked)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RaycastMasked)->Arg(0)->Arg(1)->ArgNames({"parked"})->Unit(benchmark::kMillisecond);
 
 // The same rays, 40 units long, against every layer: the heavy end.
 void BM_RaycastLongAllLayers(benchmark::State& state) {

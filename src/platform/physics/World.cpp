@@ -62,14 +62,17 @@ World::~World() {
         RemoveBodyFromWorld(*b);
         if (b->rb) b->rb->proxy_.ptr = nullptr;
     }
-    for (auto& p : colliders_) {
-        DetachStatic(*p);
-        p->staticObject.reset();
-        p->collider->proxy_ = nullptr;
+    for (auto* list : {&colliders_, &parked_}) {
+        for (auto& p : *list) {
+            DetachStatic(*p);
+            p->staticObject.reset();
+            p->collider->proxy_ = nullptr;
+        }
     }
     bodies_.clear();
     colliders_.clear();
     boxes_.clear();
+    parked_.clear();
 }
 
 void World::InsertProxy(std::unique_ptr<ColliderProxy> owned) {
@@ -89,11 +92,27 @@ void World::InsertProxy(std::unique_ptr<ColliderProxy> owned) {
     for (std::size_t i = slot; i < colliders_.size(); ++i) colliders_[i]->slot = i;
 }
 
-void World::EraseProxy(ColliderProxy& p) {
+std::unique_ptr<ColliderProxy> World::EraseProxy(ColliderProxy& p) {
     const std::size_t slot = p.slot;
+    std::unique_ptr<ColliderProxy> owned = std::move(colliders_[slot]);
     colliders_.erase(colliders_.begin() + static_cast<std::ptrdiff_t>(slot));
     boxes_.erase(boxes_.begin() + static_cast<std::ptrdiff_t>(slot));
     for (std::size_t i = slot; i < colliders_.size(); ++i) colliders_[i]->slot = i;
+    return owned;
+}
+
+void World::Park(ColliderProxy& p) {
+    p.parked = true;
+    parked_.push_back(EraseProxy(p));
+}
+
+void World::Unpark(ColliderProxy& p) {
+    auto it = std::find_if(parked_.begin(), parked_.end(), [&p](const auto& q) { return q.get() == &p; });
+    std::unique_ptr<ColliderProxy> owned = std::move(*it);
+    *it = std::move(parked_.back());
+    parked_.pop_back();
+    p.parked = false;
+    InsertProxy(std::move(owned));
 }
 
 // ---- colliders -----------------------------------------------------------------
@@ -104,8 +123,7 @@ void World::AddCollider(Collider* c) {
         if (!p->parked) return;
         // Back from the pool: the same proxy, Bullet shape and objects. The
         // shape is only rebuilt in the step if its dimensions changed.
-        p->parked = false;
-        --parkedColliders_;
+        Unpark(*p);
         RefreshPose(*p, true);
         return;
     }
@@ -146,7 +164,7 @@ void World::Unlink(ColliderProxy& p, std::vector<Gone>& gone) {
     for (auto it = touching_.begin(); it != touching_.end();) {
         it = (it->second.a == &p || it->second.b == &p) ? touching_.erase(it) : std::next(it);
     }
-    boxes_[p.slot].live = 0;
+    if (!p.parked) boxes_[p.slot].live = 0;
     DetachStatic(p);
 }
 
@@ -186,8 +204,7 @@ void World::DisableCollider(Collider* c) {
             DetachBody(*b);
         }
     }
-    p->parked = true;
-    ++parkedColliders_;
+    Park(*p);
     ReportExits(gone);
     ReturnGone(std::move(gone));
 }
@@ -211,9 +228,14 @@ void World::RemoveCollider(Collider* c, bool notify) {
         b->main = nullptr;
         b->dirty = true;
     }
-    if (p->parked) --parkedColliders_;
     c->proxy_ = nullptr;
-    EraseProxy(*p);
+    if (p->parked) {
+        auto it = std::find_if(parked_.begin(), parked_.end(), [p](const auto& q) { return q.get() == p; });
+        *it = std::move(parked_.back());
+        parked_.pop_back();  // the proxy goes with it
+    } else {
+        EraseProxy(*p);
+    }
     if (notify) ReportExits(gone);
     ReturnGone(std::move(gone));
 }

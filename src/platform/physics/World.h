@@ -41,7 +41,7 @@ struct BodyProxy;
 
 struct ColliderProxy {
     Collider* collider = nullptr;
-    std::size_t slot = 0;  // its place in World::colliders_ and World::boxes_
+    std::size_t slot = 0;  // its place in World::colliders_ and World::boxes_ (not while parked)
     WorldShape shape;
     bool hasPose = false;
     glm::vec3 pos{0.0f};
@@ -151,7 +151,9 @@ public:
     void setGravity(const glm::vec3& g) { gravity_ = g; }
 
     // Enabled colliders (parked ones are not counted).
-    std::size_t colliderCount() const { return colliders_.size() - parkedColliders_; }
+    std::size_t colliderCount() const { return colliders_.size(); }
+    // Parked colliders: switched off, kept for when they come back (pooled copies).
+    std::size_t parkedCount() const { return parked_.size(); }
 
 private:
     struct Pair {
@@ -170,7 +172,10 @@ private:
     void UpdateBox(ColliderProxy& p);
     // Into colliders_ and boxes_ at its creation order; out of both.
     void InsertProxy(std::unique_ptr<ColliderProxy> p);
-    void EraseProxy(ColliderProxy& p);
+    std::unique_ptr<ColliderProxy> EraseProxy(ColliderProxy& p);
+    // Out of the scans into parked_, and back.
+    void Park(ColliderProxy& p);
+    void Unpark(ColliderProxy& p);
     void RebuildBulletShape(ColliderProxy& p);
     void SyncIn();
     void SyncBody(BodyProxy& b);
@@ -225,10 +230,13 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
 
-    // Every collider's proxy by ascending creation index, and its bounds at
-    // the same place: steps and scans see colliders in creation order.
+    // Every switched-on collider's proxy by ascending creation index, and its
+    // bounds at the same place: steps and scans see colliders in creation
+    // order. Parked ones wait in parked_ (any order), so an idle pool costs
+    // the scans nothing; coming back they go in at their creation place.
     std::vector<std::unique_ptr<ColliderProxy>> colliders_;
     std::vector<ProxyBox> boxes_;
+    std::vector<std::unique_ptr<ColliderProxy>> parked_;
     // The step's live colliders that belong to a body (FindTriggers): a
     // trigger without a body only ever pairs with one of these.
     std::vector<std::uint32_t> bodied_;
@@ -236,7 +244,6 @@ private:
     std::vector<std::uint32_t> triggers_;  // the step's live triggers
     std::map<std::uint64_t, std::unique_ptr<BodyProxy>> bodies_;
     std::uint64_t nextBodyIndex_ = 1;
-    std::size_t parkedColliders_ = 0;
 
     PairTable<Pair> triggerPairs_;
     // Enter reports of the running step: which side of each pair has been told.

@@ -504,6 +504,8 @@ private:
     void UnregisterTouch();
     // The finger is up (a restarted round).
     void LiftTouch();
+    // The charge back to 0, the bar told (a release or a let-go).
+    void DropCharge();
 
     // ---- the fighter's own state, by concern: each struct is written only by
     //      the file named on it (tests reach it through FighterAccess,

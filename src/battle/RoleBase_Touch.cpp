@@ -123,12 +123,16 @@ void RoleBase::Mouse_UpFun() {
         mRoleIsMove = false;
         ReleaseByCharge();
     }
+    DropCharge();
+}
+
+void RoleBase::LiftTouch() { mTouch.isDown = false; }
+
+void RoleBase::DropCharge() {
     InitChargeTime();
     mDisplay.charge.mChargeBar = 0;
     EventManager::Raise(mDisplay.charge);
 }
-
-void RoleBase::LiftTouch() { mTouch.isDown = false; }
 
 void RoleBase::AiReleaseTouch() {
     mTouch.isDown = false;
@@ -136,18 +140,14 @@ void RoleBase::AiReleaseTouch() {
     mRoleIsRotate = false;
     mRoleIsMove = false;
     ReleaseByCharge();
-    InitChargeTime();
-    mDisplay.charge.mChargeBar = 0;
-    EventManager::Raise(mDisplay.charge);
+    DropCharge();
 }
 
 void RoleBase::AiDropTouch() {
     mTouch.isDown = false;
     mRoleIsRotate = true;
     mRoleIsMove = false;
-    InitChargeTime();
-    mDisplay.charge.mChargeBar = 0;
-    EventManager::Raise(mDisplay.charge);
+    DropCharge();
 }
 
 void RoleBase::ReleaseByCharge() {

@@ -370,6 +370,14 @@ bool ConstantTimeEquals(std::string_view a, std::string_view b) {
     return diff == 0;
 }
 
+std::string AnswerCode(std::string_view body) {
+    static constexpr std::string_view kKey = "\"code\":\"";
+    size_t k = body.find(kKey);
+    if (k == std::string_view::npos || k > 16) return "";
+    size_t end = body.find('"', k + kKey.size());
+    return end == std::string_view::npos || end - k > 32 ? "" : std::string(body.substr(k + kKey.size(), end - k - kKey.size()));
+}
+
 std::string RandomId(int bytes) {
     std::string raw(static_cast<size_t>(bytes), '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), bytes) != 1)

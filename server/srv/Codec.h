@@ -53,6 +53,10 @@ DecodeResult DecodeParams(std::string_view query, bool allowRepeatedToken, size_
 // "//a///b" -> "/a/b"; also makes sure the path starts with '/'.
 std::string CollapseSlashes(std::string_view path);
 
+// The "code" member an answer starts with ("" when it has none); every game
+// answer is an object whose first member is its code.
+std::string AnswerCode(std::string_view body);
+
 bool ConstantTimeEquals(std::string_view a, std::string_view b);
 
 // Random URL-safe id of `bytes` random bytes (base64url, no padding).

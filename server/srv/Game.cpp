@@ -1,5 +1,7 @@
 #include "srv/Game.h"
 
+#include "srv/CallHistory.h"
+
 #include "srv/GameRules.h"
 #include "srv/RateLimiter.h"
 
@@ -118,15 +120,18 @@ Game::~Game() = default;
 bool Game::Knows(const std::string& path) const { return calls::Find(path) != nullptr; }
 
 Reply Game::Handle(const std::string& path, const Params& params, const std::string& remoteIp, int64_t now) {
-    return Guarded(path, [&] {
+    int64_t who = 0;
+    Reply reply = Guarded(path, [&] {
         const calls::Call* call = calls::Find(path);
-        if (call && call->answer == calls::Answer::Login) return Login(params, remoteIp, now);
+        if (call && call->answer == calls::Answer::Login) return Login(params, remoteIp, now, who);
         if (call && !call->offered) return Refuse(kNotOffered, "该功能暂未开放");
-        return AuthenticatedCall(call, params, now);
+        return AuthenticatedCall(call, params, now, who);
     });
+    if (history_ && who != 0) history_->Note(who, path, AnswerCode(reply.body), now);
+    return reply;
 }
 
-Reply Game::Login(const Params& p, const std::string& remoteIp, int64_t now) {
+Reply Game::Login(const Params& p, const std::string& remoteIp, int64_t now, int64_t& who) {
     std::string code = Trim(p.Get("code"));
     if (code.empty() || code.size() > 128 || HasControlChars(code)) Fail(kMalformed, "登录参数错误");
     if (!logins_->Allow(remoteIp, now)) Fail(kLimit, "登录太频繁，请稍后再试");
@@ -143,6 +148,8 @@ Reply Game::Login(const Params& p, const std::string& remoteIp, int64_t now) {
     }
     AccountRecord rec;
     if (!tx->LoadAccount(*uid, rec)) Fail(kServerError, "账号读取失败");
+    who = *uid;
+    if (rec.banned) Fail(kBanned, kBannedMessage);
     Account a(std::move(rec));
     Ctx c{*config_, settings_, *tx, now, a, p};
     if (created) {
@@ -175,7 +182,7 @@ Reply Game::Login(const Params& p, const std::string& remoteIp, int64_t now) {
     return Reply{200, Success(members, a, true)};
 }
 
-Reply Game::AuthenticatedCall(const calls::Call* call, const Params& p, int64_t now) {
+Reply Game::AuthenticatedCall(const calls::Call* call, const Params& p, int64_t now, int64_t& who) {
     bool table = call && call->answer == calls::Answer::Tables;
     Handler handler = nullptr;
     if (!table) {
@@ -206,6 +213,8 @@ Reply Game::AuthenticatedCall(const calls::Call* call, const Params& p, int64_t 
     if (!tx->LoadAccount(owner->first, rec)) Fail(kBadToken, "登录已失效，请重新进入游戏");
     auto still = tx->FindToken(hash, now);
     if (!still || still->first != owner->first) Fail(kBadToken, "登录已失效，请重新进入游戏");
+    who = owner->first;
+    if (rec.banned) Fail(kBanned, kBannedMessage);
     if (extend) tx->ExtendToken(hash, now + settings_.tokenTtlSeconds);
     Account a(std::move(rec));
     Ctx c{*config_, settings_, *tx, now, a, p};

@@ -36,6 +36,7 @@ struct Reply {
 Reply Refuse(const std::string& code, const std::string& message, int status = 200);
 
 class RateLimiter;
+class CallHistory;
 
 class Game {
 public:
@@ -51,12 +52,16 @@ public:
     Reply HandleSdk(const std::string& path, const std::string& body, const std::string& remoteIp, int64_t now);
 
     const GameConfig& Config() const { return *config_; }
+    const ServerSettings& Settings() const { return settings_; }
+    // Where each account's calls are noted (the operators' console), or none.
+    void KeepHistory(CallHistory* history) { history_ = history; }
 
 private:
     // Runs one call and turns what it throws into the answer.
     static Reply Guarded(const std::string& path, const std::function<Reply()>& call);
-    Reply Login(const Params& p, const std::string& remoteIp, int64_t now);
-    Reply AuthenticatedCall(const calls::Call* call, const Params& p, int64_t now);
+    // Both set `who` to the account once it is known.
+    Reply Login(const Params& p, const std::string& remoteIp, int64_t now, int64_t& who);
+    Reply AuthenticatedCall(const calls::Call* call, const Params& p, int64_t now, int64_t& who);
     Reply PushEvents(const std::string& body, const std::string& remoteIp, int64_t now);
     void PruneEvents(int64_t now);
 
@@ -66,6 +71,7 @@ private:
     std::unique_ptr<RateLimiter> logins_, accounts_;  // per address
     std::unique_ptr<RateLimiter> eventsByIp_, eventsByDevice_;
     std::atomic<int64_t> nextPruneAt_{0};
+    CallHistory* history_ = nullptr;
 };
 
 }  // namespace srv

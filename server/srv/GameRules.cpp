@@ -262,6 +262,9 @@ void Pay(Ctx& c, const Entry& price, const char* shortCode) {
         int64_t have = Int(user, key);
         if (have < price.amount) Fail(shortCode, NameOfCurrency(price.code) + "不足");
         user[key] = have - price.amount;
+        // What the account spent in all, for the operators' economy figures.
+        const char* spent = price.code == 1000 ? "spent_money" : "spent_diamond";
+        user[spent] = Int(user, spent) + price.amount;
     } else if (price.code >= 11000 && price.code < 13000) {
         rt::Json& items = ObjectMember(user, "items");
         std::string key = std::to_string(price.code - 11000);

@@ -49,6 +49,9 @@ inline constexpr const char* kLimit = "10005";
 inline constexpr const char* kState = "10006";
 inline constexpr const char* kNotOffered = "10404";
 inline constexpr const char* kLotteryRefusal = "11000";
+// An operator banned the account: its login and every call are refused.
+inline constexpr const char* kBanned = "10007";
+inline constexpr const char* kBannedMessage = "账号已被封禁，如有疑问请联系客服";
 inline constexpr const char* kServerError = "50000";
 
 std::mt19937_64& Rng();

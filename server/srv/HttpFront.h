@@ -63,6 +63,7 @@ struct HttpAnswer {
     int status = 200;
     std::string body;
     std::string contentType = "application/json; charset=utf-8";
+    std::vector<std::pair<std::string, std::string>> headers;  // more fields of the answer's head
 };
 
 struct HttpFrontOptions {

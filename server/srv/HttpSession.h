@@ -326,6 +326,7 @@ private:
         state_ = State::Writing;
         auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(answer.status), version_);
         res->set(http::field::content_type, answer.contentType);
+        for (const auto& [name, value] : answer.headers) res->insert(name, value);
         res->keep_alive(keepAlive_ && !close && !front_.stopping);
         res->body() = std::move(answer.body);
         res->prepare_payload();

@@ -24,6 +24,17 @@ public:
     void RecordWriteFailure() { ++writeFailures_; }
     std::string Text(int64_t openConnections) const;
 
+    // The counters as they stand, for the operators' console.
+    struct Counts {
+        std::map<std::pair<std::string, int>, int64_t> calls;         // (path, status)
+        std::map<std::pair<std::string, std::string>, int64_t> refusals;  // (path, code)
+        int64_t writeFailures = 0;
+    };
+    Counts Snapshot() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return Counts{calls_, refusals_, writeFailures_.load()};
+    }
+
     static constexpr std::array<double, 14> kBuckets = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05,
                                                         0.1,    0.25,  0.5,    1.0,   2.5,   5.0,  10.0};
 

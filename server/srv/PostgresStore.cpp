@@ -33,7 +33,7 @@ namespace srv {
 
 namespace {
 
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 // Advisory locks of this server use the lock class 20417 (in the statements).
 
 struct Statement {
@@ -48,7 +48,7 @@ const Statement kStatements[] = {
     {"create", "INSERT INTO accounts(code, created_at) VALUES($1, $2) RETURNING user_id"},
     {"load",
      "SELECT code, nickname, avatar, score, s_user, s_user_base, s_user_invite, s_user_sign, s_user_lottery, s_user_share, "
-     "s_user_video, s_user_mall, s_user_achievement, s_user_client FROM accounts WHERE user_id=$1 FOR UPDATE"},
+     "s_user_video, s_user_mall, s_user_achievement, s_user_client, banned FROM accounts WHERE user_id=$1 FOR UPDATE"},
     {"save",
      "UPDATE accounts SET s_user=COALESCE($2, s_user), s_user_base=COALESCE($3, s_user_base), "
      "s_user_invite=COALESCE($4, s_user_invite), s_user_sign=COALESCE($5, s_user_sign), "
@@ -87,6 +87,25 @@ const Statement kStatements[] = {
     {"prune_events", "DELETE FROM sdk_events WHERE id IN (SELECT id FROM sdk_events WHERE at<$1 LIMIT 5000)"},
     {"cap_events",
      "DELETE FROM sdk_events WHERE uuid=$1 AND id<=(SELECT id FROM sdk_events WHERE uuid=$1 ORDER BY id DESC OFFSET $2 LIMIT 1)"},
+    // strpos(), not LIKE: the text's % and _ are plain characters.
+    {"find_accounts",
+     "SELECT user_id, code, nickname, score, banned FROM accounts WHERE user_id::text=$1 OR code=$1 "
+     "OR ($1<>'' AND strpos(nickname, $1)>0) ORDER BY user_id LIMIT $2"},
+    {"set_banned", "UPDATE accounts SET banned=$1::boolean WHERE user_id=$2"},
+    {"tokens_of", "SELECT expires_at FROM tokens WHERE user_id=$1 AND expires_at>$2 ORDER BY expires_at"},
+    {"add_audit", "INSERT INTO audit(at, operator, user_id, action, reason, before, after) VALUES($1, $2, $3, $4, $5, $6, $7)"},
+    {"list_audit",
+     "SELECT id, at, operator, user_id, action, reason, before, after FROM audit WHERE ($1=0 OR user_id=$1) "
+     "AND ($2=0 OR id<$2) ORDER BY id DESC LIMIT $3"},
+    // Stored sections are our own JSON objects.
+    {"economy",
+     "SELECT COUNT(*), COUNT(*) FILTER (WHERE banned), "
+     "COALESCE(SUM((s_user::jsonb->>'money')::numeric), 0)::bigint, "
+     "COALESCE(SUM((s_user::jsonb->>'diamond')::numeric), 0)::bigint FROM accounts"},
+    {"top_spenders",
+     "SELECT user_id, code, nickname, score, banned, spent FROM (SELECT user_id, code, nickname, score, banned, "
+     "(s_user::jsonb->>('spent_' || $1))::numeric AS spent FROM accounts) a "
+     "WHERE spent > 0 ORDER BY spent DESC, user_id LIMIT $2"},
     {"probe",
      "INSERT INTO arena_meta(key, value) VALUES('health_probe', $1) ON CONFLICT(key) DO UPDATE SET value=EXCLUDED.value"},
 };
@@ -122,6 +141,12 @@ const char* const kLayout[] = {
         extra TEXT NOT NULL, at BIGINT NOT NULL))",
     "CREATE INDEX IF NOT EXISTS sdk_events_uuid ON sdk_events(uuid, id)",
     "CREATE INDEX IF NOT EXISTS sdk_events_at ON sdk_events(at)",
+    // Operators may ban an account (layout 4) and every action they take is kept.
+    "ALTER TABLE accounts ADD COLUMN IF NOT EXISTS banned BOOLEAN NOT NULL DEFAULT false",
+    R"(CREATE TABLE IF NOT EXISTS audit(
+        id BIGSERIAL PRIMARY KEY, at BIGINT NOT NULL, operator TEXT NOT NULL, user_id BIGINT NOT NULL,
+        action TEXT NOT NULL, reason TEXT NOT NULL, before TEXT NOT NULL, after TEXT NOT NULL))",
+    "CREATE INDEX IF NOT EXISTS audit_user ON audit(user_id, id)",
 };
 
 // The server's own words on a failure, without the DETAIL line (which can
@@ -278,6 +303,11 @@ private:
 
 std::string Num(int64_t v) { return std::to_string(v); }
 
+// user_id, code, nickname, score, banned in the first five columns.
+AccountSummary Summary(const Result& r, int row) {
+    return AccountSummary{r.Int(row, 0), r.Text(row, 1), r.Text(row, 2), r.Int(row, 3), r.Text(row, 4) == "t"};
+}
+
 class PgTransaction : public StoreTransaction {
 public:
     PgTransaction(Pool& pool) : pool_(pool), c_(pool.Take()) {
@@ -328,6 +358,7 @@ public:
         out.avatar = r.Text(0, 2);
         out.score = r.Int(0, 3);
         for (size_t i = 0; i < kSectionCount; ++i) out.sections[i] = r.Text(0, static_cast<int>(4 + i));
+        out.banned = r.Text(0, static_cast<int>(4 + kSectionCount)) == "t";
         return true;
     }
     void SaveAccount(const AccountRecord& record, const std::array<bool, kSectionCount>& changed) override {
@@ -456,6 +487,48 @@ public:
         std::string keep = Num(keepPerDevice);
         c_->Run("cap_events", {&uuid, &keep});
     }
+    std::vector<AccountSummary> FindAccounts(const std::string& text, int limit) override {
+        std::string n = Num(limit);
+        Result r = c_->Run("find_accounts", {&text, &n});
+        std::vector<AccountSummary> out;
+        for (int i = 0; i < r.Rows(); ++i) out.push_back(Summary(r, i));
+        return out;
+    }
+    void SetBanned(int64_t userId, bool banned) override {
+        std::string b = banned ? "true" : "false", u = Num(userId);
+        c_->Run("set_banned", {&b, &u});
+    }
+    std::vector<int64_t> TokensOf(int64_t userId, int64_t now) override {
+        std::string u = Num(userId), t = Num(now);
+        Result r = c_->Run("tokens_of", {&u, &t});
+        std::vector<int64_t> out;
+        for (int i = 0; i < r.Rows(); ++i) out.push_back(r.Int(i, 0));
+        return out;
+    }
+    void AddAudit(const AuditRow& a) override {
+        std::string at = Num(a.at), u = Num(a.userId);
+        c_->Run("add_audit", {&at, &a.operatorName, &u, &a.action, &a.reason, &a.before, &a.after});
+    }
+    std::vector<AuditRow> ListAudit(int64_t userId, int64_t beforeId, int limit) override {
+        std::string u = Num(userId), b = Num(beforeId), n = Num(limit);
+        Result r = c_->Run("list_audit", {&u, &b, &n});
+        std::vector<AuditRow> out;
+        for (int i = 0; i < r.Rows(); ++i)
+            out.push_back(AuditRow{r.Int(i, 0), r.Int(i, 1), r.Text(i, 2), r.Int(i, 3), r.Text(i, 4), r.Text(i, 5),
+                                   r.Text(i, 6), r.Text(i, 7)});
+        return out;
+    }
+    EconomyTotals Economy() override {
+        Result r = c_->Run("economy", {});
+        return EconomyTotals{r.Int(0, 0), r.Int(0, 1), r.Int(0, 2), r.Int(0, 3)};
+    }
+    std::vector<std::pair<AccountSummary, int64_t>> TopSpenders(const std::string& currency, int limit) override {
+        std::string n = Num(limit);
+        Result r = c_->Run("top_spenders", {&currency, &n});
+        std::vector<std::pair<AccountSummary, int64_t>> out;
+        for (int i = 0; i < r.Rows(); ++i) out.emplace_back(Summary(r, i), r.Int(i, 5));
+        return out;
+    }
     void TouchProbe(int64_t now) override {
         std::string t = Num(now);
         c_->Run("probe", {&t});
@@ -526,7 +599,7 @@ std::string CheckPostgresStore(const PostgresOptions& options) {
         if (version > kSchemaVersion) throw std::runtime_error("postgresql: the database was made by a newer server");
         Result rights = c.Simple(
             "SELECT bool_and(has_table_privilege(t, 'SELECT,INSERT,UPDATE,DELETE')) FROM unnest(ARRAY["
-            "'arena_meta','accounts','tokens','plays','pending','sdk_users','sdk_events']) AS t WHERE to_regclass(t) IS NOT NULL",
+            "'arena_meta','accounts','tokens','plays','pending','sdk_users','sdk_events','audit']) AS t WHERE to_regclass(t) IS NOT NULL",
             true);
         if (rights.Text(0, 0) != "t") throw std::runtime_error("postgresql: this user may not change the server's tables");
         // The planner's estimate: counting a large table would take a while.

@@ -1,6 +1,8 @@
 #include "srv/Server.h"
 
 #include "platform/core/Log.h"
+#include "srv/AdminConsole.h"
+#include "srv/CallHistory.h"
 #include "srv/Certificate.h"
 #include "srv/Codec.h"
 #include "srv/Game.h"
@@ -33,16 +35,6 @@ std::string RefusalBody(int status) {
     return R"({"code":"10003","message":"请求格式错误"})";
 }
 
-// The "code" member an answer starts with; every game answer is an object
-// whose first member is its code.
-std::string CodeOf(const std::string& body) {
-    static const std::string kKey = "\"code\":\"";
-    size_t k = body.find(kKey);
-    if (k == std::string::npos || k > 16) return "";
-    size_t end = body.find('"', k + kKey.size());
-    return end == std::string::npos || end - k > 32 ? "" : body.substr(k + kKey.size(), end - k - kKey.size());
-}
-
 std::unique_ptr<Store> OpenStore(const ServerSettings& s, int workers) {
     if (IsPostgresAddress(s.dbPath)) return OpenPostgresStore(PostgresOptions{s.dbPath, workers});
     return OpenSqliteStore(SqliteOptions{s.dbPath, s.synchronous});
@@ -60,6 +52,9 @@ struct Server::Impl {
     std::unique_ptr<Game> game;
     HttpFront front;
     HttpFront metricsFront;  // when the metrics path has a listener of its own
+    HttpFront adminFront;    // the operators' console, when an admin key is set
+    CallHistory history{4096, 20};
+    std::unique_ptr<AdminConsole> console;
     bool metricsOnGame = false;
     Metrics metrics;
     HealthProbe health;
@@ -74,7 +69,7 @@ struct Server::Impl {
         HttpAnswer answer = Route(req, label, game);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         double storeSeconds = StoreSecondsOnThisThread() - storeBefore;
-        std::string code = answer.contentType.rfind("application/json", 0) == 0 ? CodeOf(answer.body) : "";
+        std::string code = answer.contentType.rfind("application/json", 0) == 0 ? AnswerCode(answer.body) : "";
         metrics.Record(label, answer.status, code, seconds, storeSeconds);
         if (code == kWriteFailedCode) {
             metrics.RecordWriteFailure();
@@ -88,6 +83,50 @@ struct Server::Impl {
                                 " code=", code.empty() ? "-" : code, " ", answer.body.size(), "B ", times));
         }
         return answer;
+    }
+
+    HttpAnswer ServeAdmin(const HttpRequest& req) {
+        auto start = std::chrono::steady_clock::now();
+        HttpAnswer answer = console->Handle(req, NowSeconds());
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        metrics.Record("admin", answer.status, "", seconds, 0);
+        if (settings.accessLog) {
+            size_t q = req.target.find('?');
+            rt::LogInfo(rt::Cat("access: ", req.remoteAddress, " ", req.method, " ", req.target.substr(0, std::min(q, size_t{96})),
+                                " ", answer.status, " (console)"));
+        }
+        return answer;
+    }
+
+    // Starts the console when it is on and has keys; "" or why it cannot.
+    std::string StartConsole(std::string& where) {
+        where = "off";
+        if (settings.adminListen == "off") return "";
+        std::vector<AdminKey> keys;
+        std::string why;
+        if (!LoadAdminKeys(settings, keys, &why)) return why;
+        if (keys.empty()) {
+            where = "off (no admin key)";
+            return "";
+        }
+        HttpFrontOptions o;
+        if (!ParseListenAddress(settings.adminListen, o.host, o.port)) return "bad --admin-listen address";
+        if (!IsLoopbackHost(o.host))
+            rt::LogWarn("server: the console listens off the loopback address on " + settings.adminListen +
+                        (settings.tlsCert.empty() ? " without TLS: keys and sessions cross the network in the clear" : ""));
+        o.tlsCert = settings.tlsCert;
+        o.tlsKey = settings.tlsKey;
+        o.workers = 2;  // stretching a key takes milliseconds: not on the I/O thread
+        o.maxConnections = 128;
+        o.maxConnectionsPerAddress = 32;
+        o.maxSilentConnections = 32;
+        size_t keyCount = keys.size();
+        console = std::make_unique<AdminConsole>(*config, settings, *store, metrics, &history, std::move(keys));
+        game->KeepHistory(&history);
+        int port = adminFront.Start(o, [this](const HttpRequest& req) { return ServeAdmin(req); }, RefusalBody, &why);
+        if (port <= 0) return "console listener: " + why;
+        where = rt::Cat(o.host, ":", port, " (", keyCount, keyCount == 1 ? " key)" : " keys)");
+        return "";
     }
 
     HttpAnswer Reply(const srv::Reply& r) { return HttpAnswer{r.status, r.body}; }
@@ -210,13 +249,20 @@ int Server::Start(const ServerSettings& settings, std::string* error) {
         if (mport <= 0) return fail("metrics listener: " + why);
         metricsWhere = "on " + placed.host + ":" + std::to_string(mport);
     }
+    std::string consoleWhere;
+    if (why = m.StartConsole(consoleWhere); !why.empty()) {
+        m.metricsFront.Stop();
+        m.adminFront.Stop();
+        m.console.reset();
+        return fail(why);
+    }
     m.port = port;
     m.running = true;
     rt::LogInfo(rt::Cat("server: listening on ", settings.host, ":", port, settings.tlsCert.empty() ? "" : " (TLS)", ", ",
                         o.workers > 0 ? o.workers : o.ioThreads, o.workers > 0 ? " workers, " : " threads handling calls as they read them, ",
                         o.ioThreads, " I/O threads, store ",
                         IsPostgresAddress(settings.dbPath) ? "postgresql" : "sqlite", ", configuration ",
-                        m.config->Version(), "; metrics ", metricsWhere));
+                        m.config->Version(), "; metrics ", metricsWhere, "; console ", consoleWhere));
     return port;
 }
 
@@ -225,6 +271,8 @@ void Server::Stop() {
     if (!m.running.exchange(false)) return;
     m.front.Stop();
     m.metricsFront.Stop();
+    m.adminFront.Stop();
+    m.console.reset();
     m.game.reset();
     m.store.reset();
     m.port = -1;
@@ -235,6 +283,7 @@ int Server::Port() const { return impl_->port; }
 std::string Server::ConfigVersion() const { return impl_->config ? impl_->config->Version() : std::string(); }
 std::string Server::MetricsText() const { return impl_->metrics.Text(impl_->front.OpenConnections()); }
 int Server::MetricsPort() const { return impl_->metricsFront.Port(); }
+int Server::AdminPort() const { return impl_->adminFront.Port(); }
 
 bool Server::Check(const ServerSettings& settings, std::string* report) {
     std::string out, why;
@@ -286,6 +335,13 @@ bool Server::Check(const ServerSettings& settings, std::string* report) {
         return false;
     }
     for (const auto& w : ListenWarnings(settings)) out += "warning: " + w + "\n";
+    std::vector<AdminKey> keys;
+    if (!LoadAdminKeys(settings, keys, &why)) {
+        if (report) *report = out + why;
+        return false;
+    }
+    out += settings.adminListen == "off" || keys.empty() ? std::string("console: off\n")
+                                                          : rt::Cat("console: on ", settings.adminListen, ", ", keys.size(), " admin keys\n");
     if (report) *report = out;
     return true;
 }

@@ -47,6 +47,11 @@ struct ServerSettings {
     // loopback, else off), "off", or "HOST:PORT" of its own listener.
     std::string metricsListen;
     bool allowDefaultKey = false;  // serve kDefaultAccessKey off the loopback address
+    // The operators' console: "HOST:PORT" of its own listener, or "off". It
+    // serves only when an admin key is given, as "NAME=HASH" entries
+    // (srv/AdminKeys.h) in `adminKeys` or one a line in `adminKeysFile`.
+    std::string adminListen = "127.0.0.1:8081";
+    std::string adminKeys, adminKeysFile;
     bool accessLog = false;  // one line per call (never a token or a body)
     std::string synchronous = "normal";  // "full": fsync every commit
 
@@ -112,6 +117,8 @@ public:
     std::string MetricsText() const;
     // The metrics listener's port when it has its own, else -1.
     int MetricsPort() const;
+    // The console's port, -1 when it is off.
+    int AdminPort() const;
 
     // Validates the settings' document and database without serving:
     // true when both are usable; `report` says what was checked or what failed.

@@ -76,6 +76,14 @@ const std::vector<Option>& Options() {
              return v == "off" || ParseListenAddress(v, host, port);
          }},
         {"--allow-default-key", "ARENA_SERVER_ALLOW_DEFAULT_KEY", "allow_default_key", [](ServerSettings& s, const std::string& v) { return SetSwitch(s.allowDefaultKey, v); }, true},
+        {"--admin-listen", "ARENA_SERVER_ADMIN_LISTEN", "admin_listen", [](ServerSettings& s, const std::string& v) {
+             std::string host;
+             int port = 0;
+             s.adminListen = v;
+             return v == "off" || ParseListenAddress(v, host, port);
+         }},
+        {"--admin-keys", "ARENA_SERVER_ADMIN_KEYS", "admin_keys", [](ServerSettings& s, const std::string& v) { s.adminKeys = v; return true; }},
+        {"--admin-keys-file", "ARENA_SERVER_ADMIN_KEYS_FILE", "admin_keys_file", [](ServerSettings& s, const std::string& v) { s.adminKeysFile = v; return true; }},
         {"--sync", "ARENA_SERVER_SYNC", "synchronous", [](ServerSettings& s, const std::string& v) { s.synchronous = v; return v == "normal" || v == "full"; }},
         {"--day-utc-offset", "ARENA_SERVER_DAY_UTC_OFFSET", "day_utc_offset_minutes", [](ServerSettings& s, const std::string& v) { return SetInt(s.dayUtcOffsetMinutes, v); }},
         {"--token-ttl", "ARENA_SERVER_TOKEN_TTL", "token_ttl_seconds", [](ServerSettings& s, const std::string& v) { return SetInt64(s.tokenTtlSeconds, v) && s.tokenTtlSeconds > 3600; }},
@@ -118,7 +126,9 @@ const char* SettingsUsage() {
            "             [--header-timeout-ms MS] [--idle-timeout-ms MS] [--max-connections-per-ip N]\n"
            "             [--max-connections N] [--access-log on|off] [--check]\n"
            "             [--max-silent-connections N] [--max-params N] [--metrics-listen ADDR:PORT|off]\n"
-           "             [--allow-default-key]\n"
+           "             [--allow-default-key] [--admin-listen ADDR:PORT|off] [--admin-keys NAME=HASH,...]\n"
+           "             [--admin-keys-file FILE] [--hash-admin-key]\n"
+           "--hash-admin-key reads an admin key on standard input and prints its stored form.\n"
            "--db takes a SQLite file path or a postgresql://user@host:port/database address.\n"
            "--check validates the settings, the document and the database, then exits.\n"
            "Each flag also reads from ARENA_SERVER_<NAME> (e.g. ARENA_SERVER_LISTEN) and from\n"

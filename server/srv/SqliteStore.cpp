@@ -79,7 +79,7 @@ private:
     bool stop_ = false;
 };
 
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 // Failures that mean the database does not keep writes.
 bool IsWriteFailure(int rc) {
@@ -181,7 +181,8 @@ public:
                 s_user_invite TEXT NOT NULL DEFAULT '{}', s_user_sign TEXT NOT NULL DEFAULT '{}',
                 s_user_lottery TEXT NOT NULL DEFAULT '{}', s_user_share TEXT NOT NULL DEFAULT '{}',
                 s_user_video TEXT NOT NULL DEFAULT '{}', s_user_mall TEXT NOT NULL DEFAULT '{}',
-                s_user_achievement TEXT NOT NULL DEFAULT '{}', s_user_client TEXT NOT NULL DEFAULT '[]'))");
+                s_user_achievement TEXT NOT NULL DEFAULT '{}', s_user_client TEXT NOT NULL DEFAULT '[]',
+                banned INTEGER NOT NULL DEFAULT 0))");
         Exec("CREATE INDEX IF NOT EXISTS accounts_score ON accounts(score DESC, user_id)");
         Exec(R"(CREATE TABLE IF NOT EXISTS tokens(
                 hash TEXT PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES accounts(user_id),
@@ -204,6 +205,12 @@ public:
         Exec("CREATE INDEX IF NOT EXISTS sdk_events_uuid ON sdk_events(uuid, id)");
         Exec("CREATE INDEX IF NOT EXISTS sdk_events_at ON sdk_events(at)");
         Exec("CREATE TABLE IF NOT EXISTS health_probe(id INTEGER PRIMARY KEY, at INTEGER NOT NULL)");
+        // Operators' actions; the server only ever adds rows.
+        Exec(R"(CREATE TABLE IF NOT EXISTS audit(
+                id INTEGER PRIMARY KEY AUTOINCREMENT, at INTEGER NOT NULL, operator TEXT NOT NULL,
+                user_id INTEGER NOT NULL, action TEXT NOT NULL, reason TEXT NOT NULL,
+                before TEXT NOT NULL, after TEXT NOT NULL))");
+        Exec("CREATE INDEX IF NOT EXISTS audit_user ON audit(user_id, id)");
         // The layout's version, so a later server can tell what it opened.
         {
             sqlite3_stmt* st = nullptr;
@@ -238,12 +245,26 @@ public:
                 Exec("DROP TABLE pending");
                 Exec("ALTER TABLE pending_new RENAME TO pending");
             }
-            Exec("PRAGMA user_version=2");
+            // Operators may ban an account (layout 3).
+            if (!HasColumn("accounts", "banned")) Exec("ALTER TABLE accounts ADD COLUMN banned INTEGER NOT NULL DEFAULT 0");
+            Exec("PRAGMA user_version=3");
             Exec("COMMIT");
         } catch (...) {
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
+    }
+
+    bool HasColumn(const char* table, const char* column) {
+        sqlite3_stmt* st = nullptr;
+        bool found = false;
+        if (sqlite3_prepare_v2(db_, "SELECT 1 FROM pragma_table_info(?1) WHERE name=?2", -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 2, column, -1, SQLITE_STATIC);
+            found = sqlite3_step(st) == SQLITE_ROW;
+        }
+        sqlite3_finalize(st);
+        return found;
     }
 
     // Position of `column` in the primary key of `table` (0: not in it).
@@ -385,7 +406,7 @@ public:
     bool LoadAccount(int64_t userId, AccountRecord& out) override {
         Stmt s(db_,
                "SELECT code, nickname, avatar, score, s_user, s_user_base, s_user_invite, s_user_sign, s_user_lottery, "
-               "s_user_share, s_user_video, s_user_mall, s_user_achievement, s_user_client FROM accounts WHERE user_id=?1");
+               "s_user_share, s_user_video, s_user_mall, s_user_achievement, s_user_client, banned FROM accounts WHERE user_id=?1");
         s.Bind(1, userId);
         if (!s.Row()) return false;
         out.userId = userId;
@@ -394,6 +415,7 @@ public:
         out.avatar = s.Text(2);
         out.score = s.Int(3);
         for (size_t i = 0; i < kSectionCount; ++i) out.sections[i] = s.Text(static_cast<int>(4 + i));
+        out.banned = s.Int(static_cast<int>(4 + kSectionCount)) != 0;
         return true;
     }
 
@@ -535,6 +557,58 @@ public:
                "DELETE FROM sdk_events WHERE uuid=?1 AND id<=(SELECT id FROM sdk_events WHERE uuid=?1 ORDER BY id DESC "
                "LIMIT 1 OFFSET ?2)");
         s.Bind(1, uuid).Bind(2, static_cast<int64_t>(keepPerDevice)).Run();
+    }
+    std::vector<AccountSummary> FindAccounts(const std::string& text, int limit) override {
+        // instr(), not LIKE: the text's % and _ are plain characters.
+        Stmt s(db_,
+               "SELECT user_id, code, nickname, score, banned FROM accounts WHERE CAST(user_id AS TEXT)=?1 OR code=?1 "
+               "OR (?1<>'' AND instr(nickname, ?1)>0) ORDER BY user_id LIMIT ?2");
+        s.Bind(1, text).Bind(2, static_cast<int64_t>(limit));
+        std::vector<AccountSummary> out;
+        while (s.Row()) out.push_back(AccountSummary{s.Int(0), s.Text(1), s.Text(2), s.Int(3), s.Int(4) != 0});
+        return out;
+    }
+    void SetBanned(int64_t userId, bool banned) override {
+        Stmt s(db_, "UPDATE accounts SET banned=?1 WHERE user_id=?2");
+        s.Bind(1, banned ? 1 : 0).Bind(2, userId).Run();
+    }
+    std::vector<int64_t> TokensOf(int64_t userId, int64_t now) override {
+        Stmt s(db_, "SELECT expires_at FROM tokens WHERE user_id=?1 AND expires_at>?2 ORDER BY expires_at");
+        s.Bind(1, userId).Bind(2, now);
+        std::vector<int64_t> out;
+        while (s.Row()) out.push_back(s.Int(0));
+        return out;
+    }
+    void AddAudit(const AuditRow& r) override {
+        Stmt s(db_, "INSERT INTO audit(at, operator, user_id, action, reason, before, after) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+        s.Bind(1, r.at).Bind(2, r.operatorName).Bind(3, r.userId).Bind(4, r.action).Bind(5, r.reason).Bind(6, r.before);
+        s.Bind(7, r.after).Run();
+    }
+    std::vector<AuditRow> ListAudit(int64_t userId, int64_t beforeId, int limit) override {
+        Stmt s(db_,
+               "SELECT id, at, operator, user_id, action, reason, before, after FROM audit WHERE (?1=0 OR user_id=?1) "
+               "AND (?2=0 OR id<?2) ORDER BY id DESC LIMIT ?3");
+        s.Bind(1, userId).Bind(2, beforeId).Bind(3, static_cast<int64_t>(limit));
+        std::vector<AuditRow> out;
+        while (s.Row()) out.push_back(AuditRow{s.Int(0), s.Int(1), s.Text(2), s.Int(3), s.Text(4), s.Text(5), s.Text(6), s.Text(7)});
+        return out;
+    }
+    EconomyTotals Economy() override {
+        Stmt s(db_,
+               "SELECT COUNT(*), COALESCE(SUM(banned), 0), COALESCE(SUM(CAST(json_extract(s_user, '$.money') AS INTEGER)), 0), "
+               "COALESCE(SUM(CAST(json_extract(s_user, '$.diamond') AS INTEGER)), 0) FROM accounts WHERE json_valid(s_user)");
+        EconomyTotals t;
+        if (s.Row()) t = EconomyTotals{s.Int(0), s.Int(1), s.Int(2), s.Int(3)};
+        return t;
+    }
+    std::vector<std::pair<AccountSummary, int64_t>> TopSpenders(const std::string& currency, int limit) override {
+        Stmt s(db_,
+               "SELECT user_id, code, nickname, score, banned, CAST(json_extract(s_user, '$.spent_' || ?1) AS INTEGER) AS spent "
+               "FROM accounts WHERE json_valid(s_user) AND spent > 0 ORDER BY spent DESC, user_id LIMIT ?2");
+        s.Bind(1, currency).Bind(2, static_cast<int64_t>(limit));
+        std::vector<std::pair<AccountSummary, int64_t>> out;
+        while (s.Row()) out.emplace_back(AccountSummary{s.Int(0), s.Text(1), s.Text(2), s.Int(3), s.Int(4) != 0}, s.Int(5));
+        return out;
     }
     void TouchProbe(int64_t now) override {
         Stmt s(db_, "INSERT OR REPLACE INTO health_probe(id, at) VALUES(1, ?1)");

@@ -43,6 +43,7 @@ struct AccountRecord {
     // Copies kept in columns so the ranking needs no JSON.
     std::string nickname, avatar;
     int64_t score = 0;
+    bool banned = false;  // set by an operator; a banned account's calls are refused
 };
 
 struct PlayRecord {
@@ -64,6 +65,30 @@ struct PendingGrant {
     int64_t code = 0;
     int64_t amount = 0;
     int64_t expiresAt = 0;
+};
+
+// One row of an operator's search.
+struct AccountSummary {
+    int64_t userId = 0;
+    std::string code, nickname;
+    int64_t score = 0;
+    bool banned = false;
+};
+
+// One operator action, kept for good: rows are only ever added.
+struct AuditRow {
+    int64_t id = 0;
+    int64_t at = 0;
+    std::string operatorName;
+    int64_t userId = 0;
+    std::string action, reason;
+    std::string before, after;  // JSON texts of what the action changed
+};
+
+// What the accounts hold in all.
+struct EconomyTotals {
+    int64_t accounts = 0, banned = 0;
+    int64_t money = 0, diamond = 0;
 };
 
 struct RankRow {
@@ -116,6 +141,21 @@ public:
     // newest `keepPerDevice`, are dropped.
     virtual void PruneSdkEvents(int64_t before) = 0;
     virtual void CapSdkEventsOf(const std::string& uuid, int keepPerDevice) = 0;
+
+    // ---- the operators' console ----
+    // Accounts whose id, login code or nickname matches `text` (the id and
+    // the code exactly, the nickname as a case-sensitive part), by id.
+    virtual std::vector<AccountSummary> FindAccounts(const std::string& text, int limit) = 0;
+    virtual void SetBanned(int64_t userId, bool banned) = 0;
+    // Live tokens of an account (their expiry times).
+    virtual std::vector<int64_t> TokensOf(int64_t userId, int64_t now) = 0;
+    virtual void AddAudit(const AuditRow& row) = 0;
+    // Newest first; `userId` 0 means every account's, `beforeId` 0 the newest.
+    virtual std::vector<AuditRow> ListAudit(int64_t userId, int64_t beforeId, int limit) = 0;
+    virtual EconomyTotals Economy() = 0;
+    // The accounts that spent the most of "money" or "diamond" in the game
+    // (the "spent_money" / "spent_diamond" counters of their "user" section).
+    virtual std::vector<std::pair<AccountSummary, int64_t>> TopSpenders(const std::string& currency, int limit) = 0;
 
     // A tiny write that proves the database keeps writes (the health probe).
     virtual void TouchProbe(int64_t now) = 0;

@@ -116,6 +116,34 @@ public:
         Timer t;
         inner_->CapSdkEventsOf(uuid, keepPerDevice);
     }
+    std::vector<AccountSummary> FindAccounts(const std::string& text, int limit) override {
+        Timer t;
+        return inner_->FindAccounts(text, limit);
+    }
+    void SetBanned(int64_t userId, bool banned) override {
+        Timer t;
+        inner_->SetBanned(userId, banned);
+    }
+    std::vector<int64_t> TokensOf(int64_t userId, int64_t now) override {
+        Timer t;
+        return inner_->TokensOf(userId, now);
+    }
+    void AddAudit(const AuditRow& row) override {
+        Timer t;
+        inner_->AddAudit(row);
+    }
+    std::vector<AuditRow> ListAudit(int64_t userId, int64_t beforeId, int limit) override {
+        Timer t;
+        return inner_->ListAudit(userId, beforeId, limit);
+    }
+    EconomyTotals Economy() override {
+        Timer t;
+        return inner_->Economy();
+    }
+    std::vector<std::pair<AccountSummary, int64_t>> TopSpenders(const std::string& currency, int limit) override {
+        Timer t;
+        return inner_->TopSpenders(currency, limit);
+    }
     void TouchProbe(int64_t now) override {
         Timer t;
         inner_->TouchProbe(now);

@@ -63,6 +63,15 @@ private:
         void PruneSdkEvents(int64_t b) override { i->PruneSdkEvents(b); }
         void CapSdkEventsOf(const std::string& u, int k) override { i->CapSdkEventsOf(u, k); }
         void TouchProbe(int64_t n) override { i->TouchProbe(n); }
+        std::vector<srv::AccountSummary> FindAccounts(const std::string& t, int n) override { return i->FindAccounts(t, n); }
+        void SetBanned(int64_t u, bool b) override { i->SetBanned(u, b); }
+        std::vector<int64_t> TokensOf(int64_t u, int64_t n) override { return i->TokensOf(u, n); }
+        void AddAudit(const srv::AuditRow& r) override { i->AddAudit(r); }
+        std::vector<srv::AuditRow> ListAudit(int64_t u, int64_t b, int n) override { return i->ListAudit(u, b, n); }
+        srv::EconomyTotals Economy() override { return i->Economy(); }
+        std::vector<std::pair<srv::AccountSummary, int64_t>> TopSpenders(const std::string& c, int n) override {
+            return i->TopSpenders(c, n);
+        }
         void Commit() override {
             if (store.conflicts > 0 && store.conflicts-- > 0) throw srv::StoreConflict("deadlock detected (40P01)");
             if (store.writeFailures > 0 && store.writeFailures-- > 0) throw srv::StoreWriteFailure("disk full");

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "srv/AdminKeys.h"
 #include "srv/Server.h"
 
 #include <csignal>
@@ -37,6 +38,20 @@ int main(int argc, char** argv) {
 #ifdef ARENA_SERVER_DEFAULT_CONFIG_DIR
     settings.configDir = ARENA_SERVER_DEFAULT_CONFIG_DIR;
 #endif
+    // Makes the stored form of an admin key: the key comes on standard input,
+    // so it stays out of the shell's history and the process list.
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--hash-admin-key") {
+            std::string key;
+            std::getline(std::cin, key);
+            while (!key.empty() && (key.back() == '\r' || key.back() == ' ')) key.pop_back();
+            if (key.size() < 16) {
+                std::cerr << "arena-server: an admin key has at least 16 characters\n";
+                return 2;
+            }
+            std::cout << srv::HashAdminKey(key) << "\n";
+            return 0;
+        }
     // --check is an action, not a setting.
     bool check = false;
     std::vector<char*> args;

@@ -49,6 +49,7 @@ async function api(path, body) {
 }
 
 function show(view) {
+  $('notice').hidden = true;
   for (const v of document.querySelectorAll('.view')) v.hidden = v.id !== 'view-' + view;
   for (const t of document.querySelectorAll('.tab')) t.classList.toggle('on', t.dataset.view === view);
   $('nav').hidden = view === 'login';
@@ -150,7 +151,9 @@ function svg(tag, attrs, text) {
 // Horizontal bars, one or two series per row: [{label, a, b}].
 function bars(host, rows, names) {
   const width = 460, rowH = 20, labelW = 150, max = Math.max(1, ...rows.map((r) => Math.max(r.a, r.b || 0)));
-  const s = svg('svg', { width, height: Math.max(24, rows.length * rowH + 6), viewBox: `0 0 ${width} ${Math.max(24, rows.length * rowH + 6)}`, role: 'img' });
+  const height = Math.max(24, rows.length * rowH + 6);
+  // Drawn in its own units and scaled to the card's width.
+  const s = svg('svg', { width: '100%', viewBox: `0 0 ${width} ${height}`, preserveAspectRatio: 'xMinYMin meet', role: 'img' });
   rows.forEach((r, i) => {
     const y = i * rowH + 3, scale = (width - labelW - 60) / max;
     s.append(svg('text', { x: 0, y: y + 13 }, r.label));

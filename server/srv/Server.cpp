@@ -125,7 +125,7 @@ struct Server::Impl {
         game->KeepHistory(&history);
         int port = adminFront.Start(o, [this](const HttpRequest& req) { return ServeAdmin(req); }, RefusalBody, &why);
         if (port <= 0) return "console listener: " + why;
-        where = rt::Cat(o.host, ":", port, " (", keyCount, keyCount == 1 ? " key)" : " keys)");
+        where = rt::Cat("on ", o.host, ":", port, " (", keyCount, keyCount == 1 ? " key)" : " keys)");
         return "";
     }
 
@@ -262,7 +262,9 @@ int Server::Start(const ServerSettings& settings, std::string* error) {
                         o.workers > 0 ? o.workers : o.ioThreads, o.workers > 0 ? " workers, " : " threads handling calls as they read them, ",
                         o.ioThreads, " I/O threads, store ",
                         IsPostgresAddress(settings.dbPath) ? "postgresql" : "sqlite", ", configuration ",
-                        m.config->Version(), "; metrics ", metricsWhere, "; console ", consoleWhere));
+                        m.config->Version(), "; metrics ", metricsWhere));
+    // A line of its own: tools read the game's port from the line above.
+    rt::LogInfo("server: console " + consoleWhere);
     return port;
 }
 

@@ -199,6 +199,7 @@ void NetManager::LoadNimb(const std::string& code) {
     --LoginNumber;
     mLoginStage = LoginStage::Running;
     mLoginFailure.clear();
+    mLoginRefusal.clear();
     if (!code.empty()) mNetAccount->Code = code;
     LoginRequest(BuildLoginQuery(), [this](const std::string& t) { LoadNimb_Completecb(t); },
                  [this](const std::string& t) { LoadNimb_Errorcb(t); });
@@ -225,6 +226,8 @@ void NetManager::LoadNimb_Completecb(const std::string& text) {
     auto table = Tool::AnalayJsonString(text);
     if (!table || table->Text("code") != "0") {
         rt::LogError("登陆失败");
+        // A banned account: the player reads why, not a bare retry notice.
+        if (table && table->Text("code") == "10007") mLoginRefusal = table->Text("message");
         LoginFailed(rt::Cat("后台拒绝登录: ", table ? table->Text("message") : std::string("回复不是JSON对象")));
         return;
     }

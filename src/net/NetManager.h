@@ -99,6 +99,9 @@ public:
     LoginStage MLoginStage() const { return mLoginStage; }
     // What failed, in the log's words ("" unless Failed).
     const std::string& MLoginFailure() const { return mLoginFailure; }
+    // The backend's own words when it refused the login for the player to
+    // read (a banned account, code 10007), else "".
+    const std::string& MLoginRefusal() const { return mLoginRefusal; }
     // Records the failure (logged) and ends this login.
     void LoginFailed(const std::string& what);
     // A fresh login with the same code, with its own one retry; the snapshot
@@ -120,4 +123,5 @@ private:
     std::mt19937 mFiller{std::random_device{}()};
     LoginStage mLoginStage = LoginStage::NotStarted;
     std::string mLoginFailure;
+    std::string mLoginRefusal;
 };

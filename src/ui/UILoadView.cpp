@@ -3,6 +3,7 @@
 #include "frame/BootProgress.h"
 #include "frame/ResourcesManager.h"
 #include "net/NetManager.h"
+#include "ui/UIManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
@@ -70,7 +71,11 @@ void UILoadView::ShowLoginFailure() {
     NetManager* net = NetManager::Instance();
     if (!box || !net) return;
     const bool failed = net->MLoginStage() == NetManager::LoginStage::Failed;
-    if (failed && !box->visible()) rt::LogInfo(rt::Cat("登录失败提示-->>>", net->MLoginFailure()));
+    if (failed && !box->visible()) {
+        rt::LogInfo(rt::Cat("登录失败提示-->>>", net->MLoginFailure()));
+        if (!net->MLoginRefusal().empty())
+            if (UIManager* m = UIManager::Instance()) m->ShowText(net->MLoginRefusal());
+    }
     box->setVisible(failed);
 }
 

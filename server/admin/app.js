@@ -214,5 +214,5 @@ document.addEventListener('DOMContentLoaded', () => {
     if (ev.submitter) act(ev.submitter.dataset.action, {}, $('acct-reason'));
   });
   // A live session (a reload) goes straight in.
-  api('session').then(loggedIn).catch(() => show('login'));
+  api('session').then(loggedIn).catch(() => show('login')).finally(() => { document.body.dataset.ready = '1'; });
 });

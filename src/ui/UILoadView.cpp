@@ -3,7 +3,6 @@
 #include "frame/BootProgress.h"
 #include "frame/ResourcesManager.h"
 #include "net/NetManager.h"
-#include "ui/UIManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
@@ -22,6 +21,7 @@ void UILoadView::OnOpen(const UIViewClass* viewClass) {
     mPro_bar = GetGcomp<rt::ui::ProgressBar>(MUIPlane(), "pro_bar");
     mLoginFail = GetGcomp<rt::ui::Panel>(MUIPlane(), "LoginFail");
     mRetryBtn = GetGcomp(GetGcomp<rt::ui::Panel>(mLoginFail.Get(), "FailCenter"), "RetryBtn");
+    mFailText = GetGcomp(GetGcomp<rt::ui::Panel>(mLoginFail.Get(), "FailCenter"), "FailText");
     if (rt::ui::Widget* b = mRetryBtn.Get()) b->onClick.Set([this] { RetryBtnFun(); });
     if (rt::ui::ProgressBar* bar = mPro_bar.Get()) {
         bar->setValue(inrValue);
@@ -66,6 +66,10 @@ void UILoadView::OnUpdate() {
     if (rt::ui::ProgressBar* bar = mPro_bar.Get()) bar->setValue(inrValue * 100.0f);
 }
 
+namespace {
+constexpr const char* kNetworkFailureText = "网络异常,请检查网络后重试";
+}  // namespace
+
 void UILoadView::ShowLoginFailure() {
     rt::ui::Panel* box = mLoginFail.Get();
     NetManager* net = NetManager::Instance();
@@ -73,8 +77,8 @@ void UILoadView::ShowLoginFailure() {
     const bool failed = net->MLoginStage() == NetManager::LoginStage::Failed;
     if (failed && !box->visible()) {
         rt::LogInfo(rt::Cat("登录失败提示-->>>", net->MLoginFailure()));
-        if (!net->MLoginRefusal().empty())
-            if (UIManager* m = UIManager::Instance()) m->ShowText(net->MLoginRefusal());
+        const std::string& refusal = net->MLoginRefusal();
+        if (rt::ui::Widget* text = mFailText.Get()) text->setText(refusal.empty() ? kNetworkFailureText : refusal);
     }
     box->setVisible(failed);
 }

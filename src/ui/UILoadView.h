@@ -2,7 +2,9 @@
 // The first page: loads the shared package "skin" and shows how far the
 // start-up's work is, reporting the main scene's load to start-up once all of
 // it is done. When the login fails it shows "网络异常,请检查网络后重试" with a
-// retry button that runs the login again, as often as the player asks.
+// retry button that runs the login again, as often as the player asks; a
+// login the backend refused for the player to read (a banned account) shows
+// the backend's words instead.
 //
 // The bar shows what is loaded against what there is (LoadCount): every
 // template and clip file, the main scene and the login, one item each. The
@@ -45,6 +47,7 @@ public:
     rt::Ref<rt::ui::ProgressBar> mPro_bar;
     rt::Ref<rt::ui::Panel> mLoginFail;
     rt::Ref<rt::ui::Widget> mRetryBtn;
+    rt::Ref<rt::ui::Widget> mFailText;
 
     // The retry button: hides the notice and logs in again.
     void RetryBtnFun();

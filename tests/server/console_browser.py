@@ -205,7 +205,9 @@ def main():
         page.call("Page.enable")
         page.call("Runtime.enable")
         page.call("Page.navigate", url=f"http://127.0.0.1:{admin_port}/admin/")
-        page.wait("!!document.getElementById('login-form') && !document.getElementById('view-login').hidden", "the login form")
+        # The script has wired the page (and found no session) before anything is typed.
+        page.wait("document.body && document.body.dataset.ready === '1' && !document.getElementById('view-login').hidden",
+                  "the login form")
 
         # A wrong key first: refused in the page, still on the login form.
         page.js(f"document.getElementById('login-key').value='wrong-key-000000000'; document.getElementById('login-form').requestSubmit(); 1")

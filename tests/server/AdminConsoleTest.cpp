@@ -5,6 +5,7 @@
 #include "srv/AdminKeys.h"
 
 #include <atomic>
+#include <fstream>
 #include <thread>
 
 using namespace srvtest;
@@ -321,7 +322,7 @@ TEST_F(ServerAdmin, EconomyAddsUpWhatAccountsHoldAndWhatOperatorsMoved) {
     EXPECT_GE(e.value("logins", int64_t{0}), 2);
 }
 
-TEST(ServerAdminOff, NoKeyMeansNoConsole) {
+TEST(ServerAdminOff, TheConsoleServesOnlyWithValidKeys) {
     std::string dir = TempDir();
     srv::ServerSettings s;
     s.dbPath = dir + "/server.db";
@@ -330,10 +331,29 @@ TEST(ServerAdminOff, NoKeyMeansNoConsole) {
     srv::Server server;
     std::string error;
     ASSERT_GT(server.Start(s, &error), 0) << error;
-    EXPECT_EQ(server.AdminPort(), -1);
+    EXPECT_EQ(server.AdminPort(), -1) << "no key, no console";
     server.Stop();
+
     s.adminKeys = "alice=" + kKey;  // a key where its hash belongs
     EXPECT_EQ(server.Start(s, &error), -1);
     EXPECT_EQ(error.find(kKey), std::string::npos);
+
+    // A keys file, one a line with comments; its key opens the console.
+    s.adminKeys.clear();
+    s.adminKeysFile = dir + "/keys";
+    std::ofstream(s.adminKeysFile) << "# on-call\ncarol=" << srv::HashAdminKey(kKey) << "\n";
+    ASSERT_GT(server.Start(s, &error), 0) << error;
+    ASSERT_GT(server.AdminPort(), 0);
+    httplib::Client c("127.0.0.1", server.AdminPort());
+    auto res = c.Get("/admin/api/session", httplib::Headers{{"Authorization", "Bearer " + kKey}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_NE(res->body.find("carol"), std::string::npos);
+    server.Stop();
+
+    s.adminListen = "off";
+    ASSERT_GT(server.Start(s, &error), 0) << error;
+    EXPECT_EQ(server.AdminPort(), -1);
+    server.Stop();
     std::filesystem::remove_all(dir);
 }

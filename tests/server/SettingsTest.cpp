@@ -38,7 +38,7 @@ TEST(ServerSettings, BadValuesAreRefusedWithoutEchoingThem) {
     } cases[] = {
         {{"--listen", "nowhere"}}, {{"--listen", "1.2.3.4:70000"}}, {{"--threads", "0"}}, {{"--sync", "sometimes"}},
         {{"--bogus", "1"}}, {{"--db"}}, {{"--tls-cert", "c.pem"}}, {{"--access-key", ""}},
-        {{"--metrics-listen", "nowhere"}}, {{"--max-params", "5"}}, {{"--max-silent-connections", "0"}},
+        {{"--metrics-listen", "nowhere"}}, {{"--admin-listen", "nowhere"}}, {{"--max-params", "5"}}, {{"--max-silent-connections", "0"}},
     };
     for (auto& c : cases) {
         srv::ServerSettings s;

@@ -8,6 +8,7 @@
 #include "net/BundledBackend.h"
 #include "platform/core/KeyValueStore.h"
 #include "platform/core/Paths.h"
+#include "srv/AdminKeys.h"
 #include "srv/Server.h"
 
 #include <cstdlib>
@@ -129,6 +130,47 @@ TEST_F(EndToEnd, TheSdkLoginGivesAUserId) {
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(rt::MemberText(*answer, "code"), "0");
     EXPECT_FALSE(rt::MemberText((*answer)["data"], "userId").empty());
+}
+
+namespace {
+
+// The backend with its operators' console on, for actions on the account.
+class EndToEndConsole : public EndToEnd {
+protected:
+    static constexpr const char* kKey = "client-test-admin-key-0123456789";
+    void ConfigureServer(srv::ServerSettings& s) override {
+        s.adminListen = "127.0.0.1:0";
+        s.adminKeys = std::string("ops=") + srv::HashAdminKey(kKey);
+    }
+    int Console(const std::string& action, const std::string& body) {
+        int status = 0;
+        rt::HttpClient::Default().Post(
+            "http://127.0.0.1:" + std::to_string(server.AdminPort()) + "/admin/api/" + action,
+            {{"Authorization", std::string("Bearer ") + kKey}, {"Content-Type", "application/json"}}, body,
+            [&](const rt::HttpResponse& r) { status = r.networkError ? -1 : static_cast<int>(r.status); });
+        EXPECT_TRUE(RunUntil([&] { return status != 0; }));
+        return status;
+    }
+};
+
+}  // namespace
+
+TEST_F(EndToEndConsole, ABannedAccountsLoginFailsWithTheBackendsWordsForThePlayer) {
+    ASSERT_TRUE(LogIn());
+    EXPECT_TRUE(Net().MLoginRefusal().empty());
+    const std::string id = Snapshot().GetUser(Account_UserType::user_id);
+    ASSERT_EQ(Console("ban", "{\"id\":" + id + ",\"reason\":\"cheating\"}"), 200);
+
+    Net().LoginNumber = 1;
+    Net().LoadNimb("");
+    ASSERT_TRUE(RunUntil([&] { return Net().MLoginStage() == NetManager::LoginStage::Failed; }));
+    EXPECT_EQ(Net().MLoginRefusal(), "账号已被封禁，如有疑问请联系客服");
+
+    // Lifted: the retry logs in, and the refusal is forgotten.
+    ASSERT_EQ(Console("unban", "{\"id\":" + id + ",\"reason\":\"appeal\"}"), 200);
+    Net().RetryLogin();
+    ASSERT_TRUE(RunUntil([&] { return Net().MLoginStage() == NetManager::LoginStage::Done; }));
+    EXPECT_TRUE(Net().MLoginRefusal().empty());
 }
 
 namespace {

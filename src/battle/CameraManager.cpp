@@ -52,10 +52,10 @@ void CameraManager::OnLateUpdate() {
     transform().setPosition(curcamerapos + (desired - curcamerapos) * followrate);
 }
 
-void CameraManager::Shock(bool isShort) {
+void CameraManager::Vibrate(Vibration kind) {
     SoundManager* sound = SoundManager::Instance();
     if (!sound || sound->MshakeIsUse() == 0) return;
-    if (isShort) {
+    if (kind == Vibration::Hit) {
         Helper::VibrateShort();
     } else {
         Helper::VibrateLong();

@@ -31,7 +31,11 @@ public:
     void SetFollow(rt::SceneObject* target);
     void StopFollor();
     void SetCameraDelay() {}
-    void Shock(bool isShort);
+    // The handset's vibration by what happened: a short one when the
+    // player's hit lands (or a bump into a fighter begins), a long one when
+    // the player dies. Nothing while the player has vibration switched off.
+    enum class Vibration { Hit, Death };
+    void Vibrate(Vibration kind);
     void Handheld_Vibrate();
     void Handheld_Vibrate(float time);
 

@@ -605,7 +605,8 @@ private:
     rt::Ref<rt::Rigidbody> mCurRig;
     rt::Ref<rt::Collider> mCurColl;
     int mTouchIds[3] = {0, 0, 0};
-    // Contact notes for the log: one line when a bump or a slide starts.
+    // Contact notes: one log line (and the player's one vibration) when a bump
+    // or a slide starts.
     rt::Ref<RoleBase> mLastBumped;
     bool mSliding = false;
     bool mCreated = false;

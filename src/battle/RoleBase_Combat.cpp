@@ -113,7 +113,7 @@ void RoleBase::Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, Rol
     EventManager::Raise(mDisplay.bar);
     SetDieBeHitFlyFun(_beHitDir);
     ReactToHit(_roleSkill, _beHitDir, false);
-    if (mId.isMain && cam) cam->Shock(true);
+    if (mId.isMain && cam) cam->Vibrate(CameraManager::Vibration::Death);
 }
 
 void RoleBase::MRoleHp(float add) {

@@ -162,12 +162,15 @@ bool RoleBase::RoleColliderOther(rt::Collider* collider) {
     mProbe.bump = Unit(d);
     other->Role_BeAtkFun(mId.id, RoleKing(), RoleSkillType::behit, 0.0f, {}, mProbe.bump);
     if (mLastBumped.Get() != other) {
+        // A contact begins: one log line, and for the player one short vibration
+        // (the steps that stay in contact neither log nor vibrate again).
         rt::LogInfo("碰撞角色--》》》", mId.id, "-->>>", other->mId.id);
         mLastBumped = other;
+        if (mId.isMain) {
+            if (CameraManager* cam = CameraManager::Instance()) cam->Vibrate(CameraManager::Vibration::Hit);
+        }
     }
-    if (mId.isMain) {
-        if (CameraManager* cam = CameraManager::Instance()) cam->Shock(false);
-    } else {
+    if (!mId.isMain) {
         SetAiJudgeInit();
         MAiDefendMoveDir(-transform().forward());
     }

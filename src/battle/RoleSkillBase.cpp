@@ -157,7 +157,7 @@ void RoleSkillBase::Collider_obstacle_move(rt::Collider* aim, const glm::vec3& d
 
 void RoleSkillBase::AtkShack() {
     if (!MIsMainRole()) return;
-    if (CameraManager* cam = CameraManager::Instance()) cam->Shock(false);
+    if (CameraManager* cam = CameraManager::Instance()) cam->Vibrate(CameraManager::Vibration::Hit);
 }
 
 // ---- sphere sweeps -------------------------------------------------------------

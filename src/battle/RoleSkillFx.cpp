@@ -218,5 +218,5 @@ void RoleSkillFx::Collider_obstacle_move(rt::Collider* other, const glm::vec3& d
 
 void RoleSkillFx::AtkShack() {
     if (!mRoleIsMain || mSkillType == RoleSkillType::behit || mSkillType == RoleSkillType::behit_fly) return;
-    if (CameraManager* cam = CameraManager::Instance()) cam->Shock(false);
+    if (CameraManager* cam = CameraManager::Instance()) cam->Vibrate(CameraManager::Vibration::Hit);
 }

@@ -83,9 +83,9 @@ void UIUserDataView::Toggle(const char* button, int& state, Setter apply, const 
     ShowSwitch(button, state);
     SoundManager* s = SoundManager::Instance();
     if (s) (s->*apply)(state);
-    // Switching vibration on gives a sample at once.
+    // Switching vibration on gives a sample (a hit's) at once.
     if (sample) {
-        if (CameraManager* cam = CameraManager::Instance()) cam->Shock(false);
+        if (CameraManager* cam = CameraManager::Instance()) cam->Vibrate(CameraManager::Vibration::Hit);
     }
     StoreSwitch(key, state);
 }

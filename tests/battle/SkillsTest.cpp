@@ -1,8 +1,11 @@
 #include "SkillsFixture.h"
 
+#include "battle/CameraManager.h"
 #include "battle/RoleSkillBase.h"
 #include "battle/RoleSkillFx.h"
+#include "frame/SoundManager.h"
 #include "heroes/Kalto/Kalto_skill_two_Fx.h"
+#include "net/Helper.h"
 #include "platform/core/Log.h"
 #include "platform/core/Template.h"
 #include "platform/physics/Collider.h"
@@ -391,6 +394,80 @@ TEST_F(SkillsTest, KaltoSpinBouncesOffWallsAndPushesCratesAside) {
         rt::Destroy(&kalto->object());
         Frames(1);
     }
+}
+
+// The handset's vibrations as the host application is asked for them.
+struct VibrationLog : NativeProxy {
+    std::vector<std::string>* calls;
+    explicit VibrationLog(std::vector<std::string>* c) : calls(c) {}
+    void CallStatic(const std::string& method, const std::vector<ProxyArg>&) override { calls->push_back(method); }
+};
+
+class VibrationTest : public SkillsTest {
+protected:
+    void SetUp() override {
+        SkillsTest::SetUp();
+        rt::CreateObject("camera")->AddComponent<CameraManager>();
+        SoundManager::Instance()->MshakeIsUse(1);
+        Helper::SetProxy(std::make_unique<VibrationLog>(&calls));
+    }
+    void TearDown() override {
+        Helper::SetProxy(nullptr);
+        SkillsTest::TearDown();
+    }
+    int Count(const char* method) const { return static_cast<int>(std::count(calls.begin(), calls.end(), method)); }
+    // The hero walks straight ahead for `frames` steps, the finger held.
+    void Walk(RoleBase* hero, int frames) {
+        battle_test::Touch(hero).isDown = true;
+        hero->MRoleType(RoleStateType::move);
+        hero->mRoleIsMove = true;
+        hero->MRoleMoveDir(glm::vec3(0, 0, 1));
+        Frames(frames);
+    }
+    std::vector<std::string> calls;
+};
+
+TEST_F(VibrationTest, HitsAndTheStartOfAContactBuzzShortThePlayersDeathLong) {
+    RoleBase* hero = Hero(RoleKingType::Kalto, {0, 0, 0});
+    RoleBase* dummy = Dummy({0, 0, 2});
+    // Pressed against a fighter for a second: one buzz when the contact begins.
+    Walk(hero, 60);
+    EXPECT_EQ(Count("vibrateShort"), 1);
+    // Apart for a moment and back again: a new contact, one more.
+    dummy->transform().setPosition({0, 0, 30});
+    rt::Physics::SyncTransforms();
+    Frames(10);
+    dummy->transform().setPosition(hero->transform().position() + glm::vec3(0, 0, 2));
+    rt::Physics::SyncTransforms();
+    Walk(hero, 30);
+    EXPECT_EQ(Count("vibrateShort"), 2);
+    EXPECT_EQ(Count("vibrateLong"), 0);
+    // The hero's skill lands: short.
+    battle_test::Touch(hero).isDown = false;
+    hero->mRoleIsMove = false;
+    hero->MRoleType(RoleStateType::idle);
+    Frames(2);
+    const int before = Count("vibrateShort");
+    const float hp = battle_test::Vitals(dummy).hp;
+    Release(hero, 2.0f);
+    ASSERT_TRUE(RunUntil([&] { return battle_test::Vitals(dummy).hp < hp; }, 2));
+    RunUntil([&] { return hero->MRoleType() == RoleStateType::idle; }, 4);
+    EXPECT_GT(Count("vibrateShort"), before);
+    EXPECT_EQ(Count("vibrateLong"), 0) << "a hit never asks for the long one";
+    // The player's death: long, once.
+    battle_test::Vitals(hero).hp = 1;
+    battle_test::Vitals(hero).defend = 0;
+    const std::vector<float> rank = {0, 0, 0, 1};
+    hero->Role_BeAtkFun(dummy->MRoleID(), dummy->RoleKing(), RoleSkillType::Garrak_skill_2, 100, rank,
+                        glm::vec3(0, 0, 1));
+    ASSERT_TRUE(hero->MRoleIsDie());
+    EXPECT_EQ(Count("vibrateLong"), 1);
+    // With vibration switched off nothing is asked for.
+    SoundManager::Instance()->MshakeIsUse(0);
+    calls.clear();
+    CameraManager::Instance()->Vibrate(CameraManager::Vibration::Hit);
+    CameraManager::Instance()->Vibrate(CameraManager::Vibration::Death);
+    EXPECT_TRUE(calls.empty());
 }
 
 }  // namespace

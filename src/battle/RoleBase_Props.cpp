@@ -43,7 +43,7 @@ void RoleBase::GetNewProp(PropsType _type) {
     mRoleProps = NewRoleProps(_type);
     mRoleProps->InitProp(this);
     PropEnter();
-    if (_type == PropsType::None || !mId.isMain) return;
+    if (_type == PropsType::None || !mId.isMain || !mRoleProps->AnnouncesGain()) return;
     mDisplay.pickupHint.mPropsDesc = mRoleProps->MPropsConfig().desc;
     EventManager::Raise(mDisplay.pickupHint);
     if (SoundManager* s = SoundManager::Instance()) s->PlaySound("blood", true);

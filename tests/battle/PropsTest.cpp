@@ -103,7 +103,13 @@ TEST_F(PropsTest, OnlyThePlayersPickupsShowAHintAndPlayButEveryPickupCounts) {
     p->SetNewProp({0, 0, 1}, "PropsPick_Defend_2");
     EXPECT_EQ(heard.hints, std::vector<std::string>{"获得护盾，受到的伤害减半"});
     EXPECT_NE(SoundManager::Instance()->Player("blood"), nullptr);
-    EXPECT_EQ(Record(p)->_get_item, 1);
+    // Gold pays nothing, so its pickup claims no gain; it still counts as a pickup.
+    p->SetNewProp({0, 0, 1}, "PropsPick_Gold_7");
+    EXPECT_EQ(heard.hints.size(), 1u);
+    EXPECT_EQ(Record(p)->_get_item, 2);
+    p->SetNewProp({0, 0, 1}, "PropsPick_Hp_1");
+    EXPECT_EQ(heard.hints.back(), "生命恢复+300");
+    EXPECT_EQ(Record(p)->_get_item, 3);
     EXPECT_EQ(Record(o)->_get_item, 2);
 }
 

@@ -45,6 +45,9 @@ public:
     virtual void EnterProp() {}
     virtual void StayProp() {}
     virtual void EndProp() {}
+    // Whether the player's pickup of this kind announces its gain (the hint
+    // with the table's text). A kind that pays nothing says nothing.
+    virtual bool AnnouncesGain() const { return true; }
 
     PropsType MRropsType() const { return mRropsType; }
     const PropsConfigData& MPropsConfig() const { return mPropsConfig; }

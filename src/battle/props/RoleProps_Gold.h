@@ -1,5 +1,7 @@
 #pragma once
-// Gold: counts as a pickup and runs its time; it changes nothing in the battle.
+// Gold: counts as a pickup and runs its time; it changes nothing in the battle
+// and pays nothing after it (the match's coins are the mission's), so it
+// announces no gain: no "got gold" hint.
 
 #include "battle/props/RolePropsBase.h"
 
@@ -9,6 +11,7 @@ public:
     void EnterProp() override;
     void StayProp() override;
     void EndProp() override;
+    bool AnnouncesGain() const override { return false; }
 
     float mOldSp = 0;  // reserved
 };

@@ -361,7 +361,8 @@ private:
         long long frames = 0;
         long long drawCalls = 0, triangles = 0;
         int maxDrawCalls = 0, maxTriangles = 0;
-        double cpuMs = 0;  // building the frame and issuing its GL calls, without the swap
+        double buildMs = 0;   // gathering the draw list: our own code
+        double submitMs = 0;  // issuing the GL calls (with a software driver, its drawing too), without the swap
         std::size_t textureBytes = 0;
         void Add(const DisplayStats& s) {
             ++frames;
@@ -369,7 +370,8 @@ private:
             triangles += s.triangles;
             maxDrawCalls = std::max(maxDrawCalls, s.drawCalls);
             maxTriangles = std::max(maxTriangles, s.triangles);
-            cpuMs += s.buildMs + s.submitMs;
+            buildMs += s.buildMs;
+            submitMs += s.submitMs;
             textureBytes = s.textureBytes;
         }
         void Log() const {
@@ -377,7 +379,8 @@ private:
             const double n = static_cast<double>(frames);
             LogInfo(Cat("render budget over ", frames, " frames: draw calls ", static_cast<double>(drawCalls) / n,
                         " a frame (most ", maxDrawCalls, "), triangles ", static_cast<double>(triangles) / n, " (most ",
-                        maxTriangles, "), draw-list and GL-call CPU ", cpuMs / n, " ms a frame, texture memory ",
+                        maxTriangles, "), draw list ", buildMs / n, " ms and GL calls ", submitMs / n,
+                        " ms a frame, texture memory ",
                         static_cast<double>(textureBytes) / (1024.0 * 1024.0), " MB"));
         }
     } budget_;

@@ -61,6 +61,8 @@ bool ParseSafeArea(const std::string& text, int (&out)[4]) {
 const char* UsageText() {
     return "usage: arena [options]\n"
            "  --headless          no window, no GPU, no audio device\n"
+           "  --headless-draw     with --headless: draw the interface into the unseen canvas too (by\n"
+           "                      default it is only laid out; a check that skipping the drawing changes nothing)\n"
            "  --frames N          run N frames, then exit 0\n"
            "  --frame-time S      game seconds per frame of a --frames run (default 1/60)\n"
            "  --seed N            seed of the game's random source (reproducible runs)\n"
@@ -102,6 +104,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
         long long n = 0;
         if (a == "--headless") {
             out.headless = true;
+        } else if (a == "--headless-draw") {
+            out.drawUnseen = true;
         } else if (a == "--frames") {
             const char* v = value("--frames");
             if (!v) return false;

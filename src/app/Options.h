@@ -9,6 +9,7 @@
 
 struct AppOptions {
     bool headless = false;
+    bool drawUnseen = false;  // --headless-draw: draw the interface no one sees (a check; layout is the same)
     int frames = -1;  // -1: run until quit
     float frameTime = 1.0f / 60.0f;  // game seconds per frame of a counted run (--frame-time)
     bool frameTimeGiven = false;     // --frame-time was on the command line

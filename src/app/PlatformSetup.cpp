@@ -59,6 +59,7 @@ int StartPlatform(rt::Engine& engine, const AppOptions& opt, Platform& platform)
     }
     rt::DisplayOptions d;
     d.headless = opt.headless;
+    d.drawUnseen = opt.drawUnseen;
     // Headless runs get the null audio device too: players keep their state, silently.
     rt::AudioDevice::SetMode(opt.headless ? rt::AudioDevice::Mode::Null : rt::AudioDevice::Mode::Auto);
     d.width = opt.windowWidth;

@@ -205,6 +205,63 @@ TEST_F(StageTest, TweensScaleWidgetsAndMoveObjectsThenComplete) {
     EXPECT_EQ(stage().ActiveTweens(), 0);
 }
 
+// A canvas whose picture nobody sees (a headless run's).
+class UnseenCanvas : public uikit_test::FakeCanvas {
+public:
+    bool shown() const override { return false; }
+};
+
+TEST_F(StageTest, AnUnseenCanvasGetsTheLayoutADrawWouldDoAndNoDrawing) {
+    // Labels fitted to their text when drawn: one shown, one under a hidden
+    // group, one under a transparent one (a draw passes both by).
+    auto label = [](const char* name, Panel* parent) {
+        auto l = std::make_unique<Label>();
+        l->setName(name);
+        l->autoSize = true;
+        l->setText("12345");
+        l->setFontSize(40.0f);  // the size is fitted again at the next draw
+        return static_cast<Label*>(parent->AddChild(std::move(l)));
+    };
+    auto group = [this](const char* name) {
+        auto g = std::make_unique<Panel>();
+        g->setName(name);
+        return static_cast<Panel*>(root->AddChild(std::move(g)));
+    };
+    Label* shown = label("shown", root);
+    Panel* hidden = group("hiddenGroup");
+    hidden->setVisible(false);
+    Label* underHidden = label("underHidden", hidden);
+    Panel* clear = group("clearGroup");
+    clear->setAlpha(0.0f);
+    Label* underClear = label("underClear", clear);
+
+    struct Run {
+        glm::vec2 shown, underHidden, underClear;
+        std::size_t calls;
+    };
+    std::vector<Run> runs;
+    for (bool seen : {true, false}) {
+        uikit_test::FakeCanvas drawn;
+        UnseenCanvas unseen;
+        uikit_test::FakeCanvas& canvas = seen ? drawn : unseen;
+        rt::SetCanvas(&canvas);
+        for (Label* l : {shown, underHidden, underClear}) {
+            l->setSize(0, 0);
+            l->setFontSize(40.0f);  // stale again: only a draw (or its layout) fits it
+        }
+        Frames(1);
+        runs.push_back({shown->size(), underHidden->size(), underClear->size(), canvas.calls.size()});
+        rt::SetCanvas(nullptr);
+    }
+    EXPECT_EQ(runs[0].shown, glm::vec2(100, 40)) << "5 characters of 40 px on the fake canvas";
+    EXPECT_EQ(runs[1].shown, runs[0].shown);
+    EXPECT_EQ(runs[0].underHidden, glm::vec2(0, 0)) << "a draw passes hidden and transparent groups by";
+    EXPECT_EQ(runs[1].underHidden, runs[0].underHidden);
+    EXPECT_EQ(runs[1].underClear, runs[0].underClear);
+    EXPECT_GT(runs[0].calls, 0u);
+    EXPECT_EQ(runs[1].calls, 0u) << "nothing drawn on a canvas nobody sees";
+}
+
 TEST_F(StageTest, TextInputTakesTypedTextWhileFocused) {
     auto input = std::make_unique<TextInput>();
     input->setName("nick");

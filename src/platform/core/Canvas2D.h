@@ -57,6 +57,11 @@ class Canvas2D {
 public:
     virtual ~Canvas2D() = default;
 
+    // False for a canvas whose picture nobody sees (a headless run): the
+    // interface then lays itself out without drawing (text is still
+    // measured here, so sizes and taps are the same).
+    virtual bool shown() const { return true; }
+
     // An affine transform (pixels to pixels) applied to everything drawn until popped.
     virtual void PushTransform(const glm::mat3& m) = 0;
     virtual void PopTransform() = 0;

@@ -119,6 +119,9 @@ public:
     bool InitFont(const std::string& path, std::string& error);
     // Starts a frame of a screen of that size: drops last frame's batches.
     void BeginFrame(int screenWidth, int screenHeight);
+    // Whether the batches are ever shown (Canvas2D::shown); true unless set.
+    void setShown(bool shown) { shown_ = shown; }
+    bool shown() const override { return shown_; }
 
     void PushTransform(const glm::mat3& m) override;
     void PopTransform() override;
@@ -180,6 +183,7 @@ private:
     };
     std::vector<LaidLine> lines_;
     int screenW_ = 0, screenH_ = 0;
+    bool shown_ = true;
 };
 
 // Objects drawn inside the interface lately; the main camera leaves them out.

@@ -89,6 +89,7 @@ public:
         Screen::dpiScale = 1.0f;
         std::string error;
         if (!canvas_.InitFont(error)) LogError(error);
+        canvas_.setShown(o.drawUnseen);
         canvas_.BeginFrame(Screen::width, Screen::height);
         SetCanvas(&canvas_);
     }

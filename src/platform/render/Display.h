@@ -19,6 +19,9 @@ class Engine;
 
 struct DisplayOptions {
     bool headless = false;
+    // Headless only: draw the interface into the unseen canvas anyway (by
+    // default a headless run only lays it out; this shows that changes nothing).
+    bool drawUnseen = false;
     int width = 540;   // window size in screen points (pixels on a normal-DPI screen)
     int height = 960;
     bool vsync = true;

@@ -110,7 +110,13 @@ void Stage::EnsureHooked() {
     });
     renderSystem_ = e->AddSystem(Phase::Render, [this] {
         ProcessInput();
-        if (Canvas2D* c = GetCanvas()) Draw(*c);
+        if (Canvas2D* c = GetCanvas()) {
+            if (c->shown()) {
+                Draw(*c);
+            } else {
+                LayOut();
+            }
+        }
     });
 }
 
@@ -507,6 +513,10 @@ void Stage::Draw(Canvas2D& canvas) {
     canvas.PushTransform(m);
     for (Widget* root : Ordered()) root->Draw(canvas, 1.0f);
     canvas.PopTransform();
+}
+
+void Stage::LayOut() {
+    for (Widget* root : Ordered()) root->LayOut(1.0f);
 }
 
 namespace {

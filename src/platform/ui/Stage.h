@@ -95,6 +95,8 @@ public:
     void Advance(float dt);
     // Draws every root.
     void Draw(Canvas2D& canvas);
+    // Draw's layout without the drawing, for a canvas nobody sees (Canvas2D::shown).
+    void LayOut();
 
     // Transitions and lists that need ticking register themselves.
     void AddTicking(Transition* t);

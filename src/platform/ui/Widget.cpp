@@ -127,6 +127,13 @@ void Widget::Draw(Canvas2D& canvas, float parentAlpha) {
     canvas.PopTransform();
 }
 
+void Widget::LayOut(float parentAlpha) {
+    if (!visible()) return;
+    float a = parentAlpha * alpha_;
+    if (a <= 0.0f) return;
+    LayOutSelf(a);
+}
+
 void Widget::ApplyGear(const Gear& g) {
     if (!g.controller) return;
     int page = g.controller->selectedIndex();
@@ -280,6 +287,10 @@ Widget* Panel::HitTest(glm::vec2 parentPoint) {
 }
 
 void Panel::DrawSelf(Canvas2D& canvas, float alpha) { DrawChildren(canvas, alpha); }
+
+void Panel::LayOutSelf(float alpha) {
+    for (Widget* c : DrawOrder()) c->LayOut(alpha);
+}
 
 void Panel::DrawChildren(Canvas2D& canvas, float alpha) {
     if (clip) canvas.PushClip({0, 0, width(), height()});

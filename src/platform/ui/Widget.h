@@ -128,6 +128,11 @@ public:
 
     // Draws this widget (and children) with `alpha` of the parents.
     void Draw(Canvas2D& canvas, float parentAlpha);
+    // What a draw does besides drawing, for a stage nobody sees: the same
+    // walk as Draw (visible, not wholly transparent, children in draw order)
+    // calling LayOutSelf, so sizes a draw would settle (a label fitted to its
+    // text) come out the same, and nothing is drawn.
+    void LayOut(float parentAlpha);
 
     // Gears bound to controllers of an ancestor component.
     std::vector<Gear> gears;
@@ -138,6 +143,8 @@ protected:
         (void)canvas;
         (void)alpha;
     }
+    // A widget whose DrawSelf changes its own state (its size) does that here too.
+    virtual void LayOutSelf(float alpha) { (void)alpha; }
     virtual void OnSizeChanged() {}
     bool InsideLocal(glm::vec2 p) const { return p.x >= 0 && p.y >= 0 && p.x < size_.x && p.y < size_.y; }
 
@@ -204,6 +211,7 @@ public:
 
 protected:
     void DrawSelf(Canvas2D& canvas, float alpha) override;
+    void LayOutSelf(float alpha) override;
     void DrawChildren(Canvas2D& canvas, float alpha);
     void OnSizeChanged() override;
     const std::vector<Widget*>& DrawOrder();

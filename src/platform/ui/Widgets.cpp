@@ -79,8 +79,12 @@ void Label::FitToText() {
     }
 }
 
-void Label::DrawSelf(Canvas2D& canvas, float alpha) {
+void Label::LayOutSelf(float /*alpha*/) {
     if (autoSize && !measured_) FitToText();
+}
+
+void Label::DrawSelf(Canvas2D& canvas, float alpha) {
+    Label::LayOutSelf(alpha);
     if (text_.empty()) return;
     TextStyle st = style_;
     st.color.a *= alpha;
@@ -368,6 +372,12 @@ void TextInput::Backspace() {
     t.erase(i);
     setText(t);
     onChanged.Call();
+}
+
+void TextInput::LayOutSelf(float alpha) {
+    // The prompt is drawn without measuring; the text as a label is.
+    if (text().empty() && !promptText.empty()) return;
+    Label::LayOutSelf(alpha);
 }
 
 void TextInput::DrawSelf(Canvas2D& canvas, float alpha) {

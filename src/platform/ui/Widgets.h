@@ -34,6 +34,7 @@ public:
 
 protected:
     void DrawSelf(Canvas2D& canvas, float alpha) override;
+    void LayOutSelf(float alpha) override;
 
 private:
     void FitToText();
@@ -198,6 +199,7 @@ public:
 
 protected:
     void DrawSelf(Canvas2D& canvas, float alpha) override;
+    void LayOutSelf(float alpha) override;
 
 private:
     bool focused_ = false;

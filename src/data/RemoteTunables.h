@@ -106,7 +106,11 @@ Reason PaidInCoinsOrDiamonds(const std::string& entry);
     X(lotteryMoney, "LotteryMoney", std::string, "", -kNoLimit, kNoLimit, PaidInCoinsOrDiamonds, false,                       \
       "price of a wheel draw (1000 or 2000:amount)")                                                                   \
     X(signIsCheck, "SignIsCheck", bool, false, -kNoLimit, kNoLimit, nullptr, false,                                           \
-      "sign-in dialog shows the doubling check box (\"1\")")
+      "sign-in dialog shows the doubling check box (\"1\")")                                                             \
+    X(confirmDiamonds, "ConfirmDiamonds", int, 50, 0, kNoLimit, nullptr, false,                                                \
+      "diamond price from which a purchase asks to be confirmed first (0: every one)")                                 \
+    X(confirmCoins, "ConfirmCoins", int, 2000, 0, kNoLimit, nullptr, false,                                                    \
+      "coin price from which a purchase asks to be confirmed first (0: every one)")
 
 // The fields' positions, for Given().
 enum class Key : unsigned char {

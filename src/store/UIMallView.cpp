@@ -9,6 +9,7 @@
 #include "platform/ui/List.h"
 #include "store/RewardDialog.h"
 #include "ui/LobbyPieces.h"
+#include "ui/PurchaseConfirm.h"
 #include "ui/UIManager.h"
 
 #include <algorithm>
@@ -155,7 +156,16 @@ void UIMallView::BindBuy(rt::ui::Widget* button, const MallProductConfig& produc
     button->onClick.Set([this, b, isUseVideo] {
         const int* id = b ? std::any_cast<int>(&b->data) : nullptr;
         auto p = id ? Product(*id) : std::nullopt;
-        if (p) NET_mall_buyFun(p->id, p->consume_entiies, isUseVideo);
+        if (!p || mBusy) return;
+        if (isUseVideo) {
+            NET_mall_buyFun(p->id, p->consume_entiies, true);
+            return;
+        }
+        // A costly product asks first (price and balance after it).
+        rt::Ref<UIMallView> self(this);
+        purchase_confirm::Ask(MUIPlane(), p->consume_entiies, [self, id = p->id, price = p->consume_entiies] {
+            if (UIMallView* v = self.Get()) v->NET_mall_buyFun(id, price, false);
+        });
     });
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/Controller.h"
 #include "platform/ui/Transition.h"
 #include "platform/ui/Widgets.h"
+#include "ui/PurchaseConfirm.h"
 #include "ui/UIManager.h"
 
 #include <charconv>
@@ -383,7 +384,14 @@ void UIShopView::STC_BtnFun() {
     if (page == static_cast<int>(ShopBtnPage::Equip)) {
         NET_theme_EquipFun(PlayerSelectSkinId);
     } else if (page == static_cast<int>(ShopBtnPage::BuySkin) || page == static_cast<int>(ShopBtnPage::BuyHero)) {
-        NET_theme_BuyFun(PlayerSelectSkinId);
+        // A costly hero or skin asks first (price and balance after it).
+        DataManager* dm = DataManager::Instance();
+        SkinDataPtr rec = dm ? dm->GetSkinDataById(PlayerSelectSkinId) : nullptr;
+        const std::string price = rec ? rec->items + ":" + NetManager::FloatText(rec->require_num) : std::string();
+        rt::Ref<UIShopView> self(this);
+        purchase_confirm::Ask(MUIPlane(), price, [self, id = PlayerSelectSkinId] {
+            if (UIShopView* v = self.Get()) v->NET_theme_BuyFun(id);
+        });
     }
 }
 

@@ -4,6 +4,8 @@
 #include "lobby/LobbyTestSupport.h"
 #include "platform/ui/Controller.h"
 #include "platform/ui/List.h"
+#include "platform/ui/Widgets.h"
+#include "ui/PurchaseConfirm.h"
 #include "ui/UIShopView.h"
 
 using lobby_test::LobbyTest;
@@ -76,6 +78,15 @@ TEST_F(LobbyTest, ShopListsMarkOwnedSelectedAndAffordable) {
 #ifdef ARENA_TEST_WITH_SERVER
 using lobby_test::LobbyServerTest;
 
+// Presses the purchase dialog's confirm button.
+void Confirm(UIShopView* v) {
+    rt::ui::Panel* ask = purchase_confirm::OpenDialog(v->MUIPlane());
+    ASSERT_NE(ask, nullptr) << "the purchase asks first";
+    auto* yes = dynamic_cast<rt::ui::Button*>(ask->GetChild(purchase_confirm::kYesName));
+    ASSERT_NE(yes, nullptr);
+    yes->onClick.Call();
+}
+
 TEST_F(LobbyServerTest, BuyingAHeroPaysOnceAndEquippingPutsItInUse) {
     settings.startMoney = 7000;
     ASSERT_TRUE(StartAndLogIn());
@@ -84,7 +95,11 @@ TEST_F(LobbyServerTest, BuyingAHeroPaysOnceAndEquippingPutsItInUse) {
     v->RoleList_iconBtn(2);
     ASSERT_EQ(v->BtnPage(), static_cast<int>(ShopBtnPage::BuyHero));
     v->STC_BtnFun();
-    v->STC_BtnFun();  // a second press while the first is on its way
+    v->STC_BtnFun();  // a second press while the first asks
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(Snapshot().HasThemeById(2)) << "6000 coins ask first";
+    Confirm(v);
+    v->STC_BtnFun();  // a press while the purchase is on its way
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(Snapshot().HasThemeById(2));
     EXPECT_EQ(Snapshot().GetUser(Account_UserType::money), "1000") << "paid once";
@@ -125,6 +140,7 @@ TEST_F(LobbyServerTest, ANetworkFailureToastsAndLeavesTheShopUsable) {
     v->RoleList_iconBtn(2);
     server.Stop();
     v->STC_BtnFun();
+    Confirm(v);
     ASSERT_TRUE(Settle());
     EXPECT_EQ(LastToast(), "网络异常,请重试");
     EXPECT_FALSE(v->mRequestPending);

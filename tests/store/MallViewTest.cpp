@@ -8,6 +8,7 @@
 #include "platform/ui/List.h"
 #include "store/UIMallBoxView.h"
 #include "store/UIMallView.h"
+#include "ui/PurchaseConfirm.h"
 
 namespace {
 
@@ -104,8 +105,22 @@ TEST_F(Mall, DiamondProductsChargeTheBackendsPriceAndAShortfallChangesNothing) {
     EXPECT_EQ(dynamic_cast<rt::ui::Panel*>(v->mMallTop.Get())->GetChild("RoleZuanShi")->text(), "80")
         << "the top bar follows the answer";
 
-    // The golden box for 60: it lands in a box slot.
+    // The golden box for 60 asks first, with the balance after it: cancelled,
+    // nothing is sent; confirmed, it lands in a box slot.
     Press(btn);
+    rt::ui::Panel* ask = purchase_confirm::OpenDialog(v->MUIPlane());
+    ASSERT_NE(ask, nullptr) << "60 diamonds is over the confirm threshold";
+    EXPECT_EQ(ask->GetChild("question")->text(), purchase_confirm::Question({true, 60}, 80));
+    EXPECT_NE(ask->GetChild("question")->text().find("20"), std::string::npos) << "the balance after it";
+    Press(btn);  // the dialog covers the view: no second dialog, nothing sent
+    Press(ask->GetChild(purchase_confirm::kNoName));
+    EXPECT_EQ(purchase_confirm::OpenDialog(v->MUIPlane()), nullptr);
+    EXPECT_FALSE(Bought());
+    EXPECT_EQ(Balance(Account_UserType::diamond), 80);
+    Press(btn);
+    ask = purchase_confirm::OpenDialog(v->MUIPlane());
+    ASSERT_NE(ask, nullptr);
+    Press(ask->GetChild(purchase_confirm::kYesName));
     ASSERT_TRUE(Bought());
     EXPECT_EQ(Balance(Account_UserType::diamond), 20);
     EXPECT_EQ(Snapshot().GetUser_boxList()[0].substr(0, 4), "0&3&") << "the box went to the first slot";

@@ -1,5 +1,7 @@
 #include "store/UIMallBoxView.h"
 
+#include "frame/SoundManager.h"
+#include "frame/SoundType.h"
 #include "platform/core/Json.h"
 #include "platform/ui/List.h"
 #include "store/RewardDialog.h"
@@ -53,13 +55,16 @@ void UIMallBoxView::InitViewFun(const std::string& rewardsText) {
             if (rt::ui::Widget* t = item->GetChild("numText")) t->setText("x" + items[static_cast<size_t>(i)].second);
         };
         list->setNumItems(static_cast<int>(items.size()));
-        // Centre the row's items.
-        float w = static_cast<float>(items.size()) * 150.0f + static_cast<float>(items.size() > 0 ? items.size() - 1 : 0) * list->columnGap;
+        // Centre the row's items on the row, by the items' own width.
+        const float n = static_cast<float>(items.size());
+        const float w = n * list->itemSize().x + (n > 0 ? n - 1 : 0) * list->columnGap;
         list->setX((row->width() - w) * 0.5f);
     };
     fill(mTopRow.Get(), mTop);
     fill(mBottomRow.Get(), mBottom);
     PlaneTweenScaleZeroToOne(center);
+    // The reward sound of the dialog.
+    if (SoundManager* sm = SoundManager::Existing()) sm->PlaySound(SoundType::mGet_Grod, true);
 }
 
 void UIMallBoxView::CloseBtnFun() { UIManager::Instance()->ClosePopView(UIViewType::UIMallBoxView); }

@@ -1,5 +1,7 @@
 #include "srv/GameConfig.h"
 
+#include "schema/ConfigRecords.h"
+
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -193,15 +195,25 @@ bool GameConfig::Build(rt::Json doc, rt::Json appSetting, std::string* error) {
 
     for (const auto& r : tables["roleConfig"]) maxKillExp_ = std::max(maxKillExp_, ck.Float(r, "roleConfig", "killExp"));
 
-    for (const auto& r : tables["mission"]) {
+    // Missions are read with the game's own record (schema/ConfigRecords.h),
+    // so both sides see the same types (winExp a float on both).
+    std::vector<MissionConfig> missionRecords;
+    {
+        cfg::IssueList issues;
+        rt::Json missionDoc = rt::Json::object();
+        missionDoc[MissionConfig::kTable] = tables["mission"];
+        cfg::ReadTable(missionDoc, missionRecords, issues, false);
+        for (const auto& i : issues.Items()) ck.Fail(i.Line());
+    }
+    for (const MissionConfig& r : missionRecords) {
         MissionRow m;
-        m.id = static_cast<int>(ck.Int(r, "mission", "id"));
-        m.enemyNum = static_cast<int>(ck.Int(r, "mission", "enemyNum"));
-        m.win = ck.Int(r, "mission", "win");
-        m.winExp = ck.Int(r, "mission", "winExp");
-        m.fail = ck.Int(r, "mission", "fail");
-        m.rewardEntities = rt::MemberText(r, "reward_entities");
-        m.dropIds = rt::MemberText(r, "drop_ids");
+        m.id = r.id;
+        m.enemyNum = r.enemyNum;
+        m.win = r.win;
+        m.winExp = r.winExp;
+        m.fail = r.fail;
+        m.rewardEntities = r.reward_entities;
+        m.dropIds = r.drop_ids;
         if (!ParseEntries(m.rewardEntities)) ck.Fail("mission.reward_entities 格式错误: " + m.rewardEntities);
         if (m.enemyNum < 1 || m.enemyNum > 11) ck.Fail("mission.enemyNum 超出 1..11");
         missions_.push_back(std::move(m));

@@ -26,7 +26,8 @@ struct ThemeRow {
 struct MissionRow {
     int id = 0;
     int enemyNum = 0;
-    int64_t win = 0, winExp = 0, fail = 0;
+    int64_t win = 0, fail = 0;
+    float winExp = 0;  // as the game's record reads it (MissionConfig::winExp)
     std::string rewardEntities, dropIds;
 };
 struct BoxRow {

@@ -53,7 +53,7 @@ void GameEnd(Ctx& c) {
     if (!exp) Fail(kMalformed, "参数错误：exp");
     double bound = static_cast<double>(kill) * c.cfg.MaxKillExp();
     int64_t gain = static_cast<int64_t>(std::floor(std::min(*exp, bound)));
-    if (win) gain += m->winExp;
+    if (win) gain += static_cast<int64_t>(std::floor(m->winExp));
 
     c.tx.SetPlayState(c.a.UserId(), kPlayEnded, win ? 1 : 0);
     // The verdict narrows the play's open collect to its own amount. A result

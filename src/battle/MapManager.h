@@ -4,7 +4,7 @@
 // short-lived effects, pushed obstacles and the teardown.
 
 #include "battle/BirthRoleData.h"
-#include "data/ConfigRecords.h"
+#include "schema/ConfigRecords.h"
 #include "data/RemoteTunables.h"
 #include "frame/Instance.h"
 #include "platform/core/Component.h"

@@ -22,7 +22,7 @@
 // instead of the opponents' direct entry points; arena-sim plays the
 // player's slot with it.
 
-#include "data/ConfigRecords.h"
+#include "schema/ConfigRecords.h"
 #include "platform/core/Object.h"
 
 #include <glm/vec3.hpp>

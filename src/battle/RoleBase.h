@@ -36,7 +36,7 @@
 #include "battle/RoleSkillType.h"
 #include "battle/RoleStateType.h"
 #include "battle/props/RolePropsBase.h"
-#include "data/ConfigRecords.h"
+#include "schema/ConfigRecords.h"
 #include "data/GameEnums.h"
 #include "data/RemoteTunables.h"
 #include "frame/DisplayEvents.h"

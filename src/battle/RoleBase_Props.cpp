@@ -3,7 +3,7 @@
 #include "battle/MapManager.h"
 #include "battle/RoleManager.h"
 #include "battle/props/RolePropsFactory.h"
-#include "data/ConfigFields.h"
+#include "schema/ConfigFields.h"
 #include "frame/PoolManager.h"
 #include "frame/SoundManager.h"
 #include "platform/core/Log.h"

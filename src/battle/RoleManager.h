@@ -5,7 +5,7 @@
 
 #include "battle/BirthRoleData.h"
 #include "battle/MatchState.h"
-#include "data/ConfigRecords.h"
+#include "schema/ConfigRecords.h"
 #include "frame/DisplayEvents.h"
 #include "frame/EventManager.h"
 #include "frame/Instance.h"

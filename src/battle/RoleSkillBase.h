@@ -62,7 +62,7 @@
 
 #include "battle/RoleSkillType.h"
 #include "battle/RoleStateType.h"
-#include "data/ConfigRecords.h"
+#include "schema/ConfigRecords.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Object.h"
 

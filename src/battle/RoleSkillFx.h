@@ -36,7 +36,7 @@
 // the one already there), so a warm effect costs no allocation.
 
 #include "battle/RoleSkillType.h"
-#include "data/ConfigRecords.h"
+#include "schema/ConfigRecords.h"
 #include "data/GameEnums.h"
 #include "frame/EventManager.h"
 #include "frame/PoolManager.h"

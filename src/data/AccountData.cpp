@@ -1,6 +1,6 @@
 #include "data/AccountData.h"
 
-#include "data/ConfigFields.h"
+#include "schema/ConfigFields.h"
 #include "data/DataManager.h"
 #include "frame/EventManager.h"
 #include "platform/core/Clock.h"

@@ -1,6 +1,6 @@
 #include "data/ConfigNames.h"
 
-#include "data/ConfigRecords.h"
+#include "schema/ConfigRecords.h"
 
 #include "platform/core/Paths.h"
 

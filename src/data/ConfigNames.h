@@ -5,7 +5,7 @@
 // fails later, in the middle of a match or a lobby view; config-check runs
 // this before the document is deployed.
 
-#include "data/ConfigFields.h"
+#include "schema/ConfigFields.h"
 #include "platform/core/Json.h"
 
 #include <map>

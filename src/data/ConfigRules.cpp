@@ -1,6 +1,6 @@
 #include "data/ConfigRules.h"
 
-#include "data/ConfigRecords.h"
+#include "schema/ConfigRecords.h"
 
 #include <algorithm>
 #include <functional>

@@ -5,7 +5,7 @@
 // ids, an AI row for every hero at every difficulty a mission draws, prop kinds,
 // entity codes, contiguous levels, …). Used by the config-check tool and tests.
 
-#include "data/ConfigFields.h"
+#include "schema/ConfigFields.h"
 #include "data/RemoteTunables.h"
 #include "platform/core/Json.h"
 

@@ -5,8 +5,8 @@
 // nothing (an empty optional or a null pointer); lookups hand out copies unless
 // they say they return the stored entry.
 
-#include "data/ConfigFields.h"
-#include "data/ConfigRecords.h"
+#include "schema/ConfigFields.h"
+#include "schema/ConfigRecords.h"
 #include "data/GameEnums.h"
 #include "data/OrderedIndex.h"
 #include "data/Tool.h"

@@ -17,7 +17,7 @@
 // Adding a tunable: one line in ARENA_REMOTE_TUNABLES, then read the field
 // where it is used. Nothing else names the key.
 
-#include "data/ConfigFields.h"
+#include "schema/ConfigFields.h"
 #include "platform/core/Json.h"
 
 #include <array>

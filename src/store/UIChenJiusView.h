@@ -8,7 +8,7 @@
 // Rows keep their texts between draws, so scrolling the list only copies
 // them into the item widgets (nothing is formatted per frame).
 
-#include "data/ConfigRecords.h"
+#include "schema/ConfigRecords.h"
 #include "data/OrderedIndex.h"
 #include "ui/UIViewBase.h"
 

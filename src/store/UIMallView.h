@@ -4,7 +4,7 @@
 // of coins bought with diamonds. Every purchase is the backend's; the page
 // redraws from the account after each answer and keeps no counts of its own.
 
-#include "data/ConfigRecords.h"
+#include "schema/ConfigRecords.h"
 #include "frame/EventManager.h"
 #include "ui/UIViewBase.h"
 

@@ -3,7 +3,7 @@
 // texts, the bottom tab bar, the hero model shown inside a graph, the rank
 // record of a level and the words of a refused backend call.
 
-#include "data/ConfigRecords.h"
+#include "schema/ConfigRecords.h"
 #include "net/CallResult.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"

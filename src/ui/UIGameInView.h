@@ -13,7 +13,7 @@
 //   UIGameInView_Feed.cpp   the roguelike choice, the kill feed and the
 //                           kill-streak banner
 
-#include "data/ConfigRecords.h"
+#include "schema/ConfigRecords.h"
 #include "data/GameEnums.h"
 #include "frame/DisplayEvents.h"
 #include "frame/EventManager.h"

@@ -5,7 +5,7 @@
 // seconds waited, and one second after the last opponent the battle opens.
 // No network traffic: the opponents come from the configuration.
 
-#include "data/ConfigRecords.h"
+#include "schema/ConfigRecords.h"
 #include "ui/UIViewBase.h"
 
 #include <string>

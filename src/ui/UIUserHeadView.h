@@ -2,7 +2,7 @@
 // The avatar picker: the configured avatars, the one chosen marked; the
 // confirm button changes the avatar on the backend (with the nickname as it is).
 
-#include "data/ConfigRecords.h"
+#include "schema/ConfigRecords.h"
 #include "platform/ui/List.h"
 #include "ui/UIViewBase.h"
 

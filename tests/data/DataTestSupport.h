@@ -2,7 +2,7 @@
 // The shipped configuration document as the base of table tests: tests change one
 // thing in a copy and load that.
 
-#include "data/ConfigFields.h"
+#include "schema/ConfigFields.h"
 #include "platform/core/Json.h"
 #include "platform/core/Paths.h"
 

@@ -81,3 +81,24 @@ TEST(ServerConfig, TheShippedDocumentLoadsWhenPresent) {
     std::string error;
     EXPECT_TRUE(GameConfig::Load(dir, &error)) << error;
 }
+
+// Missions are read with the game's own record: the server sees a mission's
+// numbers as the phone does, and refuses what the phone's loader refuses.
+TEST(ServerConfig, MissionsReadAsThePhoneReadsThem) {
+    std::string doc = ReadAll(srvtest::FixtureConfigDir() + "/config.json");
+    std::string app = ReadAll(srvtest::FixtureConfigDir() + "/app_setting.json");
+    std::string error;
+    auto j = *rt::ParseJsonObject(doc);
+    j["mission"][0]["winExp"] = "12.5";
+    auto fractional = GameConfig::FromTexts(rt::Dump(j), app, &error);
+    ASSERT_TRUE(fractional) << error;
+    EXPECT_FLOAT_EQ(fractional->Mission(1)->winExp, 12.5f);
+
+    for (const char* bad : {"lots", "", "1e999"}) {
+        auto k = *rt::ParseJsonObject(doc);
+        k["mission"][1]["winExp"] = bad;
+        error.clear();
+        EXPECT_FALSE(GameConfig::FromTexts(rt::Dump(k), app, &error)) << bad;
+        EXPECT_NE(error.find("winExp"), std::string::npos) << error;
+    }
+}

@@ -4,7 +4,7 @@
 // line per problem: table, row (its own key), key and what is wrong, in English
 // and in the document's Chinese.
 
-#include "data/ConfigFields.h"
+#include "schema/ConfigFields.h"
 #include "data/ConfigNames.h"
 #include "data/ConfigRules.h"
 #include "platform/core/Json.h"

@@ -16,7 +16,7 @@
 // RoleProps_SpAdd, RoleProps_FlyKnife, RoleProps_Exp, RoleProps_Exp_Big,
 // RoleProps_Gold. NewRoleProps (RolePropsFactory.h) makes one by kind.
 
-#include "data/ConfigRecords.h"
+#include "schema/ConfigRecords.h"
 #include "data/GameEnums.h"
 
 #include "platform/core/Object.h"

@@ -12,7 +12,7 @@
 // start while it runs is ignored; without the anchor it does nothing.
 
 #include "battle/RoleSkillBase.h"
-#include "data/ConfigRecords.h"
+#include "schema/ConfigRecords.h"
 #include "platform/core/Object.h"
 
 #include <glm/gtc/quaternion.hpp>

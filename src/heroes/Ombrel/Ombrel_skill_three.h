@@ -9,7 +9,7 @@
 // "three" (the blast); without them the skill does nothing.
 
 #include "battle/RoleSkillBase.h"
-#include "data/ConfigRecords.h"
+#include "schema/ConfigRecords.h"
 
 #include <glm/vec3.hpp>
 

@@ -3,7 +3,7 @@
 // knows its document key (kTable), the record key that identifies a row (kRowKey)
 // and how to read itself from a record object.
 
-#include "data/ConfigFields.h"
+#include "schema/ConfigFields.h"
 
 #include <string>
 

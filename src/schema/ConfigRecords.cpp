@@ -1,4 +1,4 @@
-#include "data/ConfigRecords.h"
+#include "schema/ConfigRecords.h"
 
 void SkinData::Read(cfg::RowReader& r) {
     r.Int("id", skinid);

@@ -1,4 +1,4 @@
-#include "data/ConfigFields.h"
+#include "schema/ConfigFields.h"
 
 #include <charconv>
 #include <cmath>

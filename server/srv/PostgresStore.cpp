@@ -235,7 +235,7 @@ public:
 
     // Runs a prepared statement; a null value binds SQL NULL.
     Result Run(const char* name, std::initializer_list<const std::string*> params) {
-        const char* values[16];
+        const char* values[16] = {};
         int n = 0;
         for (const std::string* p : params) values[n++] = p ? p->c_str() : nullptr;
         Result r(PQexecPrepared(c_, name, n, values, nullptr, nullptr, 0));

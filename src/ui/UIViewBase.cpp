@@ -45,11 +45,16 @@ RewardAdResult CheckRewardVideoAd(const std::string& text) {
     return RewardAdResult::Refused;
 }
 
+namespace {
+constexpr const char* kAdNotWatchedToast = "暂未观看完广告";
+}  // namespace
+
 const char* RewardAdToast(RewardAdResult r) {
     switch (r) {
-        case RewardAdResult::NotWatched: return "暂未观看完广告";
-        case RewardAdResult::Refused: return "暂未观看完广告1";
-        case RewardAdResult::MissingKeys: return "暂未观看完广告2";
+        // One text for the player whatever the proxy's answer was (the cause is the result's kind).
+        case RewardAdResult::NotWatched:
+        case RewardAdResult::Refused:
+        case RewardAdResult::MissingKeys: return kAdNotWatchedToast;
         case RewardAdResult::Watched:
         case RewardAdResult::Ignored: return "";
     }

@@ -21,8 +21,8 @@ class UIPanel;
 enum class RewardAdResult {
     Watched,          // grant the reward
     NotWatched,       // empty, "[]" or "{}": "暂未观看完广告"
-    Refused,          // "shown"/"reward" not both true: "暂未观看完广告1"
-    MissingKeys,      // no "shown" or no "reward": "暂未观看完广告2"
+    Refused,          // "shown"/"reward" not both true: "暂未观看完广告"
+    MissingKeys,      // no "shown" or no "reward": "暂未观看完广告"
     Ignored,          // not a JSON object: nothing at all
 };
 RewardAdResult CheckRewardVideoAd(const std::string& text);

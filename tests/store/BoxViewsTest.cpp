@@ -233,7 +233,7 @@ TEST_F(BoxViews, ABoxThatFoundNoSlotOpensAfterAVideoOrIsLeftBehind) {
     full = Open<UIBoxFullView>(UIViewType::UIBoxFullView, discard);
     full->ShowRewardVideoAdCallBack(R"({"shown":true,"reward":false})");
     ASSERT_TRUE(Settle());
-    EXPECT_TRUE(Toasted("暂未观看完广告1"));
+    EXPECT_TRUE(Toasted("暂未观看完广告"));
     EXPECT_EQ(Balance(Account_UserType::money), money);
     EXPECT_TRUE(IsOpen(UIViewType::UIBoxFullView));
     full->AdBtnFun();  // the desktop stand-in answers "watched"

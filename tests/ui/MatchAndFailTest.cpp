@@ -196,7 +196,7 @@ TEST_F(FlowTest, TheDesktopVideoHoldsTheCountdownAndAnEarlyCloseGrantsNothing) {
     TapWidget(close);
     EXPECT_FALSE(overlay->showing());
     EXPECT_EQ(revived, 0);
-    EXPECT_EQ(Toast(), "暂未观看完广告1");
+    EXPECT_EQ(Toast(), "暂未观看完广告");
     EXPECT_TRUE(m->mPopDic.count(UIViewType::UIResultFailView)) << "the dialog stays and counts on";
 
     // Watched to the end this time.

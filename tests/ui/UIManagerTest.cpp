@@ -223,7 +223,7 @@ TEST_F(UIManagerTest, RewardVideoAnswerComesBackToTheViewThatAsked) {
     ASSERT_TRUE(m->mUIPopUpAdView);
     auto* notice = dynamic_cast<UIPopUpAdView*>(m->mUIPopUpAdView.Get());
     ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->mShowStr, "暂未观看完广告1");
+    EXPECT_EQ(notice->mShowStr, "暂未观看完广告");
 }
 
 // ---- shared rules -------------------------------------------------------------------
@@ -239,12 +239,12 @@ TEST(RewardAdCheck, TurnsTheProxyAnswerIntoWatchedOrAToast) {
         {"[]", RewardAdResult::NotWatched, "暂未观看完广告"},
         {"{}", RewardAdResult::NotWatched, "暂未观看完广告"},
         {"watched", RewardAdResult::Ignored, ""},
-        {"{\"shown\":true}", RewardAdResult::MissingKeys, "暂未观看完广告2"},
-        {"{\"reward\":true}", RewardAdResult::MissingKeys, "暂未观看完广告2"},
-        {"{\"shown\":false,\"reward\":true}", RewardAdResult::Refused, "暂未观看完广告1"},
+        {"{\"shown\":true}", RewardAdResult::MissingKeys, "暂未观看完广告"},
+        {"{\"reward\":true}", RewardAdResult::MissingKeys, "暂未观看完广告"},
+        {"{\"shown\":false,\"reward\":true}", RewardAdResult::Refused, "暂未观看完广告"},
         {"{\"shown\":true,\"reward\":\"True\"}", RewardAdResult::Watched, ""},
         {"{\"shown\":\"TRUE\",\"reward\":true}", RewardAdResult::Watched, ""},
-        {"{\"shown\":true,\"reward\":\"yes\"}", RewardAdResult::Refused, "暂未观看完广告1"},
+        {"{\"shown\":true,\"reward\":\"yes\"}", RewardAdResult::Refused, "暂未观看完广告"},
         {"{\"shown\":tru", RewardAdResult::Ignored, ""},
     };
     for (const Case& c : cases) {

@@ -97,7 +97,10 @@ AccountData::AccountData(const std::string& loginText) {
 std::int64_t AccountData::ServerNow() const {
     const rt::Clock& c = rt::GetClock();
     if (m_tUnix <= 0) return c.UnixSeconds();
-    return m_tUnix + static_cast<std::int64_t>(std::floor(std::max(0.0, c.SteadySeconds() - m_tSteady)));
+    // Whole seconds passed; the difference of two large steady readings can
+    // come out a hair under a whole number (30 as 29.9999999), not a second less.
+    const double passed = std::max(0.0, c.SteadySeconds() - m_tSteady);
+    return m_tUnix + static_cast<std::int64_t>(std::floor(passed + 1e-6));
 }
 
 bool AccountData::UpdateAccountData(const std::string& text) {

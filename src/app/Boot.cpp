@@ -7,6 +7,7 @@
 #include "frame/PoolManager.h"
 #include "frame/ResourcesManager.h"
 #include "frame/SoundManager.h"
+#include "frame/TextManager.h"
 #include "frame/TickManager.h"
 #include "net/NetManager.h"
 #include "net/TesselSDK.h"
@@ -28,6 +29,7 @@ void Make() {
 void RegisterBootComponents() { rt::ComponentRegistry::Register<GameManager>(GameManager::kTypeName); }
 
 void CreateManagers(ManagerSet upTo) {
+    Make<TextManager>();
     Make<TickManager>();
     Make<PoolManager>();
     Make<ResourcesManager>();

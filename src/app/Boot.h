@@ -9,6 +9,7 @@
 //     TickManager       timers
 //     UIManager         views, from the scene's view templates
 //   made by CreateManagers(), in this order (adopted instead when a scene carries one):
+//     0 TextManager       the player-facing texts in the chosen language
 //     1 TickManager       timers (when no scene carried it)
 //     2 PoolManager       template copies and the object pool
 //     3 ResourcesManager  templates on disk

@@ -1,4 +1,5 @@
 #include "app/Options.h"
+#include "frame/TextTable.h"
 
 #include "net/NetSettings.h"
 
@@ -87,6 +88,7 @@ const char* UsageText() {
            "  --quick-match       developer aid: log in and start a match on the account's stage at once\n"
            "  --stage N           with --quick-match: play stage N instead of the account's\n"
            "  --hero N            with --quick-match: play hero N (0-4) on its first skin\n"
+           "  --lang L            show the game in language L (zh, en) this run, whatever the saved choice\n"
            "  --debug-keys        developer aid: the A key replays the SDK login and knocks fighters flying\n"
            "  --help              this text\n";
 }
@@ -155,6 +157,14 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
             out.quickMatch = true;
         } else if (a == "--debug-keys") {
             out.debugKeys = true;
+        } else if (a == "--lang") {
+            const char* v = value("--lang");
+            if (!v) return false;
+            if (!text::IsLanguage(v))
+                return error = std::string("unknown language ") + v + " for --lang; the languages are " +
+                               text::LanguageList(),
+                       false;
+            out.language = v;
         } else if (a == "--stage") {
             const char* v = value("--stage");
             if (!v) return false;

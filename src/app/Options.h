@@ -31,7 +31,8 @@ struct AppOptions {
     bool quickMatch = false;  // start a match as soon as the login is in (developer aid)
     int stage = -1;           // --stage N: the stage --quick-match plays (-1: the account's)
     int hero = -1;            // --hero N: the hero --quick-match plays (-1: the account's skin)
-    bool debugKeys = false;   // --debug-keys: the "A" key's developer shortcuts
+    bool debugKeys = false;
+    std::string language;     // --lang L: this run's language (empty: the saved or the system's)   // --debug-keys: the "A" key's developer shortcuts
 };
 
 // Parses argv. On a bad or unknown flag returns false with the reason in `error`.

@@ -9,6 +9,7 @@
 #include "app/PlatformSetup.h"
 #include "app/QuickMatch.h"
 #include "frame/Developer.h"
+#include "frame/TextManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/KeyValueStore.h"
 #include "platform/core/Log.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     rt::SetLogLevel(level);
+    TextManager::SetCommandLineLanguage(opt.language);
     if (!opt.dataDir.empty()) rt::Paths::SetData(opt.dataDir);
     if (rt::Paths::EnsureDir(rt::Paths::Data())) rt::SetLogFile(rt::Paths::Join(rt::Paths::Data(), "arena.log"));
     rt::LogInfo(rt::Cat("arena starting; data in ", rt::Paths::Data(), ", content in ", rt::Paths::Content()));

@@ -41,6 +41,7 @@ enum class GameEventType {
     GameIn_PropsTiShi = 10,
     GameIn_PropsBeHit = 11,
     Update_AllSceneMoney = 12,
+    LanguageChanged = 13,  // the text table changed language: views show their texts again
 };
 
 const char* EnumName(GameStatType t);

@@ -3,6 +3,7 @@
 #include "data/DataManager.h"
 #include "data/Tool.h"
 #include "frame/SoundManager.h"
+#include "frame/TextManager.h"
 #include "net/KeptCalls.h"
 #include "net/NetAccount.h"
 #include "net/NetManager.h"
@@ -301,7 +302,7 @@ void UIMainView::OpenLottery() { UIManager::Instance()->OpenPopView(UIViewType::
 void UIMainView::OpenSignIn() { UIManager::Instance()->OpenPopView(UIViewType::UISignView); }
 void UIMainView::OpenAchievements() { UIManager::Instance()->OpenPopView(UIViewType::UIChenJiusView); }
 void UIMainView::OpenShop() { UIManager::Instance()->ShowViewUI(UIViewType::UIShopView, nullptr); }
-void UIMainView::StayOnLobby() { UIManager::Instance()->ShowText("已在当前页"); }
+void UIMainView::StayOnLobby() { UIManager::Instance()->ShowText(Tr("toast.already_here")); }
 void UIMainView::OpenMall() { UIManager::Instance()->ShowViewUI(UIViewType::UIMallView, nullptr); }
 
 void UIMainView::OpenTalents() {

@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Package.h"
+#include "platform/ui/TextKeys.h"
 #include "platform/ui/UIPanel.h"
 #include "ui/UIEmptyView.h"
 
@@ -55,6 +56,18 @@ bool UIManager::HasRegisteredView(UIViewType type) { return Factories().count(ty
 void UIManager::OnCreate() {
     StoreInstance(this);
     InitUIManager();
+    EventManager::GameEventOn(GameEventType::LanguageChanged, this, EventDele::Of<&UIManager::ShowTextsAgain>(this));
+}
+
+void UIManager::ShowTextsAgain(EventArg) {
+    auto again = [](UIViewBase* view) {
+        if (!view) return;
+        if (rt::ui::Panel* root = view->MUIPlane()) rt::ui::Retext(*root);
+        view->ShowTexts();
+    };
+    again(mCurView.Get());
+    for (auto& [type, view] : mPopDic) again(view.Get());
+    again(mUIPopUpAdView.Get());
 }
 
 void UIManager::OnStart() {
@@ -63,7 +76,10 @@ void UIManager::OnStart() {
     ShowViewUI(UIViewType::UILoadView, nullptr);
 }
 
-void UIManager::OnDestroy() { mDetachedViews.clear(); }
+void UIManager::OnDestroy() {
+    EventManager::GameEventOff(GameEventType::LanguageChanged, this, EventDele::Of<&UIManager::ShowTextsAgain>(this));
+    mDetachedViews.clear();
+}
 
 void UIManager::InitUIManager() {
     rt::Transform* prefabs = transform().Find("prefabs");

@@ -3,6 +3,7 @@
 // stacked above it, plus the notice view for toasts. The view templates are
 // the children of the manager's child object "prefabs", named after UIViewType.
 
+#include "frame/EventManager.h"
 #include "frame/Instance.h"
 #include "platform/core/Component.h"
 #include "ui/UIViewBase.h"
@@ -36,6 +37,8 @@ public:
     void OpenPopView(UIViewType type, const UIViewClass* viewClass = nullptr);
     void ClosePopView(UIViewType type, const UIViewClass* viewClass = nullptr);
     void ShowText(const std::string& text);
+    // Every open view shows its texts in the language just chosen.
+    void ShowTextsAgain(EventArg = {});
 
     // View kinds by type, registered where the interface's component kinds
     // register (RegisterUIComponents; the store's views with the store's). A

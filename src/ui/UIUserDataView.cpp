@@ -1,12 +1,15 @@
 #include "ui/UIUserDataView.h"
 
 #include "frame/SoundManager.h"
+#include "frame/TextManager.h"
 #include "battle/CameraManager.h"
 #include "net/NetAccount.h"
 #include "net/NetManager.h"
 #include "platform/ui/Controller.h"
 #include "ui/LobbyPieces.h"
 #include "ui/UIManager.h"
+
+#include <algorithm>
 
 namespace {
 const AccountData& Account() { return NetAccount::CurAccount().CurAccountData; }
@@ -44,6 +47,7 @@ void UIUserDataView::InitViewFun() {
     bind("musicBtn", &UIUserDataView::musicBtnFun);
     bind("soundBtn", &UIUserDataView::soundBtnFun);
     bind("shakeBtn", &UIUserDataView::shakeBtnFun);
+    bind("languageBtn", &UIUserDataView::NextLanguage);
     if (SoundManager* s = SoundManager::Instance()) {
         musicIsUse = s->MmusicIsUse();
         soundIsUse = s->MsoundIsUse();
@@ -98,4 +102,12 @@ void UIUserDataView::soundBtnFun() {
 }
 void UIUserDataView::shakeBtnFun() {
     Toggle("shakeBtn", shakeIsUse, static_cast<Setter>(&SoundManager::MshakeIsUse), "shakeIsUse", true);
+}
+
+void UIUserDataView::NextLanguage() {
+    TextManager* texts = TextManager::Instance();
+    const std::vector<std::string>& all = text::Languages();
+    auto at = std::find(all.begin(), all.end(), texts->Language());
+    std::size_t next = at == all.end() ? 0 : (static_cast<std::size_t>(at - all.begin()) + 1) % all.size();
+    texts->Switch(all[next]);
 }

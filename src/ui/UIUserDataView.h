@@ -24,6 +24,8 @@ public:
     void musicBtnFun();
     void soundBtnFun();
     void shakeBtnFun();
+    // The language button: the next shipped language, at once (every open view follows).
+    void NextLanguage();
 
     // The client-store text of a switch state: "0" on, "1" off.
     static const char* SwitchText(int on) { return on ? "0" : "1"; }

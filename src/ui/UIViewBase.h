@@ -54,6 +54,9 @@ public:
                                     const std::string& prefix);
     virtual void SetReward_item(const std::string& code, rt::ui::Widget* loader);
     virtual void PlaneTweenScaleZeroToOne(rt::ui::Widget* comp);
+    // The language changed: the texts the view sets in code, again (package
+    // texts with a "textKey" follow on their own, through the view manager).
+    virtual void ShowTexts() {}
 
     void OnStart() override;
 

@@ -1,4 +1,5 @@
 #include "platform/ui/Package.h"
+#include "platform/ui/TextKeys.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -160,6 +161,10 @@ void ApplyKindProps(Widget& w, const Json& d) {
         p->opaque = Bool(d, "opaque", p->opaque);
         p->clip = Bool(d, "clip", p->clip);
     }
+    if (d.contains("textKey")) {
+        w.textKey = Str(d, "textKey");
+        w.setText(LookupText(w.textKey));
+    }
 }
 
 void ApplyCommon(Widget& w, const Json& d) {
@@ -221,6 +226,10 @@ void ApplyGears(Widget& w, const Json& d, Panel* scope, const Package* pkg) {
                 } else if (kind == "text") {
                     g.kind = GearKind::Text;
                     g.defaultValue.text = w.text();
+                } else if (kind == "textKey") {
+                    g.kind = GearKind::Text;
+                    g.textByKey = true;
+                    g.defaultValue.text = w.textKey;
                 } else if (kind == "icon") {
                     g.kind = GearKind::Icon;
                     g.defaultValue.text = w.icon();

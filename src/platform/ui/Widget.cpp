@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/Controller.h"
 #include "platform/ui/Stage.h"
+#include "platform/ui/TextKeys.h"
 #include "platform/ui/Transition.h"
 
 #include <algorithm>
@@ -146,7 +147,7 @@ void Widget::ApplyGear(const Gear& g) {
     switch (g.kind) {
         case GearKind::XY: setXY(v.xy); break;
         case GearKind::Color: setColor(v.color); break;
-        case GearKind::Text: setText(v.text); break;
+        case GearKind::Text: setText(g.textByKey ? LookupText(v.text) : v.text); break;
         case GearKind::Icon: setIcon(v.text); break;
         case GearKind::Visible: break;
     }

@@ -42,6 +42,7 @@ struct Gear {
     std::vector<int> visiblePages;       // Visible: shown on these pages
     std::map<int, GearValue> pageValues; // others: value on a page
     GearValue defaultValue;              // others: value on every other page
+    bool textByKey = false;              // Text: the values are text-table keys ("textKey" gears)
 };
 
 class Widget : public rt::Object {
@@ -106,6 +107,10 @@ public:
     virtual void setIcon(const std::string& url) { (void)url; }
     virtual Color color() const { return {}; }
     virtual void setColor(const Color& c) { (void)c; }
+
+    // The text-table key the package gave ("textKey"), empty for a literal
+    // text: Retext() (platform/ui/TextKeys.h) shows its text again.
+    std::string textKey;
 
     // Any value a view wants to keep on the widget (a record on a button, ...).
     std::any data;

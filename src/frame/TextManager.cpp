@@ -1,0 +1,98 @@
+#include "frame/TextManager.h"
+
+#include "frame/EventManager.h"
+#include "platform/core/KeyValueStore.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/render/Locale.h"
+#include "platform/ui/TextKeys.h"
+
+namespace {
+std::string& CommandLineLanguage() {
+    static std::string language;
+    return language;
+}
+
+bool ReadTable(const std::string& language, text::Table& out, std::string& error) {
+    std::string path = rt::Paths::Join(rt::Paths::Content(), "text/" + language + ".json");
+    std::string body;
+    if (!rt::ReadTextFile(path, body)) {
+        error = path + " cannot be read";
+        return false;
+    }
+    if (!text::ParseTable(body, out, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+void TextManager::SetCommandLineLanguage(std::string language) { CommandLineLanguage() = std::move(language); }
+
+std::string TextManager::ChooseLanguage(const std::string& commandLine, const std::string& saved,
+                                        const std::vector<std::string>& system) {
+    if (text::IsLanguage(commandLine)) return commandLine;
+    if (text::IsLanguage(saved)) return saved;
+    for (const std::string& s : system)
+        if (text::IsLanguage(s)) return s;
+    return text::kDefaultLanguage;
+}
+
+void TextManager::OnCreate() {
+    StoreInstance(this);
+    rt::KeyValueStore& prefs = rt::KeyValueStore::Default();
+    Load(ChooseLanguage(CommandLineLanguage(), prefs.GetString(kPreferenceKey), rt::PreferredLanguages()));
+    rt::ui::SetTextLookup([](const std::string& key) {
+        const TextManager* texts = TextManager::Existing();
+        return texts ? texts->Text(key) : key;
+    });
+}
+
+void TextManager::Load(const std::string& language) {
+    std::string error;
+    if (ReadTable(language, table_, error)) {
+        language_ = language;
+    } else if (language != text::kDefaultLanguage && ReadTable(text::kDefaultLanguage, table_, error)) {
+        rt::LogError(rt::Cat("texts: ", error, "; showing ", text::kDefaultLanguage, " instead"));
+        language_ = text::kDefaultLanguage;
+    } else {
+        rt::LogError(rt::Cat("texts: ", error, "; texts show as their keys"));
+        table_.clear();
+        language_ = language;
+    }
+    missingLogged_.clear();
+    rt::LogInfo(rt::Cat("texts: language ", language_, ", ", table_.size(), " texts"));
+}
+
+bool TextManager::Switch(const std::string& language) {
+    if (!text::IsLanguage(language)) return false;
+    Load(language);
+    rt::KeyValueStore::Default().SetString(kPreferenceKey, language);
+    EventManager::GameEventRun(GameEventType::LanguageChanged);
+    return true;
+}
+
+std::string TextManager::Text(const std::string& key) const {
+    auto it = table_.find(key);
+    if (it != table_.end()) return it->second;
+    if (missingLogged_.insert(key).second) rt::LogWarn(rt::Cat("texts: no \"", key, "\" in ", language_));
+    return key;
+}
+
+std::string TextManager::Format(const std::string& key, std::initializer_list<std::string> positional) const {
+    std::map<std::string, std::string> named;
+    int i = 0;
+    for (const std::string& v : positional) named[std::to_string(i++)] = v;
+    return Format(key, named);
+}
+
+std::string TextManager::Format(const std::string& key, const std::map<std::string, std::string>& named) const {
+    return text::Fill(Text(key), named);
+}
+
+std::string Tr(const std::string& key) { return TextManager::Instance()->Text(key); }
+
+std::string Tr(const std::string& key, std::initializer_list<std::string> positional) {
+    return TextManager::Instance()->Format(key, positional);
+}

@@ -14,6 +14,7 @@
 #include "platform/core/KeyValueStore.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/render/Locale.h"
 
 #include <cstdio>
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     }
     rt::SetLogLevel(level);
     TextManager::SetCommandLineLanguage(opt.language);
+    if (!opt.headless) TextManager::SetSystemLanguages(rt::PreferredLanguages());
     if (!opt.dataDir.empty()) rt::Paths::SetData(opt.dataDir);
     if (rt::Paths::EnsureDir(rt::Paths::Data())) rt::SetLogFile(rt::Paths::Join(rt::Paths::Data(), "arena.log"));
     rt::LogInfo(rt::Cat("arena starting; data in ", rt::Paths::Data(), ", content in ", rt::Paths::Content()));

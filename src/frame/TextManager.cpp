@@ -4,13 +4,17 @@
 #include "platform/core/KeyValueStore.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
-#include "platform/render/Locale.h"
 #include "platform/ui/TextKeys.h"
 
 namespace {
 std::string& CommandLineLanguage() {
     static std::string language;
     return language;
+}
+
+std::vector<std::string>& SystemLanguages() {
+    static std::vector<std::string> languages;
+    return languages;
 }
 
 bool ReadTable(const std::string& language, text::Table& out, std::string& error) {
@@ -30,6 +34,8 @@ bool ReadTable(const std::string& language, text::Table& out, std::string& error
 
 void TextManager::SetCommandLineLanguage(std::string language) { CommandLineLanguage() = std::move(language); }
 
+void TextManager::SetSystemLanguages(std::vector<std::string> languages) { SystemLanguages() = std::move(languages); }
+
 std::string TextManager::ChooseLanguage(const std::string& commandLine, const std::string& saved,
                                         const std::vector<std::string>& system) {
     if (text::IsLanguage(commandLine)) return commandLine;
@@ -42,7 +48,7 @@ std::string TextManager::ChooseLanguage(const std::string& commandLine, const st
 void TextManager::OnCreate() {
     StoreInstance(this);
     rt::KeyValueStore& prefs = rt::KeyValueStore::Default();
-    Load(ChooseLanguage(CommandLineLanguage(), prefs.GetString(kPreferenceKey), rt::PreferredLanguages()));
+    Load(ChooseLanguage(CommandLineLanguage(), prefs.GetString(kPreferenceKey), SystemLanguages()));
     rt::ui::SetTextLookup([](const std::string& key) {
         const TextManager* texts = TextManager::Existing();
         return texts ? texts->Text(key) : key;

@@ -4,7 +4,9 @@
 //
 // The language at start: --lang (SetCommandLineLanguage), else the one the
 // player chose in the profile view (preferences "language"), else the first
-// shipped one among the system's preferred languages, else Chinese.
+// shipped one among the system's preferred languages (handed in by the app
+// when it opens a window: tests, tools and headless runs state none), else
+// Chinese.
 //
 // Text(key) never fails: a key the table lacks shows as the key itself and is
 // logged once. A table that cannot be read or parsed falls back to the
@@ -34,6 +36,8 @@ public:
     const std::string& Language() const { return language_; }
     // The text of `key`; the key itself when the table lacks it (logged once).
     std::string Text(const std::string& key) const;
+    // Whether the table has `key` (a lookup that has its own fallback).
+    bool Has(const std::string& key) const { return table_.count(key) != 0; }
     // The text with its placeholders filled: positional ({0}, {1}, ...) or named.
     std::string Format(const std::string& key, std::initializer_list<std::string> positional) const;
     std::string Format(const std::string& key, const std::map<std::string, std::string>& named) const;
@@ -47,6 +51,8 @@ public:
 
     // --lang: wins over the saved and the system language for this run.
     static void SetCommandLineLanguage(std::string language);
+    // The system's preferred languages, most wanted first (rt::PreferredLanguages).
+    static void SetSystemLanguages(std::vector<std::string> languages);
     // The start-up rule: command line, else saved, else the first shipped one
     // of the system's, else the default.
     static std::string ChooseLanguage(const std::string& commandLine, const std::string& saved,

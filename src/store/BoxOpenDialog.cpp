@@ -18,7 +18,7 @@ void BoxOpenDialog::NET_box_openFun(int id, int index, const std::string& channe
         [self](const CallResult& answer) {
             if (!answer.ok) {
                 if (BoxOpenDialog* v = self.Get()) v->mOpening = false;
-                ToastStoreFailure(answer, "开启宝箱失败");
+                ToastStoreFailure(answer, Tr("toast.box_open_failed"));
                 return;
             }
             BoxOpenDialog* v = self.Get();

@@ -2,6 +2,7 @@
 // What the store's views share after a backend call: the reward dialog
 // (UIMallBoxView) for an answer's "rewards", and the toast of a refusal.
 
+#include "frame/TextManager.h"
 #include "net/CallResult.h"
 #include "platform/core/Json.h"
 
@@ -14,4 +15,4 @@ void OpenRewardDialog(const rt::Json& rewards);
 void OpenRewardDialogOf(const CallResult& answer);
 // The toast of a failed store call: the backend's "message" when it gave one,
 // else `fallback` (also when no answer came).
-void ToastStoreFailure(const CallResult& answer, const char* fallback);
+void ToastStoreFailure(const CallResult& answer, const std::string& fallback);

@@ -144,7 +144,7 @@ void UIChenJiusView::List_BtnFun(int kind) {
                 UIChenJiusView* v = self.Get();
                 if (!v) return;
                 v->mBusy = false;
-                ToastStoreFailure(answer, "领取成就奖励失败");
+                ToastStoreFailure(answer, Tr("toast.achievement_claim_failed"));
                 return;
             }
             UIChenJiusView* v = self.Get();

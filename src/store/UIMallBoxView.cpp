@@ -20,7 +20,7 @@ void OpenRewardDialogOf(const CallResult& answer) {
     if (rewards) OpenRewardDialog(*rewards);
 }
 
-void ToastStoreFailure(const CallResult& answer, const char* fallback) {
+void ToastStoreFailure(const CallResult& answer, const std::string& fallback) {
     lobby::ToastFailure(answer, fallback, fallback);
 }
 

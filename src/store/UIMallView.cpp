@@ -251,7 +251,7 @@ void UIMallView::Send(int mallId, const std::string& consume_entities) {
         [self](const CallResult& answer) {
             if (!answer.ok) {
                 if (UIMallView* v = self.Get()) v->mBusy = false;
-                ToastStoreFailure(answer, "获取商品失败");
+                ToastStoreFailure(answer, Tr("toast.goods_failed"));
                 return;
             }
             if (UIMallView* v = self.Get()) {
@@ -271,7 +271,7 @@ void UIMallView::NET_mall_refreshFun(const std::string& consume_entities) {
         [self](const CallResult& answer) {
             if (!answer.ok) {
                 if (UIMallView* v = self.Get()) v->mBusy = false;
-                ToastStoreFailure(answer, "刷新商品失败");
+                ToastStoreFailure(answer, Tr("toast.refresh_failed"));
                 return;
             }
             if (UIMallView* v = self.Get()) {

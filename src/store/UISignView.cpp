@@ -129,7 +129,7 @@ void UISignView::ShowRewardVideoAdCallBack(const std::string& text) {
                 UISignView* v = self.Get();
                 if (!v) return;
                 v->mBusy = false;
-                ToastStoreFailure(answer, "网络连接失败,请重试");
+                ToastStoreFailure(answer, Tr("toast.network_failed"));
                 // The backend may have counted the day already (a lost answer):
                 // show what the account now says.
                 v->SetGcomp_SignCenter();

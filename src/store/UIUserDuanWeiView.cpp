@@ -78,7 +78,7 @@ void UIUserDuanWeiView::NET_fission_levelreward(bool doubled) {
             if (!answer.ok) {
                 UIUserDuanWeiView* v = self.Get();
                 if (!v) return;
-                lobby::ToastFailure(answer, lobby::kNoAnswerToast);
+                lobby::ToastFailure(answer, lobby::NoAnswerToast());
                 const std::string code = RefusalCode(answer);
                 if (code.empty()) {
                     v->mBusy = false;  // no answer: stay, either button may be pressed again

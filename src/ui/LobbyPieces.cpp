@@ -42,6 +42,10 @@ void ShowMoney(rt::ui::Widget* jinbi, rt::ui::Widget* zuanshi) {
 
 std::string FailureToast(const CallResult& answer, const std::string& refused, const std::string& unanswered) {
     if (answer.text.empty() || !answer.Answered()) return unanswered;
+    if (const TextManager* texts = TextManager::Existing(); texts && !answer.code.empty()) {
+        const std::string key = "refusal." + answer.code;
+        if (texts->Has(key)) return texts->Text(key);
+    }
     return answer.message.empty() ? refused : answer.message;
 }
 

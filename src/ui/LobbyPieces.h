@@ -3,6 +3,7 @@
 // texts, the bottom tab bar, the hero model shown inside a graph, the rank
 // record of a level and the words of a refused backend call.
 
+#include "frame/TextManager.h"
 #include "schema/ConfigRecords.h"
 #include "net/CallResult.h"
 #include "platform/core/Object.h"
@@ -30,15 +31,16 @@ namespace lobby {
 void ShowMoney(rt::ui::Widget* jinbi, rt::ui::Widget* zuanshi);
 
 // The words every view shows when a call got no answer.
-inline constexpr const char* kNoAnswerToast = "网络异常,请重试";
+inline std::string NoAnswerToast() { return Tr("toast.no_answer"); }
 
-// The toast for a failed call: the backend's own words when it refused
-// ("金币不足"), `refused` when a refusal carries none, and `unanswered` when no
-// answer came (network failure, or a body that is not one of ours).
+// The toast for a failed call: when the backend refused, the text table's
+// "refusal.<code>" where the code has one meaning, else the backend's own
+// words ("金币不足"); `refused` when a refusal carries none, and `unanswered`
+// when no answer came (network failure, or a body that is not one of ours).
 std::string FailureToast(const CallResult& answer, const std::string& refused,
-                         const std::string& unanswered = kNoAnswerToast);
+                         const std::string& unanswered = NoAnswerToast());
 // Shows that toast.
-void ToastFailure(const CallResult& answer, const std::string& refused, const std::string& unanswered = kNoAnswerToast);
+void ToastFailure(const CallResult& answer, const std::string& refused, const std::string& unanswered = NoAnswerToast());
 
 // The level record of `level`, or the last record when the table has none for it.
 std::optional<PlayerLevelConfig> LevelRecordOrLast(int level);

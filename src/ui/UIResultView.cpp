@@ -207,7 +207,7 @@ void UIResultView::NET_fission_vdErrorcb(const CallResult& answer) {
         // answer lost on the way). Its ledger is final, so pressing again cannot
         // help: say why and leave for the lobby.
         rt::LogWarn(rt::Cat("领取奖励被拒绝-->>>", answer.code, " ", answer.message));
-        lobby::ToastFailure(answer, lobby::kNoAnswerToast);
+        lobby::ToastFailure(answer, lobby::NoAnswerToast());
         m->ShowViewUI(UIViewType::UIMainView, nullptr);
         return;
     }

@@ -331,7 +331,7 @@ void UIShopView::RoleList_iconBtn(int skinId) {
             [self](const CallResult& answer) {
                 if (!answer.ok) {
                     if (UIShopView* v = self.Get()) v->mRequestPending = false;
-                    lobby::ToastFailure(answer, "切换失败，请重试");
+                    lobby::ToastFailure(answer, Tr("toast.switch_failed"));
                     return;
                 }
                 UIShopView* v = self.Get();
@@ -412,7 +412,7 @@ void UIShopView::NET_theme_BuyFun(int skinId) {
         [self, skinId](const CallResult& answer) {
             if (!answer.ok) {
                 if (UIShopView* v = self.Get()) v->mRequestPending = false;
-                lobby::ToastFailure(answer, "装备失败");
+                lobby::ToastFailure(answer, Tr("toast.equip_failed"));
                 return;
             }
             rt::LogInfo(rt::Cat("购买成功-->>>", skinId));
@@ -433,7 +433,7 @@ void UIShopView::NET_theme_EquipFun(int skinId) {
         [self, skinId](const CallResult& answer) {
             if (!answer.ok) {
                 if (UIShopView* v = self.Get()) v->mRequestPending = false;
-                lobby::ToastFailure(answer, "装备失败");
+                lobby::ToastFailure(answer, Tr("toast.equip_failed"));
                 return;
             }
             rt::LogInfo(rt::Cat("装备成功-->>>", skinId));

@@ -197,14 +197,14 @@ void UITalentView::TalentList_ShengJiBtnFun(int skinId) {
         [self, t, net](const CallResult& answer) {
             if (!answer.ok) {
                 if (UITalentView* v = self.Get()) v->mRequestPending = false;
-                lobby::ToastFailure(answer, "金币或者钻石不足");
+                lobby::ToastFailure(answer, Tr("toast.not_enough_money"));
                 return;
             }
             net->Send<calls::ClientSet>(
                 [self, t](const CallResult& stored) {
                     if (!stored.ok) {
                         if (UITalentView* v = self.Get()) v->mRequestPending = false;
-                        lobby::ToastFailure(stored, "升级失败");
+                        lobby::ToastFailure(stored, Tr("toast.upgrade_failed"));
                         return;
                     }
                     rt::LogInfo(rt::Cat("天赋升级成功-->>>", t->skinid, " 等级:", StoredLevel(*t) + 1));
@@ -231,14 +231,14 @@ void UITalentView::TalentList_JieSuoBtnFun(int skinId) {
         [self, skinId, net](const CallResult& answer) {
             if (!answer.ok) {
                 if (UITalentView* v = self.Get()) v->mRequestPending = false;
-                lobby::ToastFailure(answer, "金币或者钻石不足");
+                lobby::ToastFailure(answer, Tr("toast.not_enough_money"));
                 return;
             }
             net->Send<calls::ThemeBuy>(
                 [self, skinId](const CallResult& stored) {
                     if (!stored.ok) {
                         if (UITalentView* v = self.Get()) v->mRequestPending = false;
-                        lobby::ToastFailure(stored, "解锁失败");
+                        lobby::ToastFailure(stored, Tr("toast.unlock_failed"));
                         return;
                     }
                     rt::LogInfo(rt::Cat("天赋解锁成功-->>>", skinId));

@@ -73,7 +73,7 @@ void UIUserHeadView::BtnFun() {
         [self](const CallResult& answer) {
             if (UIUserHeadView* v = self.Get()) v->mRequestPending = false;
             if (!answer.ok) {
-                lobby::ToastFailure(answer, lobby::kNoAnswerToast);
+                lobby::ToastFailure(answer, lobby::NoAnswerToast());
                 return;
             }
             UIManager::Instance()->ShowText("更换头像成功");

@@ -64,7 +64,7 @@ void UIUserNickView::BtnFun() {
         [self](const CallResult& answer) {
             if (UIUserNickView* v = self.Get()) v->mRequestPending = false;
             if (!answer.ok) {
-                lobby::ToastFailure(answer, lobby::kNoAnswerToast);
+                lobby::ToastFailure(answer, lobby::NoAnswerToast());
                 return;
             }
             UIManager::Instance()->ShowText("更换昵称成功");

@@ -1,0 +1,69 @@
+// The language button of the profile view: every open view changes its texts
+// at once, the choice is remembered, and the other way round brings the
+// Chinese texts back as they were.
+
+#include "frame/TextManager.h"
+#include "lobby/LobbyTestSupport.h"
+#include "platform/core/KeyValueStore.h"
+#include "platform/ui/Widgets.h"
+#include "ui/UIMainView.h"
+#include "ui/UIUserDataView.h"
+
+using lobby_test::LobbyTest;
+
+namespace {
+
+std::string TextAt(rt::ui::Widget* root, std::initializer_list<const char*> path) {
+    rt::ui::Widget* w = root;
+    for (const char* name : path) {
+        auto* p = dynamic_cast<rt::ui::Panel*>(w);
+        w = p ? p->GetChild(name) : nullptr;
+    }
+    return w ? w->text() : "<missing>";
+}
+
+TEST_F(LobbyTest, TheLanguageButtonChangesOpenViewsAtOnceAndIsRemembered) {
+    Account(R"("equip_themes":{"1":1},"get_themes":[1])");
+    auto* lobby = OpenPage<UIMainView>(UIViewType::UIMainView);
+    ASSERT_NE(lobby, nullptr);
+    auto* profile = OpenPop<UIUserDataView>(UIViewType::UIUserDataView);
+    ASSERT_NE(profile, nullptr);
+    rt::ui::Widget* start = lobby->mMainCenter_2.Get();
+    rt::ui::Widget* center = profile->mCenter.Get();
+    struct Seen {
+        std::string play, wheel, title, music, switchState, button;
+    };
+    auto seen = [&] {
+        return Seen{TextAt(start, {"GameStartBtn", "title"}), TextAt(lobby->mMainLeft.Get(), {"ChouJiangBtn", "caption"}),
+                    TextAt(center, {"title"}),       TextAt(center, {"musicBtn_cap"}),
+                    TextAt(center, {"musicBtn", "state"}), TextAt(center, {"languageBtn", "state"})};
+    };
+    Seen zh = seen();
+    EXPECT_EQ(zh.play, "开始游戏");
+    EXPECT_EQ(zh.wheel, "转盘");
+    EXPECT_EQ(zh.title, "个人信息");
+    EXPECT_EQ(zh.switchState, "开");
+    EXPECT_EQ(zh.button, "中文");
+
+    TapWidget(dynamic_cast<rt::ui::Panel*>(center)->GetChild("languageBtn"));
+    Frames(1);
+    EXPECT_EQ(TextManager::Instance()->Language(), "en");
+    EXPECT_EQ(rt::KeyValueStore::Default().GetString(TextManager::kPreferenceKey), "en");
+    Seen en = seen();
+    EXPECT_EQ(en.play, "PLAY") << "the page under the dialog too";
+    EXPECT_EQ(en.wheel, "Spin");
+    EXPECT_EQ(en.title, "Profile");
+    EXPECT_EQ(en.music, "Music");
+    EXPECT_EQ(en.switchState, "ON") << "a switch's page text follows the language";
+    EXPECT_EQ(en.button, "English");
+
+    TapWidget(dynamic_cast<rt::ui::Panel*>(center)->GetChild("languageBtn"));
+    Frames(1);
+    Seen back = seen();
+    EXPECT_EQ(back.play, zh.play);
+    EXPECT_EQ(back.title, zh.title);
+    EXPECT_EQ(back.switchState, zh.switchState);
+    EXPECT_EQ(back.button, zh.button);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// text-check: refuses text tables that disagree. Every language of
+// content/text/ must hold the same keys with the same placeholders, every key
+// must be used and every key used must be there. The keys used are those the
+// UI packages give ("textKey": "k", and the values of "textKey" gears) and
+// those the code looks up with Tr("k"); a "refusal.<code>" key is used by the
+// failure toast, which looks a backend refusal up by its code (ui/LobbyPieces.h).
+//
+//   text-check [SOURCE_TREE]     exit 0 = the tables agree, 1 = problems (one line each)
+
+#include "frame/TextTable.h"
+#include "platform/core/Json.h"
+#include "platform/core/Paths.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void KeysOfPackage(const rt::Json& j, std::set<std::string>& out) {
+    if (j.is_object()) {
+        for (const auto& [k, v] : j.items()) {
+            if (k == "textKey" && v.is_string()) out.insert(v.get<std::string>());
+            if (k == "textKey" && v.is_object())
+                for (const auto& [page, key] : v.items())
+                    if (key.is_string()) out.insert(key.get<std::string>());
+            KeysOfPackage(v, out);
+        }
+    } else if (j.is_array()) {
+        for (const auto& v : j) KeysOfPackage(v, out);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fs::path tree = argc > 1 ? fs::path(argv[1]) : fs::current_path();
+    std::vector<std::string> problems;
+    std::set<std::string> used;
+
+    for (const auto& e : fs::recursive_directory_iterator(tree / "content" / "ui")) {
+        if (e.path().extension() != ".json") continue;
+        std::string error;
+        auto j = rt::ParseJsonObject(Read(e.path()), &error);
+        if (!j) {
+            problems.push_back(e.path().string() + ": " + error);
+            continue;
+        }
+        KeysOfPackage(*j, used);
+    }
+    const std::regex lookup(R"(\bTr\(\s*"([A-Za-z0-9_.]+)\")");
+    for (const auto& e : fs::recursive_directory_iterator(tree / "src")) {
+        std::string ext = e.path().extension().string();
+        if (ext != ".cpp" && ext != ".h") continue;
+        std::string body = Read(e.path());
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), lookup); it != std::sregex_iterator(); ++it)
+            used.insert((*it)[1].str());
+    }
+
+    std::map<std::string, text::Table> tables;
+    for (const std::string& lang : text::Languages()) {
+        fs::path p = tree / "content" / "text" / (lang + ".json");
+        std::string error;
+        if (!fs::exists(p)) {
+            problems.push_back(p.string() + ": missing");
+            continue;
+        }
+        if (!text::ParseTable(Read(p), tables[lang], error)) problems.push_back(p.string() + ": " + error);
+    }
+    const std::regex refusal(R"(refusal\.[0-9]+)");
+    for (const auto& [lang, table] : tables)
+        for (const auto& [key, value] : table)
+            if (std::regex_match(key, refusal)) used.insert(key);
+    for (const std::string& line : text::CheckTables(tables, used)) problems.push_back(line);
+
+    for (const std::string& line : problems) std::printf("%s\n", line.c_str());
+    if (problems.empty()) std::printf("text tables agree: %zu keys in %zu languages\n", used.size(), tables.size());
+    return problems.empty() ? 0 : 1;
+}

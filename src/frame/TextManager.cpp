@@ -79,11 +79,12 @@ bool TextManager::Switch(const std::string& language) {
     return true;
 }
 
-std::string TextManager::Text(const std::string& key) const {
+const std::string& TextManager::Kept(const std::string& key) const {
     auto it = table_.find(key);
     if (it != table_.end()) return it->second;
-    if (missingLogged_.insert(key).second) rt::LogWarn(rt::Cat("texts: no \"", key, "\" in ", language_));
-    return key;
+    auto [missing, first] = missingLogged_.insert(key);
+    if (first) rt::LogWarn(rt::Cat("texts: no \"", key, "\" in ", language_));
+    return *missing;
 }
 
 std::string TextManager::Format(const std::string& key, std::initializer_list<std::string> positional) const {
@@ -102,3 +103,5 @@ std::string Tr(const std::string& key) { return TextManager::Instance()->Text(ke
 std::string Tr(const std::string& key, std::initializer_list<std::string> positional) {
     return TextManager::Instance()->Format(key, positional);
 }
+
+const char* TrKept(const std::string& key) { return TextManager::Instance()->Kept(key).c_str(); }

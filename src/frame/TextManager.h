@@ -35,7 +35,9 @@ public:
 
     const std::string& Language() const { return language_; }
     // The text of `key`; the key itself when the table lacks it (logged once).
-    std::string Text(const std::string& key) const;
+    std::string Text(const std::string& key) const { return Kept(key); }
+    // The same, kept by the manager until the language changes.
+    const std::string& Kept(const std::string& key) const;
     // Whether the table has `key` (a lookup that has its own fallback).
     bool Has(const std::string& key) const { return table_.count(key) != 0; }
     // The text with its placeholders filled: positional ({0}, {1}, ...) or named.
@@ -67,3 +69,5 @@ private:
 // Shorthands for views: TextManager's Text/Format.
 std::string Tr(const std::string& key);
 std::string Tr(const std::string& key, std::initializer_list<std::string> positional);
+// The text as a C string, valid until the language changes.
+const char* TrKept(const std::string& key);

@@ -8,6 +8,7 @@
 #include "data/DataManager.h"
 #include "frame/SoundManager.h"
 #include "frame/SoundType.h"
+#include "frame/TextManager.h"
 #include "platform/ui/Transition.h"
 #include "platform/ui/Widgets.h"
 
@@ -122,8 +123,14 @@ const std::string& UIGameInView::HeadIconURL(const std::string& id, const std::s
 // ---- kill-streak banner -----------------------------------------------------------------------
 
 const char* UIGameInView::KillStreakName(int count) {
-    static const char* const kNames[] = {"击杀", "双杀", "三杀", "四杀", "五杀", "超神"};
-    return kNames[std::clamp(count, 1, 6) - 1];
+    switch (std::clamp(count, 1, 6)) {
+        case 1: return TrKept("hud.streak_1");
+        case 2: return TrKept("hud.streak_2");
+        case 3: return TrKept("hud.streak_3");
+        case 4: return TrKept("hud.streak_4");
+        case 5: return TrKept("hud.streak_5");
+        default: return TrKept("hud.streak_6");
+    }
 }
 
 void UIGameInView::ShowKillBanner() {

@@ -2,6 +2,7 @@
 
 #include "battle/MapManager.h"
 #include "battle/RoleManager.h"
+#include "frame/TextManager.h"
 #include "net/NetAccount.h"
 #include "platform/core/Random.h"
 #include "platform/core/Routine.h"
@@ -60,7 +61,7 @@ void UIMatchView::SetStage(int stage) {
 }
 
 void UIMatchView::ShowTime() {
-    if (rt::ui::Widget* t = mTimeText.Get()) t->setText("等待中:" + std::to_string(mTimeTextNumber) + "秒");
+    if (rt::ui::Widget* t = mTimeText.Get()) t->setText(Tr("match.waiting", {std::to_string(mTimeTextNumber)}));
 }
 
 rt::Routine UIMatchView::CountSeconds() {

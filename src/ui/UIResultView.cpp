@@ -6,6 +6,7 @@
 #include "data/Tool.h"
 #include "frame/SoundManager.h"
 #include "frame/SoundType.h"
+#include "frame/TextManager.h"
 #include "net/KeptCalls.h"
 #include "net/NetAccount.h"
 #include "net/NetManager.h"
@@ -20,10 +21,6 @@
 rt::Ref<UIResultView> UIResultView::_instance;
 
 namespace {
-// A collect that got no answer is kept and paid when the backend is back;
-// the player goes to the lobby meanwhile.
-constexpr const char* kCollectLater = "网络异常,奖励将在网络恢复后发放";
-
 int ToInt(const std::string& s) {
     int v = 0;
     std::from_chars(s.data(), s.data() + s.size(), v);
@@ -32,9 +29,14 @@ int ToInt(const std::string& s) {
 }  // namespace
 
 std::string UIResultView::PlacingText(int fighters) {
-    std::string digits;
-    for (char c : std::to_string(fighters < 0 ? 0 : fighters)) digits += Tool::NumberToString(c - '0');
-    return "第" + digits + "名";
+    std::string number = std::to_string(fighters < 0 ? 0 : fighters);
+    // Chinese writes the place in its own numerals.
+    if (TextManager::Instance()->Language() == "zh") {
+        std::string digits;
+        for (char c : number) digits += Tool::NumberToString(c - '0');
+        number = digits;
+    }
+    return Tr("result.placing", {number});
 }
 
 void UIResultView::OnOpen(const UIViewClass* viewClass) {
@@ -152,7 +154,7 @@ void UIResultView::SetView() {
     RewardMoney = win ? rm->MMissionConfig().win : rm->MMissionConfig().fail;
     if (rt::ui::Widget* t = mMoneyText.Get()) t->setText(std::to_string(RewardMoney));
     // The page's own headline (the package's extra).
-    if (rt::ui::Widget* title = mResultTop ? mResultTop->GetChild("title") : nullptr) title->setText(win ? "大获全胜" : "再接再厉");
+    if (rt::ui::Widget* title = mResultTop ? mResultTop->GetChild("title") : nullptr) title->setText(win ? Tr("result.won") : Tr("result.lost"));
     SoundManager* sm = SoundManager::Instance();
     sm->StopBG();
     sm->PlaySound(win ? SoundType::mWin : SoundType::mLoss, true);
@@ -213,6 +215,6 @@ void UIResultView::NET_fission_vdErrorcb(const CallResult& answer) {
     }
     // No answer: the collect is kept and goes again when the backend is back;
     // the page does not hold the player.
-    m->ShowText(kCollectLater);
+    m->ShowText(Tr("toast.reward_later"));
     m->ShowViewUI(UIViewType::UIMainView, nullptr);
 }

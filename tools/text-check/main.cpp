@@ -2,7 +2,7 @@
 // content/text/ must hold the same keys with the same placeholders, every key
 // must be used and every key used must be there. The keys used are those the
 // UI packages give ("textKey": "k", and the values of "textKey" gears) and
-// those the code looks up with Tr("k"); a "refusal.<code>" key is used by the
+// those the code looks up with Tr("k") or TrKept("k"); a "refusal.<code>" key is used by the
 // failure toast, which looks a backend refusal up by its code (ui/LobbyPieces.h).
 //
 //   text-check [SOURCE_TREE]     exit 0 = the tables agree, 1 = problems (one line each)
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         }
         KeysOfPackage(*j, used);
     }
-    const std::regex lookup(R"(\bTr\(\s*"([A-Za-z0-9_.]+)\")");
+    const std::regex lookup(R"(\bTr(?:Kept)?\(\s*"([A-Za-z0-9_.]+)\")");
     for (const auto& e : fs::recursive_directory_iterator(tree / "src")) {
         std::string ext = e.path().extension().string();
         if (ext != ".cpp" && ext != ".h") continue;

@@ -4,11 +4,11 @@
 // record of a level and the words of a refused backend call.
 
 #include "frame/TextManager.h"
-#include "schema/ConfigRecords.h"
 #include "net/CallResult.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/Widget.h"
+#include "schema/ConfigRecords.h"
 
 #include <glm/vec3.hpp>
 

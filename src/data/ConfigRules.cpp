@@ -35,26 +35,13 @@ struct Checker {
     }
 };
 
-// Splits "a;b;c" into its pieces (empty pieces kept).
-std::vector<std::string> Split(const std::string& text, char sep) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t end = text.find(sep, start);
-        out.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return out;
-}
-
 struct Entry {
     int code = 0;
     int amount = 0;
 };
 
 std::optional<Entry> ParseEntry(const std::string& text) {
-    auto parts = Split(text, ':');
+    auto parts = SplitPieces(text, ':');
     if (parts.size() != 2) return std::nullopt;
     auto code = ParseStrictInt(parts[0]);
     auto amount = ParseStrictInt(parts[1]);
@@ -406,13 +393,13 @@ bool CheckDocument(const rt::Json& doc, IssueList& issues) {
             }
         }
         int sum = 0;
-        for (const std::string& piece : Split(m.propsPro, ';')) {
+        for (std::string_view piece : SplitPieces(m.propsPro, ';')) {
             if (piece.empty()) continue;
-            auto parts = Split(piece, ':');
+            auto parts = SplitPieces(piece, ':');
             auto id = parts.size() == 2 ? ParseStrictInt(parts[0]) : std::nullopt;
             auto w = parts.size() == 2 ? ParseStrictInt(parts[1]) : std::nullopt;
             if (!id || !w || *w < 0) {
-                c.Add("mission", row, "propsPro", "需要 \"道具id:权重\"，实际为 \"" + piece + "\"", "needs \"prop id:weight\", got \"" + piece + "\"");
+                c.Add("mission", row, "propsPro", "需要 \"道具id:权重\"，实际为 \"" + std::string(piece) + "\"", "needs \"prop id:weight\", got \"" + std::string(piece) + "\"");
                 continue;
             }
             if ((!propByType.count(*id) && c.Unreported("propsConfig", S(*id))) || *id == 0) c.Add("mission", row, "propsPro", "道具不存在: " + S(*id), "no such prop: " + S(*id));

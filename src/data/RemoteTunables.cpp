@@ -38,18 +38,6 @@ namespace {
 
 using namespace tunables;
 
-std::vector<std::string_view> Split(std::string_view text, char sep) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t end = text.find(sep, start);
-        out.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-    return out;
-}
-
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string Number(double v) {
@@ -82,7 +70,7 @@ bool Parse(std::string_view text, int& out, Reason& why) {
 
 template <typename T, std::size_t N>
 bool Parse(std::string_view text, std::array<T, N>& out, Reason& why) {
-    auto pieces = Split(text, ';');
+    auto pieces = cfg::SplitPieces(text, ';');
     std::array<T, N> v{};
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (i < N && !Parse(pieces[i], v[i], why)) return false;
@@ -98,7 +86,7 @@ bool Parse(std::string_view text, std::array<T, N>& out, Reason& why) {
 }
 
 bool Parse(std::string_view text, Span& out, Reason& why) {
-    auto parts = Split(text, ':');
+    auto parts = cfg::SplitPieces(text, ':');
     auto a = parts.size() == 2 ? cfg::ParseStrictInt(parts[0]) : std::nullopt;
     auto b = parts.size() == 2 ? cfg::ParseStrictInt(parts[1]) : std::nullopt;
     if (!a || !b) {
@@ -111,7 +99,7 @@ bool Parse(std::string_view text, Span& out, Reason& why) {
 
 // An entity entry, "code:amount" with a whole amount of at least 0.
 bool Parse(std::string_view text, std::string& out, Reason& why) {
-    auto parts = Split(text, ':');
+    auto parts = cfg::SplitPieces(text, ':');
     auto code = parts.size() == 2 ? cfg::ParseStrictInt(parts[0]) : std::nullopt;
     auto amount = parts.size() == 2 ? cfg::ParseStrictInt(parts[1]) : std::nullopt;
     if (!code || !amount || *amount < 0) {

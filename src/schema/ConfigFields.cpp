@@ -6,6 +6,18 @@
 
 namespace cfg {
 
+std::vector<std::string_view> SplitPieces(std::string_view text, char sep) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find(sep, start);
+        out.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return out;
+}
+
 std::optional<int> ParseStrictInt(std::string_view text) {
     std::size_t i = 0;
     bool negative = false;

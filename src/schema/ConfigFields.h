@@ -18,6 +18,9 @@ std::optional<int> ParseStrictInt(std::string_view text);
 // A 32-bit float with '.' as the decimal point ("1.5", "-2", "3e2"); the whole text
 // must be the number and the value finite.
 std::optional<float> ParseStrictFloat(std::string_view text);
+// "a;b;c" split at `sep` into its pieces, empty pieces kept ("" gives one empty
+// piece, "a;" two). The pieces point into `text`.
+std::vector<std::string_view> SplitPieces(std::string_view text, char sep);
 // Up to three floats separated by ';' into out[0..2]; places not written stay 0.
 // Fails on an empty piece, a non-number or a fourth number.
 // `why` gets the reason in Chinese, `whyEnglish` the same in English.

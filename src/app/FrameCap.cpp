@@ -1,6 +1,5 @@
 #include "app/FrameCap.h"
 
-#include "platform/core/Engine.h"
 #include "platform/ui/Stage.h"
 #include "ui/UIManager.h"
 #include "ui/UIViewBase.h"
@@ -19,9 +18,8 @@ std::function<int()> FrameCap::Chooser() {
         const auto now = Clock::now();
         if (rt::ui::Stage::Get().Animating()) *lastMoving = now;
         bool inMatch = false;
-        if (const rt::Engine* engine = rt::Engine::Current()) {
-            const UIManager* ui = engine->FindObjectOfType<UIManager>();
-            const UIViewBase* page = ui ? ui->mCurView.Get() : nullptr;
+        if (const UIManager* ui = UIManager::Existing()) {
+            const UIViewBase* page = ui->mCurView.Get();
             inMatch = page && (page->mViewName == "UIGameInView" || page->mViewName == "UIMatchView");
         }
         return For(inMatch, std::chrono::duration<double>(now - *lastMoving).count());

@@ -13,20 +13,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <regex>
-#include <sstream>
+#include <set>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void KeysOfPackage(const rt::Json& j, std::set<std::string>& out) {
     if (j.is_object()) {
@@ -51,8 +44,12 @@ int main(int argc, char** argv) {
 
     for (const auto& e : fs::recursive_directory_iterator(tree / "content" / "ui")) {
         if (e.path().extension() != ".json") continue;
-        std::string error;
-        auto j = rt::ParseJsonObject(Read(e.path()), &error);
+        std::string text, error;
+        if (!rt::ReadTextFile(e.path().string(), text)) {
+            problems.push_back(e.path().string() + ": cannot be read");
+            continue;
+        }
+        auto j = rt::ParseJsonObject(text, &error);
         if (!j) {
             problems.push_back(e.path().string() + ": " + error);
             continue;
@@ -63,7 +60,11 @@ int main(int argc, char** argv) {
     for (const auto& e : fs::recursive_directory_iterator(tree / "src")) {
         std::string ext = e.path().extension().string();
         if (ext != ".cpp" && ext != ".h") continue;
-        std::string body = Read(e.path());
+        std::string body;
+        if (!rt::ReadTextFile(e.path().string(), body)) {
+            problems.push_back(e.path().string() + ": cannot be read");
+            continue;
+        }
         for (auto it = std::sregex_iterator(body.begin(), body.end(), lookup); it != std::sregex_iterator(); ++it)
             used.insert((*it)[1].str());
     }
@@ -71,12 +72,12 @@ int main(int argc, char** argv) {
     std::map<std::string, text::Table> tables;
     for (const std::string& lang : text::Languages()) {
         fs::path p = tree / "content" / "text" / (lang + ".json");
-        std::string error;
-        if (!fs::exists(p)) {
+        std::string body, error;
+        if (!fs::exists(p) || !rt::ReadTextFile(p.string(), body)) {
             problems.push_back(p.string() + ": missing");
             continue;
         }
-        if (!text::ParseTable(Read(p), tables[lang], error)) problems.push_back(p.string() + ": " + error);
+        if (!text::ParseTable(body, tables[lang], error)) problems.push_back(p.string() + ": " + error);
     }
     const std::regex refusal(R"(refusal\.[0-9]+)");
     for (const auto& [lang, table] : tables)

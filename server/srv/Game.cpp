@@ -11,10 +11,8 @@
 #include <exception>
 #include <functional>
 #include <random>
-#include <set>
 #include <stdexcept>
 #include <thread>
-#include <unordered_map>
 
 namespace srv {
 

@@ -52,7 +52,6 @@ public:
     Reply HandleSdk(const std::string& path, const std::string& body, const std::string& remoteIp, int64_t now);
 
     const GameConfig& Config() const { return *config_; }
-    const ServerSettings& Settings() const { return settings_; }
     // Where each account's calls are noted (the operators' console), or none.
     void KeepHistory(CallHistory* history) { history_ = history; }
 

@@ -28,7 +28,11 @@ std::string Day(int64_t unix) {
     return buf;
 }
 
-}  // namespace
+struct CertificateDates {
+    bool read = false;      // the first certificate of the file was read
+    int64_t notBefore = 0;  // Unix seconds
+    int64_t notAfter = 0;
+};
 
 CertificateDates ReadCertificateDates(const std::string& certFile) {
     CertificateDates d;
@@ -39,6 +43,8 @@ CertificateDates ReadCertificateDates(const std::string& certFile) {
     d.read = ToUnix(X509_get0_notBefore(cert.get()), d.notBefore) && ToUnix(X509_get0_notAfter(cert.get()), d.notAfter);
     return d;
 }
+
+}  // namespace
 
 std::string CheckCertificateDates(const std::string& certFile, int64_t now, std::string* warning, std::string* until) {
     CertificateDates d = ReadCertificateDates(certFile);

@@ -11,13 +11,6 @@ namespace srv {
 
 inline constexpr int kCertificateWarnDays = 30;
 
-struct CertificateDates {
-    bool read = false;       // the first certificate of the file was read
-    int64_t notBefore = 0;   // Unix seconds
-    int64_t notAfter = 0;
-};
-CertificateDates ReadCertificateDates(const std::string& certFile);
-
 // Empty text when the certificate in `certFile` is valid at `now`, otherwise
 // why not. `warning` gets a line when it ends within kCertificateWarnDays;
 // `until`, when given, its end date as text.

@@ -2,6 +2,9 @@
 
 #include "sim/SimReportText.h"
 
+#include "battle/RoleSkillType.h"
+#include "data/GameEnums.h"
+
 #include "platform/core/Json.h"
 
 #include <algorithm>
@@ -26,21 +29,26 @@ Interval WinInterval(int wins, int n) {
 }
 
 std::string HeroName(int hero) {
-    static const char* names[] = {"Kalto", "Tevrin", "Misola", "Garrak", "Ombrel"};
-    return hero >= 0 && hero < 5 ? names[hero] : "#" + std::to_string(hero);
+    return hero >= 0 && hero < kRoleKingCount ? EnumName(static_cast<RoleKingType>(hero)) : "#" + std::to_string(hero);
 }
 
 std::string SkillName(int skill) {
-    if (skill == 0) return "behit";
-    if (skill == 1) return "behit_fly";
-    if (skill >= 2 && skill < 17) return HeroName((skill - 2) / 3) + " " + std::to_string((skill - 2) % 3 + 1);
+    const auto kind = static_cast<RoleSkillType>(skill);
+    if (kind == RoleSkillType::behit || kind == RoleSkillType::behit_fly) return EnumName(kind);
+    RoleKingType hero{};
+    int n = 0;
+    if (skill < kRoleSkillTypeCount && HeroOfSkillKind(kind, hero, n))
+        return HeroName(static_cast<int>(hero)) + " " + std::to_string(n);
     return "#" + std::to_string(skill);
 }
 
 std::string SkillLabel(int skill) {
-    if (skill == 0) return "props, bumps";
-    if (skill == 1) return "knock-back";
-    if (skill >= 2 && skill < 17) return "skill " + std::to_string((skill - 2) % 3 + 1);
+    const auto kind = static_cast<RoleSkillType>(skill);
+    if (kind == RoleSkillType::behit) return "props, bumps";
+    if (kind == RoleSkillType::behit_fly) return "knock-back";
+    RoleKingType hero{};
+    int n = 0;
+    if (skill < kRoleSkillTypeCount && HeroOfSkillKind(kind, hero, n)) return "skill " + std::to_string(n);
     return SkillName(skill);
 }
 

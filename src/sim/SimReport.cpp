@@ -300,6 +300,14 @@ rt::Json TallyJson(const Tally& t) {
     return j;
 }
 
+// A CSV field: quoted, inner quotes doubled, when it holds a comma, quote or line break.
+std::string CsvField(const std::string& v) {
+    if (v.find_first_of(",\"\n\r") == std::string::npos) return v;
+    std::string out = "\"";
+    for (char c : v) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
 bool WriteFile(const std::filesystem::path& p, const std::string& text, std::string& error) {
     std::ofstream f(p, std::ios::binary);
     f << text;
@@ -353,7 +361,7 @@ bool WriteReports(const std::string& dir, const std::vector<MatchResult>& result
     rt::Json sk = rt::Json::array();
     for (const auto& [key, k] : s.bySkill) {
         const SkillRates r = Rates(k);
-        skills << HeroName(key.first) << ',' << SkillLabel(key.second) << ',' << k.appearances << ',' << k.uses << ','
+        skills << HeroName(key.first) << ',' << CsvField(SkillLabel(key.second)) << ',' << k.appearances << ',' << k.uses << ','
                << Fixed(r.usesPerMatch, 3) << ',' << k.hits << ',' << Fixed(r.hitRate, 3) << ',' << Fixed(r.perHit, 1)
                << ',' << Fixed(r.perMatch, 1) << '\n';
         rt::Json row = rt::Json::object();

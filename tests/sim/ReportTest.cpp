@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 namespace {
 
 TEST(SimFigures, TheWinIntervalHoldsTheRateAndFlagsOnlyWhatLiesWhollyOutside) {
@@ -186,6 +189,54 @@ TEST(SimFigures, TheBannerAgreesWithEveryTable) {
             EXPECT_NE(page.find("Kalto · difficulty 1 (strong)"), std::string::npos) << c.name;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Fields of one CSV line, quoted fields taken whole.
+std::size_t CsvFieldCount(const std::string& line) {
+    std::size_t n = 1;
+    bool quoted = false;
+    for (char c : line) {
+        if (c == '"') quoted = !quoted;
+        else if (c == ',' && !quoted) ++n;
+    }
+    return n;
+}
+
+// Every row of skills.csv has as many fields as its header, the label of props
+// and bumps (which holds a comma) included.
+TEST(SimFiles, EverySkillsRowHasTheHeadersColumns) {
+    sim::MatchResult r;
+    r.outcome = "win";
+    r.seconds = 60;
+    sim::FighterResult f;
+    f.id = "BRAX_ZSQ_0";
+    f.hero = 0;
+    f.player = true;
+    f.won = true;
+    f.usesBySkill = {{2, 3}};
+    f.hitsBySkill = {{2, 2}, {0, 1}};
+    f.damageBySkill = {{2, 200.0}, {0, 10.0}};
+    r.fighters.push_back(f);
+    const std::vector<sim::MatchResult> runs{r};
+    const std::string dir = testing::TempDir() + "sim_files_skills";
+    std::string error;
+    ASSERT_TRUE(sim::WriteReports(dir, runs, sim::Summarise(runs), "test run", error)) << error;
+    std::ifstream in(dir + "/skills.csv");
+    std::string header, line;
+    ASSERT_TRUE(std::getline(in, header));
+    int rows = 0;
+    bool sawBumps = false;
+    while (std::getline(in, line)) {
+        ++rows;
+        sawBumps = sawBumps || line.find("props, bumps") != std::string::npos;
+        EXPECT_EQ(CsvFieldCount(line), CsvFieldCount(header)) << line;
+    }
+    EXPECT_GT(rows, 0);
+    EXPECT_TRUE(sawBumps);
 }
 
 }  // namespace

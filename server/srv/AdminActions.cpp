@@ -13,25 +13,22 @@ using namespace rules;
 
 namespace {
 
-constexpr int kAttempts = 5;
-
 // Runs `body` in one transaction, again when it lost a race; the store's
 // failures become AdminErrors.
 template <typename F>
 rt::Json InTransaction(Store& store, F&& body) {
-    for (int attempt = 1;; ++attempt) {
-        try {
+    try {
+        return RunAgainOnConflict([&] {
             auto tx = store.Begin();
             rt::Json out = body(*tx);
             tx->Commit();
             return out;
-        } catch (const StoreConflict&) {
-            if (attempt < kAttempts) continue;
-            throw AdminError{503, "the store is busy with this account; try again"};
-        } catch (const StoreWriteFailure& e) {
-            rt::LogError(rt::Cat("admin: action not kept, the database refuses writes: ", e.what()));
-            throw AdminError{503, "the database refuses writes; nothing was changed"};
-        }
+        });
+    } catch (const StoreConflict&) {
+        throw AdminError{503, "the store is busy with this account; try again"};
+    } catch (const StoreWriteFailure& e) {
+        rt::LogError(rt::Cat("admin: action not kept, the database refuses writes: ", e.what()));
+        throw AdminError{503, "the database refuses writes; nothing was changed"};
     }
 }
 

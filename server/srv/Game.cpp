@@ -62,9 +62,6 @@ std::string Success(const rt::Json& members, const Account& a, bool allSections)
     return out;
 }
 
-// A call that lost a race (StoreConflict) runs again, this many times in all.
-constexpr int kAttempts = 5;
-
 }  // namespace
 
 // The one place where failures become answers. A rule refuses with Fail(): the
@@ -74,26 +71,19 @@ constexpr int kAttempts = 5;
 // writes answers its own code. Anything else thrown is our fault: logged with
 // its call, and answered as busy without saying what went wrong.
 Reply Game::Guarded(const std::string& path, const std::function<Reply()>& call) {
-    for (int attempt = 1;; ++attempt) {
-        try {
-            return call();
-        } catch (const Refusal& r) {
-            return Refuse(r.code, r.message);
-        } catch (const StoreConflict& e) {
-            if (attempt < kAttempts) {
-                std::uniform_int_distribution<int> pause(1, 4 * attempt);
-                std::this_thread::sleep_for(std::chrono::milliseconds(pause(Rng())));
-                continue;
-            }
-            rt::LogWarn(rt::Cat("server: ", path, " lost ", kAttempts, " races in a row: ", e.what()));
-            return Refuse(kServerError, "服务器繁忙，请稍后再试", 503);
-        } catch (const StoreWriteFailure& e) {
-            rt::LogError(rt::Cat("server: ", path, " not kept, the database refuses writes: ", e.what()));
-            return Refuse(kWriteFailedCode, kWriteFailedMessage, 503);
-        } catch (const std::exception& e) {
-            rt::LogError(rt::Cat("server: ", path, " failed: ", e.what()));
-            return Refuse(kServerError, "服务器繁忙，请稍后再试", 500);
-        }
+    try {
+        return RunAgainOnConflict(call);
+    } catch (const Refusal& r) {
+        return Refuse(r.code, r.message);
+    } catch (const StoreConflict& e) {
+        rt::LogWarn(rt::Cat("server: ", path, " lost ", kConflictAttempts, " races in a row: ", e.what()));
+        return Refuse(kServerError, "服务器繁忙，请稍后再试", 503);
+    } catch (const StoreWriteFailure& e) {
+        rt::LogError(rt::Cat("server: ", path, " not kept, the database refuses writes: ", e.what()));
+        return Refuse(kWriteFailedCode, kWriteFailedMessage, 503);
+    } catch (const std::exception& e) {
+        rt::LogError(rt::Cat("server: ", path, " failed: ", e.what()));
+        return Refuse(kServerError, "服务器繁忙，请稍后再试", 500);
     }
 }
 

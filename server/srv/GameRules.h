@@ -18,6 +18,11 @@
 
 #include "platform/core/Json.h"
 #include "schema/BackendCalls.h"
+#include "srv/Store.h"
+
+#include <chrono>
+#include <random>
+#include <thread>
 #include "srv/Codec.h"
 #include "srv/GameConfig.h"
 #include "srv/Server.h"
@@ -55,6 +60,24 @@ inline constexpr const char* kBannedMessage = "账号已被封禁，如有疑问
 inline constexpr const char* kServerError = "50000";
 
 std::mt19937_64& Rng();
+
+// A transaction that lost a race with another one (StoreConflict) kept nothing,
+// so the whole of it may run again: `body` runs up to kConflictAttempts times in
+// all, after a short random pause each time (1 to 4 x attempt ms, so racing
+// calls drift apart); the last conflict is thrown on for the caller to answer.
+inline constexpr int kConflictAttempts = 5;
+template <typename F>
+decltype(auto) RunAgainOnConflict(F&& body) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return body();
+        } catch (const StoreConflict&) {
+            if (attempt >= kConflictAttempts) throw;
+            std::uniform_int_distribution<int> pause(1, 4 * attempt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause(Rng())));
+        }
+    }
+}
 
 // A member of a stored section, or null: stored text is ours, but a damaged or
 // hand-edited row must still not crash a call.

@@ -45,20 +45,15 @@ void Engine::Step(float dt) {
     if (!(dt >= 0.0f)) dt = 0.0f;
     dt = std::min(dt, Time::kMaxDeltaTime);
     ++Time::frame_;
-    if (suspended_) {
-        Time::deltaTime_ = 0.0f;
-        RunPhase(Phase::Input);
-        if (Input::QuitRequested()) RequestQuit(0);
-        Input::BeginFrame();
-        return;
-    }
-    Time::deltaTime_ = dt;
-    Time::time_ += dt;
+    // Suspended, a frame only reads input with game time standing still; a
+    // frame whose input suspends the engine stops after it too.
+    const bool wasSuspended = suspended_;
+    Time::deltaTime_ = wasSuspended ? 0.0f : dt;
+    if (!wasSuspended) Time::time_ += dt;
 
     RunPhase(Phase::Input);
     if (Input::QuitRequested()) RequestQuit(0);
-    if (suspended_) {
-        // Sent to the background by this frame's input: the rest waits too.
+    if (wasSuspended || suspended_) {
         Input::BeginFrame();
         return;
     }

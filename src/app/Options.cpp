@@ -1,4 +1,5 @@
 #include "app/Options.h"
+#include "data/GameEnums.h"
 #include "frame/TextTable.h"
 
 #include "net/NetSettings.h"
@@ -176,7 +177,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
         } else if (a == "--hero") {
             const char* v = value("--hero");
             if (!v) return false;
-            if (!ParseInt(v, n, 0, 4)) return error = "--hero needs a hero number from 0 to 4", false;
+            if (!ParseInt(v, n, 0, kRoleKingCount - 1))
+                return error = "--hero needs a hero number from 0 to " + std::to_string(kRoleKingCount - 1), false;
             out.hero = static_cast<int>(n);
         } else if (a == "--safe-area") {
             const char* v = value("--safe-area");

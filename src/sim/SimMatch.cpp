@@ -8,6 +8,7 @@
 #include "battle/RoleBase.h"
 #include "battle/RoleManager.h"
 #include "data/DataManager.h"
+#include "data/GameEnums.h"
 #include "frame/EventManager.h"
 #include "frame/PoolManager.h"
 #include "frame/ResourcesManager.h"
@@ -124,7 +125,7 @@ int SimWorld::MissionCount() const { return DataManager::Instance()->MissionCoun
 bool SimWorld::HasMission(int id) const { return DataManager::Instance()->HasMission(id); }
 
 bool SimWorld::HasAiDifficulty(int difficulty) const {
-    for (int hero = 0; hero < 5; ++hero) {
+    for (int hero = 0; hero < kRoleKingCount; ++hero) {
         if (!DataManager::Instance()->GetAiConfigDic(hero, difficulty)) return false;
     }
     return true;

@@ -2,6 +2,7 @@
 // Number and text forms shared by arena-sim's report files and page.
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 namespace sim::text {
@@ -29,6 +30,6 @@ inline std::string Escape(const std::string& s) {
 }
 
 inline const char* kHeroColours[] = {"#e8533c", "#3c8de8", "#a45ee5", "#e8a43c", "#3cc48a"};
-inline const char* HeroColour(int hero) { return hero >= 0 && hero < 5 ? kHeroColours[hero] : "#888888"; }
+inline const char* HeroColour(int hero) { return hero >= 0 && hero < static_cast<int>(std::size(kHeroColours)) ? kHeroColours[hero] : "#888888"; }
 
 }  // namespace sim::text

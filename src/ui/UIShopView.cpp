@@ -38,6 +38,9 @@ lobby::HeroModel::Framing ShopFraming(const rt::ui::Graph* graph) {
 void Toast(const std::string& text) {
     if (UIManager* m = UIManager::Instance()) m->ShowText(text);
 }
+
+// The price entry of a hero or skin as the purchase sends it ("2000:220").
+std::string PriceEntry(const SkinData& rec) { return rec.items + ":" + NetManager::FloatText(rec.require_num); }
 }  // namespace
 
 // ---- rules --------------------------------------------------------------------------
@@ -387,7 +390,7 @@ void UIShopView::STC_BtnFun() {
         // A costly hero or skin asks first (price and balance after it).
         DataManager* dm = DataManager::Instance();
         SkinDataPtr rec = dm ? dm->GetSkinDataById(PlayerSelectSkinId) : nullptr;
-        const std::string price = rec ? rec->items + ":" + NetManager::FloatText(rec->require_num) : std::string();
+        const std::string price = rec ? PriceEntry(*rec) : std::string();
         rt::Ref<UIShopView> self(this);
         purchase_confirm::Ask(MUIPlane(), price, [self, id = PlayerSelectSkinId] {
             if (UIShopView* v = self.Get()) v->NET_theme_BuyFun(id);
@@ -423,7 +426,7 @@ void UIShopView::NET_theme_BuyFun(int skinId) {
             v->SetGcomp_SkinList();
             v->SetBtnPage(ShopBtnPage::Equip);
         },
-        skinId, rec->items + ":" + NetManager::FloatText(rec->require_num));
+        skinId, PriceEntry(*rec));
 }
 
 void UIShopView::NET_theme_EquipFun(int skinId) {

@@ -12,9 +12,6 @@
 
 namespace {
 
-// The backend's refusal code, or empty when no answer of ours came.
-std::string RefusalCode(const CallResult& answer) { return answer.Answered() ? answer.code : std::string(); }
-
 // The backend's code for "already paid" (a limit reached).
 constexpr const char* kAlreadyPaid = "10005";
 
@@ -79,10 +76,10 @@ void UIUserDuanWeiView::NET_fission_levelreward(bool doubled) {
                 UIUserDuanWeiView* v = self.Get();
                 if (!v) return;
                 lobby::ToastFailure(answer, lobby::NoAnswerToast());
-                const std::string code = RefusalCode(answer);
-                if (code.empty()) {
+                // The refusal code is empty when no answer of ours came.
+                if (answer.code.empty()) {
                     v->mBusy = false;  // no answer: stay, either button may be pressed again
-                } else if (doubled && code == kAlreadyPaid) {
+                } else if (doubled && answer.code == kAlreadyPaid) {
                     v->NET_fission_vd(v->reward_entities);  // the doubling a lost answer left open
                 } else {
                     v->Close();
@@ -110,7 +107,7 @@ void UIUserDuanWeiView::NET_fission_vd(const std::string& rewardEntry) {
                 if (!v) return;
                 // The level reward is paid by now. A refused doubling has nothing
                 // left to give; one that got no answer can be asked for again.
-                if (RefusalCode(answer).empty()) {
+                if (answer.code.empty()) {
                     UIManager::Instance()->ShowText("网络异常,请重试");
                     v->mBusy = false;
                 } else {

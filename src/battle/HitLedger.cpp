@@ -21,8 +21,8 @@ Slot<SkillUseNote> gUses;
 
 void SetHitListener(HitListener listener, void* context) { gHits.Set(listener, context); }
 
-void NoteHit(const std::string& attacker, const std::string& victim, int skill, int damage) {
-    if (gHits.listener) gHits.Send(HitNote{&attacker, &victim, skill, damage});
+void NoteHit(const std::string& attacker, const std::string& victim, int skill, int damage, float victimHpMax) {
+    if (gHits.listener) gHits.Send(HitNote{&attacker, &victim, skill, damage, victimHpMax});
 }
 
 void SetSkillUseListener(SkillUseListener listener, void* context) { gUses.Set(listener, context); }

@@ -11,6 +11,7 @@ struct HitNote {
     const std::string* victim;    // the victim's fighter id
     int skill;                    // the hit kind (RoleSkillType value)
     int damage;                   // the damage booked on the victim
+    float victimHpMax;            // the victim's full hit points at the time
 };
 
 using HitListener = void (*)(void* context, const HitNote& note);
@@ -18,7 +19,7 @@ using HitListener = void (*)(void* context, const HitNote& note);
 // Replaces the listener; nullptr removes it.
 void SetHitListener(HitListener listener, void* context);
 // Called by the damage rule for each hit that did damage.
-void NoteHit(const std::string& attacker, const std::string& victim, int skill, int damage);
+void NoteHit(const std::string& attacker, const std::string& victim, int skill, int damage, float victimHpMax);
 
 // Every release of a charged skill (a use, whether or not it hits), for the
 // same books: how often each skill is used beside how often it hits.

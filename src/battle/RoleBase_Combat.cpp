@@ -67,7 +67,7 @@ void RoleBase::Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, Rol
     const int damage = HitDamage(_atk, mVitals.defend, mVitals.atkFloor, _atk_add, share);
     if (damage <= 0) return;
     roster->SetRole_atk_output_beHit_damage(mId.id, 0, static_cast<float>(damage));
-    NoteHit(_id, mId.id, static_cast<int>(_roleSkill), damage);
+    NoteHit(_id, mId.id, static_cast<int>(_roleSkill), damage, mVitals.hpMax);
 
     std::string& line = HitLine();
     using rt::detail::AppendPiece;

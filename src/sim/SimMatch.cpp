@@ -23,6 +23,7 @@
 #include "platform/core/Random.h"
 #include "platform/render/Render.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <set>
@@ -75,15 +76,40 @@ std::string AccountAnswer(const rt::Json& settings, int level, int hero, int sta
 
 RoleBase* FighterOf(rt::SceneObject* obj) { return obj ? obj->GetComponent<RoleBase>() : nullptr; }
 
+// Uses, hits and damage by fighter and skill, and each release's toll: a
+// hit belongs to the attacker's latest release of the hit's kind (a projectile
+// still flying when the same skill is released again counts to the new one).
 struct HitBooks {
+    struct Release {
+        bool struck = false;
+        std::map<std::string, double> byVictim;  // damage over the victim's full hit points
+    };
     std::map<std::string, std::map<int, double>> bySkill;
-    std::map<std::string, std::map<int, int>> hits, uses;
+    std::map<std::string, std::map<int, int>> hits, uses, connects;
+    std::map<std::string, std::map<int, double>> maxShare;
+    std::map<std::pair<std::string, int>, Release> latest;
+    std::string player;  // the player's fighter id, once it is known
+    int hitsOnPlayer = 0;
     static void Note(void* ctx, const HitNote& n) {
         auto* self = static_cast<HitBooks*>(ctx);
         self->bySkill[*n.attacker][n.skill] += n.damage;
         ++self->hits[*n.attacker][n.skill];
+        if (!self->player.empty() && *n.victim == self->player) ++self->hitsOnPlayer;
+        auto open = self->latest.find({*n.attacker, n.skill});
+        if (open == self->latest.end() || n.victimHpMax <= 0) return;
+        Release& r = open->second;
+        if (!r.struck) ++self->connects[*n.attacker][n.skill];
+        r.struck = true;
+        double& share = r.byVictim[*n.victim];
+        share += n.damage / n.victimHpMax;
+        double& most = self->maxShare[*n.attacker][n.skill];
+        most = std::max(most, share);
     }
-    static void NoteUse(void* ctx, const SkillUseNote& n) { ++static_cast<HitBooks*>(ctx)->uses[*n.fighter][n.skill]; }
+    static void NoteUse(void* ctx, const SkillUseNote& n) {
+        auto* self = static_cast<HitBooks*>(ctx);
+        ++self->uses[*n.fighter][n.skill];
+        self->latest[{*n.fighter, n.skill}] = Release{};
+    }
     void Listen(bool on) {
         SetHitListener(on ? &HitBooks::Note : nullptr, this);
         SetSkillUseListener(on ? &HitBooks::NoteUse : nullptr, this);
@@ -174,6 +200,7 @@ MatchResult SimWorld::Run(const MatchSpec& spec) {
     }
     player->SetAutoFinger(true);
     player->SetAiConfig();
+    books.player = roster->MMainRoleId();
 
     // Who is in the match, and the order they leave it in.
     std::vector<std::string> ids;
@@ -230,6 +257,7 @@ MatchResult SimWorld::Run(const MatchSpec& spec) {
     }
     out.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     out.seconds = t;
+    out.hitsOnPlayer = books.hitsOnPlayer;
     books.Listen(false);
 
     const bool ended = EventManager::CurGameStat() == GameStatType::EndGame;
@@ -267,6 +295,8 @@ MatchResult SimWorld::Run(const MatchSpec& spec) {
         if (auto b = books.bySkill.find(id); b != books.bySkill.end()) f.damageBySkill = b->second;
         if (auto b = books.hits.find(id); b != books.hits.end()) f.hitsBySkill = b->second;
         if (auto b = books.uses.find(id); b != books.uses.end()) f.usesBySkill = b->second;
+        if (auto b = books.connects.find(id); b != books.connects.end()) f.connectsBySkill = b->second;
+        if (auto b = books.maxShare.find(id); b != books.maxShare.end()) f.maxReleaseShareBySkill = b->second;
         if (f.won) out.winnerHero = f.hero;
         out.fighters.push_back(std::move(f));
     }
@@ -288,6 +318,7 @@ std::string ToJson(const MatchResult& r) {
     j["winnerHero"] = r.winnerHero;
     j["steps"] = r.steps;
     j["wall"] = r.wallSeconds;
+    j["hitsOnPlayer"] = r.hitsOnPlayer;
     rt::Json fs = rt::Json::array();
     for (const auto& f : r.fighters) {
         rt::Json o = rt::Json::object();
@@ -307,8 +338,13 @@ std::string ToJson(const MatchResult& r) {
         rt::Json hits = rt::Json::object(), uses = rt::Json::object();
         for (const auto& [skill, n] : f.hitsBySkill) hits[std::to_string(skill)] = n;
         for (const auto& [skill, n] : f.usesBySkill) uses[std::to_string(skill)] = n;
+        rt::Json connects = rt::Json::object(), shares = rt::Json::object();
+        for (const auto& [skill, n] : f.connectsBySkill) connects[std::to_string(skill)] = n;
+        for (const auto& [skill, v] : f.maxReleaseShareBySkill) shares[std::to_string(skill)] = v;
         o["hitsBySkill"] = hits;
         o["usesBySkill"] = uses;
+        o["connectsBySkill"] = connects;
+        o["maxReleaseShareBySkill"] = shares;
         o["props"] = f.props;
         o["level"] = f.level;
         fs.push_back(o);
@@ -332,6 +368,7 @@ bool FromJson(const std::string& line, MatchResult& out, std::string& error) {
         out.winnerHero = j.at("winnerHero").get<int>();
         out.steps = j.at("steps").get<long long>();
         out.wallSeconds = j.at("wall").get<double>();
+        out.hitsOnPlayer = j.at("hitsOnPlayer").get<int>();
         out.fighters.clear();
         for (const auto& o : j.at("fighters")) {
             FighterResult f;
@@ -348,6 +385,9 @@ bool FromJson(const std::string& line, MatchResult& out, std::string& error) {
             for (const auto& [k, v] : o.at("bySkill").items()) f.damageBySkill[std::stoi(k)] = v.get<double>();
             for (const auto& [k, v] : o.at("hitsBySkill").items()) f.hitsBySkill[std::stoi(k)] = v.get<int>();
             for (const auto& [k, v] : o.at("usesBySkill").items()) f.usesBySkill[std::stoi(k)] = v.get<int>();
+            for (const auto& [k, v] : o.at("connectsBySkill").items()) f.connectsBySkill[std::stoi(k)] = v.get<int>();
+            for (const auto& [k, v] : o.at("maxReleaseShareBySkill").items())
+                f.maxReleaseShareBySkill[std::stoi(k)] = v.get<double>();
             f.props = o.at("props").get<int>();
             f.level = o.at("level").get<int>();
             out.fighters.push_back(std::move(f));

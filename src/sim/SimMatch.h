@@ -48,6 +48,10 @@ struct FighterResult {
     std::map<int, double> damageBySkill;
     std::map<int, int> hitsBySkill;
     std::map<int, int> usesBySkill;
+    // Own skills: releases that struck at least one fighter, and the most one
+    // release did to one victim as a share of that victim's full hit points.
+    std::map<int, int> connectsBySkill;
+    std::map<int, double> maxReleaseShareBySkill;
     int props = 0;
     int level = 0;  // the highest in-match level reached
 };
@@ -64,6 +68,7 @@ struct MatchResult {
     std::vector<FighterResult> fighters;
     long long steps = 0;     // frames stepped
     double wallSeconds = 0;  // CPU wall time of the match loop
+    int hitsOnPlayer = 0;    // hits that did damage on the player's hero, by anyone else
 };
 
 // One line of JSON and back (how a match's child process hands its result over).

@@ -55,6 +55,7 @@ std::string SkillLabel(int skill) {
 SkillRates Rates(const SkillTally& k) {
     SkillRates r;
     r.hitRate = k.uses > 0 ? static_cast<double>(k.hits) / k.uses : 0;
+    r.connectRate = k.uses > 0 ? static_cast<double>(k.connects) / k.uses : 0;
     r.perHit = k.hits > 0 ? k.damage / k.hits : 0;
     r.perMatch = k.appearances > 0 ? k.damage / k.appearances : 0;
     r.usesPerMatch = k.appearances > 0 ? static_cast<double>(k.uses) / k.appearances : 0;
@@ -115,6 +116,8 @@ void Count(Outcomes& o, const MatchResult& r, std::vector<double>& lengths) {
     else if (r.outcome == "loss") ++o.losses;
     else ++o.draws;
     lengths.push_back(r.seconds);
+    o.seconds += r.seconds;
+    o.hitsOnPlayer += r.hitsOnPlayer;
 }
 
 double Median(std::vector<double> v) {
@@ -128,6 +131,7 @@ void FinishOutcomes(std::map<K, Outcomes>& rows, std::map<K, std::vector<double>
     for (auto& [k, o] : rows) {
         o.win = WinInterval(o.wins, o.matches);
         o.medianSeconds = Median(lengths[k]);
+        o.hitsOnPlayerPerMinute = o.seconds > 0 ? o.hitsOnPlayer * 60.0 / o.seconds : 0;
     }
 }
 
@@ -162,6 +166,15 @@ Summary Summarise(const std::vector<MatchResult>& results) {
             for (const auto& [skill, d] : f.damageBySkill) s.bySkill[{f.hero, skill}].damage += d;
             for (const auto& [skill, n] : f.hitsBySkill) s.bySkill[{f.hero, skill}].hits += n;
             for (const auto& [skill, n] : f.usesBySkill) s.bySkill[{f.hero, skill}].uses += n;
+            for (const auto& [skill, n] : f.connectsBySkill) s.bySkill[{f.hero, skill}].connects += n;
+            for (const auto& [skill, v] : f.maxReleaseShareBySkill) {
+                double& most = s.bySkill[{f.hero, skill}].maxReleaseShare;
+                most = std::max(most, v);
+                if (v > s.maxReleaseShare) {
+                    s.maxReleaseShare = v;
+                    s.maxReleaseSkill = {f.hero, skill};
+                }
+            }
         }
         wins += matchWins;
         appearances += static_cast<int>(r.fighters.size());
@@ -200,6 +213,13 @@ std::string SummaryTable(const Summary& s) {
                       t.dealt, t.taken, t.props, t.level, t.flag.empty() ? "" : ("UNBALANCED: " + t.flag).c_str());
         o << line;
     }
+    if (s.maxReleaseSkill.first >= 0)
+        o << "largest single release: " << Pct(s.maxReleaseShare) << " of a victim's full hit points ("
+          << SkillName(s.maxReleaseSkill.second) << ")\n";
+    o << "by mission: median length, opponents' hits on the player per minute:";
+    for (const auto& [mission, m] : s.byMission)
+        o << "  " << mission << ": " << Fixed(m.medianSeconds) << " s, " << Fixed(m.hitsOnPlayerPerMinute) << "/min";
+    o << "\n";
     o << "player's win rate by stage:";
     for (const auto& [stage, m] : s.byStage)
         o << "  " << stage << ": " << Pct(m.win.rate) << " (" << Fixed(m.win.lo * 100) << "-" << Fixed(m.win.hi * 100) << ")";
@@ -231,11 +251,13 @@ void TallyCsvRow(std::ostringstream& o, const Tally& t) {
 
 const char* kTallyHeader = "appearances,wins,win_rate,win_lo95,win_hi95,placing,kills,deaths,dealt,taken,props,level,flag";
 
-const char* kOutcomesHeader = "matches,player_won,player_out,time_limit,player_win_rate,win_lo95,win_hi95,median_seconds";
+const char* kOutcomesHeader =
+        "matches,player_won,player_out,time_limit,player_win_rate,win_lo95,win_hi95,median_seconds,hits_on_player_per_min";
 
 void OutcomesCsvRow(std::ostringstream& o, const Outcomes& m) {
     o << m.matches << ',' << m.wins << ',' << m.losses << ',' << m.draws << ',' << Fixed(m.win.rate, 4) << ','
-      << Fixed(m.win.lo, 4) << ',' << Fixed(m.win.hi, 4) << ',' << Fixed(m.medianSeconds, 1);
+      << Fixed(m.win.lo, 4) << ',' << Fixed(m.win.hi, 4) << ',' << Fixed(m.medianSeconds, 1) << ','
+      << Fixed(m.hitsOnPlayerPerMinute, 2);
 }
 
 rt::Json OutcomesJson(const Outcomes& m) {
@@ -248,10 +270,13 @@ rt::Json OutcomesJson(const Outcomes& m) {
     j["win_lo95"] = m.win.lo;
     j["win_hi95"] = m.win.hi;
     j["median_seconds"] = m.medianSeconds;
+    j["hits_on_player_per_min"] = m.hitsOnPlayerPerMinute;
     return j;
 }
 
-const char* kSkillsHeader = "hero,skill,appearances,uses,uses_per_match,hits,hits_per_use,damage_per_hit,damage_per_match";
+const char* kSkillsHeader =
+        "hero,skill,appearances,uses,uses_per_match,hits,hits_per_use,connect_rate,damage_per_hit,damage_per_match,"
+        "max_release_share";
 
 }  // namespace
 
@@ -274,6 +299,11 @@ std::vector<std::pair<std::string, std::string>> ColumnMeanings() {
     c.emplace_back("hits", "hits of the skill that did damage, one per fighter struck");
     c.emplace_back("hits_per_use", "hits over uses: below 1 a skill often misses, above 1 it strikes several fighters");
     c.emplace_back("damage_per_hit, damage_per_match", "damage after the victims' defence, per hit and per appearance of the hero");
+    c.emplace_back("connect_rate", "releases that struck at least one fighter, over uses");
+    c.emplace_back("max_release_share", "the most damage one release did to one victim, as a share of that victim's "
+                                        "full hit points (a hit counts to its attacker's latest release of its kind)");
+    c.emplace_back("hits_on_player_per_min", "hits that did damage on the player's hero (skills and props of every "
+                                             "other fighter) per minute of its matches");
     return c;
 }
 
@@ -362,8 +392,9 @@ bool WriteReports(const std::string& dir, const std::vector<MatchResult>& result
     for (const auto& [key, k] : s.bySkill) {
         const SkillRates r = Rates(k);
         skills << HeroName(key.first) << ',' << CsvField(SkillLabel(key.second)) << ',' << k.appearances << ',' << k.uses << ','
-               << Fixed(r.usesPerMatch, 3) << ',' << k.hits << ',' << Fixed(r.hitRate, 3) << ',' << Fixed(r.perHit, 1)
-               << ',' << Fixed(r.perMatch, 1) << '\n';
+               << Fixed(r.usesPerMatch, 3) << ',' << k.hits << ',' << Fixed(r.hitRate, 3) << ','
+               << Fixed(r.connectRate, 3) << ',' << Fixed(r.perHit, 1) << ',' << Fixed(r.perMatch, 1) << ','
+               << Fixed(k.maxReleaseShare, 3) << '\n';
         rt::Json row = rt::Json::object();
         row["hero"] = HeroName(key.first);
         row["skill"] = SkillLabel(key.second);
@@ -372,6 +403,8 @@ bool WriteReports(const std::string& dir, const std::vector<MatchResult>& result
         row["uses_per_match"] = r.usesPerMatch;
         row["hits"] = k.hits;
         row["hits_per_use"] = r.hitRate;
+        row["connect_rate"] = r.connectRate;
+        row["max_release_share"] = k.maxReleaseShare;
         row["damage_per_hit"] = r.perHit;
         row["damage_per_match"] = r.perMatch;
         sk.push_back(row);
@@ -389,6 +422,7 @@ bool WriteReports(const std::string& dir, const std::vector<MatchResult>& result
     j["fair_share"] = s.fairShare;
     j["mean_seconds"] = s.meanSeconds;
     j["median_seconds"] = s.medianSeconds;
+    j["max_release_share"] = s.maxReleaseShare;
     rt::Json h = rt::Json::object();
     for (const auto& [hero, t] : s.byHero) h[HeroName(hero)] = TallyJson(t);
     j["heroes"] = h;

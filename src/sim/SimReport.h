@@ -49,6 +49,9 @@ struct Outcomes {
     int matches = 0, wins = 0, losses = 0, draws = 0;
     Interval win;              // the player's win rate
     double medianSeconds = 0;  // match length
+    double seconds = 0;        // summed match lengths
+    int hitsOnPlayer = 0;      // summed over the matches
+    double hitsOnPlayerPerMinute = 0;
     std::string map;           // missions: the map it plays on
 };
 
@@ -58,7 +61,9 @@ struct SkillTally {
     int appearances = 0;  // fighter appearances of the hero
     int uses = 0;         // releases
     int hits = 0;         // hits that did damage (one per fighter struck)
+    int connects = 0;     // releases that struck at least one fighter
     double damage = 0;    // after the victims' defence
+    double maxReleaseShare = 0;  // the most one release did to one victim, over its full hit points
 };
 
 struct Summary {
@@ -72,11 +77,15 @@ struct Summary {
     std::map<int, Outcomes> byStage, byMission;
     std::map<std::string, Outcomes> byMap;
     std::map<std::pair<int, int>, SkillTally> bySkill;  // (hero, RoleSkillType value)
+    // The largest share of a victim's full hit points one release took, and whose skill it was.
+    double maxReleaseShare = 0;
+    std::pair<int, int> maxReleaseSkill{-1, -1};
 };
 
-// A skill's rates: hits per use, damage per hit, damage and uses per appearance.
+// A skill's rates: hits per use, releases that struck per use, damage per
+// hit, damage and uses per appearance.
 struct SkillRates {
-    double hitRate = 0, perHit = 0, perMatch = 0, usesPerMatch = 0;
+    double hitRate = 0, connectRate = 0, perHit = 0, perMatch = 0, usesPerMatch = 0;
 };
 SkillRates Rates(const SkillTally& k);
 

@@ -97,11 +97,13 @@ std::string OutcomesTable(const std::string& head, const std::vector<std::pair<s
       << "<th title='the player&#39;s hero died: the match stops there and nobody wins it'>player out</th>"
       << "<th title='stopped at --time-limit'>time limit</th>"
       << "<th title='player won per match'>player win rate</th><th>95 % interval</th>"
-      << "<th title='game seconds'>median length</th></tr>";
+      << "<th title='game seconds'>median length</th>"
+      << "<th title='hits that did damage on the player&#39;s hero per minute'>hits on the player per minute</th></tr>";
     for (const auto& [name, m] : rows) {
         o << "<tr><td>" << Escape(name) << "</td><td>" << m->matches << "</td><td>" << m->wins << "</td><td>"
           << m->losses << "</td><td>" << m->draws << "</td><td>" << Pct(m->win.rate) << "</td><td>" << Pct(m->win.lo)
-          << " – " << Pct(m->win.hi) << "</td><td>" << Fixed(m->medianSeconds) << " s</td></tr>";
+          << " – " << Pct(m->win.hi) << "</td><td>" << Fixed(m->medianSeconds) << " s</td><td>"
+          << Fixed(m->hitsOnPlayerPerMinute) << "</td></tr>";
     }
     o << "</table>";
     return o.str();
@@ -208,15 +210,19 @@ std::string SkillTable(const Summary& s) {
       << "<th title='uses per appearance of the hero'>uses per match</th>"
       << "<th title='hits that did damage, one per fighter struck'>hits</th>"
       << "<th title='hits over uses: below 1 it often misses, above 1 it strikes several'>hits per use</th>"
+      << "<th title='releases that struck at least one fighter, over uses'>connect rate</th>"
       << "<th title='after the victims&#39; defence'>damage per hit</th>"
-      << "<th title='after the victims&#39; defence, per appearance of the hero'>damage per match</th></tr>";
+      << "<th title='after the victims&#39; defence, per appearance of the hero'>damage per match</th>"
+      << "<th title='the most one release did to one victim, over its full hit points'>largest release</th></tr>";
     for (const auto& [key, k] : s.bySkill) {
         const SkillRates r = Rates(k);
         const bool own = key.second >= 2;
         o << "<tr><td>" << HeroName(key.first) << " · " << Escape(SkillLabel(key.second)) << "</td><td>"
           << (own ? std::to_string(k.uses) : "—") << "</td><td>" << (own ? Fixed(r.usesPerMatch, 2) : "—")
           << "</td><td>" << k.hits << "</td><td>" << (own && k.uses ? Fixed(r.hitRate, 2) : "—") << "</td><td>"
-          << (k.hits ? Fixed(r.perHit, 0) : "—") << "</td><td>" << Fixed(r.perMatch, 0) << "</td></tr>";
+          << (own && k.uses ? Pct(r.connectRate) : "—") << "</td><td>" << (k.hits ? Fixed(r.perHit, 0) : "—")
+          << "</td><td>" << Fixed(r.perMatch, 0) << "</td><td>" << (own && k.uses ? Pct(k.maxReleaseShare) : "—")
+          << "</td></tr>";
     }
     o << "</table>";
     return o.str();

@@ -106,6 +106,7 @@ TEST(SimFigures, StagesMissionsMapsAndSkillsAreCountedFromTheResultLines) {
         r.map = p.map;
         r.outcome = p.outcome;
         r.seconds = p.seconds;
+        r.hitsOnPlayer = 3;
         sim::FighterResult f;
         f.id = "BRAX_ZSQ_0";
         f.hero = 3;  // Garrak: his skills are hit kinds 11, 12, 13
@@ -113,6 +114,8 @@ TEST(SimFigures, StagesMissionsMapsAndSkillsAreCountedFromTheResultLines) {
         f.usesBySkill = {{11, 4}, {12, 2}};
         f.hitsBySkill = {{11, 6}, {12, 1}, {0, 3}};
         f.damageBySkill = {{11, 600.0}, {12, 50.0}, {0, 30.0}};
+        f.connectsBySkill = {{11, 3}, {12, 1}};
+        f.maxReleaseShareBySkill = {{11, p.seconds / 1000.0}, {12, 0.05}};
         r.fighters.push_back(f);
         sim::MatchResult back;
         std::string error;
@@ -128,6 +131,7 @@ TEST(SimFigures, StagesMissionsMapsAndSkillsAreCountedFromTheResultLines) {
     EXPECT_NEAR(stage0.win.rate, 1.0 / 3.0, 1e-9);
     EXPECT_LT(stage0.win.lo, stage0.win.rate);
     EXPECT_DOUBLE_EQ(stage0.medianSeconds, 60);
+    EXPECT_NEAR(stage0.hitsOnPlayerPerMinute, 3.0, 1e-9);  // 9 hits in 180 s
     EXPECT_EQ(s.byStage.at(1).draws, 1);
     // Mission 1 is played at stages 0 and 2.
     EXPECT_EQ(s.byMission.at(1).matches, 4);
@@ -142,6 +146,11 @@ TEST(SimFigures, StagesMissionsMapsAndSkillsAreCountedFromTheResultLines) {
     EXPECT_NEAR(r.hitRate, 1.5, 1e-9);     // a use can strike several fighters
     EXPECT_NEAR(r.perHit, 100.0, 1e-9);    // 3600 over 36 hits
     EXPECT_NEAR(r.perMatch, 600.0, 1e-9);  // per appearance
+    EXPECT_NEAR(r.connectRate, 0.75, 1e-9);  // 18 of 24 releases struck someone
+    // The largest release is the largest of any match, the run's too.
+    EXPECT_NEAR(dash.maxReleaseShare, 0.6, 1e-9);
+    EXPECT_NEAR(s.maxReleaseShare, 0.6, 1e-9);
+    EXPECT_EQ(s.maxReleaseSkill, (std::pair<int, int>{3, 11}));
     // Skill three was never used: it still has its row, at zero.
     EXPECT_EQ(s.bySkill.at({3, 13}).uses, 0);
     EXPECT_EQ(s.bySkill.at({3, 13}).appearances, 6);

@@ -76,8 +76,8 @@ void RoleAi::SetAiConfig(const AiConfigData& row) {
     AiRole_UpdateMoveTime();
     if (!mFinger) mRole.SetMoveSpeed(row.moveSp);
     mRole.MRoleType(RoleStateType::idle);
-    mRole.mRoleIsRotate = true;
-    mRole.mRoleIsMove = false;
+    mRole.SetTurning(true);
+    mRole.SetWalking(false);
     if (!mFinger) mRole.MAiDefendMoveDir(mRole.transform().forward());
     mAiDefendMoveDir = mRole.transform().forward();
     SetAiJudgeInit();
@@ -151,8 +151,8 @@ void RoleAi::AiMouseFun() {
     Press();
     if (!mFinger) {
         mRole.MRoleType(RoleStateType::move);
-        mRole.mRoleIsRotate = true;
-        mRole.mRoleIsMove = true;
+        mRole.SetTurning(true);
+        mRole.SetWalking(true);
     }
     mFingerLevel = 0;
     mAiNormal_MoveTimer = Between(mRole.mAiConfig.normal_MoveTimeMin, mRole.mAiConfig.normal_MoveTimeMax);

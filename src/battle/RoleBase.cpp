@@ -111,8 +111,8 @@ void RoleBase::OnCreate() {
     mRoleMoveRayLayer = MapManager::Mask({map->RayLayer_wall_not(), map->RayLayer_role(), map->RayLayer_wall_obstacle(),
                                           map->RayLayer_props(), map->RayLayer_roguelike(),
                                           map->RayLayer_obstacle_move()});
-    mRoleMoveDir = transform().forward();
-    MAiDefendMoveDir(mRoleMoveDir);
+    MRoleMoveDir(transform().forward());
+    MAiDefendMoveDir(MRoleMoveDir());
     ReadHitSettings();
 
     mTick = Tick::New();
@@ -303,7 +303,7 @@ void RoleBase::MUseSkillIndex(int v) {
 void RoleBase::MIsEnterSkillAtk(bool v) {
     mIsEnterSkillAtk = v;
     if (v) return;
-    mRoleIsMove = false;
+    SetWalking(false);
     if (mRoleType != RoleStateType::idle && !mId.isDead) MRoleType(RoleStateType::idle);
     EaseFieldOfView();
 }
@@ -378,9 +378,9 @@ void RoleBase::Event_AfreshGame(EventArg) {
         // The revived hero stands at its spawn, idle: nothing of the death
         // flight's walk or of a touch held when it died carries over.
         LiftTouch();
-        mRoleIsMove = false;
-        mRoleIsRotate = false;
-        mRoleMoveDir = glm::vec3(0.0f);
+        SetWalking(false);
+        SetTurning(false);
+        MRoleMoveDir(glm::vec3(0.0f));
         mHitMotion.dieFlyDone = true;
         SetRoleMoveSpAdd_Acc();
         RunGameFun(nullptr);

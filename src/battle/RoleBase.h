@@ -22,8 +22,8 @@
 //   RoleBase_Props.cpp       picking up and holding props
 //   RoleBase_Skills.cpp      skills glue: skill objects, animation-event hooks
 // The state each of those files owns is a private struct of its own (identity,
-// touch, charge, hit points, speeds, growth, hit-motion clocks, probes, field of
-// view, indicators, at the end of the class); other code reads it through the
+// touch, charge, hit points, speeds, motion, growth, hit-motion clocks, probes,
+// field of view, indicators, at the end of the class); other code reads it through the
 // accessors and changes it through the owning file's functions. `virtual`
 // marks only what a hero class overrides. Tests reach the structs through
 // FighterAccess (tests/battle/FighterAccess.h).
@@ -142,9 +142,21 @@ public:
     RoleStateType MRoleType() const { return mRoleType; }
     // Enters the state by the entry rule.
     void MRoleType(RoleStateType s);
-    const glm::vec3& MRoleMoveDir() const { return mRoleMoveDir; }
-    void MRoleMoveDir(const glm::vec3& d) { mRoleMoveDir = d; }
+    // ---- motion (RoleBase_Move.cpp): the direction a step walks along, the
+    //      one it turns toward, and whether a step walks and turns ----
+    const glm::vec3& MRoleMoveDir() const { return mMotion.moveDir; }
+    void MRoleMoveDir(const glm::vec3& d);
+    const glm::vec3& MRoleRotateDir() const { return mMotion.rotateDir; }
+    // Faces `d` at once; whether later steps turn stays as it was.
     void MRoleRotateDir(const glm::vec3& d);
+    // The direction later steps turn toward; no turn now.
+    void SetTurnDir(const glm::vec3& d);
+    bool MRoleIsMove() const { return mMotion.walking; }
+    bool MRoleIsRotate() const { return mMotion.turning; }
+    void SetWalking(bool on);
+    void SetTurning(bool on);
+    // An opponent walks along `d` from the next step and faces it now; its AI
+    // keeps `d` as the direction to defend. Nothing for the player's hero.
     void MAiDefendMoveDir(const glm::vec3& d);
     float MRoleTalet(TalentType type) const;
     int MUseSkillIndex() const { return mUseSkillIndex; }
@@ -426,8 +438,6 @@ public:
     RoguelikeBase mRoguelike;
 
     // ---- motion ----
-    glm::vec3 mRoleMoveDir{0.0f}, mRoleRotateDir{0.0f};
-    bool mRoleIsRotate = false, mRoleIsMove = false;
     std::shared_ptr<Tick> mTick;
     glm::vec3 mRole_StartPos{0.0f};
     glm::quat mRole_StartAngle{1, 0, 0, 0};
@@ -574,6 +584,13 @@ private:
         bool dieFlyDone = false;
     };
     HitMotionState mHitMotion;
+    // Walking and turning (RoleBase_Move.cpp).
+    struct MotionState {
+        glm::vec3 moveDir{0.0f};    // what a walking step moves along
+        glm::vec3 rotateDir{0.0f};  // what a turning step faces
+        bool turning = false, walking = false;
+    };
+    MotionState mMotion;
     // What the last step's probes found (RoleBase_Move.cpp).
     struct ProbeState {
         glm::vec3 forward{0.0f};  // direction of the forward rays

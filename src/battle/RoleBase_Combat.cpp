@@ -189,9 +189,9 @@ void RoleBase::ReactToHit(RoleSkillType kind, const glm::vec3& dir, bool mayMove
 
 void RoleBase::FaceTheBlow(const glm::vec3& dir) {
     AiBeHitFun();
-    mRoleMoveDir = dir;
-    mRoleIsRotate = true;
-    mRoleIsMove = true;
+    MRoleMoveDir(dir);
+    SetTurning(true);
+    SetWalking(true);
     MRoleRotateDir(-dir);
 }
 
@@ -219,7 +219,7 @@ void RoleBase::RoleBeHitFun() {
         beHitEndEvent();
         return;
     }
-    Move_ForwardRay(mRoleMoveDir, mRoleMoveRayLayer, mRoleType, 2.5f);
+    Move_ForwardRay(MRoleMoveDir(), mRoleMoveRayLayer, mRoleType, 2.5f);
     RoleMoveVelocityFun();
 }
 
@@ -229,8 +229,8 @@ void RoleBase::beHitEndEvent() {
     MRoleType(RoleStateType::idle);
     if (!mId.isMain) AiMouseUpFun();
     SetRoleMoveSpAdd_Acc();
-    mRoleIsRotate = false;
-    mRoleIsMove = false;
+    SetTurning(false);
+    SetWalking(false);
 }
 
 // ---- knock-up ---------------------------------------------------------------------
@@ -254,7 +254,7 @@ void RoleBase::RoleBeHit_FlyFun() {
         MRoleType(RoleStateType::behit_idle);
         return;
     }
-    Move_ForwardRay(mRoleMoveDir, mRoleMoveRayLayer, mRoleType, 2.5f);
+    Move_ForwardRay(MRoleMoveDir(), mRoleMoveRayLayer, mRoleType, 2.5f);
     RoleMoveFun();
 }
 
@@ -262,8 +262,8 @@ void RoleBase::behit_idleEndEvent() {
     if (mRoleType != RoleStateType::behit_idle) return;
     MRoleType(RoleStateType::idle);
     if (!mId.isMain) AiMouseUpFun();
-    mRoleIsRotate = false;
-    mRoleIsMove = false;
+    SetTurning(false);
+    SetWalking(false);
 }
 
 // ---- death flight -----------------------------------------------------------------
@@ -279,7 +279,8 @@ void RoleBase::SetDieBeHitFlyFun(const glm::vec3& dir) {
     MRoleMoveSpAdd(mRoleConfig._die_flySp);
     RoleMoveSpAcc(0);
     mHitMotion.dieSpAdd = mRoleConfig._die_flySpAdd;
-    mRoleMoveDir.y = 0.3f;
+    // The flight rises as it goes.
+    MRoleMoveDir(glm::vec3(MRoleMoveDir().x, 0.3f, MRoleMoveDir().z));
 }
 
 void RoleBase::DieBeHitFlyFun() {
@@ -292,7 +293,7 @@ void RoleBase::DieBeHitFlyFun() {
         return;
     }
     const float sp = mSpeed.moveSp * mRoleConfig._die_flySp + mHitMotion.dieTimer * mHitMotion.dieSpAdd;
-    transform().setPosition(transform().position() + mRoleMoveDir * (kStep * sp));
+    transform().setPosition(transform().position() + MRoleMoveDir() * (kStep * sp));
 }
 
 void RoleBase::DieBeHitEndEvent() {

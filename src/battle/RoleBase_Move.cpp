@@ -35,9 +35,9 @@ void RoleBase::SetRoleMoveSpAdd_Acc() {
 }
 
 void RoleBase::RoleMoveVelocityFun() {
-    if (!mRoleIsMove) return;
+    if (!mMotion.walking) return;
     mProbe.stepLength = deltaTime * (mSpeed.moveSp * mSpeed.add + mSpeed.acc);
-    const glm::vec3 velocity(mRoleMoveDir.x * mProbe.stepLength * 50.0f, 0.0f, mRoleMoveDir.z * mProbe.stepLength * 50.0f);
+    const glm::vec3 velocity(mMotion.moveDir.x * mProbe.stepLength * 50.0f, 0.0f, mMotion.moveDir.z * mProbe.stepLength * 50.0f);
     if (rt::Rigidbody* rig = MCurRig()) {
         if (rig->isKinematic()) rig->setKinematic(false);
         rig->setVelocity(velocity);
@@ -45,29 +45,37 @@ void RoleBase::RoleMoveVelocityFun() {
 }
 
 void RoleBase::RoleMoveFun() {
-    if (!mRoleIsMove) return;
+    if (!mMotion.walking) return;
     mProbe.stepLength = deltaTime * (mSpeed.moveSp * mSpeed.add + mSpeed.acc);
-    transform().setPosition(transform().position() + mRoleMoveDir * mProbe.stepLength);
+    transform().setPosition(transform().position() + mMotion.moveDir * mProbe.stepLength);
 }
 
 void RoleBase::RoleRotateFun() {
-    if (!mRoleIsRotate) return;
-    if (glm::length(mRoleRotateDir) <= 0.0f) return;
-    transform().setRotation(rt::LookRotation(mRoleRotateDir, glm::vec3(0, 1, 0)));
+    if (!mMotion.turning) return;
+    if (glm::length(mMotion.rotateDir) <= 0.0f) return;
+    transform().setRotation(rt::LookRotation(mMotion.rotateDir, glm::vec3(0, 1, 0)));
 }
 
 void RoleBase::MRoleRotateDir(const glm::vec3& d) {
-    mRoleRotateDir = d;
-    const bool was = mRoleIsRotate;
-    mRoleIsRotate = true;
+    mMotion.rotateDir = d;
+    const bool was = mMotion.turning;
+    mMotion.turning = true;
     RoleRotateFun();
-    mRoleIsRotate = was;
+    mMotion.turning = was;
 }
+
+void RoleBase::MRoleMoveDir(const glm::vec3& d) { mMotion.moveDir = d; }
+
+void RoleBase::SetTurnDir(const glm::vec3& d) { mMotion.rotateDir = d; }
+
+void RoleBase::SetWalking(bool on) { mMotion.walking = on; }
+
+void RoleBase::SetTurning(bool on) { mMotion.turning = on; }
 
 void RoleBase::MAiDefendMoveDir(const glm::vec3& d) {
     if (mId.isMain) return;
     if (mAi) mAi->mAiDefendMoveDir = d;
-    mRoleMoveDir = d;
+    mMotion.moveDir = d;
     MRoleRotateDir(d);
 }
 
@@ -120,7 +128,7 @@ void RoleBase::Ray_BeHit_BehitFly(const rt::RaycastHit& hit, const glm::vec3& fo
     if (RoleColliderOther(hit.collider)) return;
     if (PushObstacle(hit)) return;
     mProbe.bounce = Unit(Reflect(forward, hit.normal));
-    mRoleMoveDir = mProbe.bounce;
+    mMotion.moveDir = mProbe.bounce;
     transform().setRotation(rt::LookRotation(-mProbe.bounce));
     if (!mId.isMain) MAiDefendMoveDir(mProbe.bounce);
 }
@@ -136,7 +144,7 @@ bool RoleBase::Ray_atk_1(const rt::RaycastHit& hit, const glm::vec3& forward) {
     (void)forward;
     if (RoleColliderOther(hit.collider)) return true;
     if (PushObstacle(hit)) return true;
-    mRoleMoveDir = glm::vec3(0.0f);
+    mMotion.moveDir = glm::vec3(0.0f);
     if (!mId.isMain) MAiDefendMoveDir(glm::vec3(0.0f));
     return false;
 }
@@ -148,8 +156,8 @@ bool RoleBase::Ray_atk_3(const rt::RaycastHit& hit, const glm::vec3& forward) {
     // Every hit that is not a fighter is logged, a crate too.
     rt::LogInfo("Ray_atk_3-->>", hit.object().layer());
     if (PushObstacle(hit)) return true;
-    mRoleMoveDir = Reflect(forward, hit.normal);
-    if (!mId.isMain) MAiDefendMoveDir(mRoleMoveDir);
+    mMotion.moveDir = Reflect(forward, hit.normal);
+    if (!mId.isMain) MAiDefendMoveDir(mMotion.moveDir);
     return true;
 }
 
@@ -181,25 +189,25 @@ void RoleBase::Move_OtherRay(const glm::vec3& normal, const glm::vec3& dir) {
     glm::vec3 v = Unit(normal + dir);
     if (glm::dot(Unit(dir), v) <= 0.0f) v = -v;
     auto side = rt::Physics::Raycast(MRay_S()->position(), v, kSideRayLength, mRoleMoveRayLayer);
-    if (mId.isMain && mRoleIsMove && !mSliding) rt::LogInfo("沿墙滑行--》》》", mId.id);
+    if (mId.isMain && mMotion.walking && !mSliding) rt::LogInfo("沿墙滑行--》》》", mId.id);
     mSliding = true;
     if (!side) {
-        mRoleMoveDir = v;
+        mMotion.moveDir = v;
         return;
     }
     if (mId.isMain) {
-        mRoleMoveDir = glm::vec3(0.0f);
+        mMotion.moveDir = glm::vec3(0.0f);
         return;
     }
     glm::vec3 w = v + side->normal;
     w.y = 0.0f;
-    mRoleMoveDir = Unit(w);
-    MAiDefendMoveDir(mRoleMoveDir);
+    mMotion.moveDir = Unit(w);
+    MAiDefendMoveDir(mMotion.moveDir);
     SetAiJudgeInit();
 }
 
 void RoleBase::RoleMove_ShowFx() {
-    if (!mRoleIsMove) return;
+    if (!mMotion.walking) return;
     MapManager::Instance()->CreatFx(transform().position(), "Fx_roleMove", 0.5f);
     if (mId.isMain) {
         if (SoundManager* s = SoundManager::Instance()) s->PlaySound("run", true);

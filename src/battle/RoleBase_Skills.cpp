@@ -72,15 +72,15 @@ void RoleBase::SkillStayFun() {
 }
 
 void RoleBase::StartSkillForward(int slot) {
-    mRoleMoveDir = transform().forward();
-    MAiDefendMoveDir(mRoleMoveDir);
-    mRoleIsMove = true;
+    MRoleMoveDir(transform().forward());
+    MAiDefendMoveDir(MRoleMoveDir());
+    SetWalking(true);
     if (RoleSkillBase* s = MRoleSkill(slot)) s->Skill_start();
 }
 
 void RoleBase::SkillAtkEndFun() {
     mIsEnterSkillAtk = false;
-    mRoleIsMove = false;
+    SetWalking(false);
     MRoleType(RoleStateType::idle);
     EaseFieldOfView();
     SetRoleMoveSpAdd_Acc();

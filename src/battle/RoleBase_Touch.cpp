@@ -81,8 +81,8 @@ void RoleBase::Mouse_DownFun() {
     if (mRoleType != RoleStateType::idle && mRoleType != RoleStateType::move) return;
     ShowRoleDownJianTou(mSkillConfig_one._skill_yuanName, true, 5, 10, 0);
     MRoleType(RoleStateType::idle);
-    mRoleIsRotate = true;
-    mRoleIsMove = false;
+    SetTurning(true);
+    SetWalking(false);
 }
 
 void RoleBase::Mouse_MoveFun() {
@@ -91,20 +91,20 @@ void RoleBase::Mouse_MoveFun() {
     mTouch.normalDir = Unit(mTouch.movePos - mTouch.downPos);
     mDisplay.touch.mVect = mTouch.normalDir;
     if (mRoleType == RoleStateType::idle || mRoleType == RoleStateType::move) {
-        mRoleRotateDir = glm::vec3(mTouch.normalDir.x, 0.0f, mTouch.normalDir.y);
+        SetTurnDir(glm::vec3(mTouch.normalDir.x, 0.0f, mTouch.normalDir.y));
         RoleRotateFun();
-        mRoleMoveDir = mRoleRotateDir;
+        MRoleMoveDir(MRoleRotateDir());
         mTouch.dist = glm::length(mTouch.movePos - mTouch.downPos);
         if (mTouch.dist <= mTouch.judgeMinDist) {
-            if (mRoleIsMove) {
-                mRoleIsMove = false;
+            if (MRoleIsMove()) {
+                SetWalking(false);
                 MRoleType(RoleStateType::idle);
             }
             mDisplay.touch.mVect = glm::vec3(0.0f);
-        } else if (!mRoleIsMove) {
-            mRoleIsMove = true;
+        } else if (!MRoleIsMove()) {
+            SetWalking(true);
             MRoleType(RoleStateType::move);
-            mRoleIsRotate = true;
+            SetTurning(true);
         }
     }
     EventManager::Raise(mDisplay.touch);
@@ -119,8 +119,8 @@ void RoleBase::Mouse_UpFun() {
     ShowRoleDownJianTou("", false, 0, 10, 0);
     CloseRolesKillCanUse();
     if (mRoleType == RoleStateType::idle || mRoleType == RoleStateType::move) {
-        mRoleIsRotate = false;
-        mRoleIsMove = false;
+        SetTurning(false);
+        SetWalking(false);
         ReleaseByCharge();
     }
     DropCharge();
@@ -137,16 +137,16 @@ void RoleBase::DropCharge() {
 void RoleBase::AiReleaseTouch() {
     mTouch.isDown = false;
     if (mRoleType != RoleStateType::idle && mRoleType != RoleStateType::move) return;
-    mRoleIsRotate = false;
-    mRoleIsMove = false;
+    SetTurning(false);
+    SetWalking(false);
     ReleaseByCharge();
     DropCharge();
 }
 
 void RoleBase::AiDropTouch() {
     mTouch.isDown = false;
-    mRoleIsRotate = true;
-    mRoleIsMove = false;
+    SetTurning(true);
+    SetWalking(false);
     DropCharge();
 }
 

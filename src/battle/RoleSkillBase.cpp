@@ -383,7 +383,7 @@ void RoleSkillBase::Mouse_MoveFun() {
         role->MRoleMoveDir(glm::vec3(0.0f));
     }
     mRoleRotateDir = steer;
-    role->mRoleRotateDir = steer;
+    role->SetTurnDir(steer);
 }
 
 void RoleSkillBase::Mouse_UpFun() {

@@ -239,7 +239,7 @@ TEST_F(AiTest, AHitCancelsThePressAndTheChargeAndWaitsAPressDelay) {
     EXPECT_FALSE(f->AiBeHitFun()) << "an opponent answers false";
     EXPECT_FALSE(f->MMouseIsDown());
     EXPECT_FLOAT_EQ(battle_test::Charge(f).time, 0.0f);
-    EXPECT_FALSE(f->mRoleIsMove);
+    EXPECT_FALSE(f->MRoleIsMove());
     const float wait = f->MAi()->mAiNormal_MoveTimer;
     EXPECT_GE(wait, 1.0f);
     EXPECT_LE(wait, 2.0f);
@@ -266,7 +266,7 @@ TEST_F(AiTest, TheFirstWalkSpanAfterAPressIsWithinItsRange) {
         EXPECT_GE(span, 0.5f) << seed;
         EXPECT_LE(span, 0.8f) << seed;
         EXPECT_EQ(f->MRoleType(), RoleStateType::move) << seed;
-        EXPECT_TRUE(f->mRoleIsMove) << seed;
+        EXPECT_TRUE(f->MRoleIsMove()) << seed;
         rt::Destroy(&f->object());
         roster->BirthtRoleIdAndDataDic_Remove(f->MRoleID());
         Frames(1);
@@ -322,7 +322,7 @@ TEST_F(AiTest, FingerModePlaysThePlayersHeroThroughTheTouchPath) {
     for (int i = 0; i < 10 && !f->MMouseIsDown(); ++i) f->OnUpdateFun();
     ASSERT_TRUE(f->MMouseIsDown());
     EXPECT_EQ(f->MRoleType(), RoleStateType::move);
-    EXPECT_TRUE(f->mRoleIsMove);
+    EXPECT_TRUE(f->MRoleIsMove());
     // The player's own charge step fills the charge; level 1 releases skill 1.
     for (int i = 0; i < 60 && f->MMouseIsDown(); ++i) f->OnUpdateFun();
     EXPECT_FALSE(f->MMouseIsDown());

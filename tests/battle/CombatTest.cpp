@@ -209,7 +209,7 @@ TEST_F(CombatTest, AKnockUpFliesLandsAndStandsUp) {
     EXPECT_NEAR(moved.x, 0.0f, 1e-4f);
     v->behit_idleEndEvent();
     EXPECT_EQ(v->MRoleType(), RoleStateType::idle);
-    EXPECT_FALSE(v->mRoleIsMove);
+    EXPECT_FALSE(v->MRoleIsMove());
 }
 
 TEST_F(CombatTest, ThePlayerDyingAsOneOfTheLastTwoEndsTheMatchOnceAsALoss) {
@@ -271,7 +271,7 @@ TEST_P(RevivalTest, ARevivedPlayerStandsIdleAtItsSpawn) {
     const glm::vec3 spawn = p->transform().position();
     if (c.walking) {
         battle_test::Touch(p).isDown = true;
-        p->mRoleIsMove = true;
+        battle_test::Motion(p).walking = true;
         p->MRoleMoveDir(glm::vec3(1, 0, 0));
         p->MRoleType(RoleStateType::move);
         Frames(10);
@@ -288,7 +288,7 @@ TEST_P(RevivalTest, ARevivedPlayerStandsIdleAtItsSpawn) {
     const glm::vec3 off = p->transform().position() - spawn;
     EXPECT_LT(glm::length(glm::vec2(off.x, off.z)), 0.05f) << "stands where it spawned";
     EXPECT_EQ(p->MRoleType(), RoleStateType::idle);
-    EXPECT_FALSE(p->mRoleIsMove);
+    EXPECT_FALSE(p->MRoleIsMove());
     EXPECT_FALSE(battle_test::Touch(p).isDown);
     EXPECT_FLOAT_EQ(battle_test::Vitals(p).hp, battle_test::Vitals(p).hpMax);
 }

@@ -9,6 +9,7 @@ struct FighterAccess {
     static auto& Identity(RoleBase& f) { return f.mId; }
     static auto& Vitals(RoleBase& f) { return f.mVitals; }
     static auto& Speed(RoleBase& f) { return f.mSpeed; }
+    static auto& Motion(RoleBase& f) { return f.mMotion; }
     static auto& Growth(RoleBase& f) { return f.mGrowth; }
     static const auto& Vitals(const RoleBase& f) { return f.mVitals; }
     static const auto& Speed(const RoleBase& f) { return f.mSpeed; }
@@ -25,6 +26,7 @@ namespace battle_test {
 inline auto& Identity(RoleBase* f) { return FighterAccess::Identity(*f); }
 inline auto& Vitals(RoleBase* f) { return FighterAccess::Vitals(*f); }
 inline auto& Speed(RoleBase* f) { return FighterAccess::Speed(*f); }
+inline auto& Motion(RoleBase* f) { return FighterAccess::Motion(*f); }
 inline auto& Growth(RoleBase* f) { return FighterAccess::Growth(*f); }
 inline const auto& Vitals(const RoleBase& f) { return FighterAccess::Vitals(f); }
 inline const auto& Speed(const RoleBase& f) { return FighterAccess::Speed(f); }

@@ -68,7 +68,7 @@ TEST_F(FighterTest, TheDeadZoneTurnsWithoutWalkingAndADragUpWalksAway) {
     };
     for (const auto& c : cases) {
         Drag(f, c.dx, c.dy);
-        EXPECT_EQ(f->mRoleIsMove, c.walks) << c.dx << "," << c.dy;
+        EXPECT_EQ(f->MRoleIsMove(), c.walks) << c.dx << "," << c.dy;
         EXPECT_EQ(f->MRoleType(), c.walks ? RoleStateType::move : RoleStateType::idle);
         EXPECT_TRUE(glm::all(glm::epsilonEqual(f->transform().forward(), c.facing, 1e-4f))) << c.dx << "," << c.dy;
         f->Mouse_UpFun();
@@ -91,11 +91,11 @@ TEST_F(FighterTest, TheFirstFingerSteersAndASecondFingerIsIgnored) {
     ASSERT_TRUE(f->MMouseIsDown()) << "the first finger presses";
     finger(rt::TouchPhase::Down, 9, {100, 200});
     finger(rt::TouchPhase::Move, 9, {100, 500});
-    EXPECT_FALSE(f->mRoleIsMove) << "a second finger's drag does not walk";
+    EXPECT_FALSE(f->MRoleIsMove()) << "a second finger's drag does not walk";
     finger(rt::TouchPhase::Up, 9, {100, 500});
     EXPECT_TRUE(f->MMouseIsDown()) << "a second finger's lift releases nothing";
     finger(rt::TouchPhase::Move, 7, {270, 400});
-    EXPECT_TRUE(f->mRoleIsMove) << "the first finger still steers";
+    EXPECT_TRUE(f->MRoleIsMove()) << "the first finger still steers";
     finger(rt::TouchPhase::Up, 7, {270, 400});
     EXPECT_FALSE(f->MMouseIsDown());
     // Once it has lifted, the next finger down steers.

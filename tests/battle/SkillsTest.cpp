@@ -369,7 +369,7 @@ TEST_F(SkillsTest, KaltoSpinBouncesOffWallsAndPushesCratesAside) {
         Release(kalto, 3.0f);
         ASSERT_EQ(kalto->MRoleType(), RoleStateType::atk_3);
         kalto->MRoleMoveDir(c.way);
-        kalto->mRoleIsMove = true;
+        battle_test::Motion(kalto).walking = true;
         float furthest = 0;
         bool met = false;
         for (int i = 0; i < 60 * 3 && kalto->MRoleType() == RoleStateType::atk_3; ++i) {
@@ -420,7 +420,7 @@ protected:
     void Walk(RoleBase* hero, int frames) {
         battle_test::Touch(hero).isDown = true;
         hero->MRoleType(RoleStateType::move);
-        hero->mRoleIsMove = true;
+        battle_test::Motion(hero).walking = true;
         hero->MRoleMoveDir(glm::vec3(0, 0, 1));
         Frames(frames);
     }
@@ -444,7 +444,7 @@ TEST_F(VibrationTest, HitsAndTheStartOfAContactBuzzShortThePlayersDeathLong) {
     EXPECT_EQ(Count("vibrateLong"), 0);
     // The hero's skill lands: short.
     battle_test::Touch(hero).isDown = false;
-    hero->mRoleIsMove = false;
+    battle_test::Motion(hero).walking = false;
     hero->MRoleType(RoleStateType::idle);
     Frames(2);
     const int before = Count("vibrateShort");

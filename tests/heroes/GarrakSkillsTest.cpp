@@ -254,7 +254,7 @@ TEST_F(GarrakTest, TheAdvanceKeepsGoingUntilTouchedAndFollowsADrag) {
     ASSERT_EQ(g->MRoleType(), RoleStateType::atk_2);
     RoleSkillBase* two = g->MRoleSkill(1);
     ASSERT_TRUE(two->MSkillIsStart()) << "running from the state's entry";
-    ASSERT_TRUE(RunUntil([&] { return g->mRoleIsMove; }, 1)) << "the start event sets him going";
+    ASSERT_TRUE(RunUntil([&] { return g->MRoleIsMove(); }, 1)) << "the start event sets him going";
     glm::vec3 from = g->transform().position();
     Frames(10);
     EXPECT_GT(g->transform().position().z - from.z, 0.3f) << "forward without a touch";

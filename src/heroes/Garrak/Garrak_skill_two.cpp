@@ -19,7 +19,7 @@ void Garrak_skill_two::Skill_start() {
     if (mSkillIsStart || !role || MAnchorMissing()) return;
     mSkillIsStart = true;
     role->MIsEnterSkillAtk(true);
-    role->mRoleRotateDir = role->MRoleMoveDir();
+    role->SetTurnDir(role->MRoleMoveDir());
     role->RoleRotateFun();
     role->MAiDefendMoveDir(role->MRoleMoveDir());
     mRoleIsMove = false;

@@ -30,9 +30,9 @@ void RoleBase_Garrak::RoleType_atk_1Fun() {
 
 void RoleBase_Garrak::RoleType_atk_2Fun() {
     // Skill two begins with the state: the advance runs from the first tick.
-    mRoleMoveDir = transform().forward();
-    MAiDefendMoveDir(mRoleMoveDir);
-    mRoleIsMove = false;
+    MRoleMoveDir(transform().forward());
+    MAiDefendMoveDir(MRoleMoveDir());
+    SetWalking(false);
     if (mRoleSkill_two) mRoleSkill_two->Skill_start();
 }
 
@@ -70,12 +70,12 @@ void RoleBase_Garrak::Skill_one_StartEvent() {
 
 void RoleBase_Garrak::Skill_two_StartEvent() {
     if (mRoleType != RoleStateType::atk_2) return;
-    mRoleMoveDir = transform().forward();
-    mRoleRotateDir = mRoleMoveDir;
-    mRoleIsRotate = true;
+    MRoleMoveDir(transform().forward());
+    SetTurnDir(MRoleMoveDir());
+    SetTurning(true);
     RoleRotateFun();
-    MAiDefendMoveDir(mRoleMoveDir);
-    mRoleIsMove = true;
+    MAiDefendMoveDir(MRoleMoveDir());
+    SetWalking(true);
 }
 
 void RoleBase_Garrak::Skill_two_CenterEvent() {
@@ -93,7 +93,7 @@ void RoleBase_Garrak::Skill_two_EndEvent() {
 void RoleBase_Garrak::Skill_three_StartEvent() {
     if (mRoleType != RoleStateType::atk_3) return;
     if (mRoleSkill_three) mRoleSkill_three->Skill_start();
-    mRoleIsMove = true;
+    SetWalking(true);
 }
 
 void RoleBase_Garrak::Skill_three_1_StartEvent() {

@@ -115,7 +115,7 @@ void Kalto_skill_three::Mouse_MoveFun() {
         role->MRoleMoveDir(glm::vec3(0.0f));
     }
     mRoleRotateDir = steer;
-    role->mRoleRotateDir = steer;
+    role->SetTurnDir(steer);
 }
 
 void Kalto_skill_three::Mouse_UpFun() {

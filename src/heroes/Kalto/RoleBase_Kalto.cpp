@@ -44,13 +44,13 @@ void RoleBase_Kalto::Skill_two_EndEvent() {
 void RoleBase_Kalto::Skill_three_StartEvent() {
     if (mRoleType != RoleStateType::atk_3) return;
     if (mRoleSkill_three) mRoleSkill_three->Skill_start();
-    mRoleIsMove = true;
+    SetWalking(true);
 }
 
 void RoleBase_Kalto::Skill_three_EndEvent() {
     if (mRoleType != RoleStateType::atk_3) return;
-    mRoleMoveDir = transform().forward();
-    MAiDefendMoveDir(mRoleMoveDir);
+    MRoleMoveDir(transform().forward());
+    MAiDefendMoveDir(MRoleMoveDir());
     if (mRoleSkill_three) mRoleSkill_three->Skill_end();
     SkillAtkEndFun();
 }

@@ -50,7 +50,7 @@ void RoleBase_Misola::SetAniSpeed(const RoleSkillConfigData& config, int i) {
 
 void RoleBase_Misola::Skill_one_StartEvent() {
     if (mRoleType != RoleStateType::atk_1) return;
-    mRoleIsRotate = true;
+    SetTurning(true);
     StartSkillForward(0);
     SetAniSpeed(mSkillConfig_one, 0);
 }
@@ -92,8 +92,8 @@ void RoleBase_Misola::Skill_three_StartEvent() {
     if (mRoleType != RoleStateType::atk_3) return;
     if (!mRoleSkill_three) return;
     mRoleSkill_three->Skill_start();
-    mRoleIsRotate = false;
-    mRoleIsMove = false;
+    SetTurning(false);
+    SetWalking(false);
     SetAniSpeed(mSkillConfig_three, 0);
     if (MIsMainRole() && mRoleSkill_three->MSkillIsStart()) {
         SoundManager::Instance()->SetSound(MisolaHero().sounds.skill3, 1.0f, false);
@@ -102,8 +102,8 @@ void RoleBase_Misola::Skill_three_StartEvent() {
 
 void RoleBase_Misola::Skill_three_CenterEvent() {
     if (mRoleType != RoleStateType::atk_3) return;
-    mRoleIsRotate = false;
-    mRoleIsMove = true;
+    SetTurning(false);
+    SetWalking(true);
     if (mRoleSkill_three) mRoleSkill_three->Skill_startIng();
     SetAniSpeed(mSkillConfig_three, 1);
     if (rt::Rigidbody* rig = MCurRig()) rig->setKinematic(false);

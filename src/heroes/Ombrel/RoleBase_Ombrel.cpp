@@ -80,14 +80,14 @@ void RoleBase_Ombrel::SetAniSpeed(float speed) {
 
 void RoleBase_Ombrel::Skill_one_StartEvent() {
     if (mRoleType != RoleStateType::atk_1) return;
-    mRoleIsRotate = true;
+    SetTurning(true);
     StartSkillForward(0);
 }
 
 void RoleBase_Ombrel::Skill_one_EndEvent() {
     if (mRoleType != RoleStateType::atk_1 || EndSkipped(RoleStateType::atk_1, 0)) return;
-    mRoleIsRotate = false;
-    mRoleIsMove = true;
+    SetTurning(false);
+    SetWalking(true);
 }
 
 void RoleBase_Ombrel::Skill_one_1_StartEvent() { SetAniSpeed(mSkillConfig_one._skill_atkAniSp[1]); }
@@ -98,7 +98,7 @@ void RoleBase_Ombrel::Skill_one_1_EndEvent() { SkillAtkEndFun(); }
 
 void RoleBase_Ombrel::Skill_two_StartEvent() {
     if (mRoleType != RoleStateType::atk_2) return;
-    mRoleIsRotate = true;
+    SetTurning(true);
     StartSkillForward(1);
 }
 
@@ -129,8 +129,8 @@ void RoleBase_Ombrel::RemoveSkillTwoFx() { RoleSkillBase::ReturnFx(mSkillTwoFx);
 void RoleBase_Ombrel::Skill_three_StartEvent() {
     if (mRoleType != RoleStateType::atk_3) return;
     if (mRoleSkill_three) mRoleSkill_three->Skill_start();
-    mRoleIsRotate = true;
-    mRoleIsMove = true;
+    SetTurning(true);
+    SetWalking(true);
 }
 
 void RoleBase_Ombrel::Skill_three_EndEvent() {

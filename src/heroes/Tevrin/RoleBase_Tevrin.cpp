@@ -54,7 +54,7 @@ void RoleBase_Tevrin::Skill_three_StartEvent() {
     if (mRoleType != RoleStateType::atk_3) return;
     Remove_ChargeFx();
     if (mRoleSkill_three) mRoleSkill_three->Skill_start();
-    mRoleIsMove = true;
+    SetWalking(true);
 }
 
 void RoleBase_Tevrin::Skill_three_EndEvent() {

@@ -98,10 +98,21 @@ std::string TextManager::Format(const std::string& key, const std::map<std::stri
     return text::Fill(Text(key), named);
 }
 
-std::string Tr(const std::string& key) { return TextManager::Instance()->Text(key); }
-
-std::string Tr(const std::string& key, std::initializer_list<std::string> positional) {
-    return TextManager::Instance()->Format(key, positional);
+const TextManager& TextManager::Current() {
+    if (const TextManager* t = Existing()) return *t;
+    // Kept for the program's life: texts handed out as C strings stay valid.
+    static const TextManager* const standalone = [] {
+        auto* t = new TextManager;
+        t->Load(text::kDefaultLanguage);
+        return t;
+    }();
+    return *standalone;
 }
 
-const char* TrKept(const std::string& key) { return TextManager::Instance()->Kept(key).c_str(); }
+std::string Tr(const std::string& key) { return TextManager::Current().Text(key); }
+
+std::string Tr(const std::string& key, std::initializer_list<std::string> positional) {
+    return TextManager::Current().Format(key, positional);
+}
+
+const char* TrKept(const std::string& key) { return TextManager::Current().Kept(key).c_str(); }

@@ -59,6 +59,9 @@ public:
     // of the system's, else the default.
     static std::string ChooseLanguage(const std::string& commandLine, const std::string& saved,
                                       const std::vector<std::string>& system);
+    // The running game's manager; without one (a tool, or a test of a pure
+    // rule that shows a text) a table of the default language read once.
+    static const TextManager& Current();
 
 private:
     std::string language_;
@@ -66,7 +69,7 @@ private:
     mutable std::set<std::string> missingLogged_;
 };
 
-// Shorthands for views: TextManager's Text/Format.
+// Shorthands for views: Current()'s Text/Format.
 std::string Tr(const std::string& key);
 std::string Tr(const std::string& key, std::initializer_list<std::string> positional);
 // The text as a C string, valid until the language changes.

@@ -1,6 +1,7 @@
 #include "store/UIChenJiusView.h"
 
 #include "data/DataManager.h"
+#include "frame/TextManager.h"
 #include "net/NetAccount.h"
 #include "net/NetManager.h"
 #include "platform/core/Json.h"
@@ -150,7 +151,7 @@ void UIChenJiusView::List_BtnFun(int kind) {
             UIChenJiusView* v = self.Get();
             if (!v) return;
             v->mBusy = false;
-            UIManager::Instance()->ShowText("领取成就奖励成功");
+            UIManager::Instance()->ShowText(Tr("toast.achievement_claimed"));
             v->SetGcomp_CJCenter();  // the answer is merged: the section again
         },
         kind);

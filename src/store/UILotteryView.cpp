@@ -1,6 +1,7 @@
 #include "store/UILotteryView.h"
 
 #include "data/DataManager.h"
+#include "frame/TextManager.h"
 #include "data/Tool.h"
 #include "net/NetAccount.h"
 #include "net/NetManager.h"
@@ -75,7 +76,7 @@ void ClaimLotteryPrize(int lotteryId) {
             UILotteryView::sClaiming = false;
             // A failed claim leaves the prize on the backend: the next opening
             // of the wheel claims it.
-            if (!answer.ok) UIManager::Instance()->ShowText("网络连接失败,请重试");
+            if (!answer.ok) UIManager::Instance()->ShowText(Tr("toast.network_failed"));
             if (UILotteryView* v = UILotteryView::getMe()) v->OnClaimEnded();
             if (answer.ok) OpenRewardDialogOf(answer);
         },
@@ -182,7 +183,7 @@ void UILotteryView::AdBtnFun() {
     if (mDrawing) return;
     // No video for a draw that would be refused.
     if (VideosLeft() <= 0) {
-        UIManager::Instance()->ShowText("今日次数已用完");
+        UIManager::Instance()->ShowText(Tr("toast.no_draws_left"));
         return;
     }
     ShowRewardVideoAd();
@@ -201,11 +202,11 @@ void UILotteryView::NET_LotteryFun(const std::string& consume_entities) {
     long long amount = colon == std::string::npos ? 0 : Tool::ToNumber(consume_entities.substr(colon + 1), 0);
     const AccountData& a = Account();
     if (code == "2000" && Tool::ToNumber(a.GetUser(Account_UserType::diamond), 0) < amount) {
-        UIManager::Instance()->ShowText("钻石不足");
+        UIManager::Instance()->ShowText(Tr("toast.not_enough_diamonds"));
         return;
     }
     if (code == "1000" && Tool::ToNumber(a.GetUser(Account_UserType::money), 0) < amount) {
-        UIManager::Instance()->ShowText("金币不足");
+        UIManager::Instance()->ShowText(Tr("toast.not_enough_coins"));
         return;
     }
     BtnShowFun(false);
@@ -237,7 +238,7 @@ void UILotteryView::OnDrawAnswer(const CallResult& answer) {
 
 void UILotteryView::OnDrawFailed(const CallResult& answer) {
     std::string msg = answer.code == "11000" ? answer.message : std::string();
-    UIManager::Instance()->ShowText(msg.empty() ? "网络连接失败,请重试" : msg);
+    UIManager::Instance()->ShowText(msg.empty() ? Tr("toast.network_failed") : msg);
     mDrawing = false;
     BtnShowFun(true);
     SetVideoNum();
@@ -259,5 +260,5 @@ void UILotteryView::BtnShowFun(bool show) {
 void UILotteryView::SetVideoNum() {
     int total = LotteryVideoAllowance(Account().Mconfig().Text("global"));
     if (rt::ui::Widget* t = mLotteryText.Get())
-        t->setText("今日剩余次数:" + std::to_string(VideosLeft()) + "/" + std::to_string(total));
+        t->setText(Tr("wheel.left", {std::to_string(VideosLeft()), std::to_string(total)}));
 }

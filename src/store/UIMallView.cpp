@@ -1,6 +1,7 @@
 #include "store/UIMallView.h"
 
 #include "data/DataManager.h"
+#include "frame/TextManager.h"
 #include "data/Tool.h"
 #include "net/NetAccount.h"
 #include "net/NetManager.h"
@@ -97,7 +98,7 @@ void UIMallView::InitViewFun() {
                       {[] { UIManager::Instance()->ShowViewUI(UIViewType::UIShopView, nullptr); },
                        [] { UIManager::Instance()->ShowViewUI(UIViewType::UIMainView, nullptr); },
                        [] { UIManager::Instance()->ShowViewUI(UIViewType::UITalentView, nullptr); },
-                       [] { UIManager::Instance()->ShowText("已在当前页"); }});
+                       [] { UIManager::Instance()->ShowText(Tr("toast.already_here")); }});
     DataManager* dm = DataManager::Instance();
     mShelfProducts = dm ? dm->GetMallProductConfigListByMallId(3) : std::vector<MallProductConfig>{};
     UpdateMallData();
@@ -174,7 +175,7 @@ void UIMallView::DrawVideoProduct(const char* place, int id) {
     auto product = Product(id);
     if (!p || !product) return;
     if (rt::ui::Widget* t = GetGcomp(p, "iconText"))
-        t->setText("今日剩余次数：" + std::to_string(MallRemaining(*product, Mall_buyedDic)));
+        t->setText(Tr("mall.left_today", {std::to_string(MallRemaining(*product, Mall_buyedDic))}));
     if (rt::ui::Widget* n = p->GetChild("iconNum")) n->setVisible(false);
     if (rt::ui::Widget* t = p->GetChild("nameText")) t->setText(product->name);
     SetConsume_entiies(product->reward_entities, p->GetChild("icon"), p->GetChild("rewardText"), "x");
@@ -189,7 +190,7 @@ void UIMallView::DrawPricedProduct(const char* place, int id) {
     if (btn) SetConsume_entiies(product->consume_entiies, GetGcomp(btn, "icon"), GetGcomp(btn, "text"), "");
     if (rt::ui::Widget* t = p->GetChild("nameText")) t->setText(product->name);
     if (rt::ui::Widget* t = p->GetChild("iconText"))
-        t->setText("今日剩余次数：" + std::to_string(MallRemaining(*product, Mall_buyedDic)));
+        t->setText(Tr("mall.left_today", {std::to_string(MallRemaining(*product, Mall_buyedDic))}));
     SetConsume_entiies(product->reward_entities, p->GetChild("icon"), nullptr, "");
     BindBuy(btn, *product, false);
 }

@@ -1,6 +1,7 @@
 #include "store/UIRankView.h"
 
 #include "data/DataManager.h"
+#include "frame/TextManager.h"
 #include "net/NetAccount.h"
 #include "platform/core/Json.h"
 #include "platform/ui/Controller.h"
@@ -134,7 +135,7 @@ UIRankView::Row UIRankView::MakeRow(const RankClass& e, int index) {
     r.state = mine ? 0 : r.level;
     r.avatar = GetItemURL(RankAvatar(e.avatar));
     r.name = e.nickname;
-    r.score = "经验 " + std::to_string(static_cast<long long>(e.score));
+    r.score = Tr("ranking.exp", {std::to_string(static_cast<long long>(e.score))});
     if (DataManager* dm = DataManager::Instance()) {
         if (auto lv = dm->GetPlayerLevelConfigLastByExp(e.score)) {
             r.rankIcon = GetItemURL(lv->rank);

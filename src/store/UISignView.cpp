@@ -1,6 +1,7 @@
 #include "store/UISignView.h"
 
 #include "data/DataManager.h"
+#include "frame/TextManager.h"
 #include "data/Tool.h"
 #include "net/NetAccount.h"
 #include "net/NetManager.h"
@@ -8,6 +9,7 @@
 #include "platform/core/Json.h"
 #include "platform/ui/Controller.h"
 #include "store/RewardDialog.h"
+#include "ui/LobbyPieces.h"
 #include "ui/UIManager.h"
 
 #include <cstdio>
@@ -91,7 +93,7 @@ void UISignView::SetSignData() {
         if (rt::ui::Widget* w = day->GetChild("icon_1")) SetReward_item(r->reward_item, w);
         if (rt::ui::Widget* t = GetGcomp(day, "numText")) t->setText("x" + r->reward_num);
         if (rt::ui::Widget* t = day->GetChild("numText_1")) t->setText("x" + r->reward_num);
-        if (rt::ui::Widget* t = GetGcomp(day, "datdText")) t->setText("第" + Tool::NumberToString(d) + "天");
+        if (rt::ui::Widget* t = GetGcomp(day, "datdText")) t->setText(Tr("sign.day", {lobby::Numeral(d)}));
     }
 }
 
@@ -111,7 +113,7 @@ void UISignView::SignBtnFun(int day) {
     // Only today's day can be claimed; the others say why not.
     int state = SignDayState(day, mSignAllDay, mSignIsOk);
     if (state != 1) {
-        UIManager::Instance()->ShowText(state == 2 || mSignIsOk ? "今日已签到" : "签到时间未到");
+        UIManager::Instance()->ShowText(state == 2 || mSignIsOk ? Tr("toast.signed_today") : Tr("toast.sign_not_yet"));
         return;
     }
     AD_reward_item = r->reward_item;

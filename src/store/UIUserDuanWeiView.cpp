@@ -108,7 +108,7 @@ void UIUserDuanWeiView::NET_fission_vd(const std::string& rewardEntry) {
                 // The level reward is paid by now. A refused doubling has nothing
                 // left to give; one that got no answer can be asked for again.
                 if (answer.code.empty()) {
-                    UIManager::Instance()->ShowText("网络异常,请重试");
+                    UIManager::Instance()->ShowText(lobby::NoAnswerToast());
                     v->mBusy = false;
                 } else {
                     v->Close();

@@ -63,6 +63,14 @@ std::optional<PlayerLevelConfig> LevelRecordOrLast(int level) {
     return row ? row : last;
 }
 
+std::string Numeral(int n) {
+    std::string number = std::to_string(n < 0 ? 0 : n);
+    if (TextManager::Current().Language() != "zh") return number;
+    std::string digits;
+    for (char c : number) digits += Tool::NumberToString(c - '0');
+    return digits;
+}
+
 int AccountLevel() {
     std::string t = Account().GetUser(Account_UserType::level);
     int v = 0;

@@ -45,6 +45,10 @@ void ToastFailure(const CallResult& answer, const std::string& refused, const st
 // The level record of `level`, or the last record when the table has none for it.
 std::optional<PlayerLevelConfig> LevelRecordOrLast(int level);
 
+// A count as the language writes it in running text: Chinese in its own
+// numerals digit by digit (3 -> "三", 12 -> "一二"), others in digits.
+std::string Numeral(int n);
+
 // The account's level ("1" when it has none yet).
 int AccountLevel();
 

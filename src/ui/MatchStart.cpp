@@ -12,11 +12,6 @@
 #include "ui/LobbyPieces.h"
 #include "ui/UIManager.h"
 
-namespace {
-// Shown when the backend refuses a start without saying why.
-constexpr const char* kStartRefused = "开始游戏失败";
-}  // namespace
-
 MatchStart& MatchStart::Get() {
     if (rt::SceneObject* o = rt::FindObject(kTypeName)) {
         if (auto* m = o->GetComponent<MatchStart>()) return *m;
@@ -45,7 +40,7 @@ void MatchStart::GameStart() {
             if (MatchStart* m = self.Get()) m->mBusy = false;
             if (!answer.ok) {
                 rt::LogWarn(rt::Cat("开始游戏失败-->>>", answer.body ? answer.message : std::string("网络异常")));
-                lobby::ToastFailure(answer, kStartRefused);
+                lobby::ToastFailure(answer, Tr("toast.start_failed"));
                 return;
             }
             RoleManager::Instance()->Match().playId = answer.Text("play_id");

@@ -1,6 +1,7 @@
 #include "ui/PurchaseConfirm.h"
 
 #include "data/Tool.h"
+#include "frame/TextManager.h"
 #include "net/NetAccount.h"
 #include "platform/ui/Widgets.h"
 
@@ -9,13 +10,6 @@
 namespace purchase_confirm {
 namespace {
 
-// The dialog's words (one place, for the language tables).
-constexpr const char* kCoins = "金币";
-constexpr const char* kDiamonds = "钻石";
-constexpr const char* kSpend = "确认花费";
-constexpr const char* kAfter = "购买后剩余";
-constexpr const char* kYes = "确认";
-constexpr const char* kNo = "取消";
 constexpr const char* kClosedName = "PurchaseConfirmClosed";
 
 long long Balance(bool diamonds) {
@@ -68,9 +62,8 @@ bool Asks(const Price& price, long long balance, int confirmCoins, int confirmDi
 }
 
 std::string Question(const Price& price, long long balance) {
-    const char* unit = price.diamonds ? kDiamonds : kCoins;
-    return std::string(kSpend) + " " + std::to_string(price.amount) + " " + unit + "?\n" + kAfter + " " +
-           std::to_string(balance - price.amount) + " " + unit;
+    const std::string unit = price.diamonds ? Tr("purchase.diamonds") : Tr("purchase.coins");
+    return Tr("purchase.question", {std::to_string(price.amount), unit, std::to_string(balance - price.amount)});
 }
 
 rt::ui::Panel* OpenDialog(rt::ui::Panel* root) {
@@ -117,9 +110,9 @@ void Ask(rt::ui::Panel* root, const std::string& consumeEntities, std::function<
             d->setName(kClosedName);
         }
     };
-    auto no = Choice(kNoName, kNo, x + 40, y + h - 114, 0x7a7f8cffu);
+    auto no = Choice(kNoName, TrKept("purchase.no"), x + 40, y + h - 114, 0x7a7f8cffu);
     no->onClick.Set(close);
-    auto yes = Choice(kYesName, kYes, x + w - 260, y + h - 114, 0xf5b731ffu);
+    auto yes = Choice(kYesName, TrKept("purchase.yes"), x + w - 260, y + h - 114, 0xf5b731ffu);
     yes->onClick.Set([close, buy = std::move(buy)] {
         close();
         buy();

@@ -1,6 +1,7 @@
 #include "ui/UIEmptyView.h"
 
 #include "battle/MapManager.h"
+#include "frame/TextManager.h"
 #include "platform/ui/Stage.h"
 #include "platform/ui/Widgets.h"
 #include "ui/MatchStart.h"
@@ -41,7 +42,7 @@ void UIEmptyView::OnOpen(const UIViewClass* viewClass) {
     title->mutableStyle().align = rt::TextAlign::Center;
     title->mutableStyle().valign = rt::TextVAlign::Middle;
     btn->AddChild(std::move(title));
-    btn->setTitle(lobby ? "快速开始" : mIsPop ? "关闭" : "返回大厅");
+    btn->setTitle(lobby ? Tr("empty.quick_start") : mIsPop ? Tr("empty.close") : Tr("pause.lobby"));
     UIViewType type = mViewType;
     bool pop = mIsPop;
     btn->onClick.Set([type, pop, lobby] {

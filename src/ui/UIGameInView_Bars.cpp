@@ -6,6 +6,7 @@
 #include "battle/RoleManager.h"
 #include "frame/SoundManager.h"
 #include "frame/SoundType.h"
+#include "frame/TextManager.h"
 #include "platform/core/Input.h"
 #include "platform/render/Render.h"
 #include "platform/ui/Stage.h"
@@ -27,12 +28,13 @@ void Show(rt::ui::Panel* bar, const char* child, bool on) {
     if (rt::ui::Widget* w = bar ? bar->GetChild(child) : nullptr) w->setVisible(on);
 }
 
-// "血量 -<damage>" into `out`, the damage as its shortest round-trip decimal;
-// `out` keeps its room, so a damage number builds no new string.
+// The "hud.hp_lost" prefix and the damage into `out`, the damage as its
+// shortest round-trip decimal; `out` keeps its room, so a damage number
+// builds no new string.
 const std::string& BeHitText(std::string& out, float damage) {
     char digits[32];
     auto [end, ec] = std::to_chars(digits, digits + sizeof digits, damage);
-    out.assign("血量 -");
+    out.assign(TrKept("hud.hp_lost"));
     if (ec == std::errc()) {
         out.append(digits, end);
     } else {

@@ -2,6 +2,7 @@
 
 #include "frame/BootProgress.h"
 #include "frame/ResourcesManager.h"
+#include "frame/TextManager.h"
 #include "net/NetManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Engine.h"
@@ -66,9 +67,6 @@ void UILoadView::OnUpdate() {
     if (rt::ui::ProgressBar* bar = mPro_bar.Get()) bar->setValue(inrValue * 100.0f);
 }
 
-namespace {
-constexpr const char* kNetworkFailureText = "网络异常,请检查网络后重试";
-}  // namespace
 
 void UILoadView::ShowLoginFailure() {
     rt::ui::Panel* box = mLoginFail.Get();
@@ -78,7 +76,7 @@ void UILoadView::ShowLoginFailure() {
     if (failed && !box->visible()) {
         rt::LogInfo(rt::Cat("登录失败提示-->>>", net->MLoginFailure()));
         const std::string& refusal = net->MLoginRefusal();
-        if (rt::ui::Widget* text = mFailText.Get()) text->setText(refusal.empty() ? kNetworkFailureText : refusal);
+        if (rt::ui::Widget* text = mFailText.Get()) text->setText(refusal.empty() ? Tr("load.check_network") : refusal);
     }
     box->setVisible(failed);
 }

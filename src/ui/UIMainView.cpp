@@ -18,9 +18,6 @@
 #include <cmath>
 
 namespace {
-// Shown when the backend refuses the ranking without saying why.
-constexpr const char* kRankingRefused = "排行榜获取失败";
-
 const AccountData& Account() { return NetAccount::CurAccount().CurAccountData; }
 
 // The lobby package's button names (input scripts tap them by these names);
@@ -316,7 +313,7 @@ void UIMainView::OpenLeaderboard() {
         [](const CallResult& answer) {
             if (!answer.ok) {
                 rt::LogInfo(rt::Cat("排行榜获取失败-->>>", answer.text));
-                lobby::ToastFailure(answer, kRankingRefused);
+                lobby::ToastFailure(answer, Tr("toast.ranking_failed"));
                 return;
             }
             UIViewClass record;

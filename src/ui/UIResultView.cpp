@@ -29,14 +29,7 @@ int ToInt(const std::string& s) {
 }  // namespace
 
 std::string UIResultView::PlacingText(int fighters) {
-    std::string number = std::to_string(fighters < 0 ? 0 : fighters);
-    // Chinese writes the place in its own numerals.
-    if (TextManager::Instance()->Language() == "zh") {
-        std::string digits;
-        for (char c : number) digits += Tool::NumberToString(c - '0');
-        number = digits;
-    }
-    return Tr("result.placing", {number});
+    return Tr("result.placing", {lobby::Numeral(fighters)});
 }
 
 void UIResultView::OnOpen(const UIViewClass* viewClass) {

@@ -74,10 +74,10 @@ std::string UIShopView::BuyShortage(const SkinData& r) {
     switch (r.require_type) {
         case 11: {
             int have = Account().GetUser_itemsById(ParseCode(r.items) % 11000);
-            return static_cast<float>(have) < r.require_num ? r.skinname + "碎片不足" : std::string();
+            return static_cast<float>(have) < r.require_num ? Tr("toast.not_enough_shards", {r.skinname}) : std::string();
         }
-        case 3: return AccountNumber(Account_UserType::diamond) < r.require_num ? "钻石不足" : "";
-        case 2: return AccountNumber(Account_UserType::money) < r.require_num ? "金币不足" : "";
+        case 3: return AccountNumber(Account_UserType::diamond) < r.require_num ? Tr("toast.not_enough_diamonds") : "";
+        case 2: return AccountNumber(Account_UserType::money) < r.require_num ? Tr("toast.not_enough_coins") : "";
         default: return {};
     }
 }
@@ -120,7 +120,7 @@ void UIShopView::InitViewFun() {
     if (rt::ui::Panel* bar = mShopBottom.Get(); bar && root) bar->setY(root->height() / mSizeWeight - bar->height());
     Update_AllSceneMoneyFun();
     lobby::BindTabBar(*this, mShopBottom.Get(), 0,
-                      {[] { Toast("已在当前页"); },
+                      {[] { Toast(Tr("toast.already_here")); },
                        [] { UIManager::Instance()->ShowViewUI(UIViewType::UIMainView, nullptr); },
                        [] { UIManager::Instance()->ShowViewUI(UIViewType::UITalentView, nullptr); },
                        [] { UIManager::Instance()->ShowViewUI(UIViewType::UIMallView, nullptr); }});
@@ -357,7 +357,7 @@ void UIShopView::RoleList_iconBtn(int skinId) {
 void UIShopView::SkinList_iconBtn(int skinId) {
     if (mRequestPending) return;
     if (!Owned(mRoleList_Id)) {
-        Toast("英雄未解锁");
+        Toast(Tr("toast.hero_locked"));
         return;
     }
     DataManager* dm = DataManager::Instance();
@@ -467,7 +467,7 @@ void UIShopView::SkillBtnFun(int n) {
     pop->setXY(icon->x(), icon->y() - (pop->height() - icon->height()) * 0.5f);
     if (auto* p = dynamic_cast<rt::ui::Panel*>(pop)) {
         if (rt::ui::Widget* t = p->GetChild("text"))
-            t->setText(skill ? skill->_skillName + "：" + skill->_skillExplain : std::string());
+            t->setText(skill ? Tr("shop.skill_line", {skill->_skillName, skill->_skillExplain}) : std::string());
     }
     pop->setVisible(true);
     pop->setAlpha(1.0f);

@@ -33,6 +33,17 @@ void SetPriceIcon(UIViewBase& view, rt::ui::Widget* icon, rt::ui::Controller* lo
 }
 }  // namespace
 
+std::string UITalentView::StatName(int talentType) {
+    switch (talentType) {
+        case 1: return Tr("talent.stat_1");
+        case 2: return Tr("talent.stat_2");
+        case 3: return Tr("talent.stat_3");
+        case 4: return Tr("talent.stat_4");
+        case 5: return Tr("talent.stat_5");
+        default: return Tr("talent.stat");
+    }
+}
+
 int UITalentView::StoredLevel(const SkinData& talent) {
     std::string v = Account().GetUser_Client(talent.prefab);
     int a = 0;
@@ -41,9 +52,7 @@ int UITalentView::StoredLevel(const SkinData& talent) {
 }
 
 std::string UITalentView::EffectText(int talentType, float numValue) {
-    static const char* kNames[] = {"", "攻击力", "移动速度", "生命上限", "生命恢复", "蓄力速度"};
-    const char* name = talentType >= 1 && talentType <= 5 ? kNames[talentType] : "属性";
-    return std::string(name) + " +" + NetManager::FloatText(numValue) + "%";
+    return Tr("talent.effect", {StatName(talentType), NetManager::FloatText(numValue)});
 }
 
 // ---- lifecycle --------------------------------------------------------------------
@@ -86,7 +95,7 @@ void UITalentView::InitViewFun() {
     lobby::BindTabBar(*this, mTalentBottom.Get(), 2,
                       {[] { UIManager::Instance()->ShowViewUI(UIViewType::UIShopView, nullptr); },
                        [] { UIManager::Instance()->ShowViewUI(UIViewType::UIMainView, nullptr); },
-                       [] { Toast("已在当前页"); },
+                       [] { Toast(Tr("toast.already_here")); },
                        [] { UIManager::Instance()->ShowViewUI(UIViewType::UIMallView, nullptr); }});
     if (rt::ui::List* l = mTalentList.Get())
         l->itemRenderer = [this](int i, rt::ui::Widget* item) { TalentList_Render(i, item); };
@@ -149,7 +158,7 @@ void UITalentView::TalentList_Render(int index, rt::ui::Widget* widget) {
     if (t.require_type == 1) {
         if (cur) {
             cur->setVisible(true);
-            cur->setText("当前等级:" + std::to_string(a + 1));
+            cur->setText(Tr("talent.level", {std::to_string(a + 1)}));
         }
         auto c = Upgrade(type, a + 1);
         if (effect) effect->setText(c ? EffectText(type, c->numValue) : std::string());
@@ -174,7 +183,7 @@ void UITalentView::TalentList_Render(int index, rt::ui::Widget* widget) {
     }
     if (state) state->setSelectedIndex(static_cast<int>(TalentItemPage::Locked));
     if (look) look->setSelectedIndex(t.require_type >= 0 && t.require_type <= 3 ? t.require_type : 0);
-    if (effect) effect->setText(u1 ? "解锁后 " + EffectText(type, u1->numValue) : std::string());
+    if (effect) effect->setText(u1 ? Tr("talent.after_unlock", {EffectText(type, u1->numValue)}) : std::string());
     if (u1) {
         SetPriceIcon(*this, priceIcon, nullptr, u1->consume_entity);
         if (priceText) priceText->setText(u1->consume_amount);

@@ -32,6 +32,8 @@ public:
     static int StoredLevel(const SkinData& talent);
     // What the talent gives at a level: "攻击力 +15%".
     static std::string EffectText(int talentType, float numValue);
+    // The stat a talent type raises ("Attack" for 1 ... "Charge speed" for 5).
+    static std::string StatName(int talentType);
 
     std::vector<SkinDataPtr> AllTalentList;
     rt::Ref<rt::ui::Panel> mTalentTop, mTalentBottom;

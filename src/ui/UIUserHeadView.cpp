@@ -76,7 +76,7 @@ void UIUserHeadView::BtnFun() {
                 lobby::ToastFailure(answer, lobby::NoAnswerToast());
                 return;
             }
-            UIManager::Instance()->ShowText("更换头像成功");
+            UIManager::Instance()->ShowText(Tr("toast.avatar_changed"));
             UIManager::Instance()->ClosePopView(UIViewType::UIUserHeadView);
         },
         Account().GetUser_Base_NickName(), HeadStr, "0", "中国", "", "");

@@ -29,9 +29,9 @@ std::string Trim(const std::string& s) {
 
 std::string UIUserNickView::NickRefusal(const std::string& text, const std::string& current, std::string& trimmed) {
     trimmed = Trim(text);
-    if (trimmed.empty()) return "昵称不能为空";
-    if (rt::ui::Utf8Length(trimmed) > kMaxNickLength) return "昵称最多" + std::to_string(kMaxNickLength) + "个字";
-    if (trimmed == current) return "昵称正在使用中";
+    if (trimmed.empty()) return Tr("toast.nick_empty");
+    if (rt::ui::Utf8Length(trimmed) > kMaxNickLength) return Tr("toast.nick_too_long", {std::to_string(kMaxNickLength)});
+    if (trimmed == current) return Tr("toast.nick_in_use");
     return {};
 }
 
@@ -67,7 +67,7 @@ void UIUserNickView::BtnFun() {
                 lobby::ToastFailure(answer, lobby::NoAnswerToast());
                 return;
             }
-            UIManager::Instance()->ShowText("更换昵称成功");
+            UIManager::Instance()->ShowText(Tr("toast.nick_changed"));
             UIManager::Instance()->ClosePopView(UIViewType::UIUserNickView);
         },
         name, Account().GetUser_Base_Avatar(), "0", "中国", "", "");

@@ -2,6 +2,7 @@
 
 #include "data/DataManager.h"
 #include "data/Tool.h"
+#include "frame/TextManager.h"
 #include "net/Helper.h"
 #include "net/NetAccount.h"
 #include "platform/core/SceneObject.h"
@@ -45,16 +46,13 @@ RewardAdResult CheckRewardVideoAd(const std::string& text) {
     return RewardAdResult::Refused;
 }
 
-namespace {
-constexpr const char* kAdNotWatchedToast = "暂未观看完广告";
-}  // namespace
 
 const char* RewardAdToast(RewardAdResult r) {
     switch (r) {
         // One text for the player whatever the proxy's answer was (the cause is the result's kind).
         case RewardAdResult::NotWatched:
         case RewardAdResult::Refused:
-        case RewardAdResult::MissingKeys: return kAdNotWatchedToast;
+        case RewardAdResult::MissingKeys: return TrKept("toast.ad_not_watched");
         case RewardAdResult::Watched:
         case RewardAdResult::Ignored: return "";
     }

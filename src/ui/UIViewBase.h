@@ -20,9 +20,9 @@ class UIPanel;
 // What the rewarded-video answer means.
 enum class RewardAdResult {
     Watched,          // grant the reward
-    NotWatched,       // empty, "[]" or "{}": "暂未观看完广告"
-    Refused,          // "shown"/"reward" not both true: "暂未观看完广告"
-    MissingKeys,      // no "shown" or no "reward": "暂未观看完广告"
+    NotWatched,       // empty, "[]" or "{}": the "toast.ad_not_watched" text
+    Refused,          // "shown"/"reward" not both true: the "toast.ad_not_watched" text
+    MissingKeys,      // no "shown" or no "reward": the "toast.ad_not_watched" text
     Ignored,          // not a JSON object: nothing at all
 };
 RewardAdResult CheckRewardVideoAd(const std::string& text);

@@ -7,10 +7,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <string>
-#include <tuple>
 
 namespace {
 
@@ -20,30 +20,38 @@ using rt::MeshPiece;
 
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// The piece's two meshes as one triangle list with positions welded on a grid
-// far finer than any feature (so shared corners compare equal).
+// The piece's two meshes as one triangle list with points closer than `tolerance`
+// (far below any feature) taken as one, chains of close points included, so
+// shared corners compare equal however their last bits were rounded.
 struct Welded {
-    std::vector<glm::ivec3> points;
     std::vector<std::array<int, 3>> tris;
     std::vector<std::array<glm::vec3, 3>> corners;
     std::vector<std::array<glm::vec3, 3>> normals;
 };
 
-Welded Weld(const MeshPiece& piece, float cell) {
+Welded Weld(const MeshPiece& piece, float tolerance) {
+    std::vector<glm::vec3> points;
+    for (const Mesh* m : {&piece.surface, &piece.cut})
+        for (std::uint32_t i : m->indices) points.push_back(m->positions[i]);
+    std::vector<int> root(points.size());
+    for (std::size_t i = 0; i < root.size(); ++i) root[i] = static_cast<int>(i);
+    auto find = [&](int i) {
+        while (root[i] != i) i = root[i] = root[root[i]];
+        return i;
+    };
+    for (std::size_t i = 0; i < points.size(); ++i)
+        for (std::size_t j = i + 1; j < points.size(); ++j)
+            if (glm::length(points[i] - points[j]) <= tolerance) root[find(static_cast<int>(j))] = find(static_cast<int>(i));
+
     Welded w;
-    std::map<std::tuple<int, int, int>, int> ids;
+    std::size_t corner = 0;
     for (const Mesh* m : {&piece.surface, &piece.cut}) {
         for (std::size_t t = 0; t + 2 < m->indices.size(); t += 3) {
             std::array<int, 3> tri{};
             std::array<glm::vec3, 3> c{}, n{};
-            for (int k = 0; k < 3; ++k) {
-                const glm::vec3& p = m->positions[m->indices[t + k]];
-                const auto key = std::make_tuple(static_cast<int>(std::lround(p.x / cell)),
-                                                 static_cast<int>(std::lround(p.y / cell)),
-                                                 static_cast<int>(std::lround(p.z / cell)));
-                auto it = ids.emplace(key, static_cast<int>(ids.size())).first;
-                tri[k] = it->second;
-                c[k] = p;
+            for (int k = 0; k < 3; ++k, ++corner) {
+                tri[k] = find(static_cast<int>(corner));
+                c[k] = points[corner];
                 n[k] = m->normals[m->indices[t + k]];
             }
             w.tris.push_back(tri);
@@ -54,12 +62,14 @@ Welded Weld(const MeshPiece& piece, float cell) {
     return w;
 }
 
+bool Collapsed(const std::array<int, 3>& t) { return t[0] == t[1] || t[1] == t[2] || t[0] == t[2]; }
+
 // Every directed edge is matched by exactly one edge running the other way
 // (collapsed triangles of a welded fan are skipped).
 std::string ClosedError(const Welded& w) {
     std::map<std::pair<int, int>, int> edges;
     for (const auto& t : w.tris) {
-        if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2]) continue;
+        if (Collapsed(t)) continue;
         for (int k = 0; k < 3; ++k) ++edges[{t[k], t[(k + 1) % 3]}];
     }
     for (const auto& [e, count] : edges) {
@@ -87,9 +97,11 @@ std::string PieceError(const MeshPiece& p, float size) {
     const Welded w = Weld(p, size * 1e-5f);
     if (std::string e = ClosedError(w); !e.empty()) return "open: " + e;
     for (std::size_t i = 0; i < w.tris.size(); ++i) {
+        // A sliver of a fan, two of its corners welded into one: no direction to check.
+        if (Collapsed(w.tris[i])) continue;
         const auto& c = w.corners[i];
         const glm::vec3 face = glm::cross(c[1] - c[0], c[2] - c[0]);
-        if (glm::length(face) < size * size * 1e-9f) continue;  // a sliver of a fan: no direction to check
+        if (glm::length(face) < size * size * 1e-9f) continue;
         const glm::vec3 mid = (c[0] + c[1] + c[2]) / 3.0f;
         // Convex: every face looks away from the centroid, and so do its normals.
         if (glm::dot(face, mid - p.centroid) <= 0.0f) return "face " + std::to_string(i) + " wound inwards";
@@ -127,7 +139,7 @@ TEST(MeshSplit, PiecesAddUpToTheSourceAndEachIsClosedAndOutwardFacing) {
         {"box, 16 planes, no minimum", "box", glm::mat4(1.0f), 16, 0.0f},
     };
     for (const Case& c : cases) {
-        for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+        for (std::uint64_t seed = 1; seed <= 24; ++seed) {
             SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
             auto mesh = rt::MakePrimitive(c.primitive);
             ASSERT_NE(mesh, nullptr);

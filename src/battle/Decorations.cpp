@@ -1,5 +1,6 @@
 #include "battle/Decorations.h"
 
+#include "battle/CrateKnock.h"
 #include "battle/MapManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -129,6 +130,11 @@ void ShatterOnCollision::OnCollisionEnterFun(const glm::vec3& /*point*/, float f
 
 rt::Routine ShatterOnCollision::ShatterAfter(float seconds) {
     co_await rt::WaitSeconds(seconds);
+    // A knocked obstacle breaks where its slide ends.
+    while (const KnockSlide* slide = object().GetComponent<KnockSlide>()) {
+        if (!slide->Sliding()) break;
+        co_await rt::NextFrame();
+    }
     // Without a shatter tool on the object the knock only pushes.
     if (auto* tool = object().GetComponent<rt::ShatterTool>()) tool->Shatter(transform().position());
 }

@@ -82,7 +82,8 @@ public:
 };
 
 // A breakable obstacle: a hard enough knock after its first second shatters it
-// 0.1 s later (through the rt::ShatterTool on the same object, if it has one).
+// 0.1 s later, or where its knock's slide ends if that is later (through the
+// rt::ShatterTool on the same object, if it has one).
 // Each fragment inherits this component in its fired state and is handed to
 // it (SetDestroyCloneSp): it can never shatter again and goes 3 s later.
 class ShatterOnCollision : public rt::Component {

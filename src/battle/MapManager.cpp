@@ -1,6 +1,7 @@
 #include "battle/MapManager.h"
 
 #include "battle/CameraManager.h"
+#include "battle/CrateKnock.h"
 #include "battle/Decorations.h"
 #include "battle/RoleBase.h"
 #include "battle/RoleManager.h"
@@ -87,6 +88,7 @@ void MapManager::StartLoadMapConfig() {
     mAtkDelayTime_skill = t.atkDelayTime[0];
     mAtkDelayTime_fx = t.atkDelayTime[1];
     mMapProp_LengthPro = t.mapPropLengthPro;
+    mCrateKnock = t.crateKnock;
     StartRoutine(LoadMapRoutine(RoleManager::Instance()->MMissionConfig().map));
 }
 
@@ -309,12 +311,22 @@ void MapManager::OnUpdate() {
 
 void MapManager::Obstacle_moveBeHitFly(rt::SceneObject* obj, const glm::vec3& dir, float sp) {
     if (!obj) return;
-    float force = static_cast<float>(mBoxAddForce) * sp;
-    glm::vec3 flat = dir;
-    float len = glm::length(flat);
-    glm::vec3 unit = len > 1e-6f ? flat / len : glm::vec3(0.0f);
-    glm::vec3 v(unit.x * force, force * 0.3f, unit.z * force);
+    // Out of the probed layers: a knocked obstacle is never knocked again.
     obj->setLayer(0);
-    if (auto* body = obj->GetComponent<rt::Rigidbody>()) body->AddForce(v, rt::ForceMode::Acceleration);
-    if (auto* shatter = obj->GetComponent<ShatterOnCollision>()) shatter->OnCollisionEnterFun(obj->transform().position(), force);
+    const glm::vec3 flat(dir.x, 0.0f, dir.z);
+    const float len = glm::length(flat);
+    const glm::vec3 from = obj->transform().position();
+    glm::vec3 to = from;
+    if (len > 1e-6f) {
+        const glm::vec3 unit = flat / len;
+        const float want = crate_knock::Travel(sp, mCrateKnock);
+        const rt::LayerMask blockers = Mask({mRayLayer_wall_not, mRayLayer_wall_obstacle, mRayLayer_obstacle_move});
+        to = from + unit * crate_knock::ClearAhead(*obj, unit, want, blockers);
+    }
+    KnockSlide* slide = obj->GetComponent<KnockSlide>();
+    if (!slide) slide = obj->AddComponent<KnockSlide>();
+    slide->Start(from, to, crate_knock::kSlideSeconds);
+    if (auto* shatter = obj->GetComponent<ShatterOnCollision>()) {
+        shatter->OnCollisionEnterFun(from, static_cast<float>(mBoxAddForce) * sp);
+    }
 }

@@ -65,6 +65,9 @@ public:
     // frame). The list is reused, so a short effect costs no allocation.
     void DelayDestroyObj(rt::SceneObject* obj, float time);
     void OnUpdate() override;
+    // Knocks a movable obstacle along `dir` (flattened) with strength `sp`: it
+    // slides a bounded way, stopped by what stands ahead (battle/CrateKnock.h),
+    // and a breakable one breaks where it stops (ShatterOnCollision).
     void Obstacle_moveBeHitFly(rt::SceneObject* obj, const glm::vec3& dir, float sp);
 
     rt::SceneObject* MMainRoleSp() const { return mMainRoleSp.Get(); }
@@ -78,7 +81,9 @@ public:
     int mRayLayer_roguelike = -1;
     int mRayLayer_camera_obstacle = -1;
     int mRayLayer_role = -1;
+    // A knock's force against a breakable obstacle's "requiredForce": this × strength.
     int mBoxAddForce = 4000;
+    tunables::Floats2 mCrateKnock = tunables::kDefault_crateKnock;
     int mAtkDelayTime_skill = tunables::kDefault_atkDelayTime[0];
     int mAtkDelayTime_fx = tunables::kDefault_atkDelayTime[1];
     float mMapProp_LengthPro = tunables::kDefault_mapPropLengthPro;

@@ -110,7 +110,15 @@ Reason PaidInCoinsOrDiamonds(const std::string& entry);
     X(confirmDiamonds, "ConfirmDiamonds", int, 50, 0, kNoLimit, nullptr, false,                                                \
       "diamond price from which a purchase asks to be confirmed first (0: every one)")                                 \
     X(confirmCoins, "ConfirmCoins", int, 2000, 0, kNoLimit, nullptr, false,                                                    \
-      "coin price from which a purchase asks to be confirmed first (0: every one)")
+      "coin price from which a purchase asks to be confirmed first (0: every one)")                                 \
+    X(crateKnock, "CrateKnock", tunables::Floats2, (tunables::Floats2{1.2f, 4.0f}), 0, 10, nullptr, false,                     \
+      "a knocked crate's slide: units per unit of knock strength;most units")                                          \
+    X(matchTimeLimit, "MatchTimeLimit", int, 180, 30, 1800, nullptr, false,                                                   \
+      "seconds of a match before the safe area starts to shrink")                                                      \
+    X(squeezeTime, "SqueezeTime", int, 60, 5, 600, nullptr, false,                                                            \
+      "seconds the safe area takes to shrink from the whole arena to nothing")                                         \
+    X(squeezeDamage, "SqueezeDamage", tunables::Floats2, (tunables::Floats2{0.03f, 0.01f}), 0.001, 1, nullptr, false,          \
+      "outside the safe area, share of maximum hit points lost per second as it starts;share added each second after")
 
 // The fields' positions, for Given().
 enum class Key : unsigned char {

@@ -72,34 +72,4 @@ TEST_F(CameraTest, ARemovedTargetStopsTheFollowSilently) {
     EXPECT_FALSE(cam->mIsFollowBo);
 }
 
-class PushTest : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        CreateManagers(ManagerSet::Battle);
-    }
-};
-
-TEST_F(PushTest, APushedCrateFliesUpAndOffAndLeavesTheProbedLayers) {
-    MapManager* map = MapManager::Instance();
-    map->InitMap();
-    rt::SceneObject* crate = rt::CreateObject("crate");
-    crate->setLayer(map->RayLayer_obstacle_move());
-    crate->transform().setPosition({0, 0.5f, 2});
-    crate->AddComponent<rt::BoxCollider>();
-    auto* body = crate->AddComponent<rt::Rigidbody>();
-    body->setUseGravity(false);
-    Frames(1);
-    const rt::LayerMask mask = MapManager::Mask({map->RayLayer_obstacle_move(), map->RayLayer_wall_not()});
-    ASSERT_TRUE(rt::Physics::Raycast({0, 0.5f, 0}, {0, 0, 1}, 5, mask));
-
-    map->Obstacle_moveBeHitFly(crate, {0, 0, 2}, 0.01f);
-    EXPECT_EQ(crate->layer(), 0);
-    Frames(2);
-    const glm::vec3 v = body->velocity();
-    EXPECT_GT(v.z, 0.0f);
-    EXPECT_NEAR(v.y / v.z, 0.3f, 0.02f) << "the upward part is 0.3 of the horizontal push";
-    EXPECT_FALSE(rt::Physics::Raycast({0, 0.5f, 0}, {0, 0, 1}, 5, mask)) << "a pushed crate is never pushed again";
-}
-
 }  // namespace

@@ -43,7 +43,7 @@ glm::vec3 RoleAi::Turned(float a) const {
 bool RoleAi::Pressing() const { return mRole.MMouseIsDown(); }
 
 void RoleAi::AiRole_UpdateMoveTime() {
-    mAiNormal_MoveTimer = Between(mRole.mAiConfig.click_TimeMin, mRole.mAiConfig.click_TimeMax);
+    mAiNormal_MoveTimer = Between(mRole.MAiConfig().click_TimeMin, mRole.MAiConfig().click_TimeMax);
 }
 
 void RoleAi::SetAiJudgeInit() {
@@ -72,7 +72,7 @@ bool RoleAi::SetAiConfig() {
 }
 
 void RoleAi::SetAiConfig(const AiConfigData& row) {
-    mRole.mAiConfig = row;
+    mRole.SetAiRow(row);
     AiRole_UpdateMoveTime();
     if (!mFinger) mRole.SetMoveSpeed(row.moveSp);
     mRole.MRoleType(RoleStateType::idle);
@@ -155,8 +155,8 @@ void RoleAi::AiMouseFun() {
         mRole.SetWalking(true);
     }
     mFingerLevel = 0;
-    mAiNormal_MoveTimer = Between(mRole.mAiConfig.normal_MoveTimeMin, mRole.mAiConfig.normal_MoveTimeMax);
-    Want(Turned(mRole.mAiConfig.normal_RotateAngle));
+    mAiNormal_MoveTimer = Between(mRole.MAiConfig().normal_MoveTimeMin, mRole.MAiConfig().normal_MoveTimeMax);
+    Want(Turned(mRole.MAiConfig().normal_RotateAngle));
 }
 
 void RoleAi::AiMouse_MoveFun() {
@@ -181,7 +181,7 @@ void RoleAi::AiMouse_MoveFun() {
 }
 
 void RoleAi::AiNormalMoveJudge() {
-    const AiConfigData& c = mRole.mAiConfig;
+    const AiConfigData& c = mRole.MAiConfig();
     if (Chance(c.chase_LookAtPro)) {
         const glm::vec3 me = mRole.transform().position();
         const float limit = c.seeAngle + 1000.0f;
@@ -216,7 +216,7 @@ void RoleAi::AiNormalMoveJudge() {
 }
 
 void RoleAi::AiChaseMoveJudge() {
-    const AiConfigData& c = mRole.mAiConfig;
+    const AiConfigData& c = mRole.MAiConfig();
     RoleBase* target = mAiChaseRole.Get();
     if (!target) {
         SetAiJudgeInit();
@@ -260,7 +260,7 @@ void RoleAi::AiChaseMoveJudge() {
 
 void RoleAi::AiSkillAtkJudge() {
     if (mAiIsChaseRole) return;
-    if (Chance(mRole.mAiConfig.skill_AtkPro)) AiMouseUpFun();
+    if (Chance(mRole.MAiConfig().skill_AtkPro)) AiMouseUpFun();
 }
 
 void RoleAi::AiMouseUpFun() {
@@ -271,7 +271,7 @@ void RoleAi::AiMouseUpFun() {
     if (!free) return;
     SetAiJudgeInit();
     AiRole_UpdateMoveTime();
-    Want(Turned(mRole.mAiConfig.normal_RotateAngle));
+    Want(Turned(mRole.MAiConfig().normal_RotateAngle));
 }
 
 bool RoleAi::AiBeHitFun() {

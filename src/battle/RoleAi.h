@@ -6,7 +6,7 @@
 // opponent plays exactly by the player's rules. One per opponent, stepped
 // from the fighter's timer.
 //
-// Every timing and chance comes from the fighter's AI row (`mAiConfig`,
+// Every timing and chance comes from the fighter's AI row (`MAiConfig()`,
 // chosen by hero and difficulty). A chance p is a whole number drawn from
 // 0..99 being below p; times and angles are uniform over their closed range.
 // All draws come from the game's one random source, so a seeded match plays

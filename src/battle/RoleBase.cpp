@@ -149,7 +149,7 @@ void RoleBase::SetRoleConfig(bool _IsMain, const std::string& _id) {
 
 void RoleBase::SetRoleBase() {
     DataManager* data = DataManager::Instance();
-    if (auto cfg = data->GetRoleConfigData(RoleKing())) mRoleConfig = *cfg;
+    if (auto cfg = data->GetRoleConfigData(RoleKing())) mRows.role = *cfg;
     float atkScale = 1, defScale = 1, hpScale = 1;
     if (!mId.isMain) {
         const PlayerLevelConfig& row = RoleManager::Instance()->MPlayerLevelConfig();
@@ -158,14 +158,14 @@ void RoleBase::SetRoleBase() {
         hpScale = row.hp_scale;
     }
     SetVitals(hpScale, defScale, MRoleTalet(TalentType::HpMax_Add));
-    SetMoveSpeed(mRoleConfig._moveSp * (1 + MRoleTalet(TalentType::MoveSp_Add)));
+    SetMoveSpeed(mRows.role._moveSp * (1 + MRoleTalet(TalentType::MoveSp_Add)));
     SetGrowthStart(MRoleTalet(TalentType::Atk_Add));
-    RoleSkillConfigData* skills[3] = {&mSkillConfig_one, &mSkillConfig_two, &mSkillConfig_three};
+    RoleSkillConfigData* skills[3] = {&mRows.skill[0], &mRows.skill[1], &mRows.skill[2]};
     for (int i = 0; i < 3; ++i) {
         auto row = data->GetRoleSkillConfigData(RoleKing(), i + 1);
-        mSkillConfigFound[i] = row.has_value();
+        mRows.skillFound[i] = row.has_value();
         if (row) *skills[i] = *row;
-        skills[i]->_skill_atk = atkScale * (mRoleConfig._atk * (1 + mGrowth.talentAtkAdd) * skills[i]->_damage);
+        skills[i]->_skill_atk = atkScale * (mRows.role._atk * (1 + mGrowth.talentAtkAdd) * skills[i]->_damage);
     }
     SetChargeRates(MRoleTalet(TalentType::SkillPar_Sp), mTick ? mTick->DelayTimes() : kStep);
     rt::LogInfo("玩家血量--->>>", mVitals.hp);
@@ -269,19 +269,19 @@ void RoleBase::SetRoleType() {
         case RoleStateType::idle: speed(1); RoleType_idleFun(); break;
         case RoleStateType::move:
             MRoleMoveSpAdd(RoleMoveSpAddDefend());
-            speed(mRoleConfig._moveAniSp);
+            speed(mRows.role._moveAniSp);
             break;
-        case RoleStateType::beHit: speed(mRoleConfig._beHitAniSp); break;
-        case RoleStateType::behit_fly: speed(mRoleConfig._behit_flyAniSp); break;
-        case RoleStateType::behit_idle: speed(mRoleConfig._behit_idleAniSp); break;
+        case RoleStateType::beHit: speed(mRows.role._beHitAniSp); break;
+        case RoleStateType::behit_fly: speed(mRows.role._behit_flyAniSp); break;
+        case RoleStateType::behit_idle: speed(mRows.role._behit_idleAniSp); break;
         case RoleStateType::die: speed(1); RoleType_dieFun(); break;
-        case RoleStateType::atk_1: speed(mSkillConfig_one._skill_atkAniSp[0]); RoleType_atk_1Fun(); break;
-        case RoleStateType::atk_2: speed(mSkillConfig_two._skill_atkAniSp[0]); RoleType_atk_2Fun(); break;
-        case RoleStateType::atk_3: speed(mSkillConfig_three._skill_atkAniSp[0]); RoleType_atk_3Fun(); break;
+        case RoleStateType::atk_1: speed(mRows.skill[0]._skill_atkAniSp[0]); RoleType_atk_1Fun(); break;
+        case RoleStateType::atk_2: speed(mRows.skill[1]._skill_atkAniSp[0]); RoleType_atk_2Fun(); break;
+        case RoleStateType::atk_3: speed(mRows.skill[2]._skill_atkAniSp[0]); RoleType_atk_3Fun(); break;
         case RoleStateType::atk_1_1:
         case RoleStateType::atk_1_2: break;
-        case RoleStateType::atk_2_1: speed(mSkillConfig_two._skill_atkAniSp[0]); break;
-        case RoleStateType::atk_2_2: speed(mSkillConfig_two._skill_atkAniSp[0]); RoleType_atk_2_2Fun(); break;
+        case RoleStateType::atk_2_1: speed(mRows.skill[1]._skill_atkAniSp[0]); break;
+        case RoleStateType::atk_2_2: speed(mRows.skill[1]._skill_atkAniSp[0]); RoleType_atk_2_2Fun(); break;
         case RoleStateType::atk_3_1: speed(1); RoleType_atk_3_1Fun(); break;
         case RoleStateType::atk_3_2: speed(1); RoleType_atk_3_2Fun(); break;
     }

@@ -429,10 +429,17 @@ public:
     // The display events' records this fighter raises (its id and side set with the id).
     FighterDisplayRecords mDisplay;
 
-    // ---- configuration ----
-    RoleConfigData mRoleConfig;
-    RoleSkillConfigData mSkillConfig_one, mSkillConfig_two, mSkillConfig_three;
-    AiConfigData mAiConfig;
+    // ---- configuration rows (read-only; set-up copies them from the tables) ----
+    // The hero's row (RoleBase.cpp, SetRoleBase).
+    const RoleConfigData& MRoleConfig() const { return mRows.role; }
+    // The row of the skill in slot 0, 1, 2, its attack _skill_atk worked out
+    // for this fighter (RoleBase.cpp, SetRoleBase).
+    const RoleSkillConfigData& MSkillConfig(int slot) const { return mRows.skill[slot]; }
+    // The opponent's AI row (default for a fighter without one).
+    const AiConfigData& MAiConfig() const { return mAiRow; }
+    // The AI's set-up hands its row over (RoleBase_Ai.cpp).
+    void SetAiRow(const AiConfigData& row);
+
     std::map<TalentType, float> mRoleTalent;
     std::unique_ptr<RolePropsBase> mRoleProps;  // the held prop (RolePropsBase.h)
     RoguelikeBase mRoguelike;
@@ -451,8 +458,6 @@ public:
 
     // ---- skills (RoleBase_Skills.cpp) ----
     std::unique_ptr<RoleSkillBase> mRoleSkill_one, mRoleSkill_two, mRoleSkill_three;
-    // Whether the tables held each skill's record at set-up.
-    bool mSkillConfigFound[3] = {false, false, false};
     rt::Ref<rt::SceneObject> mSkillOnePoint, mSkillTwoPoint, mSkillThreePoint;
     rt::Transform* mSkillFxPointSon = nullptr;
 
@@ -584,6 +589,14 @@ private:
         bool dieFlyDone = false;
     };
     HitMotionState mHitMotion;
+    // The configuration rows (RoleBase.cpp: set-up).
+    struct ConfigRows {
+        RoleConfigData role;
+        RoleSkillConfigData skill[3];
+        bool skillFound[3] = {false, false, false};  // whether the tables held each skill's record
+    };
+    ConfigRows mRows;
+    AiConfigData mAiRow;  // RoleBase_Ai.cpp
     // Walking and turning (RoleBase_Move.cpp).
     struct MotionState {
         glm::vec3 moveDir{0.0f};    // what a walking step moves along
@@ -600,7 +613,7 @@ private:
     };
     ProbeState mProbe;
     // The player's camera easing its field of view (RoleBase_Indicators.cpp);
-    // its limits and rates are the hero's row (mRoleConfig._CameraFOV_*).
+    // its limits and rates are the hero's row (MRoleConfig()._CameraFOV_*).
     struct FovState {
         bool easing = false;  // a touch or a skill changed it; stops at the limit
         float upSp = 60;      // current narrowing speed

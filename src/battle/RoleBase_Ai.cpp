@@ -25,6 +25,8 @@ void RoleBase::SetAiConfig(const AiConfigData& row) {
     mAi->SetAiConfig(row);
 }
 
+void RoleBase::SetAiRow(const AiConfigData& row) { mAiRow = row; }
+
 void RoleBase::SetAiJudgeInit() {
     if (mAi) mAi->SetAiJudgeInit();
 }

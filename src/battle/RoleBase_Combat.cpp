@@ -142,9 +142,9 @@ void RoleBase::MRoleHp(float add) {
 void RoleBase::SetVitals(float hpScale, float defScale, float hpTalent) {
     mVitals.hpTalent = hpTalent;
     mVitals.hpScale = hpScale;
-    mVitals.hp = mVitals.hpMax = hpScale * mRoleConfig._Hp * (1 + hpTalent);
-    mVitals.hpBase = mRoleConfig._Hp;
-    mVitals.defend = defScale * mRoleConfig._defense;
+    mVitals.hp = mVitals.hpMax = hpScale * MRoleConfig()._Hp * (1 + hpTalent);
+    mVitals.hpBase = MRoleConfig()._Hp;
+    mVitals.defend = defScale * MRoleConfig()._defense;
 }
 
 void RoleBase::ReadHitSettings() {
@@ -209,9 +209,9 @@ void RoleBase::StartStun(const glm::vec3& dir, float sp, float time) {
     }
 }
 
-void RoleBase::Set_behitFun(const glm::vec3& dir) { StartStun(dir, mRoleConfig._beHitSp, mRoleConfig._beHitTime); }
+void RoleBase::Set_behitFun(const glm::vec3& dir) { StartStun(dir, MRoleConfig()._beHitSp, MRoleConfig()._beHitTime); }
 
-void RoleBase::Set_knockFun(const glm::vec3& dir) { StartStun(dir, mRoleConfig._knockSp, mRoleConfig._knockTime); }
+void RoleBase::Set_knockFun(const glm::vec3& dir) { StartStun(dir, MRoleConfig()._knockSp, MRoleConfig()._knockTime); }
 
 void RoleBase::RoleBeHitFun() {
     mHitMotion.stunTimer += kStep;
@@ -239,8 +239,8 @@ void RoleBase::Set_BeHit_Fly(const glm::vec3& dir) {
     if (mRoleType == RoleStateType::behit_fly || mRoleType == RoleStateType::behit_idle) return;
     FaceTheBlow(dir);
     mHitMotion.flyTimer = 0;
-    mHitMotion.flySpAdd = mRoleConfig._behit_flySp;
-    MRoleMoveSpAdd(mRoleConfig._behit_flySp);
+    mHitMotion.flySpAdd = MRoleConfig()._behit_flySp;
+    MRoleMoveSpAdd(MRoleConfig()._behit_flySp);
     RoleMoveSpAcc(0);
     MRoleType(RoleStateType::behit_fly);
     if (mId.isMain) {
@@ -250,7 +250,7 @@ void RoleBase::Set_BeHit_Fly(const glm::vec3& dir) {
 
 void RoleBase::RoleBeHit_FlyFun() {
     mHitMotion.flyTimer += kStep;
-    if (mHitMotion.flyTimer > mRoleConfig._behit_flyTime) {
+    if (mHitMotion.flyTimer > MRoleConfig()._behit_flyTime) {
         MRoleType(RoleStateType::behit_idle);
         return;
     }
@@ -276,9 +276,9 @@ void RoleBase::SetDieBeHitFlyFun(const glm::vec3& dir) {
     FaceTheBlow(dir);
     mHitMotion.dieTimer = 0;
     mHitMotion.dieFlyDone = false;
-    MRoleMoveSpAdd(mRoleConfig._die_flySp);
+    MRoleMoveSpAdd(MRoleConfig()._die_flySp);
     RoleMoveSpAcc(0);
-    mHitMotion.dieSpAdd = mRoleConfig._die_flySpAdd;
+    mHitMotion.dieSpAdd = MRoleConfig()._die_flySpAdd;
     // The flight rises as it goes.
     MRoleMoveDir(glm::vec3(MRoleMoveDir().x, 0.3f, MRoleMoveDir().z));
 }
@@ -287,12 +287,12 @@ void RoleBase::DieBeHitFlyFun() {
     if (mHitMotion.dieFlyDone) return;
     mHitMotion.dieTimer += kStep;
     RoleMoveSpAcc(mHitMotion.dieTimer * mHitMotion.dieSpAdd);
-    if (mHitMotion.dieTimer > mRoleConfig._die_flyTime) {
+    if (mHitMotion.dieTimer > MRoleConfig()._die_flyTime) {
         mHitMotion.dieFlyDone = true;
         DieBeHitEndEvent();
         return;
     }
-    const float sp = mSpeed.moveSp * mRoleConfig._die_flySp + mHitMotion.dieTimer * mHitMotion.dieSpAdd;
+    const float sp = mSpeed.moveSp * MRoleConfig()._die_flySp + mHitMotion.dieTimer * mHitMotion.dieSpAdd;
     transform().setPosition(transform().position() + MRoleMoveDir() * (kStep * sp));
 }
 

@@ -96,7 +96,7 @@ void RoleBase::AddRoguelikeCallBack(RoguelikeType type, float _value) {
             break;
         case RoguelikeType::HpMax_Add:
             // A share of the hero's own hit points, kept through later level-ups.
-            RaiseHpBase(mRoleConfig._Hp * _value, LevelHpAdd());
+            RaiseHpBase(MRoleConfig()._Hp * _value, LevelHpAdd());
             break;
         case RoguelikeType::Hp_Recovery: MRoleHp(mVitals.hpMax * _value); break;
         case RoguelikeType::SkillPar_Sp: AddChargeRate(_value); break;

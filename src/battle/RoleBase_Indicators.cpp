@@ -111,19 +111,19 @@ void RoleBase::SetCameraFieldOfView() {
     float fov = cam->fieldOfView();
     if (mTouch.isDown) {
         mFov.upTime = 0;
-        fov += mRoleConfig._CameraFOV_DownSp * kStep;
-        if (fov >= mRoleConfig._CameraFOV_Down) {
-            fov = mRoleConfig._CameraFOV_Down;
+        fov += MRoleConfig()._CameraFOV_DownSp * kStep;
+        if (fov >= MRoleConfig()._CameraFOV_Down) {
+            fov = MRoleConfig()._CameraFOV_Down;
             mFov.easing = false;
         }
     } else {
         mFov.upTime += kStep;
-        if (mFov.upTime < mRoleConfig._CameraFOV_UpSp_add_time) {
-            mFov.upSp = mRoleConfig._CameraFOV_UpSp_start + mFov.upTime * mRoleConfig._CameraFOV_UpSp_add;
+        if (mFov.upTime < MRoleConfig()._CameraFOV_UpSp_add_time) {
+            mFov.upSp = MRoleConfig()._CameraFOV_UpSp_start + mFov.upTime * MRoleConfig()._CameraFOV_UpSp_add;
         }
         fov -= mFov.upSp * kStep;
-        if (fov <= mRoleConfig._CameraFOV_Up) {
-            fov = mRoleConfig._CameraFOV_Up;
+        if (fov <= MRoleConfig()._CameraFOV_Up) {
+            fov = MRoleConfig()._CameraFOV_Up;
             mFov.easing = false;
         }
     }
@@ -135,5 +135,5 @@ void RoleBase::SetSetCameraFieldOfViewSkill3() {
     CameraManager* cm = CameraManager::Instance();
     rt::Camera* cam = cm ? cm->MCamera() : nullptr;
     if (!cam) return;
-    cam->setFieldOfView(std::min(cam->fieldOfView() + mRoleConfig._CameraFOV_DownSp * kStep, mRoleConfig._CameraFOV_DownSkill3));
+    cam->setFieldOfView(std::min(cam->fieldOfView() + MRoleConfig()._CameraFOV_DownSp * kStep, MRoleConfig()._CameraFOV_DownSkill3));
 }

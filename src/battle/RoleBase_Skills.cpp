@@ -18,7 +18,7 @@
 void RoleBase::SetRoleSkill(RoleSkillType type) {
     const int slot = RoleSkillBase::SlotOf(type);
     if (slot < 0) return;
-    if (!mSkillConfigFound[slot]) {
+    if (!mRows.skillFound[slot]) {
         rt::LogError(rt::Cat("技能配置缺失,技能不可用--》》》", mId.id, " ", EnumName(type)));
         return;
     }
@@ -33,9 +33,9 @@ void RoleBase::SetRoleSkill(RoleSkillType type) {
 }
 
 void RoleBase::SetRoleSkillInit() {
-    if (mRoleSkill_one) mRoleSkill_one->InitRoleSkillBase(this, mSkillConfig_one);
-    if (mRoleSkill_two) mRoleSkill_two->InitRoleSkillBase(this, mSkillConfig_two);
-    if (mRoleSkill_three) mRoleSkill_three->InitRoleSkillBase(this, mSkillConfig_three);
+    if (mRoleSkill_one) mRoleSkill_one->InitRoleSkillBase(this, MSkillConfig(0));
+    if (mRoleSkill_two) mRoleSkill_two->InitRoleSkillBase(this, MSkillConfig(1));
+    if (mRoleSkill_three) mRoleSkill_three->InitRoleSkillBase(this, MSkillConfig(2));
 }
 
 RoleSkillBase* RoleBase::MRoleSkill(int slot) const {

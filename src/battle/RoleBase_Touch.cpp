@@ -79,7 +79,7 @@ void RoleBase::Mouse_DownFun() {
     mDisplay.touch.mIsTouch = true;
     EventManager::Raise(mDisplay.touch);
     if (mRoleType != RoleStateType::idle && mRoleType != RoleStateType::move) return;
-    ShowRoleDownJianTou(mSkillConfig_one._skill_yuanName, true, 5, 10, 0);
+    ShowRoleDownJianTou(MSkillConfig(0)._skill_yuanName, true, 5, 10, 0);
     MRoleType(RoleStateType::idle);
     SetTurning(true);
     SetWalking(false);
@@ -176,9 +176,9 @@ void RoleBase::InitChargeTime() {
 
 void RoleBase::SetChargeRates(float speedAdd, float stepSeconds) {
     const float s = 1 + speedAdd;
-    mCharge.levelRate[0] = s * mSkillConfig_one._skill_rechargeSp * stepSeconds;
-    mCharge.levelRate[1] = s * mSkillConfig_two._skill_rechargeSp * stepSeconds;
-    mCharge.levelRate[2] = s * mSkillConfig_three._skill_rechargeSp * stepSeconds;
+    mCharge.levelRate[0] = s * MSkillConfig(0)._skill_rechargeSp * stepSeconds;
+    mCharge.levelRate[1] = s * MSkillConfig(1)._skill_rechargeSp * stepSeconds;
+    mCharge.levelRate[2] = s * MSkillConfig(2)._skill_rechargeSp * stepSeconds;
     mCharge.rate = mCharge.levelRate[0];
 }
 
@@ -191,15 +191,15 @@ void RoleBase::ChargeTimeFun() {
     float& c = mCharge.time;
     float& r = mCharge.rate;
     if (r == 0.0f) {
-        ShowRoleDownJianTou("", true, mSkillConfig_three._fx_range, 10, 3);
+        ShowRoleDownJianTou("", true, MSkillConfig(2)._fx_range, 10, 3);
         return;
     }
     if (c < kChargeLevelOne) {
         r = mCharge.levelRate[0];
-        ShowRoleDownJianTou("", true, 5, mSkillConfig_one._skill_yuanSp, 2);
+        ShowRoleDownJianTou("", true, 5, MSkillConfig(0)._skill_yuanSp, 2);
     } else if (c < kChargeLevelTwo) {
-        ShowRoleDownJianTou(mSkillConfig_one._skill_yuanName, true, mSkillConfig_one._fx_range,
-                            mSkillConfig_one._skill_yuanSp, 1);
+        ShowRoleDownJianTou(MSkillConfig(0)._skill_yuanName, true, MSkillConfig(0)._fx_range,
+                            MSkillConfig(0)._skill_yuanSp, 1);
         if (!mId.isMain && !mCharge.aiTold[0]) {
             mCharge.aiTold[0] = true;
             AiSkillAtkJudge();
@@ -207,8 +207,8 @@ void RoleBase::ChargeTimeFun() {
         r = mCharge.levelRate[1];
         ShowRolesKillCanUse(1);
     } else if (c < kChargeLevelThree) {
-        ShowRoleDownJianTou(mSkillConfig_two._skill_yuanName, true, mSkillConfig_two._fx_range,
-                            mSkillConfig_two._skill_yuanSp, 1);
+        ShowRoleDownJianTou(MSkillConfig(1)._skill_yuanName, true, MSkillConfig(1)._fx_range,
+                            MSkillConfig(1)._skill_yuanSp, 1);
         if (!mId.isMain && !mCharge.aiTold[1]) {
             mCharge.aiTold[1] = true;
             AiSkillAtkJudge();
@@ -216,8 +216,8 @@ void RoleBase::ChargeTimeFun() {
         r = mCharge.levelRate[2];
         ShowRolesKillCanUse(2);
     } else {
-        ShowRoleDownJianTou(mSkillConfig_three._skill_yuanName, true, mSkillConfig_three._fx_range,
-                            mSkillConfig_three._skill_yuanSp, 3);
+        ShowRoleDownJianTou(MSkillConfig(2)._skill_yuanName, true, MSkillConfig(2)._fx_range,
+                            MSkillConfig(2)._skill_yuanSp, 3);
         if (!mId.isMain && !mCharge.aiTold[2]) {
             mCharge.aiTold[2] = true;
             AiSkillAtkJudge();

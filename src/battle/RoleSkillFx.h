@@ -7,7 +7,7 @@
 //     rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Kalto_skill_twoFx", true);
 //     role->SetSkillFxPoint(fx, role->MSkillTwoPoint(), "", false);   // place it
 //     auto* cs = RoleSkillFx::Attach<Kalto_skill_two_Fx>(*fx);
-//     cs->SetSkillFx(role, role->mSkillConfig_two, RoleSkillType::Kalto_skill_2, true);
+//     cs->SetSkillFx(role, role->MSkillConfig(1), RoleSkillType::Kalto_skill_2, true);
 // The template must carry a trigger SphereCollider (and a kinematic
 // Rigidbody so that contacts are reported); without one the effect logs one
 // line naming the template and returns itself to the pool at once.

@@ -174,7 +174,7 @@ TEST_F(CombatTest, AStunSlidesAlongTheBlowFacingItAndDoesNotRestartWhileStunned)
     RoleBase* a = Spawn(RoleKingType::Kalto, {0, 0, -6}, true);
     RoleBase* v = Victim(30, {0, 0, 0});
     // The fixture's own stun length, clear of a 30 ms step boundary (the shipped one is tuned).
-    v->mRoleConfig._beHitTime = 0.25f;
+    battle_test::Rows(v).role._beHitTime = 0.25f;
     v->Role_BeAtkFun(a->MRoleID(), a->RoleKing(), RoleSkillType::Kalto_skill_2, 100, kRank, kAlongZ);
     ASSERT_EQ(v->MRoleType(), RoleStateType::beHit);
     EXPECT_TRUE(glm::all(glm::epsilonEqual(v->transform().forward(), -kAlongZ, 1e-4f))) << "faces the blow";
@@ -192,7 +192,7 @@ TEST_F(CombatTest, AStunSlidesAlongTheBlowFacingItAndDoesNotRestartWhileStunned)
         ++steps;
     }
     EXPECT_EQ(v->MRoleType(), RoleStateType::idle);
-    EXPECT_EQ(steps, static_cast<int>(std::ceil(v->mRoleConfig._beHitTime / 0.03f - 1e-4f)));
+    EXPECT_EQ(steps, static_cast<int>(std::ceil(v->MRoleConfig()._beHitTime / 0.03f - 1e-4f)));
     EXPECT_FLOAT_EQ(v->MRoleMoveSpAdd(), v->RoleMoveSpAddDefend()) << "the slide speed is given back";
 }
 

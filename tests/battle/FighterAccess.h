@@ -10,6 +10,7 @@ struct FighterAccess {
     static auto& Vitals(RoleBase& f) { return f.mVitals; }
     static auto& Speed(RoleBase& f) { return f.mSpeed; }
     static auto& Motion(RoleBase& f) { return f.mMotion; }
+    static auto& Rows(RoleBase& f) { return f.mRows; }
     static auto& Growth(RoleBase& f) { return f.mGrowth; }
     static const auto& Vitals(const RoleBase& f) { return f.mVitals; }
     static const auto& Speed(const RoleBase& f) { return f.mSpeed; }
@@ -27,6 +28,7 @@ inline auto& Identity(RoleBase* f) { return FighterAccess::Identity(*f); }
 inline auto& Vitals(RoleBase* f) { return FighterAccess::Vitals(*f); }
 inline auto& Speed(RoleBase* f) { return FighterAccess::Speed(*f); }
 inline auto& Motion(RoleBase* f) { return FighterAccess::Motion(*f); }
+inline auto& Rows(RoleBase* f) { return FighterAccess::Rows(*f); }
 inline auto& Growth(RoleBase* f) { return FighterAccess::Growth(*f); }
 inline const auto& Vitals(const RoleBase& f) { return FighterAccess::Vitals(f); }
 inline const auto& Speed(const RoleBase& f) { return FighterAccess::Speed(f); }

@@ -136,7 +136,7 @@ TEST_F(GrowthTest, TalentsComeFromOwnedItemsAndTheirStoredLevels) {
         ASSERT_TRUE(NetAccount::CurAccount().CurAccountData.UpdateAccountData(c.answer));
         RoleBase* p = Spawn(RoleKingType::Kalto, {0, 0, 0}, true);
         EXPECT_FLOAT_EQ(p->MRoleTalet(TalentType::HpMax_Add), c.hpTalent);
-        EXPECT_FLOAT_EQ(battle_test::Vitals(p).hpMax, p->mRoleConfig._Hp * (1 + c.hpTalent));
+        EXPECT_FLOAT_EQ(battle_test::Vitals(p).hpMax, p->MRoleConfig()._Hp * (1 + c.hpTalent));
         RoleBase* o = Spawn(RoleKingType::Kalto, {3, 0, 0}, false);
         EXPECT_TRUE(o->mRoleTalent.empty()) << "opponents have no talents";
     }
@@ -161,7 +161,7 @@ TEST_F(GrowthTest, EachUpgradeChangesItsStatistic) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stat);
         RoleBase* f = Spawn(RoleKingType::Kalto, {0, 0, 0}, true);
-        f->mRoleConfig._Hp = battle_test::Vitals(f).hpBase = battle_test::Vitals(f).hpMax = 1000;
+        battle_test::Rows(f).role._Hp = battle_test::Vitals(f).hpBase = battle_test::Vitals(f).hpMax = 1000;
         battle_test::Vitals(f).hp = 500;
         const float before = c.read(*f);
         f->AddNewRoguelike(c.type);

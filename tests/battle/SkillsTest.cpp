@@ -50,7 +50,7 @@ TEST_F(SkillsTest, SweepStrikesByConeEveryIntervalAndOncePerHitList) {
     rt::SceneObject key("blade");
     for (const Case& c : cases) {
         SweepProbe probe;
-        probe.InitRoleSkillBase(caster, caster->mSkillConfig_two);
+        probe.InitRoleSkillBase(caster, caster->MSkillConfig(1));
         probe.mSkill_radius = 4;
         probe.mSkill_Angle = c.angle;
         probe.mAtkRayNum = 0;
@@ -70,7 +70,7 @@ TEST_F(SkillsTest, SweepStrikesByConeEveryIntervalAndOncePerHitList) {
 
     // Every mAtkRayNum + 1 calls, the first call sweeping; each target once per list.
     SweepProbe probe;
-    probe.InitRoleSkillBase(caster, caster->mSkillConfig_two);
+    probe.InitRoleSkillBase(caster, caster->MSkillConfig(1));
     probe.mSkill_radius = 4;
     probe.mAtkRayNum = 3;
     probe.RegisterHitKey(&key);
@@ -97,7 +97,7 @@ TEST_F(SkillsTest, SweepStrikesByConeEveryIntervalAndOncePerHitList) {
 TEST_F(SkillsTest, DashThroughRuleByLandingArea) {
     RoleBase* kalto = Hero(RoleKingType::Kalto, {0, 0, 0});
     SweepProbe probe;
-    probe.InitRoleSkillBase(kalto, kalto->mSkillConfig_one);
+    probe.InitRoleSkillBase(kalto, kalto->MSkillConfig(0));
     const rt::LayerMask mask = MapManager::Mask({map()->RayLayer_wall_obstacle(), map()->RayLayer_wall_not()});
     // Road length: move speed × multiplier × time + time² × acceleration.
     kalto->MRoleMoveSpAdd(probe.mSkill_spAdd);
@@ -166,7 +166,7 @@ TEST_F(SkillsTest, ThrownEffectStrikesTheFirstFighterOnlyAndKnocksACrateWithoutS
     ASSERT_NE(fx, nullptr);
     fx->transform().setPosition({0, 1, 0.5f});
     auto* cs = RoleSkillFx::Attach<Kalto_skill_two_Fx>(*fx);
-    RoleSkillConfigData cfg = caster->mSkillConfig_two;
+    RoleSkillConfigData cfg = caster->MSkillConfig(1);
     cfg._ThrowSkill_spAdd = 10;
     cfg._ThrowSkill_time = 3;
     cs->SetSkillFx(caster, cfg, RoleSkillType::Kalto_skill_2, true);
@@ -186,7 +186,7 @@ TEST_F(SkillsTest, ThrownEffectStrikesTheFirstFighterOnlyAndKnocksACrateWithoutS
 TEST_F(SkillsTest, EffectsGoBackOnExpiryAndAtTheEndOfTheMatch) {
     RoleBase* caster = Hero(RoleKingType::Tevrin, {0, 0, 0});
     PoolManager* pool = PoolManager::Instance();
-    RoleSkillConfigData cfg = caster->mSkillConfig_one;
+    RoleSkillConfigData cfg = caster->MSkillConfig(0);
     cfg._ThrowSkill_time = 0.2f;
     cfg._ThrowSkill_spAdd = 5;
     cfg._ThrowSkill_spAddAcc_time = 0;
@@ -215,7 +215,7 @@ TEST_F(SkillsTest, AnEffectWithoutATriggerSphereSaysSoAndGoesBack) {
     rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Kalto_skill_behitFx", true);
     ASSERT_NE(fx, nullptr);
     auto* cs = RoleSkillFx::Attach<Kalto_skill_two_Fx>(*fx);
-    cs->SetSkillFx(caster, caster->mSkillConfig_two, RoleSkillType::Kalto_skill_2, true);
+    cs->SetSkillFx(caster, caster->MSkillConfig(1), RoleSkillType::Kalto_skill_2, true);
     EXPECT_FALSE(cs->MIsArmed());
     EXPECT_FALSE(fx->activeSelf());
     EXPECT_EQ(log.Count("技能特效没有触发球--》》》Kalto_skill_behitFx"), 1);
@@ -306,7 +306,7 @@ TEST_F(SkillsTest, KaltoSpinStrikesAFighterInReachOncePerTurnAndWrapsItsYaw) {
 TEST_F(SkillsTest, AMissingSkillRowLeavesThatSkillOutAndTheMatchGoesOn) {
     RoleBase* f = Hero(RoleKingType::Kalto, {0, 0, 0});
     rt::LogCapture log;
-    f->mSkillConfigFound[1] = false;
+    battle_test::Rows(f).skillFound[1] = false;
     f->mRoleSkill_two.reset();
     f->SetRoleSkill(RoleSkillType::Kalto_skill_2);
     EXPECT_EQ(f->MRoleSkill(1), nullptr);

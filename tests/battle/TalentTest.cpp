@@ -70,10 +70,10 @@ TEST_F(TalentTest, OwnedTalentsApplyTheirStoredLevelsCappedAtTheTop) {
         EXPECT_FLOAT_EQ(battle_test::Growth(f).talentAtkAdd, c.atk) << what;
         if (c.main) {
             // Talent attack is inside the skill's attack; health raises the maximum.
-            EXPECT_FLOAT_EQ(f->mSkillConfig_one._skill_atk,
-                            f->mRoleConfig._atk * (1 + c.atk) * f->mSkillConfig_one._damage)
+            EXPECT_FLOAT_EQ(f->MSkillConfig(0)._skill_atk,
+                            f->MRoleConfig()._atk * (1 + c.atk) * f->MSkillConfig(0)._damage)
                 << what;
-            EXPECT_FLOAT_EQ(battle_test::Vitals(f).hp, f->mRoleConfig._Hp * (1 + c.hp)) << what;
+            EXPECT_FLOAT_EQ(battle_test::Vitals(f).hp, f->MRoleConfig()._Hp * (1 + c.hp)) << what;
         }
         rt::Destroy(&f->object());
         Frames(1);

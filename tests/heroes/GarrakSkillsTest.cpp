@@ -109,11 +109,11 @@ TEST_F(GarrakTest, EverySkillStrikesADummyWithItsKindAndReactionAndLeavesNothing
 // Garrak's own marked frames set elements 1 and 2.
 TEST_F(GarrakTest, MarkedFramesSetTheClipSpeedElements) {
     RoleBase_Garrak* g = Garrak();
-    g->mSkillConfig_two._skill_atkAniSp[0] = 1.1f;
-    g->mSkillConfig_two._skill_atkAniSp[1] = 0.7f;
-    g->mSkillConfig_three._skill_atkAniSp[0] = 0.9f;
-    g->mSkillConfig_three._skill_atkAniSp[1] = 1.3f;
-    g->mSkillConfig_three._skill_atkAniSp[2] = 1.6f;
+    battle_test::Rows(g).skill[1]._skill_atkAniSp[0] = 1.1f;
+    battle_test::Rows(g).skill[1]._skill_atkAniSp[1] = 0.7f;
+    battle_test::Rows(g).skill[2]._skill_atkAniSp[0] = 0.9f;
+    battle_test::Rows(g).skill[2]._skill_atkAniSp[1] = 1.3f;
+    battle_test::Rows(g).skill[2]._skill_atkAniSp[2] = 1.6f;
     struct Step {
         const char* what;
         RoleStateType enter;  // idle: send `event` instead

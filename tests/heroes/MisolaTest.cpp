@@ -50,8 +50,8 @@ TEST_F(MisolaTest, MarkedFramesSetTheClipSpeedFromTheSkillsSpeeds) {
     RoleBase* m = Hero(RoleKingType::Misola, {0, 0, 0});
     // Distinct speeds per skill and element, so a swapped element or skill shows.
     const float speeds[3][3] = {{1.1f, 1.2f, 1.3f}, {2.1f, 2.2f, 2.3f}, {3.1f, 3.2f, 3.3f}};
-    RoleSkillConfigData* configs[3] = {&m->mSkillConfig_one, &m->mSkillConfig_two, &m->mSkillConfig_three};
-    for (int s = 0; s < 3; ++s) std::copy(speeds[s], speeds[s] + 3, configs[s]->_skill_atkAniSp);
+    RoleSkillConfigData* configs = battle_test::Rows(m).skill;
+    for (int s = 0; s < 3; ++s) std::copy(speeds[s], speeds[s] + 3, configs[s]._skill_atkAniSp);
     rt::Animator* ani = m->MCurAni();
     ASSERT_NE(ani, nullptr);
     struct Step {

@@ -254,9 +254,9 @@ TEST_F(OmbrelTest, MarkedFramesSetTheSkillsAnimationSpeeds) {
     for (float charge : {1.0f, 2.0f, 3.0f}) {
         RoleBase* hero = Ombrel();
         for (int i = 0; i < 3; ++i) {
-            hero->mSkillConfig_one._skill_atkAniSp[i] = one[i];
-            hero->mSkillConfig_two._skill_atkAniSp[i] = two[i];
-            hero->mSkillConfig_three._skill_atkAniSp[i] = three[i];
+            battle_test::Rows(hero).skill[0]._skill_atkAniSp[i] = one[i];
+            battle_test::Rows(hero).skill[1]._skill_atkAniSp[i] = two[i];
+            battle_test::Rows(hero).skill[2]._skill_atkAniSp[i] = three[i];
         }
         Release(hero, charge);
         for (int i = 0; i < 400 && hero->MRoleType() != RoleStateType::idle; ++i) {

@@ -47,7 +47,7 @@ void BM_SphereSweep10Fighters20Crates(benchmark::State& state) {
     b.Run(1);
     rt::Physics::SyncTransforms();
     SweepOnly sweep;
-    sweep.InitRoleSkillBase(caster, caster->mSkillConfig_one);
+    sweep.InitRoleSkillBase(caster, caster->MSkillConfig(0));
     sweep.mSkillType = RoleSkillType::Kalto_skill_2;
     sweep.mSkill_radius = 6;
     sweep.mAtkRayNum = 0;
@@ -81,7 +81,7 @@ void BM_EffectFlightStep(benchmark::State& state) {
     Battle b;
     EventManager::GameRun(GameStatType::RunGame);
     RoleBase* caster = b.Fighter(1, {0, 0, 0}, true);
-    RoleSkillConfigData cfg = caster->mSkillConfig_one;
+    RoleSkillConfigData cfg = caster->MSkillConfig(0);
     cfg._ThrowSkill_time = 1e9f;
     cfg._ThrowSkill_spAddAcc = 2;
     cfg._ThrowSkill_spAddAcc_time = 1e9f;

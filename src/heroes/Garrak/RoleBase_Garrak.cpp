@@ -81,7 +81,7 @@ void RoleBase_Garrak::Skill_two_StartEvent() {
 void RoleBase_Garrak::Skill_two_CenterEvent() {
     if (mRoleType != RoleStateType::atk_2) return;
     if (mRoleSkill_two) mRoleSkill_two->Skill_startIng();
-    SetAnimatorSpeed(mSkillConfig_two._skill_atkAniSp[1]);
+    SetAnimatorSpeed(MSkillConfig(1)._skill_atkAniSp[1]);
 }
 
 void RoleBase_Garrak::Skill_two_EndEvent() {
@@ -101,12 +101,12 @@ void RoleBase_Garrak::Skill_three_1_StartEvent() {
     if (MIsMainRole()) SoundManager::Instance()->SetSound(GarrakHero().sounds.skill3, 1.0f, false);
     Create_SkillThree_2_3();
     Remove_SkillThreeFx();
-    SetAnimatorSpeed(mSkillConfig_three._skill_atkAniSp[1]);
+    SetAnimatorSpeed(MSkillConfig(2)._skill_atkAniSp[1]);
 }
 
 void RoleBase_Garrak::Skill_three_FxEvent() {
     SetWeaponFxActive(true);
-    SetAnimatorSpeed(mSkillConfig_three._skill_atkAniSp[2]);
+    SetAnimatorSpeed(MSkillConfig(2)._skill_atkAniSp[2]);
     if (rt::SceneObject* glow = MGarrakWeaponFx()) {
         if (auto* ps = glow->GetComponent<rt::ParticleEmitter>()) ps->Play(true);
     }
@@ -191,7 +191,7 @@ void RoleBase_Garrak::Create_SkillThree_2_3() {
     if (mSkillThree_3) {
         mSkillThree_3->transform().setPosition(at);
         RoleSkillFx::Attach<Garrak_skill_three_Fx>(*mSkillThree_3)
-            ->SetSkillFx(this, mSkillConfig_three, RoleSkillType::Garrak_skill_3);
+            ->SetSkillFx(this, MSkillConfig(2), RoleSkillType::Garrak_skill_3);
     }
 }
 

@@ -50,7 +50,7 @@ void Misola_skill_three::Skill_startIng() {
     }
     mSkill_timer = 0;
     if (!role->MIsMainRole()) {
-        mAiConfig = &role->mAiConfig;
+        mAiConfig = &role->MAiConfig();
         mAiNormal_MoveTimer = rt::Rng().Range(mAiConfig->click_TimeMin, mAiConfig->click_TimeMax);
         mRoleIsMove = true;
         role->MAiDefendMoveDir(role->transform().forward());

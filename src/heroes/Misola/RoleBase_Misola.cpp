@@ -52,12 +52,12 @@ void RoleBase_Misola::Skill_one_StartEvent() {
     if (mRoleType != RoleStateType::atk_1) return;
     SetTurning(true);
     StartSkillForward(0);
-    SetAniSpeed(mSkillConfig_one, 0);
+    SetAniSpeed(MSkillConfig(0), 0);
 }
 
 void RoleBase_Misola::Skill_one_CenterEvent() {
     if (mRoleType != RoleStateType::atk_1) return;
-    SetAniSpeed(mSkillConfig_one, 1);
+    SetAniSpeed(MSkillConfig(0), 1);
     if (mRoleSkill_one) mRoleSkill_one->Skill_startIng();
 }
 
@@ -66,19 +66,19 @@ void RoleBase_Misola::Skill_one_CenterEvent() {
 void RoleBase_Misola::Skill_two_StartEvent() {
     if (mRoleType != RoleStateType::atk_2) return;
     if (mRoleSkill_two) mRoleSkill_two->Skill_start();
-    SetAniSpeed(mSkillConfig_two, 0);
+    SetAniSpeed(MSkillConfig(1), 0);
 }
 
 void RoleBase_Misola::Skill_two_CenterEvent() {
     if (mRoleType != RoleStateType::atk_2) return;
     if (mRoleSkill_two) mRoleSkill_two->Skill_startIng();
-    SetAniSpeed(mSkillConfig_two, 1);
+    SetAniSpeed(MSkillConfig(1), 1);
 }
 
 void RoleBase_Misola::Skill_two_EndEvent() {
     if (mRoleType != RoleStateType::atk_2) return;
     MRoleType(RoleStateType::atk_2_2);
-    SetAniSpeed(mSkillConfig_two, 1);
+    SetAniSpeed(MSkillConfig(1), 1);
 }
 
 void RoleBase_Misola::Skill_two_2_EndEvent() {
@@ -94,7 +94,7 @@ void RoleBase_Misola::Skill_three_StartEvent() {
     mRoleSkill_three->Skill_start();
     SetTurning(false);
     SetWalking(false);
-    SetAniSpeed(mSkillConfig_three, 0);
+    SetAniSpeed(MSkillConfig(2), 0);
     if (MIsMainRole() && mRoleSkill_three->MSkillIsStart()) {
         SoundManager::Instance()->SetSound(MisolaHero().sounds.skill3, 1.0f, false);
     }
@@ -105,6 +105,6 @@ void RoleBase_Misola::Skill_three_CenterEvent() {
     SetTurning(false);
     SetWalking(true);
     if (mRoleSkill_three) mRoleSkill_three->Skill_startIng();
-    SetAniSpeed(mSkillConfig_three, 1);
+    SetAniSpeed(MSkillConfig(2), 1);
     if (rt::Rigidbody* rig = MCurRig()) rig->setKinematic(false);
 }

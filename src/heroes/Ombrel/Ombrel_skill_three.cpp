@@ -31,7 +31,7 @@ void Ombrel_skill_three::Skill_start() {
     const rt::Transform* mark = role->MSkillThreePoint()->transform().Find("zero");
     MapManager::Instance()->CreatFx(mark->position(), "Ombrel_skill_threeFx_0", 0.5f);
     if (!role->MIsMainRole()) {
-        mAiConfig = role->mAiConfig;
+        mAiConfig = role->MAiConfig();
         float lo = mAiConfig.click_TimeMin, hi = mAiConfig.click_TimeMax;
         if (hi < lo) std::swap(lo, hi);
         mAiNormal_MoveTimer = rt::Rng().Range(lo, hi);

@@ -90,7 +90,7 @@ void RoleBase_Ombrel::Skill_one_EndEvent() {
     SetWalking(true);
 }
 
-void RoleBase_Ombrel::Skill_one_1_StartEvent() { SetAniSpeed(mSkillConfig_one._skill_atkAniSp[1]); }
+void RoleBase_Ombrel::Skill_one_1_StartEvent() { SetAniSpeed(MSkillConfig(0)._skill_atkAniSp[1]); }
 
 void RoleBase_Ombrel::Skill_one_1_EndEvent() { SkillAtkEndFun(); }
 
@@ -110,10 +110,10 @@ void RoleBase_Ombrel::Skill_two_1_StartEvent() {
     if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Ombrel_skill_twoFx_1", true)) {
         mSkillTwoFx = fx;
         SetSkillFxPoint(fx, MSkillTwoPoint(), "one", true);
-        RoleSkillFx::Attach<Ombrel_skill_two_Fx_2>(*fx)->SetSkillFx(this, mSkillConfig_two,
+        RoleSkillFx::Attach<Ombrel_skill_two_Fx_2>(*fx)->SetSkillFx(this, MSkillConfig(1),
                                                                    RoleSkillType::Ombrel_skill_2);
     }
-    SetAniSpeed(mSkillConfig_two._skill_atkAniSp[1]);
+    SetAniSpeed(MSkillConfig(1)._skill_atkAniSp[1]);
 }
 
 void RoleBase_Ombrel::Skill_two_1_EndEvent() {
@@ -140,7 +140,7 @@ void RoleBase_Ombrel::Skill_three_EndEvent() {
 
 void RoleBase_Ombrel::Skill_three_1_StartEvent() {
     if (mRoleType != RoleStateType::atk_3_1) return;
-    SetAniSpeed(mSkillConfig_three._skill_atkAniSp[1]);
+    SetAniSpeed(MSkillConfig(2)._skill_atkAniSp[1]);
     SetOmbrelMesh(false);
     CreateSkillThreeFx();
     SoundManager::Instance()->PlaySound(OmbrelHero().sounds.skill3, MIsMainRole());
@@ -148,12 +148,12 @@ void RoleBase_Ombrel::Skill_three_1_StartEvent() {
 
 void RoleBase_Ombrel::Skill_three_2_StartEvent() {
     if (mRoleType != RoleStateType::atk_3_2) return;
-    SetAniSpeed(mSkillConfig_three._skill_atkAniSp[2]);
+    SetAniSpeed(MSkillConfig(2)._skill_atkAniSp[2]);
     RemoveSkillThreeFx();
     if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Ombrel_skill_threeFx_3", true)) {
         mSkillThreeFx_3 = fx;
         SetSkillFxPoint(fx, MSkillThreePoint(), "three", true);
-        RoleSkillFx::Attach<Ombrel_skill_three_Fx>(*fx)->SetSkillFx(this, mSkillConfig_three,
+        RoleSkillFx::Attach<Ombrel_skill_three_Fx>(*fx)->SetSkillFx(this, MSkillConfig(2),
                                                                    RoleSkillType::Ombrel_skill_3);
         MapManager::Instance()->DelayDestroyObj(fx, 0.5f);
     }

@@ -2,6 +2,7 @@
 
 #include "battle/MapManager.h"
 #include "battle/RoleManager.h"
+#include "data/ConfigTexts.h"
 #include "battle/props/RolePropsFactory.h"
 #include "schema/ConfigFields.h"
 #include "frame/PoolManager.h"
@@ -44,7 +45,7 @@ void RoleBase::GetNewProp(PropsType _type) {
     mRoleProps->InitProp(this);
     PropEnter();
     if (_type == PropsType::None || !mId.isMain || !mRoleProps->AnnouncesGain()) return;
-    mDisplay.pickupHint.mPropsDesc = mRoleProps->MPropsConfig().desc;
+    mDisplay.pickupHint.mPropsDesc = config_text::Desc(mRoleProps->MPropsConfig());
     EventManager::Raise(mDisplay.pickupHint);
     if (SoundManager* s = SoundManager::Instance()) s->PlaySound("blood", true);
 }

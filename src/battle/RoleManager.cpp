@@ -1,6 +1,7 @@
 #include "battle/RoleManager.h"
 
 #include "battle/MapManager.h"
+#include "data/ConfigTexts.h"
 #include "data/DataManager.h"
 #include "data/Tool.h"
 #include "net/NetAccount.h"
@@ -43,6 +44,8 @@ void RoleManager::SetRoleData() {
     mRoleIdIndex = 0;
 
     mAiNameConfigList = Data()->GetAiNameConfigList(mMissionConfig.enemyNum);
+    // The opponents' names as the language shown writes them (overhead and in the roster).
+    for (AiNameConfig& entry : mAiNameConfigList) entry._name = config_text::Name(entry);
 
     mMissionConfig.mMainRoleSkinId = account.HasEquipThemeBySkinType(1);
     if (auto skin = Data()->GetSkinDataById(mMissionConfig.mMainRoleSkinId)) {

@@ -87,6 +87,13 @@ const std::string& TextManager::Kept(const std::string& key) const {
     return *missing;
 }
 
+std::string TextManager::TextOr(const std::string& key, const std::string& fallback) const {
+    auto it = table_.find(key);
+    if (it != table_.end()) return it->second;
+    if (missingLogged_.insert(key).second) rt::LogWarn(rt::Cat("texts: no \"", key, "\" in ", language_));
+    return fallback;
+}
+
 std::string TextManager::Format(const std::string& key, std::initializer_list<std::string> positional) const {
     std::map<std::string, std::string> named;
     int i = 0;

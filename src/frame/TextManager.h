@@ -40,6 +40,8 @@ public:
     const std::string& Kept(const std::string& key) const;
     // Whether the table has `key` (a lookup that has its own fallback).
     bool Has(const std::string& key) const { return table_.count(key) != 0; }
+    // The text of `key`, else `fallback` (the missing key logged once).
+    std::string TextOr(const std::string& key, const std::string& fallback) const;
     // The text with its placeholders filled: positional ({0}, {1}, ...) or named.
     std::string Format(const std::string& key, std::initializer_list<std::string> positional) const;
     std::string Format(const std::string& key, const std::map<std::string, std::string>& named) const;

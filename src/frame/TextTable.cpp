@@ -82,12 +82,22 @@ std::string Braced(const std::set<std::string>& names) {
 }
 }  // namespace
 
-std::vector<std::string> CheckTables(const std::map<std::string, Table>& tables, const std::set<std::string>& usedKeys) {
+std::vector<std::string> CheckTables(const std::map<std::string, Table>& tables, const std::set<std::string>& usedKeys,
+                                     const std::set<std::string>& documentKeys) {
     std::vector<std::string> issues;
     std::set<std::string> all;
     for (const auto& [lang, table] : tables)
         for (const auto& [key, value] : table) all.insert(key);
+    for (const std::string& key : documentKeys) {
+        for (const auto& [lang, table] : tables) {
+            const bool has = table.count(key) != 0;
+            if (lang == kDefaultLanguage && has)
+                issues.push_back(lang + ": \"" + key + "\" is the configuration document's own text");
+            if (lang != kDefaultLanguage && !has) issues.push_back(lang + ": lacks \"" + key + "\"");
+        }
+    }
     for (const std::string& key : all) {
+        if (documentKeys.count(key)) continue;
         const std::string* firstLang = nullptr;
         std::set<std::string> firstNames;
         for (const auto& [lang, table] : tables) {

@@ -34,7 +34,10 @@ std::string Fill(std::string_view text, const std::map<std::string, std::string>
 // What is wrong with a set of tables (language -> table) against the keys the
 // game uses: a key one table has and another lacks, a key nothing uses, a
 // key used that no table has, placeholders that differ between languages.
+// `documentKeys` are texts the configuration document writes in the default
+// language: every other table must have each, the default's must not.
 // One line per fault, in a stable order; empty when the tables agree.
-std::vector<std::string> CheckTables(const std::map<std::string, Table>& tables, const std::set<std::string>& usedKeys);
+std::vector<std::string> CheckTables(const std::map<std::string, Table>& tables, const std::set<std::string>& usedKeys,
+                                     const std::set<std::string>& documentKeys = {});
 
 }  // namespace text

@@ -1,5 +1,6 @@
 #include "store/UIBoxGetView.h"
 
+#include "data/ConfigTexts.h"
 #include "data/DataManager.h"
 #include "net/NetAccount.h"
 #include "ui/UIBoxSlot.h"
@@ -18,8 +19,8 @@ void UIBoxGetView::InitViewFun(const std::string& entry) {
     if (rt::ui::Widget* icon = GetGcomp(center, "icon")) {
         if (box) icon->setIcon(GetItemURL(box->icon));
     }
-    if (rt::ui::Widget* t = center ? center->GetChild("nameText") : nullptr) t->setText(box ? box->name : "");
-    if (rt::ui::Widget* t = center ? center->GetChild("descText") : nullptr) t->setText(box ? box->desc : "");
+    if (rt::ui::Widget* t = center ? center->GetChild("nameText") : nullptr) t->setText(box ? config_text::Name(*box) : "");
+    if (rt::ui::Widget* t = center ? center->GetChild("descText") : nullptr) t->setText(box ? config_text::Desc(*box) : "");
     if (rt::ui::Widget* b = mAdBtn.Get()) {
         b->data = entry;
         b->onClick.Set([this] { AdBtnFun(); });

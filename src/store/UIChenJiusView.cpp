@@ -1,5 +1,6 @@
 #include "store/UIChenJiusView.h"
 
+#include "data/ConfigTexts.h"
 #include "data/DataManager.h"
 #include "frame/TextManager.h"
 #include "net/NetAccount.h"
@@ -91,13 +92,14 @@ void UIChenJiusView::SetGcomp_CJCenter() {
         row.item = "kind_" + std::to_string(kind);
         row.state = s.state;
         row.bar = s.bar;
-        row.name = r.name;
+        row.name = config_text::Name(r);
         row.icon = r.icon.empty() ? std::string() : GetItemURL(r.icon);
         // The reward's own icon by its entity code (coins, diamonds, ...).
         std::string res = EntityIconResource(r.rewards);
         row.rewardIcon = res.empty() ? std::string() : GetItemURL(res);
         row.iconText = "x" + std::to_string(r.amount);
-        row.barText = r.desc + "(" + std::to_string(progress) + "/" + std::to_string(r.require_num) + ")";
+        row.barText = Tr("achievements.progress",
+                         {config_text::Desc(r), std::to_string(progress), std::to_string(r.require_num)});
         mRows.push_back(std::move(row));
     }
     if (rt::ui::List* list = mList.Get()) {

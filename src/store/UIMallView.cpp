@@ -1,5 +1,6 @@
 #include "store/UIMallView.h"
 
+#include "data/ConfigTexts.h"
 #include "data/DataManager.h"
 #include "frame/TextManager.h"
 #include "data/Tool.h"
@@ -177,7 +178,7 @@ void UIMallView::DrawVideoProduct(const char* place, int id) {
     if (rt::ui::Widget* t = GetGcomp(p, "iconText"))
         t->setText(Tr("mall.left_today", {std::to_string(MallRemaining(*product, Mall_buyedDic))}));
     if (rt::ui::Widget* n = p->GetChild("iconNum")) n->setVisible(false);
-    if (rt::ui::Widget* t = p->GetChild("nameText")) t->setText(product->name);
+    if (rt::ui::Widget* t = p->GetChild("nameText")) t->setText(config_text::Name(*product));
     SetConsume_entiies(product->reward_entities, p->GetChild("icon"), p->GetChild("rewardText"), "x");
     BindBuy(GetGcomp(p, "btn"), *product, true);
 }
@@ -188,7 +189,7 @@ void UIMallView::DrawPricedProduct(const char* place, int id) {
     if (!p || !product) return;
     auto* btn = GetGcomp<rt::ui::Panel>(p, "btn");
     if (btn) SetConsume_entiies(product->consume_entiies, GetGcomp(btn, "icon"), GetGcomp(btn, "text"), "");
-    if (rt::ui::Widget* t = p->GetChild("nameText")) t->setText(product->name);
+    if (rt::ui::Widget* t = p->GetChild("nameText")) t->setText(config_text::Name(*product));
     if (rt::ui::Widget* t = p->GetChild("iconText"))
         t->setText(Tr("mall.left_today", {std::to_string(MallRemaining(*product, Mall_buyedDic))}));
     SetConsume_entiies(product->reward_entities, p->GetChild("icon"), nullptr, "");
@@ -205,7 +206,7 @@ void UIMallView::DrawOffer(int index, rt::ui::Widget* w) {
     }
     item->setVisible(true);
     SetConsume_entiies(product->reward_entities, GetGcomp(item, "icon"), GetGcomp(item, "iconText"), "x");
-    if (rt::ui::Widget* t = item->GetChild("nameText")) t->setText(product->name);
+    if (rt::ui::Widget* t = item->GetChild("nameText")) t->setText(config_text::Name(*product));
     BindBuy(GetGcomp(item, "btn"), *product, true);
     // A product bought up shows as sold out (the package's "soldOut" mark).
     if (rt::ui::Widget* s = item->GetChild("soldOut")) s->setVisible(MallRemaining(*product, Mall_buyedDic) == 0);

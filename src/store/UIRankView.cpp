@@ -1,5 +1,6 @@
 #include "store/UIRankView.h"
 
+#include "data/ConfigTexts.h"
 #include "data/DataManager.h"
 #include "frame/TextManager.h"
 #include "net/NetAccount.h"
@@ -139,7 +140,7 @@ UIRankView::Row UIRankView::MakeRow(const RankClass& e, int index) {
     if (DataManager* dm = DataManager::Instance()) {
         if (auto lv = dm->GetPlayerLevelConfigLastByExp(e.score)) {
             r.rankIcon = GetItemURL(lv->rank);
-            r.rankName = lv->rank_name;
+            r.rankName = config_text::RankName(*lv);
         }
     }
     return r;

@@ -1,5 +1,6 @@
 #include "store/UIUserDuanWeiView.h"
 
+#include "data/ConfigTexts.h"
 #include "net/NetAccount.h"
 #include "net/NetManager.h"
 #include "platform/core/Json.h"
@@ -48,7 +49,7 @@ void UIUserDuanWeiView::InitViewFun() {
         mLevel = record->id;
         if (rt::ui::Controller* c = GetController(center, "c_state")) c->setSelectedIndex(DuanWeiPage(record->id));
         if (rt::ui::Widget* w = GetGcomp(center, "icon")) w->setIcon(GetItemURL(record->rank));
-        if (rt::ui::Widget* w = GetGcomp(center, "iconText")) w->setText(record->rank_name);
+        if (rt::ui::Widget* w = GetGcomp(center, "iconText")) w->setText(config_text::RankName(*record));
         reward_entities = record->reward_entities;
         SetConsume_entiies(reward_entities, GetGcomp(center, "rewardIcon"), GetGcomp(center, "rewardText"), "x");
     }

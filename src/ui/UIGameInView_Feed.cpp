@@ -5,6 +5,7 @@
 #include "battle/MapManager.h"
 #include "battle/RoleBase.h"
 #include "battle/RoleManager.h"
+#include "data/ConfigTexts.h"
 #include "data/DataManager.h"
 #include "frame/SoundManager.h"
 #include "frame/SoundType.h"
@@ -46,7 +47,7 @@ void UIGameInView::ShowRoguelike() {
                 if (rec._type > 0 && rec._type < static_cast<int>(std::size(mRoguelikeIconURL)))
                     icon->setIcon(mRoguelikeIconURL[rec._type]);
             }
-            if (rt::ui::Widget* text = p->GetChild("text")) text->setText(rec._name);
+            if (rt::ui::Widget* text = p->GetChild("text")) text->setText(config_text::Name(rec));
         }
         if (btn->onClick.empty()) btn->onClick.Set([this, btn] { RoguelikeBtnFun(btn); });
         // The offered type; the tap looks its record up.

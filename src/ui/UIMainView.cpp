@@ -3,6 +3,7 @@
 #include "data/DataManager.h"
 #include "data/Tool.h"
 #include "frame/SoundManager.h"
+#include "data/ConfigTexts.h"
 #include "frame/TextManager.h"
 #include "net/KeptCalls.h"
 #include "net/NetAccount.h"
@@ -145,7 +146,7 @@ void UIMainView::SetGcomp_MainRight() {
     if (!row) return;
     if (rt::ui::Controller* c = GetController(right, "c_state_level")) c->setSelectedIndex(RankPage(row->id));
     if (rt::ui::Widget* w = GetGcomp(right, "Icon")) w->setIcon(GetItemURL(row->rank));
-    if (rt::ui::Widget* w = GetGcomp(right, "IconName")) w->setText(row->rank_name);
+    if (rt::ui::Widget* w = GetGcomp(right, "IconName")) w->setText(config_text::RankName(*row));
 }
 
 void UIMainView::SetGcomp_MainLeft() {
@@ -188,8 +189,19 @@ void UIMainView::SetGcomp_MainCenter() {
     SkinDataPtr skin = EquippedSkinOf(*hero);
     auto* graph = GetGcomp<rt::ui::Graph>(center, "CameraIcon");
     mHeroModel.Show(*this, graph, skin ? skin->prefab : hero->prefab, LobbyFraming(graph));
-    if (rt::ui::Widget* name = center->GetChild("RoleSkinName"))
-        name->setText(skin ? hero->skinname + " · " + skin->skinname : hero->skinname);
+    ShowHeroName(*hero, skin.get());
+}
+
+void UIMainView::ShowHeroName(const SkinData& hero, const SkinData* skin) {
+    rt::ui::Panel* center = mMainCenter.Get();
+    if (rt::ui::Widget* name = center ? center->GetChild("RoleSkinName") : nullptr)
+        name->setText(skin ? config_text::Name(hero) + " · " + config_text::Name(*skin) : config_text::Name(hero));
+}
+
+void UIMainView::ShowTexts() {
+    SetGcomp_MainTopBox();
+    SetGcomp_MainRight();
+    if (SkinDataPtr hero = EquippedHero()) ShowHeroName(*hero, EquippedSkinOf(*hero).get());
 }
 
 void UIMainView::SetGcomp_MainCenter_1() {

@@ -35,6 +35,10 @@ public:
     void SetGcomp_MainBottom_1();
     void SetGcomp_MainBottom_2();
     void SetGcomp_MainBg();
+    // The equipped hero's and skin's names under the model.
+    void ShowHeroName(const SkinData& hero, const SkinData* skin);
+    // The names and the nickname again in the language now shown.
+    void ShowTexts() override;
     // Renders slot `index` of mBoxSlotEntries into its list item.
     void RenderBoxSlot(int index, rt::ui::Widget* item);
 

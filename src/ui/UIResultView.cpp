@@ -6,6 +6,7 @@
 #include "data/Tool.h"
 #include "frame/SoundManager.h"
 #include "frame/SoundType.h"
+#include "data/ConfigTexts.h"
 #include "frame/TextManager.h"
 #include "net/KeptCalls.h"
 #include "net/NetAccount.h"
@@ -139,7 +140,7 @@ void UIResultView::SetView() {
     if (rank) {
         if (mC_state) mC_state->setSelectedIndex(Tool::getIdIndex(rank->id, 5));
         if (rt::ui::Widget* icon = mIcon.Get()) icon->setIcon(GetItemURL(rank->rank));
-        if (rt::ui::Widget* t = mIconText.Get()) t->setText(rank->rank_name);
+        if (rt::ui::Widget* t = mIconText.Get()) t->setText(config_text::RankName(*rank));
     }
     if (rt::ui::Widget* b = mNormalBtn.Get()) b->onClick.Set([this] { NormalBtnFun(); });
     if (rt::ui::Widget* b = mAdBtn.Get()) b->onClick.Set([this] { AdBtnFun(); });

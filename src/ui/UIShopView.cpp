@@ -1,5 +1,6 @@
 #include "ui/UIShopView.h"
 
+#include "data/ConfigTexts.h"
 #include "net/NetAccount.h"
 #include "net/NetManager.h"
 #include "platform/core/Log.h"
@@ -74,7 +75,7 @@ std::string UIShopView::BuyShortage(const SkinData& r) {
     switch (r.require_type) {
         case 11: {
             int have = Account().GetUser_itemsById(ParseCode(r.items) % 11000);
-            return static_cast<float>(have) < r.require_num ? Tr("toast.not_enough_shards", {r.skinname}) : std::string();
+            return static_cast<float>(have) < r.require_num ? Tr("toast.not_enough_shards", {config_text::Name(r)}) : std::string();
         }
         case 3: return AccountNumber(Account_UserType::diamond) < r.require_num ? Tr("toast.not_enough_diamonds") : "";
         case 2: return AccountNumber(Account_UserType::money) < r.require_num ? Tr("toast.not_enough_coins") : "";
@@ -237,7 +238,7 @@ void UIShopView::RenderItem(const SkinData& rec, rt::ui::Widget* widget, bool he
         }
     }
     if (heroItem) {
-        if (rt::ui::Widget* t = item->GetChild("iconText")) t->setText(rec.skinname);
+        if (rt::ui::Widget* t = item->GetChild("iconText")) t->setText(config_text::Name(rec));
         // Named after the hero, so scripts and tests can tap "roleList/hero_<id>/btn".
         item->setName("hero_" + std::to_string(rec.skinid));
     }
@@ -287,9 +288,9 @@ void UIShopView::ShowStats(int skinId) {
     SkinDataPtr rec = dm ? dm->GetSkinDataById(skinId) : nullptr;
     if (!rec) return;
     rt::ui::Panel* right = mShopRight.Get();
-    if (rt::ui::Widget* w = GetGcomp(right, "roleName")) w->setText(rec->skinname);
+    if (rt::ui::Widget* w = GetGcomp(right, "roleName")) w->setText(config_text::Name(*rec));
     if (auto role = dm->GetRoleConfigData(rec->role_type)) {
-        if (rt::ui::Widget* w = GetGcomp(right, "ZhiYeText")) w->setText(role->_profession);
+        if (rt::ui::Widget* w = GetGcomp(right, "ZhiYeText")) w->setText(config_text::Profession(*role));
         if (rt::ui::Widget* w = GetGcomp(right, "LiftText")) w->setText(NetManager::FloatText(role->_Hp));
         if (rt::ui::Widget* w = GetGcomp(right, "AtkText")) w->setText(NetManager::FloatText(role->_atk));
         if (rt::ui::Widget* w = GetGcomp(right, "DefendText")) w->setText(NetManager::FloatText(role->_defense));
@@ -467,7 +468,8 @@ void UIShopView::SkillBtnFun(int n) {
     pop->setXY(icon->x(), icon->y() - (pop->height() - icon->height()) * 0.5f);
     if (auto* p = dynamic_cast<rt::ui::Panel*>(pop)) {
         if (rt::ui::Widget* t = p->GetChild("text"))
-            t->setText(skill ? Tr("shop.skill_line", {skill->_skillName, skill->_skillExplain}) : std::string());
+            t->setText(skill ? Tr("shop.skill_line", {config_text::SkillName(*skill), config_text::SkillExplain(*skill)})
+                             : std::string());
     }
     pop->setVisible(true);
     pop->setAlpha(1.0f);

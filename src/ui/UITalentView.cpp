@@ -1,5 +1,6 @@
 #include "ui/UITalentView.h"
 
+#include "data/ConfigTexts.h"
 #include "net/NetAccount.h"
 #include "net/NetManager.h"
 #include "platform/core/Log.h"
@@ -154,7 +155,7 @@ void UITalentView::TalentList_Render(int index, rt::ui::Widget* widget) {
     if (rt::ui::Widget* w = GetGcomp(item, "icon")) w->setIcon(GetItemURL(t.prefab));
     DataManager* dm = DataManager::Instance();
     auto cfg = dm ? dm->GetTalentConfig(static_cast<TalentType>(type)) : std::nullopt;
-    if (rt::ui::Widget* w = GetGcomp(item, "iconText")) w->setText(cfg ? cfg->_name : std::string());
+    if (rt::ui::Widget* w = GetGcomp(item, "iconText")) w->setText(cfg ? config_text::Name(*cfg) : std::string());
     if (t.require_type == 1) {
         if (cur) {
             cur->setVisible(true);

@@ -3,6 +3,7 @@
 #include "frame/SoundManager.h"
 #include "frame/TextManager.h"
 #include "battle/CameraManager.h"
+#include "data/ConfigTexts.h"
 #include "net/NetAccount.h"
 #include "net/NetManager.h"
 #include "platform/ui/Controller.h"
@@ -65,7 +66,7 @@ void UIUserDataView::SetGcomp_Center(EventArg) {
     if (rt::ui::Widget* w = GetGcomp(c, "icon")) w->setIcon(GetItemURL(Account().GetUser_Base_Avatar()));
     if (rt::ui::Widget* w = GetGcomp(c, "iconName")) w->setText(Account().GetUser_Base_NickName());
     auto row = lobby::LevelRecordOrLast(lobby::AccountLevel());
-    if (rt::ui::Widget* w = GetGcomp(c, "levelText")) w->setText(row ? row->rank_name : std::string());
+    if (rt::ui::Widget* w = GetGcomp(c, "levelText")) w->setText(row ? config_text::RankName(*row) : std::string());
 }
 
 void UIUserDataView::ShowSwitch(const char* button, int on) {

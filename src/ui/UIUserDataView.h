@@ -17,6 +17,7 @@ public:
     void AddEvent();
     void RemoveEvent();
     void SetGcomp_Center(EventArg arg = {});
+    void ShowTexts() override { SetGcomp_Center(); }
 
     void iconBtnFun();
     void iconNameBtnFun();

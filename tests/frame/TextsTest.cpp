@@ -1,6 +1,7 @@
 // The text tables: the check the shipped tables pass, placeholders, and the
 // running game's texts (missing keys, a broken table, the start-up choice).
 
+#include "data/ConfigTexts.h"
 #include "frame/EventManager.h"
 #include "frame/TextManager.h"
 #include "frame/TextTable.h"
@@ -51,6 +52,38 @@ TEST(TextTableCheck, RefusesTablesThatDisagree) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(text::CheckTables({{"zh", zh}, {"en", c.en}}, c.used), c.issues) << c.what;
+}
+
+TEST(TextTableCheck, ConfigurationTextsComeFromTheDocumentInChineseAndFromEveryOtherTable) {
+    const std::set<std::string> document = {"cfg.theme.1.name"};
+    struct Case {
+        const char* what;
+        text::Table zh, en;
+        std::vector<std::string> issues;
+    } cases[] = {
+        {"agree", {{"a", "开始"}}, {{"a", "Start"}, {"cfg.theme.1.name", "Kalto"}}, {}},
+        {"English lacks a row's name", {{"a", "开始"}}, {{"a", "Start"}}, {"en: lacks \"cfg.theme.1.name\""}},
+        {"Chinese repeats the document",
+         {{"a", "开始"}, {"cfg.theme.1.name", "卡尔托"}},
+         {{"a", "Start"}, {"cfg.theme.1.name", "Kalto"}},
+         {"zh: \"cfg.theme.1.name\" is the configuration document's own text"}},
+        {"a name for a row the document lacks",
+         {{"a", "开始"}},
+         {{"a", "Start"}, {"cfg.theme.1.name", "Kalto"}, {"cfg.theme.9.name", "Nobody"}},
+         {"zh: lacks \"cfg.theme.9.name\"", "\"cfg.theme.9.name\" is used nowhere"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(text::CheckTables({{"zh", c.zh}, {"en", c.en}}, {"a"}, document), c.issues) << c.what;
+}
+
+TEST(ConfigTexts, TheDocumentNeedsAKeyPerRowAndTranslatedMemberWithAText) {
+    auto doc = rt::ParseJsonObject(R"({
+        "theme": [{"id": 1, "name": "卡尔托", "prefab": "Kalto_skin01"}, {"id": 2, "name": ""}],
+        "playerlevel": [{"id": 3, "rank_name": "青铜三", "rank": "DuanWei_1"}],
+        "useHead": [{"id": 1, "name": "headIcon_0"}]})");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(config_text::KeysOf(*doc), (std::set<std::string>{"cfg.theme.1.name", "cfg.playerlevel.3.rank_name"}))
+        << "an empty text needs none; icon and template names are no texts";
 }
 
 TEST(TextTableCheck, ParsesOnlyFlatObjectsOfStrings) {
@@ -137,6 +170,23 @@ TEST_F(TextManagerTest, ABrokenTableFallsBackToChineseWithOneLine) {
     EXPECT_EQ(t->Language(), "zh");
     EXPECT_EQ(t->Text("hello"), "你好");
     EXPECT_EQ(log.Count("en.json"), 1);
+}
+
+TEST_F(TextManagerTest, AConfigurationNameIsTheDocumentsInChineseAndTheTablesElseTheDocumentsLoggedOnce) {
+    Write("en", R"({"hello": "Hello", "cfg.theme.1.name": "Kalto"})");
+    TextManager* t = Make();
+    SkinData kalto, tevrin;
+    kalto.skinid = 1;
+    kalto.skinname = "卡尔托";
+    tevrin.skinid = 2;
+    tevrin.skinname = "泰文";
+    EXPECT_EQ(config_text::Name(kalto), "卡尔托");
+    t->Load("en");
+    rt::LogCapture log;
+    EXPECT_EQ(config_text::Name(kalto), "Kalto");
+    EXPECT_EQ(config_text::Name(tevrin), "泰文") << "a row newer than the table reads as the document has it";
+    EXPECT_EQ(config_text::Name(tevrin), "泰文");
+    EXPECT_EQ(log.Count("cfg.theme.2.name"), 1);
 }
 
 TEST_F(TextManagerTest, ASwitchIsRememberedAndAnnounced) {

@@ -32,11 +32,14 @@ TEST_F(LobbyTest, TheLanguageButtonChangesOpenViewsAtOnceAndIsRemembered) {
     rt::ui::Widget* center = profile->mCenter.Get();
     struct Seen {
         std::string play, wheel, title, music, switchState, button;
+        std::string hero, tier, profileTier, nickname;  // set in code: configuration names, the account's own
     };
     auto seen = [&] {
         return Seen{TextAt(start, {"GameStartBtn", "title"}), TextAt(lobby->mMainLeft.Get(), {"ChouJiangBtn", "caption"}),
                     TextAt(center, {"title"}),       TextAt(center, {"musicBtn_cap"}),
-                    TextAt(center, {"musicBtn", "state"}), TextAt(center, {"languageBtn", "state"})};
+                    TextAt(center, {"musicBtn", "state"}), TextAt(center, {"languageBtn", "state"}),
+                    TextAt(lobby->mMainCenter.Get(), {"RoleSkinName"}), TextAt(lobby->mMainRight.Get(), {"IconName"}),
+                    TextAt(center, {"levelText"}), TextAt(lobby->mMainTopBox.Get(), {"RoleName"})};
     };
     Seen zh = seen();
     EXPECT_EQ(zh.play, "开始游戏");
@@ -44,6 +47,9 @@ TEST_F(LobbyTest, TheLanguageButtonChangesOpenViewsAtOnceAndIsRemembered) {
     EXPECT_EQ(zh.title, "个人信息");
     EXPECT_EQ(zh.switchState, "开");
     EXPECT_EQ(zh.button, "中文");
+    EXPECT_EQ(zh.hero, "卡尔托 · 烈风战士");
+    EXPECT_EQ(zh.tier, "青铜一");
+    EXPECT_EQ(zh.profileTier, "青铜一");
 
     TapWidget(dynamic_cast<rt::ui::Panel*>(center)->GetChild("languageBtn"));
     Frames(1);
@@ -56,6 +62,10 @@ TEST_F(LobbyTest, TheLanguageButtonChangesOpenViewsAtOnceAndIsRemembered) {
     EXPECT_EQ(en.music, "Music");
     EXPECT_EQ(en.switchState, "ON") << "a switch's page text follows the language";
     EXPECT_EQ(en.button, "English");
+    EXPECT_EQ(en.hero, "Kalto · Gale Warrior") << "names from the configuration tables";
+    EXPECT_EQ(en.tier, "Bronze I");
+    EXPECT_EQ(en.profileTier, "Bronze I") << "the dialog's own code-set text";
+    EXPECT_EQ(en.nickname, zh.nickname) << "the player's name is kept, not the table's placeholder";
 
     TapWidget(dynamic_cast<rt::ui::Panel*>(center)->GetChild("languageBtn"));
     Frames(1);
@@ -64,6 +74,8 @@ TEST_F(LobbyTest, TheLanguageButtonChangesOpenViewsAtOnceAndIsRemembered) {
     EXPECT_EQ(back.title, zh.title);
     EXPECT_EQ(back.switchState, zh.switchState);
     EXPECT_EQ(back.button, zh.button);
+    EXPECT_EQ(back.hero, zh.hero);
+    EXPECT_EQ(back.tier, zh.tier);
 }
 
 }  // namespace

@@ -4,9 +4,14 @@
 // UI packages give ("textKey": "k", and the values of "textKey" gears) and
 // those the code looks up with Tr("k") or TrKept("k"); a "refusal.<code>" key is used by the
 // failure toast, which looks a backend refusal up by its code (ui/LobbyPieces.h).
+// The configuration tables' names and descriptions (data/ConfigTexts.h) are
+// the document's own in the default language; every other language must
+// have a "cfg.<table>.<id>.<member>" key for each one the shipped document
+// (content/config/config.json) has, and no key for a row it lacks.
 //
 //   text-check [SOURCE_TREE]     exit 0 = the tables agree, 1 = problems (one line each)
 
+#include "data/ConfigTexts.h"
 #include "frame/TextTable.h"
 #include "platform/core/Json.h"
 #include "platform/core/Paths.h"
@@ -83,9 +88,23 @@ int main(int argc, char** argv) {
     for (const auto& [lang, table] : tables)
         for (const auto& [key, value] : table)
             if (std::regex_match(key, refusal)) used.insert(key);
-    for (const std::string& line : text::CheckTables(tables, used)) problems.push_back(line);
+    std::set<std::string> documentKeys;
+    {
+        const fs::path p = tree / "content" / "config" / "config.json";
+        std::string body, error;
+        if (!rt::ReadTextFile(p.string(), body)) {
+            problems.push_back(p.string() + ": cannot be read");
+        } else if (auto doc = rt::ParseJsonObject(body, &error)) {
+            documentKeys = config_text::KeysOf(*doc);
+        } else {
+            problems.push_back(p.string() + ": " + error);
+        }
+    }
+    for (const std::string& line : text::CheckTables(tables, used, documentKeys)) problems.push_back(line);
 
     for (const std::string& line : problems) std::printf("%s\n", line.c_str());
-    if (problems.empty()) std::printf("text tables agree: %zu keys in %zu languages\n", used.size(), tables.size());
+    if (problems.empty())
+        std::printf("text tables agree: %zu keys and %zu configuration texts in %zu languages\n", used.size(),
+                    documentKeys.size(), tables.size());
     return problems.empty() ? 0 : 1;
 }

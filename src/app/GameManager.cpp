@@ -12,6 +12,7 @@
 #include "net/NetManager.h"
 #include "net/TesselSDK.h"
 #include "platform/core/Log.h"
+#include "ui/Portraits.h"
 #include "ui/UIManager.h"
 
 void GameManager::OnCreate() {
@@ -112,5 +113,7 @@ void GameManager::AllOkFun() {
     if (mAsyncOp) mAsyncOp->allowSceneActivation = true;
     SoundManager::Instance()->SetSound(
         [](const std::string& key) { return NetAccount::CurAccount().CurAccountData.GetUser_Client(key); });
+    // Before any page asks for a hero's or skin's icon.
+    if (rt::Engine* engine = rt::Engine::Current()) portraits::PrepareAll(*engine);
     UIManager::Instance()->ShowViewUI(UIViewType::UIMainView, nullptr);
 }

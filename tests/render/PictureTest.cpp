@@ -6,6 +6,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Render.h"
 #include "support/TestEngine.h"
+#include "ui/Portraits.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -228,6 +230,53 @@ void Picture3D::CheckTestScene(const Picture& pic) {
     EXPECT_GT(magenta, 300);
     const glm::vec3 sky = pic.Around({270, 200}, 4);
     EXPECT_GT(sky.z, sky.x);
+}
+
+// Hero and skin portraits: drawn from the models by the game's renderer on
+// the first start, each showing a lit figure, the skins of one hero plainly
+// apart; the next start draws none of them again.
+TEST_F(Picture3D, PortraitsAreDrawnFromTheModelsOnceAndReusedAfter) {
+    TempDir data;
+    const std::string script = data.path() + "/lobby.txt";
+    std::ofstream(script) << "frame-time 0.0166666667\n1 wait UIMainView 60\n+2 quit\n";
+    const std::string args = "--log-level info --window 540x960 --frames 3000 --input " + script;
+    RunResult first = RunWindowed("", data, args);
+    ASSERT_EQ(first.code, 0) << first.output;
+    EXPECT_NE(first.output.find("头像-->>>缓存 0, 新绘制 20, 未能绘制 0"), std::string::npos) << first.output;
+
+    const std::string folder = data.path() + "/portraits/";
+    auto modified = [&](const std::string& icon) {
+        struct stat st {};
+        return stat((folder + icon + ".png").c_str(), &st) == 0 ? st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec : -1LL;
+    };
+    std::vector<std::pair<std::string, long long>> stamps;
+    for (const char* hero : {"Kalto", "Tevrin", "Misola", "Garrak", "Ombrel"}) {
+        SCOPED_TRACE(hero);
+        Picture skins[3];
+        for (int i = 0; i < 3; ++i) {
+            const std::string icon = std::string("SkinIcon_") + hero + "_skin0" + std::to_string(i + 1);
+            ASSERT_TRUE(LoadPng(folder + icon + ".png", skins[i])) << icon;
+            ASSERT_EQ(skins[i].w, portraits::kSide);
+            EXPECT_TRUE(portraits::ShowsSomething(skins[i].px, skins[i].w, skins[i].h)) << icon;
+            stamps.emplace_back(icon, modified(icon));
+        }
+        // Every pair of skins: at least 8 % of the portrait changes by more than 40 of 255.
+        for (auto [a, b] : {std::pair{0, 1}, std::pair{0, 2}, std::pair{1, 2}}) {
+            int apart = 0;
+            for (std::size_t p = 0; p < skins[a].px.size(); p += 4) {
+                int d = 0;
+                for (int k = 0; k < 3; ++k)
+                    d += std::abs(skins[a].px[p + k] * skins[a].px[p + 3] - skins[b].px[p + k] * skins[b].px[p + 3]) / 255;
+                if (d > 120) ++apart;
+            }
+            EXPECT_GT(apart, portraits::kSide * portraits::kSide * 8 / 100) << "skins " << a + 1 << " and " << b + 1;
+        }
+    }
+
+    RunResult second = RunWindowed("", data, args);
+    ASSERT_EQ(second.code, 0) << second.output;
+    EXPECT_NE(second.output.find("头像-->>>缓存 20, 新绘制 0, 未能绘制 0"), std::string::npos) << second.output;
+    for (const auto& [icon, stamp] : stamps) EXPECT_EQ(modified(icon), stamp) << icon;
 }
 
 TEST(ArenaWindow, WithoutADisplayItSaysWhatToDoAndExitsOne) {

@@ -7,6 +7,7 @@
 #include "platform/render/Canvas.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/GLRenderer.h"
+#include "platform/render/RendererPictures.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -111,10 +112,11 @@ private:
 
 class WindowDisplay final : public Display {
 public:
-    WindowDisplay() : canvas_(true) {}
+    WindowDisplay() : canvas_(true), pictures_([this] { return renderer_.get(); }) {}
     ~WindowDisplay() override {
         budget_.Log();
         if (GetCanvas() == &canvas_) SetCanvas(nullptr);
+        if (GetObjectPictures() == &pictures_) SetObjectPictures(nullptr);
         renderer_.reset();
         if (gl_) SDL_GL_DeleteContext(gl_);
         if (window_) SDL_DestroyWindow(window_);
@@ -171,6 +173,7 @@ public:
         UpdateSize();
         canvas_.BeginFrame(Screen::width, Screen::height);
         SetCanvas(&canvas_);
+        SetObjectPictures(&pictures_);
         LogInfo(Cat("window ", o.width, "x", o.height, " (", Screen::width, "x", Screen::height, " pixels), GL ",
                     reinterpret_cast<const char*>(glGetString(GL_VERSION)), ", ",
                     reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
@@ -390,6 +393,7 @@ private:
     SDL_GLContext gl_ = nullptr;
     std::unique_ptr<render::GLRenderer> renderer_;
     render::CanvasBatcher canvas_;
+    render::RendererPictures pictures_;
     render::DrawList list_;
     bool mouseDown_ = false;
     bool gles_ = false;

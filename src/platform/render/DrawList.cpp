@@ -176,4 +176,49 @@ void BuildDrawList(DrawList& out, int width, int height, int shadowMapSize) {
     for (const auto& [d, e] : emitters) AddParticles(out, *e, right, up);
 }
 
+void BuildObjectDrawList(DrawList& out, SceneObject& root, const PictureView& view, int width, int height) {
+    out.Clear();
+    if (width <= 0 || height <= 0) return;
+    out.hasCamera = true;
+    glm::vec3 fwd = view.target - view.eye;
+    if (glm::length(fwd) < 1e-6f) fwd = glm::vec3(0, 0, 1);
+    const glm::vec3 up = std::abs(glm::normalize(fwd).y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    out.view = glm::lookAtLH(view.eye, view.eye + fwd, up);
+    out.proj = glm::perspectiveLH_NO(glm::radians(view.fieldOfView), static_cast<float>(width) / static_cast<float>(height),
+                                     view.nearClip, view.farClip);
+    out.viewProj = out.proj * out.view;
+    out.cameraPos = view.eye;
+    out.clear = Color{0, 0, 0, 0};
+    out.hasLight = true;
+    out.toLight = glm::length(view.toLight) > 1e-6f ? glm::normalize(view.toLight) : glm::vec3(0, 1, 0);
+    out.lightColor = glm::vec3(view.lightColor.r, view.lightColor.g, view.lightColor.b) * view.lightIntensity;
+    out.ambient = glm::vec3(view.ambient.r, view.ambient.g, view.ambient.b);
+    out.shadows = false;
+
+    std::vector<MeshRenderer*> renderers;
+    if (root.activeInHierarchy()) root.GetComponentsInChildren(renderers);
+    for (MeshRenderer* r : renderers) {
+        if (!r->drawable()) continue;
+        const Material& m = r->material();
+        if (m.color().a <= 0.0f && m.blend() != BlendMode::Opaque) continue;
+        DrawItem item;
+        item.mesh = &r->mesh();
+        item.material = &m;
+        item.model = r->transform().localToWorld() * r->meshMatrix();
+        item.normalMatrix = NormalMatrix(item.model);
+        item.visible = true;
+        item.castShadows = false;
+        item.receiveShadows = false;
+        if (m.blend() == BlendMode::Opaque) {
+            item.distance = 0.0f;
+            out.opaque.push_back(item);
+        } else {
+            item.distance = glm::length(glm::vec3(item.model[3]) - out.cameraPos);
+            out.blended.push_back(item);
+        }
+    }
+    std::sort(out.blended.begin(), out.blended.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+}
+
 }  // namespace rt::render

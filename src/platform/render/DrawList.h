@@ -3,6 +3,7 @@
 // CPU: what the GL renderer submits. Kept apart from GL so the gathering can be
 // measured and tested without a GPU.
 
+#include "platform/render/ObjectPicture.h"
 #include "platform/render/Render.h"
 
 #include <glm/mat3x3.hpp>
@@ -60,5 +61,9 @@ struct DrawList {
 
 // Gathers the frame from the enabled cameras, lights, renderers and emitters.
 void BuildDrawList(DrawList& out, int width, int height, int shadowMapSize);
+// Only the mesh renderers under `root` (active ones, any layer), seen from
+// `view`'s camera and lit by its light; no shadows, no particles, a clear
+// colour of zero alpha.
+void BuildObjectDrawList(DrawList& out, SceneObject& root, const PictureView& view, int width, int height);
 
 }  // namespace rt::render

@@ -26,6 +26,10 @@ public:
     void DrawScene(const DrawList& list, int w, int h);
     // The 2D layer over whatever is there.
     void DrawCanvas(CanvasBatcher& canvas, int w, int h);
+    // The scene of `list` (no shadow pass) into a render target of its own,
+    // read back as RGBA rows, top row first, alpha kept; the screen's
+    // framebuffer is bound again afterwards. False with a reason.
+    bool DrawOffscreen(const DrawList& list, int w, int h, std::vector<std::uint8_t>& rgba, std::string& error);
     // The framebuffer as RGBA rows, top row first.
     bool ReadPixels(int w, int h, std::vector<std::uint8_t>& rgba);
 
@@ -36,6 +40,8 @@ public:
     std::size_t textureBytes() const;
 
 private:
+    // The colour pass after the shadow map: clear, opaque, blended, particles.
+    void DrawPasses(const DrawList& list, int w, int h, bool shadowPass);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     int drawCalls_ = 0;

@@ -552,6 +552,16 @@ void Packages::RemoveAll() {
     ++g_generation;
 }
 
+bool Packages::SetImageFile(const std::string& package, const std::string& resource, const std::string& path) {
+    Package* pkg = Require(package);
+    if (!pkg || resource.empty()) return false;
+    PackageImage img;
+    img.path = path;
+    pkg->images_[resource] = img;
+    ++g_generation;
+    return true;
+}
+
 PackageImage* ImageRef::Get() {
     if (url_.empty()) return nullptr;
     if (!resolved_ || generation_ != Packages::Generation()) {

@@ -88,7 +88,11 @@ public:
     // A package known to be absent for now (a screen whose layout is not made
     // yet, shown by a stand-in): its absence is one info line, not an error.
     static void ExpectMissing(const std::string& package);
-    // Changes whenever packages are removed (resolved images are stale then).
+    // Points a package's resource at an image file (pictures made at run
+    // time in place of the ones it was shipped with). Images already resolved
+    // are looked up again. False when the package cannot be found.
+    static bool SetImageFile(const std::string& package, const std::string& resource, const std::string& path);
+    // Changes whenever packages are removed or an image is re-pointed (resolved images are stale then).
     static unsigned Generation();
     // Loads the image through the canvas if it has not been (a canvas installed late).
     static void EnsureLoaded(PackageImage& img, const std::string& url);

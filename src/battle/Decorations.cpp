@@ -13,6 +13,17 @@
 
 // ---- emission pulse ---------------------------------------------------------
 
+bool Map_1_plane::Load(const rt::Json& props, std::string& error) {
+    for (auto [key, out] : {std::pair{"startColor", &mStartColor}, std::pair{"endColor", &mEndColor}}) {
+        if (!props.contains(key)) continue;
+        const rt::Json& v = props[key];
+        if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
+            return error = std::string("\"") + key + "\" must be three numbers", false;
+        *out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    }
+    return true;
+}
+
 void Map_1_plane::OnCreate() {
     mSp_R = mStartColor.x - mEndColor.x;
     mSp_G = mStartColor.y - mEndColor.y;

@@ -18,11 +18,14 @@ class MeshRenderer;
 class Material;
 }  // namespace rt
 
-// Pulses the first material's "_EmissionColor" between two colours on its own 30 ms tick.
+// Pulses the first material's "_EmissionColor" between two colours on its own
+// 30 ms tick. Template form: { "type": "Map_1_plane", "startColor": [r, g, b],
+// "endColor": [r, g, b] } (both optional: magenta to black).
 class Map_1_plane : public rt::Component {
 public:
     static constexpr const char* kTypeName = "Map_1_plane";
     std::string TypeName() const override { return kTypeName; }
+    bool Load(const rt::Json& props, std::string& error) override;
     void OnCreate() override;
     void OnStart() override;
     void OnDestroy() override;

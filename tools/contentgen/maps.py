@@ -157,15 +157,18 @@ def grass_patch(name, pos, w, d, color, seed, tall=0.9):
     return node(name, pos, None, None, comps, kids)
 
 
-def glow_plane(name, pos, radius, color):
-    """A rune disc whose emission pulses (Map_1_plane drives "_EmissionColor")."""
-    kids = [glow(name + "_ring", RING, color, (0, 0.03, 0), scale=radius * 2 + 0.4, alpha=0.6, ring=0.04)]
+def glow_plane(name, pos, radius, color, stone=None):
+    """A carved stone rune disc whose grooves and spokes glow in the map's colour;
+    its emission pulses gently (Map_1_plane drives "_EmissionColor")."""
+    kids = [glow(name + "_ring", RING, color, (0, 0.045, 0), scale=radius * 2 + 0.3, alpha=0.45, ring=0.03)]
     for i in range(4):
-        kids.append(glow("%s_spoke_%d" % (name, i), BOX, color, (0, 0.025, 0), (0, i * 45, 0),
-                         scale=[0.08, 0.01, radius * 1.8], alpha=0.4))
-    comp = mesh("_", CYL, rgb("6a6078"), scale=[radius * 2, 0.04, radius * 2], emission=[0, 0, 0])["components"][0]
+        kids.append(glow("%s_spoke_%d" % (name, i), BOX, color, (0, 0.043, 0), (0, i * 45, 0),
+                         scale=[0.05, 0.005, radius * 1.6], alpha=0.25))
+    comp = mesh("_", CYL, stone or rgb("b9b2a4"), scale=[radius * 2, 0.04, radius * 2], texture=TEX + "rune_disc.png",
+                emission=[0, 0, 0])["components"][0]
     comp["center"] = [0, 0.02, 0]
-    return node(name, pos, None, None, [comp, {"type": "Map_1_plane"}], kids)
+    pulse = {"type": "Map_1_plane", "startColor": [round(c * 0.22, 3) for c in color[:3]], "endColor": [0, 0, 0]}
+    return node(name, pos, None, None, [comp, pulse], kids)
 
 
 def water(name, pos, w, d, tex="water.png", color=None, emission=None, collider=True, tiles=2):
@@ -293,7 +296,7 @@ def map_01():
             grass_patch("grass_1", (10.5, 0, 1.5), 3, 4, rgb("4f9a3a"), 8),
             grass_patch("grass_2", (-2.0, 0, -11.5), 5, 2, rgb("4f9a3a"), 9),
             grass_patch("grass_3", (-11.5, 0, 11.0), 3, 3, rgb("4f9a3a"), 10),
-            glow_plane("rune_center", (0, 0, 0.5), 2.2, rgb("ff4dff")),
+            glow_plane("rune_center", (0, 0, 0.5), 2.2, rgb("ffcf5a")),
             dirt("worn_center", (0, 0, 0.5), 3.6, rgb("8a7a55", 0.55)),
             dirt("worn_path", (0, 0, -6.0), 1.2, rgb("8a7a55", 0.45), rz=5.0),
             dirt("worn_west", (-9.0, 0, 3.0), 1.8, rgb("8a7a55", 0.35), rz=1.2, yaw=30),
@@ -360,9 +363,9 @@ def map_02():
             dirt("dune_0", (-5.0, 0, -9.0), 2.4, rgb("c9a06a", 0.5), rz=1.4, yaw=20),
             dirt("dune_1", (6.0, 0, -3.0), 2.0, rgb("c9a06a", 0.45), rz=1.2, yaw=-35),
             dirt("dune_2", (-8.5, 0, 8.0), 1.8, rgb("c9a06a", 0.45), rz=1.1, yaw=60),
-            glow_plane("sigil_0", (-11.5, 0, 11.5), 1.4, rgb("ff4dff")),
-            glow_plane("sigil_1", (11.5, 0, 11.5), 1.4, rgb("ff4dff")),
-            glow_plane("sigil_2", (0, 0, -12.0), 1.6, rgb("ff4dff")),
+            glow_plane("sigil_0", (-11.5, 0, 11.5), 1.4, rgb("5fe3d2"), rgb("d8c6a0")),
+            glow_plane("sigil_1", (11.5, 0, 11.5), 1.4, rgb("5fe3d2"), rgb("d8c6a0")),
+            glow_plane("sigil_2", (0, 0, -12.0), 1.6, rgb("5fe3d2"), rgb("d8c6a0")),
             torch("torch_0", (-13.5, 0, -13.5), rgb("ffb347"), rgb("6a4a30")),
             torch("torch_1", (13.5, 0, -13.5), rgb("ffb347"), rgb("6a4a30")),
         ] + [rock("cliff_%d" % i, p, s, rgb("a86a40"), i * 37, 40 + i) for i, (p, s) in enumerate([
@@ -415,13 +418,13 @@ def map_03():
             crate("crate_5", (6.0, 0, -10.0), rgb("6a5a52"), rgb("ff8a3a"), breakable=True, yaw=-30),
         ]),
         node("decor", None, None, None, None, [
-            glow_plane("forge_rune", (0, 0, 0), 2.6, rgb("ff4dff")),
+            glow_plane("forge_rune", (0, 0, 0), 2.6, rgb("ff8a3a"), rgb("6a5e58")),
         ] + [lava_crack("crack_%d" % i, p, l, y) for i, (p, l, y) in enumerate((
             ((-3.5, 0, -3.5), 2.6, 40), ((4.0, 0, -4.5), 2.2, -25), ((-7.0, 0, 3.5), 1.8, 80), ((7.5, 0, 2.0), 2.4, 100),
             ((-2.0, 0, 8.0), 2.0, 15), ((3.0, 0, 7.0), 1.6, -60), ((-10.0, 0, -6.0), 2.2, 130),
             ((10.0, 0, -7.0), 2.0, 50)))] + [
-            glow_plane("forge_rune_w", (-10.5, 0, 3.0), 1.3, rgb("ff4dff")),
-            glow_plane("forge_rune_e", (10.5, 0, 3.0), 1.3, rgb("ff4dff")),
+            glow_plane("forge_rune_w", (-10.5, 0, 3.0), 1.3, rgb("ff8a3a"), rgb("6a5e58")),
+            glow_plane("forge_rune_e", (10.5, 0, 3.0), 1.3, rgb("ff8a3a"), rgb("6a5e58")),
             grass_patch("ash_0", (-4.0, 0, -12.0), 4, 2, rgb("6a4a3a"), 61, tall=0.8),
             grass_patch("ash_1", (9.5, 0, 9.5), 3, 3, rgb("6a4a3a"), 62, tall=0.8),
             grass_patch("ash_2", (-9.5, 0, 9.5), 3, 3, rgb("6a4a3a"), 63, tall=0.8),

@@ -122,3 +122,32 @@ def write_all():
             c = mix(c, (120, 104, 88), 0.6)
         return c
     paint("wood.png", 64, 64, wood)
+
+    n6 = fbm(128, 128, 67, ((4, 0.5), (16, 0.3), (32, 0.2)))
+
+    def rune_disc(x, y):
+        # A round stone medallion for the arenas' rune discs (a cylinder's cap
+        # maps the square onto the disc): weathered stone, a carved rim, a ring
+        # of glyph notches, an eight-pointed star, all as darker grooves.
+        t = n6(x, y)
+        c = mix((150, 146, 138), (206, 200, 188), t)
+        u, v = (x + 0.5) / 64.0 - 1.0, (y + 0.5) / 64.0 - 1.0
+        r = math.hypot(u, v)
+        a = math.atan2(v, u)
+        groove = 0.0
+        for ring, width in ((0.93, 0.035), (0.72, 0.03), (0.30, 0.025)):
+            groove = max(groove, 1.0 - abs(r - ring) / width)
+        if 0.74 < r < 0.91:
+            k = (a / (2 * math.pi) * 24) % 1.0
+            if abs(k - 0.5) < 0.09 and abs(r - 0.825) < 0.06:
+                groove = max(groove, 0.9)
+        if r < 0.70:
+            star = abs(math.cos(4 * a))
+            edge = 0.70 * (0.35 + 0.65 * star ** 6)
+            groove = max(groove, 1.0 - abs(r - edge) / 0.03)
+        groove = max(0.0, min(1.0, groove))
+        c = mix(c, (70, 66, 62), groove * 0.8)
+        if r > 0.97:
+            c = mix(c, (110, 106, 100), 0.6)
+        return c
+    paint("rune_disc.png", 128, 128, rune_disc)

@@ -22,7 +22,7 @@ struct BirthRoleData {
     int _roleSkillNumber = 0;
     std::vector<std::string> _roleSkillId;
     std::string _beKill_id;
-    float _atk_output = 0.0f;
+    float _atk_output = 0.0f;    // damage dealt: what the victims lost, after their defence
     float _beHit_damage = 0.0f;
     bool _isMainRole = false;
     rt::Ref<rt::SceneObject> _obj;

@@ -61,11 +61,12 @@ void RoleBase::Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, Rol
     }
     RoleManager* roster = RoleManager::Instance();
     const float output = HitOutput(_atk, _atk_add);
-    roster->SetRole_atk_output_beHit_damage(_id, output, 0);
-
     const float share = PropIsCanUse() ? mRoleProps->MDefndPro() : 0.0f;
     const int damage = HitDamage(_atk, mVitals.defend, mVitals.atkFloor, _atk_add, share);
     if (damage <= 0) return;
+    // Both sides book what the victim lost (the number shown over it), so the
+    // attacker's "damage dealt" adds up to the numbers the player saw.
+    roster->SetRole_atk_output_beHit_damage(_id, static_cast<float>(damage), 0);
     roster->SetRole_atk_output_beHit_damage(mId.id, 0, static_cast<float>(damage));
     NoteHit(_id, mId.id, static_cast<int>(_roleSkill), damage, mVitals.hpMax);
 

@@ -36,12 +36,7 @@ void RoleManager::SetRoleData() {
     mMainRoleNameConfig._name = account.GetUser_Base_NickName();
     mMainRoleNameConfig._icon_resName = account.GetUser_Base_Avatar();
 
-    mKill = KillEvent();
-    mSurvivors = SurvivorsEvent();
-    mBirthtRoleIdAndDataList.clear();
-    mBirthtRoleIdAndDataCloneDic.clear();
-    DieRoleIdAndObjDic.clear();
-    mRoleIdIndex = 0;
+    ClearRoster();
 
     mAiNameConfigList = Data()->GetAiNameConfigList(mMissionConfig.enemyNum);
     // The opponents' names as the language shown writes them (overhead and in the roster).
@@ -56,6 +51,16 @@ void RoleManager::SetRoleData() {
         mMissionConfig.mMainRoleSkinId = mHeroOverride + 1;
     }
     MapManager::Instance()->StartLoadMapConfig();
+}
+
+void RoleManager::ClearRoster() {
+    mKill = KillEvent();
+    mSurvivors = SurvivorsEvent();
+    mMatch.placing = 0;
+    mBirthtRoleIdAndDataList.clear();
+    mBirthtRoleIdAndDataCloneDic.clear();
+    DieRoleIdAndObjDic.clear();
+    mRoleIdIndex = 0;
 }
 
 std::shared_ptr<BirthRoleData> RoleManager::SeBirthtRoleIdAndData(rt::SceneObject* obj, int roleType,
@@ -117,17 +122,22 @@ void RoleManager::BirthtRoleIdAndDataDic_Remove(const std::string& id) {
     if (it != mBirthtRoleIdAndDataList.end()) {
         DieRoleIdAndObjDic[id] = it->second;
         mBirthtRoleIdAndDataList.erase(it);
+        if (id == mMainRoleId) mMatch.placing = static_cast<int>(mBirthtRoleIdAndDataList.size()) + 1;
     }
-    if (mBirthtRoleIdAndDataList.size() == 1 && EventManager::CurGameStat() != GameStatType::EndGame) {
+    if (mBirthtRoleIdAndDataList.size() == 1) {
         const std::string& last = mBirthtRoleIdAndDataList.begin()->first;
-        mMatch.isWin = (last == mMainRoleId);
-        EventManager::GameRun(GameStatType::EndGame);
+        if (last == mMainRoleId) mMatch.placing = 1;
+        if (EventManager::CurGameStat() != GameStatType::EndGame) {
+            mMatch.isWin = (last == mMainRoleId);
+            EventManager::GameRun(GameStatType::EndGame);
+        }
     }
     RaiseSurvivors(false, mSurvivors.mKillRoleNumber);
 }
 
 void RoleManager::RoleAfreshGame(const std::string& id, rt::SceneObject* obj) {
     mBirthtRoleIdAndDataList[id] = obj;
+    if (id == mMainRoleId) mMatch.placing = 0;
     RaiseSurvivors(false, mSurvivors.mKillRoleNumber);
 }
 

@@ -29,6 +29,8 @@ public:
     // Match set-up: mission, entries, fresh records, then the map loads and spawns.
     void SetRoleData();
     void InitMissionConfig();
+    // No fighters, no records, no placing: the roster of a match about to spawn.
+    void ClearRoster();
 
     // Registers a spawned fighter and hands out its id.
     std::shared_ptr<BirthRoleData> SeBirthtRoleIdAndData(rt::SceneObject* obj, int roleType, const std::string& playerName,
@@ -54,6 +56,11 @@ public:
     // The current match's play id and result.
     MatchState& Match() { return mMatch; }
     const AiNameConfig& MainRoleNameConfig() const { return mMainRoleNameConfig; }
+    // The player's place for the result: its standing when it went out, or,
+    // while it is still in, the number of fighters alive.
+    int PlayerPlacing() const {
+        return mMatch.placing > 0 ? mMatch.placing : static_cast<int>(mBirthtRoleIdAndDataList.size());
+    }
 
     // Developer aid (--quick-match --stage N): play that stage instead of the account's; -1: the account's.
     int mStageOverride = -1;

@@ -289,7 +289,7 @@ std::vector<std::pair<std::string, std::string>> ColumnMeanings() {
                       "over their fighters (below 1/fighters because a match the player's hero leaves stops "
                       "without a winner); a row whose whole interval lies above or below it is flagged");
     c.emplace_back("placing", "mean place, 1 = last standing");
-    c.emplace_back("dealt", "mean attack output of the fighter's hits per appearance, before the victims' defence");
+    c.emplace_back("dealt", "mean damage the victims of the fighter's hits lost per appearance, after their defence");
     c.emplace_back("taken", "mean damage booked on the fighter per appearance, after its own defence");
     c.emplace_back("props, level, kills, deaths", "means per appearance: pickups taken, highest in-match level, kills, deaths");
     c.emplace_back("player_won, player_out, time_limit", "how the player's matches ended: its hero last standing; its hero "

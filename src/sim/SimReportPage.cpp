@@ -238,7 +238,7 @@ std::string TallyTable(const std::string& head, const std::vector<std::pair<std:
       << (ownFair ? "<th title='the share of wins this row&#39;s own matches offered'>fair share</th>" : "")
       << "<th title='mean place, 1 = last standing'>placing</th><th title='mean per appearance'>kills</th>"
          "<th title='mean per appearance'>deaths</th>"
-         "<th title='mean attack output per appearance, before the victims&#39; defence'>dealt (before defence)</th>"
+         "<th title='mean damage the victims lost per appearance, after their defence'>dealt (after defence)</th>"
          "<th title='mean damage booked per appearance, after its own defence'>taken (after defence)</th>"
          "<th title='pickups taken, mean per appearance'>props</th>"
          "<th title='highest in-match level, mean'>level</th><th></th></tr>";

@@ -46,6 +46,7 @@ std::vector<FlowHandler> FlowHandlers(UIGameInView* v) {
         {GameStatType::EndGame, EventDele::Of<&UIGameInView::EndGameFun>(v)},
         {GameStatType::EndGame_Ok, EventDele::Of<&UIGameInView::EndGame_OkFun>(v)},
         {GameStatType::ResultGame, EventDele::Of<&UIGameInView::ResultGameFun>(v)},
+        {GameStatType::AfreshGame, EventDele::Of<&UIGameInView::AfreshGameFun>(v)},
     };
 }
 
@@ -176,6 +177,8 @@ float UIGameInView::GameEndTime() {
 
 void UIGameInView::EndGameFun(EventArg) {
     if (rt::ui::Widget* w = mTouchBg.Get()) w->setVisible(false);
+    // The fail dialog must not open over cards the player can no longer use.
+    PutRoguelikeAway();
     if (mEndWaiting) return;
     mEndWaiting = true;
     StartRoutine(EndWait(GameEndTime()));
@@ -197,5 +200,7 @@ rt::Routine UIGameInView::EndWait(float seconds) {
 }
 
 void UIGameInView::EndGame_OkFun(EventArg) {}
+
+void UIGameInView::AfreshGameFun(EventArg) { ShowPutAwayRoguelike(); }
 
 void UIGameInView::ResultGameFun(EventArg) {}

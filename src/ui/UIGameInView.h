@@ -56,6 +56,8 @@ public:
     void EndGameFun(EventArg arg);
     void EndGame_OkFun(EventArg arg);
     void ResultGameFun(EventArg arg);
+    // A revival: the choices put away at the end come back.
+    void AfreshGameFun(EventArg arg);
     // Seconds the end-of-match wait lasts ("GameEndTime"; logged default when absent).
     static float GameEndTime();
 
@@ -81,6 +83,11 @@ public:
     void GameIn_SkillRole(EventArg arg);
     void ShowSkillRole();
     void ShowKillBanner();
+    // The end of the match (the player out, or the winner): the upgrade cards
+    // close at once, an offer not taken waits in RoguelikeList.
+    void PutRoguelikeAway();
+    // Shows the first waiting choice unless one is showing.
+    void ShowPutAwayRoguelike();
     // The banner's words for a kill count (1-6).
     static const char* KillStreakName(int count);
 

@@ -65,6 +65,8 @@ void UIGameInView::RoguelikeBtnFun(rt::ui::Widget* btn) {
         if (b) b->data.reset();
     auto closed = [this] {
         if (mRoguelikeView) mRoguelikeView->setVisible(false);
+        // Over: the waiting choices keep for a revival.
+        if (EventManager::CurGameStat() == GameStatType::EndGame) return;
         if (!RoguelikeList.empty()) {
             RoguelikeList.pop_front();
             ShowRoguelike();
@@ -79,6 +81,27 @@ void UIGameInView::RoguelikeBtnFun(rt::ui::Widget* btn) {
     if (hero && hero->activeInHierarchy()) {
         if (RoleBase* role = hero->GetComponent<RoleBase>()) role->AddNewRoguelike(static_cast<RoguelikeType>(type));
     }
+}
+
+void UIGameInView::PutRoguelikeAway() {
+    rt::ui::Panel* panel = mRoguelikeView.Get();
+    if (!panel || !panel->visible()) return;
+    // An offer still open (no card taken) waits with the others.
+    bool open = false;
+    for (auto& b : mRoguelikeBtn) {
+        if (b && b->data.has_value()) open = true;
+        if (b) b->data.reset();
+    }
+    if (open) RoguelikeList.push_back(0);
+    if (mRoguelike_open) mRoguelike_open->Stop();
+    if (mRoguelike_close) mRoguelike_close->Stop();
+    panel->setVisible(false);
+}
+
+void UIGameInView::ShowPutAwayRoguelike() {
+    if (RoguelikeList.empty() || (mRoguelikeView && mRoguelikeView->visible())) return;
+    RoguelikeList.pop_front();
+    ShowRoguelike();
 }
 
 // ---- kill feed ------------------------------------------------------------------------------

@@ -122,7 +122,7 @@ void UIResultView::SetView() {
     mFilled = true;
     ShowPanels(true);
     RoleManager* rm = RoleManager::Instance();
-    if (rt::ui::Widget* t = mMingCiText.Get()) t->setText(PlacingText(static_cast<int>(rm->MBirthtRoleIdAndDataList().size())));
+    if (rt::ui::Widget* t = mMingCiText.Get()) t->setText(PlacingText(rm->PlayerPlacing()));
     if (BirthRoleData* d = mBirthRoleData.get()) {
         if (d->_endConvertTime <= 0) d->_endConvertTime = Tool::NowUnixSeconds();
         if (rt::ui::Widget* t = mKillText.Get()) t->setText(std::to_string(d->_roleSkillNumber));

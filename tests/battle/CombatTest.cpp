@@ -51,14 +51,16 @@ TEST_F(CombatTest, DamageIsTheAttackPastDefenceWithItsFloorTimesTheAddsAndTheShi
         float atk, defend;
         std::vector<float> adds;
         bool shield;  // the victim holds the shield (half of every hit)
-        float damage, output;
+        float damage;
     };
+    // The attacker is credited with what the victim lost, after its defence
+    // and shield: the attack's output (200 for 100 with the rank) never counts.
     const Case cases[] = {
-        {"defence 30, rank only", 100, 30, kRank, false, 140, 200},
-        {"defence past the floor: 20 % gets through", 100, 95, kRank, false, 40, 200},
-        {"level bonus and a shield", 100, 30, {0.1f, 0, 0, 1}, true, 77, 220},
-        {"floored to nothing: output only", 1, 30, kRank, false, 0, 2},
-        {"no adds at all", 100, 30, {}, false, 70, 100},
+        {"defence 30, rank only", 100, 30, kRank, false, 140},
+        {"defence past the floor: 20 % gets through", 100, 95, kRank, false, 40},
+        {"level bonus and a shield", 100, 30, {0.1f, 0, 0, 1}, true, 77},
+        {"floored to nothing: nothing booked", 1, 30, kRank, false, 0},
+        {"no adds at all", 100, 30, {}, false, 70},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,7 +71,7 @@ TEST_F(CombatTest, DamageIsTheAttackPastDefenceWithItsFloorTimesTheAddsAndTheShi
         v->Role_BeAtkFun(a->MRoleID(), a->RoleKing(), RoleSkillType::Tevrin_skill_1, c.atk, c.adds, kAlongZ);
         EXPECT_FLOAT_EQ(battle_test::Vitals(v).hp, 1000 - c.damage);
         EXPECT_FLOAT_EQ(Record(v)->_beHit_damage, c.damage);
-        EXPECT_FLOAT_EQ(Record(a)->_atk_output - outBefore, c.output);
+        EXPECT_FLOAT_EQ(Record(a)->_atk_output - outBefore, c.damage) << "dealt is what the victim lost";
         EXPECT_EQ(heard.damage, c.damage > 0 ? std::vector<float>{c.damage} : std::vector<float>{});
     }
 }

@@ -127,6 +127,48 @@ TEST_F(RosterTest, ARevivedPlayerCountsAmongTheSurvivorsAgain) {
     EXPECT_EQ(w.log.back(), "left 4 1");
 }
 
+TEST_F(RosterTest, ThePlacingIsTheStandingAtTheMomentThePlayerIsOut) {
+    struct Case {
+        const char* name;
+        int opponents;
+        int before;  // opponents killed before the player
+        int after;   // opponents killed after the player, while the fail dialog counts down
+        int placing;
+    };
+    const Case cases[] = {
+        {"out with two opponents alive is third, however many die later", 4, 2, 1, 3},
+        {"out first of five", 4, 0, 3, 5},
+        {"out last but one: the match ends on the death", 1, 0, 0, 2},
+        {"last one standing", 3, 3, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        roster->ClearRoster();
+        Spawn(c.opponents);
+        EXPECT_EQ(roster->Match().placing, 0) << "a new match starts with no placing";
+        int next = 1;
+        for (int i = 0; i < c.before; ++i) Kill("BRAX_ZSQ_0", "BRAX_ZSQ_" + std::to_string(next++));
+        if (c.placing > 1) Kill("BRAX_ZSQ_" + std::to_string(c.opponents), "BRAX_ZSQ_0");
+        for (int i = 0; i < c.after; ++i) Kill("BRAX_ZSQ_" + std::to_string(c.opponents), "BRAX_ZSQ_" + std::to_string(next++));
+        EXPECT_EQ(roster->Match().placing, c.placing);
+        EXPECT_EQ(roster->PlayerPlacing(), c.placing);
+        EventManager::GameRun(GameStatType::RunGame);
+    }
+}
+
+TEST_F(RosterTest, ARevivalClearsThePlacingAndTheNextDeathTakesItAgain) {
+    Spawn(4);
+    rt::SceneObject* player = rt::FindObject("player");
+    Kill("BRAX_ZSQ_1", "BRAX_ZSQ_0");
+    EXPECT_EQ(roster->PlayerPlacing(), 5);
+    roster->RoleAfreshGame("BRAX_ZSQ_0", player);
+    EXPECT_EQ(roster->Match().placing, 0);
+    EXPECT_EQ(roster->PlayerPlacing(), 5) << "while in, the fighters alive";
+    Kill("BRAX_ZSQ_0", "BRAX_ZSQ_2");
+    Kill("BRAX_ZSQ_1", "BRAX_ZSQ_0");
+    EXPECT_EQ(roster->PlayerPlacing(), 4);
+}
+
 TEST_F(RosterTest, UnknownIdsChangeNothing) {
     Spawn(1);
     w.log.clear();

@@ -567,6 +567,36 @@ TEST_F(HudTest, WhileTheUpgradesShowOnlyATapOnACardPicksAndEveryOtherPressDrives
     EXPECT_LE(panel.y + panel.h, height);
 }
 
+TEST_F(HudTest, TheFailDialogOpensWithTheUpgradeCardsClosedAndARevivalOffersThemAgain) {
+    NetAccount::CurAccount().MergeAccountData(R"({"app_setting":{"GameEndTime":"1"}})");
+    Spawn(2);
+    Open();
+    o.mRoguelike_level = 2;
+    o.Raise(GameEventType::GameIn_Roguelike);
+    o.mRoguelike_level = 3;
+    o.Raise(GameEventType::GameIn_Roguelike);
+    Frames(10);
+    ASSERT_TRUE(hud->mRoguelikeView->visible());
+    // The player is out with the cards up.
+    RoleManager::Instance()->Match().isWin = false;
+    EventManager::GameRun(GameStatType::EndGame);
+    EXPECT_FALSE(hud->mRoguelikeView->visible()) << "the cards close with the fight";
+    Frames(70);
+    ASSERT_EQ(m->mPopDic.count(UIViewType::UIResultFailView), 1u);
+    EXPECT_FALSE(hud->mRoguelikeView->visible()) << "no cards over the fail dialog";
+    for (auto& b : hud->mRoguelikeBtn) EXPECT_FALSE(b->data.has_value()) << "a card under the dialog picks nothing";
+    EXPECT_EQ(hud->RoguelikeList.size(), 2u) << "the open offer and the waiting one are kept";
+    // A watched video revives: the first kept choice comes back, then the other.
+    m->ClosePopView(UIViewType::UIResultFailView);
+    EventManager::GameRun(GameStatType::AfreshGame);
+    EXPECT_TRUE(hud->mRoguelikeView->visible());
+    Frames(30);
+    TapWidget(hud->mRoguelikeBtn[0].Get());
+    Frames(40);
+    EXPECT_TRUE(hud->mRoguelikeView->visible()) << "the second kept choice";
+    EXPECT_TRUE(hud->RoguelikeList.empty());
+}
+
 TEST_F(HudTest, TheEndWaitLeadsToTheResultPageOrTheFailDialog) {
     struct Case {
         const char* settings;

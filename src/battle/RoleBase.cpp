@@ -144,6 +144,7 @@ void RoleBase::SetRoleConfig(bool _IsMain, const std::string& _id) {
         return;
     }
     RegisterTouch();
+    ShowPlayerRing();
     if (mAi && mAi->Finger()) mAi->SetAiConfig();
 }
 
@@ -411,6 +412,7 @@ void RoleBase::MarkDead() { mId.isDead = true; }
 void RoleBase::CanOnDestroyFun() {
     RemoveRoleDownJianTou();
     RemoveRolesKillCanUse();
+    RemovePlayerRing();
     EndAllSkills();
     if (mRoleProps) mRoleProps->EndProp();
 }

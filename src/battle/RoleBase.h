@@ -347,6 +347,10 @@ public:
     void roleMove_LeftEvent() { RoleMove_ShowFx(); }
     void RoleMove_ShowFx();
     void ShowRoleDownJianTou(const std::string& name, bool isShow, float size, float sp, int skillIndex);
+    // The ring on the ground under the player's hero ("roleFeature_playerRing"),
+    // made once at set-up; opponents have none.
+    void ShowPlayerRing();
+    void RemovePlayerRing();
     void SetRoleDownJianTouName();
     void RemoveRoleDownJianTou();
     virtual void ShowRoleDownJianTou_CallFun(bool isShow, int skillIndex) {
@@ -620,13 +624,14 @@ private:
         float upTime = 0;     // time since the finger lifted
     };
     FovState mFov;
-    // Aiming arrow and skill-ready effect (RoleBase_Indicators.cpp).
+    // Aiming arrow, skill-ready effect and the player's ring (RoleBase_Indicators.cpp).
     struct MarkState {
         rt::Ref<rt::SceneObject> arrow;
         std::string arrowName;  // the shape child shown
         float arrowRange = -1;
         rt::Ref<rt::SceneObject> ready;
         int readyLevel = 0;  // the charge level it last showed
+        rt::Ref<rt::SceneObject> ring;  // the player's ground ring
     };
     MarkState mMarks;
 

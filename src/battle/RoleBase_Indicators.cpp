@@ -3,12 +3,13 @@
 #include "battle/CameraManager.h"
 #include "battle/RoleBase_Detail.h"
 #include "frame/PoolManager.h"
+#include "frame/ResourcesManager.h"
 #include "platform/render/Render.h"
 
 #include <cmath>
 
-// Indicators: the aiming arrow under the hero, the skill-ready effect and the
-// camera's field of view while charging.
+// Indicators: the aiming arrow under the hero, the skill-ready effect, the
+// player's ground ring and the camera's field of view while charging.
 
 using namespace rolebase_detail;
 
@@ -99,6 +100,24 @@ void RoleBase::CloseRolesKillCanUse() {
 void RoleBase::RemoveRolesKillCanUse() {
     if (mMarks.ready) rt::Destroy(mMarks.ready.Get());
     mMarks.ready.Reset();
+}
+
+void RoleBase::ShowPlayerRing() {
+    if (!mId.isMain || mMarks.ring) return;
+    rt::SceneObject* o = PoolManager::Instance()->GetPrefabs(ResourcesManager::Instance()->MRoleFeature_playerRing(), true);
+    if (!o) return;
+    o->transform().SetParent(&transform(), false);
+    o->transform().setLocalPosition(glm::vec3(0, 0.05f, 0));
+    o->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
+    // World size whatever the fighter's own scale.
+    const glm::vec3 s = transform().localScale();
+    o->transform().setLocalScale(glm::vec3(s.x != 0 ? 1 / s.x : 1, s.y != 0 ? 1 / s.y : 1, s.z != 0 ? 1 / s.z : 1));
+    mMarks.ring = o;
+}
+
+void RoleBase::RemovePlayerRing() {
+    if (mMarks.ring) rt::Destroy(mMarks.ring.Get());
+    mMarks.ring.Reset();
 }
 
 void RoleBase::EaseFieldOfView() { mFov.easing = true; }

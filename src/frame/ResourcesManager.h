@@ -45,6 +45,7 @@ public:
     std::string mPrefabs_Fx = "Prefabs_Fx";
 
     ARENA_TEMPLATE_NAME(mRoleFeature_jiantou, MRoleFeature_jiantou, "roleFeature_jiantou")
+    ARENA_TEMPLATE_NAME(mRoleFeature_playerRing, MRoleFeature_playerRing, "roleFeature_playerRing")
     ARENA_TEMPLATE_NAME(mFx_propsDestroy, MFx_propsDestroy, "Fx_propsDestory")
     ARENA_TEMPLATE_NAME(mFx_roleMove, MFx_roleMove, "Fx_roleMove")
     ARENA_TEMPLATE_NAME(mFx_roleUp, MFx_roleUp, "Fx_roleUp")

@@ -123,6 +123,7 @@ void UIGameInView::InitView() {
         mRoguelikeIconURL[t] = GetItemURL("skin", "RoguelikeType_" + std::to_string(t));
     // A new match may give an earlier match's ids to other fighters.
     mHeadIconURL.clear();
+    mBarPlace.clear();
 
     AddEvent();
     // The fighters answer at once with their first bar, health and charge events.

@@ -38,6 +38,10 @@ public:
     static constexpr float kEdge = 20.0f;
     // Bars sit this far above a fighter's feet.
     static constexpr float kBarLift = 3.5f;
+    // Damage numbers of one fighter: the one showing and those waiting.
+    static constexpr std::size_t kDamageNumbersQueued = 3;
+    // Root units kept between two fighters' labels.
+    static constexpr float kLabelGap = 2.0f;
     // The joystick keeps this far from the screen edges (mScenSizeScale).
     static constexpr float kTouchMargin = 50.0f;
     // "GameEndTime" when the app settings lack it.
@@ -47,6 +51,8 @@ public:
     void OnOpen(const UIViewClass* viewClass) override;
     void OnHide(const UIViewClass* viewClass) override;
     void OnDestroy() override;
+    // After every fighter has placed its bar this frame: the bars laid out.
+    void OnLateUpdate() override;
     void InitView();
     void AddEvent();
     void RemoveEvent();
@@ -75,6 +81,12 @@ public:
     bool LimitPos(rt::ui::Widget* arrow, float x, float y);
     // The bar of a fighter, or nullptr.
     rt::ui::Panel* BarOf(const std::string& id) const;
+    // Moves the shown bars apart so that no two labels overlap
+    // (ui/LabelLayout.h): the player's keeps its place over its hero, the
+    // others move up past it and each other, lowest on screen first.
+    void LayOutBars();
+    // The box a bar's label covers (the bar and its name) at position `xy`, in the root's units.
+    static rt::Rect LabelBox(const rt::ui::Panel& bar, glm::vec2 xy);
 
     // ---- UIGameInView_Feed.cpp ----
     void GameIn_Roguelike(EventArg arg);
@@ -153,4 +165,9 @@ private:
     std::map<std::string, std::string> mHeadIconURL;
     // The damage text being shown, formatted in place.
     std::string mBeHitText;
+    // Where each fighter's bar sits over its fighter (before the layout moves it).
+    std::map<std::string, glm::vec2> mBarPlace;
+    // The layout's working lists, kept so a frame's layout allocates nothing.
+    std::vector<rt::Rect> mLabelBoxes;
+    std::vector<rt::ui::Panel*> mLabelBars;
 };

@@ -12,6 +12,7 @@
 #include "platform/ui/Stage.h"
 #include "platform/ui/Transition.h"
 #include "platform/ui/Widgets.h"
+#include "ui/LabelLayout.h"
 
 #include <algorithm>
 #include <charconv>
@@ -68,6 +69,7 @@ void UIGameInView::GameIn_SetBarFun(EventArg arg) {
             if (it->second != mMainRoleBar) mGCompList.push_back(it->second);
             mRoleIDbyGcompDic.erase(it);
             mRoleIDbyAniDic.erase(id);
+            mBarPlace.erase(id);
             // Emptied, not erased: a running damage number's completion holds the key.
             if (auto hits = mPropsBeHitDic.find(id); hits != mPropsBeHitDic.end()) hits->second.clear();
         }
@@ -109,7 +111,8 @@ void UIGameInView::BindBar(rt::ui::Panel* bar, const std::string& id, bool isMai
     auto rec = RoleManager::Instance()->GetBirthtRoleDataById(id);
     if (rt::ui::Widget* n = bar->GetChild("NameText")) {
         n->setText(rec ? rec->_playerName : std::string());
-        n->setColor(isMainRole ? rt::Color::FromHex(0x9dff8aff) : rt::Color::FromHex(0xffffffff));
+        // The player's name sits white on its green plate; opponents' are a warm white.
+        n->setColor(isMainRole ? rt::Color::FromHex(0xffffffff) : rt::Color::FromHex(0xffe6e0ff));
     }
     // The kill feed shows this fighter's head later: its URL now, with the bar.
     if (rec) HeadIconURL(id, rec->_icon_pck, rec->_icon_res);
@@ -136,6 +139,7 @@ void UIGameInView::GameIn_HPMoveFun(EventArg arg) {
     if (screen.z < 0) mScreenPos = mRootCenterPont + (mRootCenterPont - mScreenPos) * 1000.0f;
     bar->setScale(o->mBarSize, o->mBarSize);
     bar->setXY(mScreenPos.x - bar->width() * 0.5f, mScreenPos.y - bar->height());
+    mBarPlace[o->mRoleID] = bar->xy();
     if (o->mIsMainRole) return;
     auto it = mRoleIDbyGcompPaceDic.find(o->mRoleID);
     rt::ui::Widget* arrow = it == mRoleIDbyGcompPaceDic.end() ? nullptr : it->second.Get();
@@ -144,6 +148,53 @@ void UIGameInView::GameIn_HPMoveFun(EventArg arg) {
         const glm::vec2 d = mScreenPos - mRootCenterPont;
         const float deg = std::atan(d.x != 0 ? d.y / d.x : (d.y >= 0 ? 1e9f : -1e9f)) * 57.295776f;
         arrow->setRotation(d.x > 0 ? deg + 90.0f : deg - 90.0f);
+    }
+}
+
+rt::Rect UIGameInView::LabelBox(const rt::ui::Panel& bar, glm::vec2 xy) {
+    rt::Rect local{0, 0, bar.width(), bar.height()};
+    // The name sticks out of the bar's own rectangle.
+    if (const rt::ui::Widget* name = bar.GetChild("NameText"); name && name->visible()) {
+        const float x0 = std::min(local.x, name->x()), y0 = std::min(local.y, name->y());
+        const float x1 = std::max(local.x + local.w, name->x() + name->width());
+        const float y1 = std::max(local.y + local.h, name->y() + name->height());
+        local = {x0, y0, x1 - x0, y1 - y0};
+    }
+    // The bar scales about its pivot, as its own matrix does.
+    const glm::vec2 piv = bar.pivot() * bar.size();
+    const glm::vec2 s = bar.scale();
+    return {xy.x + piv.x + s.x * (local.x - piv.x), xy.y + piv.y + s.y * (local.y - piv.y), s.x * local.w, s.y * local.h};
+}
+
+void UIGameInView::OnLateUpdate() { LayOutBars(); }
+
+void UIGameInView::LayOutBars() {
+    rt::ui::Panel* root = mUIPlane.Get();
+    if (!root) return;
+    mLabelBars.clear();
+    rt::ui::Panel* mine = nullptr;
+    for (auto& [id, ref] : mRoleIDbyGcompDic) {
+        rt::ui::Panel* bar = ref.Get();
+        auto place = mBarPlace.find(id);
+        if (!bar || !bar->visible() || place == mBarPlace.end()) continue;
+        bar->setXY(place->second);
+        if (ref == mMainRoleBar) {
+            mine = bar;
+        } else {
+            mLabelBars.push_back(bar);
+        }
+    }
+    // Lowest on screen first: a crowd's labels stack upward in the order its fighters stand.
+    std::sort(mLabelBars.begin(), mLabelBars.end(), [](const rt::ui::Panel* a, const rt::ui::Panel* b) {
+        return a->y() + a->height() > b->y() + b->height();
+    });
+    if (mine) mLabelBars.insert(mLabelBars.begin(), mine);
+    mLabelBoxes.clear();
+    for (rt::ui::Panel* bar : mLabelBars) mLabelBoxes.push_back(LabelBox(*bar, bar->xy()));
+    label_layout::LayOut(mLabelBoxes, 0.0f, root->height(), kLabelGap);
+    for (std::size_t i = 0; i < mLabelBars.size(); ++i) {
+        rt::ui::Panel* bar = mLabelBars[i];
+        bar->setY(bar->y() + mLabelBoxes[i].y - LabelBox(*bar, bar->xy()).y);
     }
 }
 
@@ -281,6 +332,13 @@ void UIGameInView::GameIn_PropsBeHit(EventArg arg) {
     if (!o) return;
     if (!BarOf(o->mRoleID)) return;
     rt::RingQueue<float>& list = mPropsBeHitDic[o->mRoleID];
+    // A burst of hits would keep a fighter's numbers running for seconds after
+    // the fight: past the cap a hit joins the newest waiting number, so the
+    // numbers shown still add up to what the fighter lost.
+    if (list.size() >= kDamageNumbersQueued) {
+        list.back() += o->mRoleBeHit;
+        return;
+    }
     list.push_back(o->mRoleBeHit);
     if (list.size() == 1) ShowNextBeHit(o->mRoleID);
 }

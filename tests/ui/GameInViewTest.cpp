@@ -6,6 +6,7 @@
 #include "platform/render/Render.h"
 #include "platform/ui/Transition.h"
 #include "platform/ui/Widgets.h"
+#include "ui/LabelLayout.h"
 #include "ui/UIGameInView.h"
 #include "ui/UIViewTestSupport.h"
 
@@ -340,6 +341,42 @@ TEST_F(HudTest, EdgeArrowsShowOnlyInTheBandAndPointAtTheirOpponent) {
     EXPECT_FALSE(a->visible());
 }
 
+TEST_F(HudTest, FightersInAHuddleGetLabelsThatDoNotOverlapAndThePlayersStaysOverItsHero) {
+    Spawn(3);
+    Open();
+    for (int i = 0; i <= 3; ++i) SetBar(i);
+    // Four fighters within a step of each other, as in a fight.
+    const glm::vec3 at[] = {{0, 0, 4}, {0.4f, 0, 4.3f}, {-0.5f, 0, 3.8f}, {0.2f, 0, 3.5f}};
+    auto place = [&] {
+        for (int i = 0; i <= 3; ++i) {
+            o.mRoleID = Id(i);
+            o.mIsMainRole = i == 0;
+            o.mRoleWorldPos = at[i];
+            o.mBarSize = 1.0f;
+            o.Raise(GameEventType::GameIn_HPMove);
+        }
+    };
+    place();
+    const glm::vec2 mine = hud->mMainRoleBar->xy();
+    Frames(1);
+    std::vector<rt::Rect> boxes;
+    for (int i = 0; i <= 3; ++i) {
+        rt::ui::Panel* bar = hud->BarOf(Id(i));
+        boxes.push_back(UIGameInView::LabelBox(*bar, bar->xy()));
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(label_layout::Overlap(boxes[i], boxes[j])) << i << " and " << j;
+    EXPECT_EQ(hud->mMainRoleBar->xy(), mine);
+    // Frame after frame the same places give the same layout (no creeping).
+    const float y3 = hud->BarOf(Id(3))->y();
+    for (int f = 0; f < 5; ++f) {
+        place();
+        Frames(1);
+    }
+    EXPECT_FLOAT_EQ(hud->BarOf(Id(3))->y(), y3);
+}
+
 TEST_F(HudTest, TheJoystickAppearsUnderTheFingerInsideTheMarginsAndHides) {
     Spawn(0);
     Open();
@@ -388,6 +425,7 @@ TEST_F(HudTest, DamageTextsAndPickupHintsQueueOneAfterAnother) {
     for (float v : {12.5f, 33.333332f, 17250.5f, 30.0f, 7.25f}) {
         o.mRoleBeHit = v;
         o.Raise(GameEventType::GameIn_PropsBeHit);
+        EXPECT_LE(hud->mPropsBeHitDic[Id(1)].size(), UIGameInView::kDamageNumbersQueued);
     }
     ASSERT_TRUE(com->visible());
     std::vector<std::string> shown{Text(com, "text")};
@@ -395,7 +433,9 @@ TEST_F(HudTest, DamageTextsAndPickupHintsQueueOneAfterAnother) {
         Frames(1);
         if (com->visible() && Text(com, "text") != shown.back()) shown.push_back(Text(com, "text"));
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"血量 -12.5", "血量 -33.333332", "血量 -17250.5", "血量 -30", "血量 -7.25"}));
+    // One showing and two waiting at most: the hits past that join the newest
+    // waiting number (17250.5 + 30 + 7.25), so the total shown stays what was lost.
+    EXPECT_EQ(shown, (std::vector<std::string>{"血量 -12.5", "血量 -33.333332", "血量 -17287.75"}));
     EXPECT_FALSE(com->visible());
 
     // Hints only for the player's hero.

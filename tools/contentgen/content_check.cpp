@@ -105,7 +105,7 @@ const char* kOthers[] = {"Kalto_skill_threeFx_1",  "Kalto_skill_behitFx",    "Te
                          "Ombrel_skill_threeFx_2", "Ombrel_skill_behitFx",   "Fx_useSkill",
                          "Fx_roleMove",            "Fx_roleUp",              "Fx_propsDestory",
                          "Props_FlyKnify",         "Props_Defend",           "Props_parentPoint",
-                         "roleFeature_jiantou"};
+                         "roleFeature_jiantou",    "roleFeature_playerRing"};
 
 std::vector<std::string> problems;
 void Problem(const std::string& p) { problems.push_back(p); }

@@ -1,4 +1,4 @@
-"""The aiming indicator under the player's hero.
+"""The aiming indicator and the ground ring under the player's hero.
 
 It is scaled uniformly to the charge level's size, so its shapes are authored
 at unit size: one unit of the indicator is one world unit per point of
@@ -12,6 +12,8 @@ RING, CYL, BOX, CONE = "ring", "cylinder", "box", "cone"
 AIM = rgb("7fe3ff")
 AIM2 = rgb("e8fbff")
 WARN = rgb("ffb347")
+# The player's own colour: its status bar's green.
+ME = rgb("5fe35a")
 
 
 def flat_arrow(name, width, length, color, head=0.28, alpha=0.45):
@@ -79,5 +81,20 @@ def indicator():
     ])
 
 
+def player_ring():
+    """The ring on the ground under the player's hero, so it is found at a
+    glance in a crowd: a bright band in the player's colour with a white rim
+    and a faint disc, slowly breathing."""
+    breathe = anim(1.6, [{"path": "ring_band",
+                          "scale": [[0, [1, 1, 1]], [0.8, [1.06, 1, 1.06], "sine"], [1.6, [1, 1, 1], "sine"]]}],
+                   loop=True)
+    return node("roleFeature_playerRing", None, None, None, [breathe], [
+        glow("ring_disc", CYL, ME, (0, 0, 0), scale=[1.5, 0.002, 1.5], alpha=0.16),
+        glow("ring_band", RING, ME, (0, 0.002, 0), scale=1.55, alpha=0.95, ring=0.12),
+        glow("ring_rim", RING, AIM2, (0, 0.003, 0), scale=1.7, alpha=0.6, ring=0.02),
+    ])
+
+
 def write_all():
     write("Prefabs", indicator())
+    write("Prefabs", player_ring())

@@ -49,7 +49,7 @@ VISUAL = ["Kalto_skill_threeFx_1", "Tevrin_skill_oneFx_x", "Misola_skill_threeFx
           "Garrak_skill_threeFx_1", "Garrak_skill_threeFx_2", "Ombrel_skill_threeFx_0", "Ombrel_skill_threeFx_1",
           "Ombrel_skill_threeFx_2"] + [h + "_skill_behitFx" for h in HEROES] + [
           "Fx_useSkill", "Fx_roleMove", "Fx_roleUp", "Fx_propsDestory", "Props_FlyKnify", "Props_Defend",
-          "Props_parentPoint", "roleFeature_jiantou"]
+          "Props_parentPoint", "roleFeature_jiantou", "roleFeature_playerRing"]
 
 
 def load_all():

@@ -27,6 +27,8 @@ public:
     const T& front() const { return slots_[head_]; }
     // The i-th entry from the oldest (i < size()).
     const T& operator[](std::size_t i) const { return slots_[(head_ + i) % slots_.size()]; }
+    // The newest entry; the queue must not be empty.
+    T& back() { return slots_[(head_ + count_ - 1) % slots_.size()]; }
 
     void push_back(const T& value) { Back() = value; }
     // A new newest entry to fill in place; it holds whatever its slot held

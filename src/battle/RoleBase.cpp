@@ -108,19 +108,19 @@ void RoleBase::OnCreate() {
 
     MapManager* map = MapManager::Instance();
     object().setLayer(map->RayLayer_role());
-    mRoleMoveRayLayer = MapManager::Mask({map->RayLayer_wall_not(), map->RayLayer_role(), map->RayLayer_wall_obstacle(),
+    mPlay.moveRayLayer = MapManager::Mask({map->RayLayer_wall_not(), map->RayLayer_role(), map->RayLayer_wall_obstacle(),
                                           map->RayLayer_props(), map->RayLayer_roguelike(),
                                           map->RayLayer_obstacle_move()});
     MRoleMoveDir(transform().forward());
     MAiDefendMoveDir(MRoleMoveDir());
     ReadHitSettings();
 
-    mTick = Tick::New();
+    mPlay.tick = Tick::New();
     rt::Ref<RoleBase> self(this);
-    mTick->setCallBack([self] {
+    mPlay.tick->setCallBack([self] {
         if (self) self->OnUpdateFun();
     });
-    mTick->start();
+    mPlay.tick->start();
     AddEvent();
     AddAnimationEvents();
     WarnUnhandledAnimationEvents();
@@ -168,16 +168,16 @@ void RoleBase::SetRoleBase() {
         if (row) *skills[i] = *row;
         skills[i]->_skill_atk = atkScale * (mRows.role._atk * (1 + mGrowth.talentAtkAdd) * skills[i]->_damage);
     }
-    SetChargeRates(MRoleTalet(TalentType::SkillPar_Sp), mTick ? mTick->DelayTimes() : kStep);
+    SetChargeRates(MRoleTalet(TalentType::SkillPar_Sp), mPlay.tick ? mPlay.tick->DelayTimes() : kStep);
     rt::LogInfo("玩家血量--->>>", mVitals.hp);
 }
 
 
 void RoleBase::OnStart() {
-    mRoleType = RoleStateType::move;  // so that entering idle runs its entry
+    mPlay.type = RoleStateType::move;  // so that entering idle runs its entry
     MRoleType(RoleStateType::idle);
-    mRole_StartPos = transform().position();
-    mRole_StartAngle = transform().rotation();
+    mPlay.startPos = transform().position();
+    mPlay.startAngle = transform().rotation();
 }
 
 bool RoleBase::GameRuns() {
@@ -192,7 +192,7 @@ bool RoleBase::GameRuns() {
 
 void RoleBase::OnUpdateFun() {
     if (!GameRuns()) return;
-    deltaTime = mTick ? mTick->DelayTimes() : kStep;
+    mPlay.stepSeconds = mPlay.tick ? mPlay.tick->DelayTimes() : kStep;
     if (!mId.isDead && !mId.isEnded) {
         if (!mId.isMain) {
             AiMouseFun();
@@ -203,7 +203,7 @@ void RoleBase::OnUpdateFun() {
         PropStay();
     }
     const bool ended = EventManager::CurGameStat() == GameStatType::EndGame;
-    switch (mRoleType) {
+    switch (mPlay.type) {
         case RoleStateType::idle:
         case RoleStateType::move:
             if (ended) break;
@@ -250,15 +250,15 @@ void RoleBase::GameIn_HPMoveFun() {
 // ---- states -------------------------------------------------------------------
 
 void RoleBase::MRoleType(RoleStateType s) {
-    if (mRoleType == s) return;
-    if (mRoleType == RoleStateType::die && mId.isDead) return;
-    mRoleType = s;
+    if (mPlay.type == s) return;
+    if (mPlay.type == RoleStateType::die && mId.isDead) return;
+    mPlay.type = s;
     SetRoleType();
 }
 
 void RoleBase::SetRoleType() {
     rt::Animator* ani = MCurAni();
-    if (ani) ani->CrossFade(EnumName(mRoleType), 0.2f);
+    if (ani) ani->CrossFade(EnumName(mPlay.type), 0.2f);
     if (rt::Rigidbody* rig = MCurRig()) {
         rig->setVelocity(glm::vec3(0.0f));
         rig->setKinematic(false);
@@ -266,7 +266,7 @@ void RoleBase::SetRoleType() {
     auto speed = [&](float s) {
         if (ani) ani->setSpeed(s);
     };
-    switch (mRoleType) {
+    switch (mPlay.type) {
         case RoleStateType::idle: speed(1); RoleType_idleFun(); break;
         case RoleStateType::move:
             MRoleMoveSpAdd(RoleMoveSpAddDefend());
@@ -293,7 +293,7 @@ void RoleBase::RoleType_idleFun() {
 }
 
 void RoleBase::MUseSkillIndex(int v) {
-    mUseSkillIndex = v;
+    mPlay.skillIndex = v;
     EaseFieldOfView();
     static constexpr RoleStateType kStates[] = {RoleStateType::idle, RoleStateType::atk_1, RoleStateType::atk_2,
                                                 RoleStateType::atk_3};
@@ -301,11 +301,33 @@ void RoleBase::MUseSkillIndex(int v) {
     MRoleType(kStates[v]);
 }
 
+void RoleBase::EnterState(RoleStateType s) {
+    mPlay.type = s;
+    SetRoleType();
+}
+
+void RoleBase::EnterSkill(int index) {
+    mPlay.skillIndex = index;
+    if (index == 0) {
+        MRoleType(RoleStateType::idle);
+        return;
+    }
+    EnterState(index == 1 ? RoleStateType::atk_1 : (index == 2 ? RoleStateType::atk_2 : RoleStateType::atk_3));
+}
+
+void RoleBase::SkillAtkEndFun() {
+    mPlay.inSkillAttack = false;
+    SetWalking(false);
+    MRoleType(RoleStateType::idle);
+    EaseFieldOfView();
+    SetRoleMoveSpAdd_Acc();
+}
+
 void RoleBase::MIsEnterSkillAtk(bool v) {
-    mIsEnterSkillAtk = v;
+    mPlay.inSkillAttack = v;
     if (v) return;
     SetWalking(false);
-    if (mRoleType != RoleStateType::idle && !mId.isDead) MRoleType(RoleStateType::idle);
+    if (mPlay.type != RoleStateType::idle && !mId.isDead) MRoleType(RoleStateType::idle);
     EaseFieldOfView();
 }
 
@@ -386,9 +408,9 @@ void RoleBase::Event_AfreshGame(EventArg) {
         SetRoleMoveSpAdd_Acc();
         RunGameFun(nullptr);
         RefillHp();
-        mIsEnterSkillAtk = false;
-        transform().setPosition(mRole_StartPos);
-        transform().setRotation(mRole_StartAngle);
+        mPlay.inSkillAttack = false;
+        transform().setPosition(mPlay.startPos);
+        transform().setRotation(mPlay.startAngle);
         if (rt::Rigidbody* rig = MCurRig()) rig->setVelocity(glm::vec3(0.0f));
         rt::Physics::SyncTransforms();
         if (CameraManager* cam = CameraManager::Instance()) cam->SetFollow(&object());
@@ -420,8 +442,8 @@ void RoleBase::CanOnDestroyFun() {
 void RoleBase::OnDestroyFun() {
     if (mId.isMain) UnregisterTouch();
     RemoveEvent();
-    if (mTick) mTick->onDispose();
-    mTick.reset();
+    if (mPlay.tick) mPlay.tick->onDispose();
+    mPlay.tick.reset();
     if (mId.isMain) {
         if (CameraManager* cam = CameraManager::Instance()) cam->StopFollor();
     }

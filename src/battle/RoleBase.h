@@ -22,8 +22,9 @@
 //   RoleBase_Props.cpp       picking up and holding props
 //   RoleBase_Skills.cpp      skills glue: skill objects, animation-event hooks
 // The state each of those files owns is a private struct of its own (identity,
-// touch, charge, hit points, speeds, motion, growth, hit-motion clocks, probes,
-// field of view, indicators, at the end of the class); other code reads it through the
+// the state machine, skills, configuration rows, touch, charge, hit points,
+// speeds, motion, growth, hit-motion clocks, probes, field of view, indicators,
+// at the end of the class); other code reads it through the
 // accessors and changes it through the owning file's functions. `virtual`
 // marks only what a hero class overrides. Tests reach the structs through
 // FighterAccess (tests/battle/FighterAccess.h).
@@ -112,7 +113,9 @@ public:
     // Out of play: before set-up and after the match ended.
     bool MRoleIsEnd() const { return mId.isEnded; }
     float MRoleMoveSp() const { return mSpeed.moveSp; }
-    const std::shared_ptr<Tick>& MTick() const { return mTick; }
+    const std::shared_ptr<Tick>& MTick() const { return mPlay.tick; }
+    // What the forward rays of a walk hit: walls, fighters, obstacles (creation).
+    rt::LayerMask MRoleMoveRayLayer() const { return mPlay.moveRayLayer; }
     float MMouseJudgeMinDist() const { return mTouch.judgeMinDist; }
     bool MMouseIsDown() const { return mTouch.isDown; }
     float MRoleMoveNumber() const { return mProbe.stepLength; }
@@ -139,7 +142,7 @@ public:
     // per write (the remainder is kept, whole multiples beyond it are not).
     // Every write announces the bar (GameIn_LevelExp).
     void MRoleLevelExp(float add);
-    RoleStateType MRoleType() const { return mRoleType; }
+    RoleStateType MRoleType() const { return mPlay.type; }
     // Enters the state by the entry rule.
     void MRoleType(RoleStateType s);
     // ---- motion (RoleBase_Move.cpp): the direction a step walks along, the
@@ -159,9 +162,13 @@ public:
     // keeps `d` as the direction to defend. Nothing for the player's hero.
     void MAiDefendMoveDir(const glm::vec3& d);
     float MRoleTalet(TalentType type) const;
-    int MUseSkillIndex() const { return mUseSkillIndex; }
+    // The skill the last release picked: 0 none, 1..3. Writing it enters
+    // that attack (0: idle) by the entry rule.
+    int MUseSkillIndex() const { return mPlay.skillIndex; }
     void MUseSkillIndex(int v);
-    bool MIsEnterSkillAtk() const { return mIsEnterSkillAtk; }
+    // A skill's attack runs (from its start to SkillAtkEndFun). Writing false
+    // also stops the walk and returns a living fighter to idle.
+    bool MIsEnterSkillAtk() const { return mPlay.inSkillAttack; }
     void MIsEnterSkillAtk(bool v);
 
     // ---- set-up (RoleBase.cpp) ----
@@ -329,8 +336,8 @@ public:
     // The start most heroes give a skill: move direction (and an opponent's
     // defend direction) := the facing, moving, then Skill_start of the slot.
     void StartSkillForward(int slot);
-    // The end of an attack: no skill running, not moving, idle (unless
-    // dead), the view eases back, the speed multiplier reset.
+    // The end of an attack (RoleBase.cpp): no skill running, not moving, idle
+    // (unless dead), the view eases back, the speed multiplier reset.
     void SkillAtkEndFun();
     // Every marked-frame event the fighter handles is registered here, at
     // creation; a hero class overrides it (calling the base) to add its own.
@@ -448,23 +455,6 @@ public:
     std::unique_ptr<RolePropsBase> mRoleProps;  // the held prop (RolePropsBase.h)
     RoguelikeBase mRoguelike;
 
-    // ---- motion ----
-    std::shared_ptr<Tick> mTick;
-    glm::vec3 mRole_StartPos{0.0f};
-    glm::quat mRole_StartAngle{1, 0, 0, 0};
-    float deltaTime = 0.0167f;
-    rt::LayerMask mRoleMoveRayLayer = 0;
-
-    // ---- state and skills ----
-    RoleStateType mRoleType = RoleStateType::idle;
-    bool mIsEnterSkillAtk = false;
-    int mUseSkillIndex = 0;
-
-    // ---- skills (RoleBase_Skills.cpp) ----
-    std::unique_ptr<RoleSkillBase> mRoleSkill_one, mRoleSkill_two, mRoleSkill_three;
-    rt::Ref<rt::SceneObject> mSkillOnePoint, mSkillTwoPoint, mSkillThreePoint;
-    rt::Transform* mSkillFxPointSon = nullptr;
-
     // What a pause took from the fighter and gives back when the match goes on:
     // the animator's speed and the body's motion (a walking body keeps its
     // velocity through physics steps unless it is held).
@@ -487,6 +477,11 @@ protected:
     bool PushObstacle(const rt::RaycastHit& hit);
 
 private:
+    // Enters `s` even when already in it (a release, a death blow).
+    void EnterState(RoleStateType s);
+    // A release picked skill `index`: 0 back to idle by the entry rule,
+    // 1..3 enter that attack even when already in it.
+    void EnterSkill(int index);
     // The reaction of a kind of hit (HitReactionOf): its hit effect, and its
     // motion when `mayMove` (RoleBase_Combat.cpp).
     void ReactToHit(RoleSkillType kind, const glm::vec3& dir, bool mayMove);
@@ -593,6 +588,24 @@ private:
         bool dieFlyDone = false;
     };
     HitMotionState mHitMotion;
+    // The state machine, its step timer, the round's start pose (RoleBase.cpp).
+    struct PlayState {
+        RoleStateType type = RoleStateType::idle;
+        bool inSkillAttack = false;
+        int skillIndex = 0;
+        std::shared_ptr<Tick> tick;
+        float stepSeconds = 0.0167f;  // the timer's step, read at each step
+        glm::vec3 startPos{0.0f};
+        glm::quat startAngle{1, 0, 0, 0};
+        rt::LayerMask moveRayLayer = 0;
+    };
+    PlayState mPlay;
+    // The three skill objects and their anchors (RoleBase_Skills.cpp).
+    struct SkillSet {
+        std::unique_ptr<RoleSkillBase> slot[3];
+        rt::Ref<rt::SceneObject> anchor[3];  // "skill_one", "skill_two", "skill_three", found on first use
+    };
+    SkillSet mSkills;
     // The configuration rows (RoleBase.cpp: set-up).
     struct ConfigRows {
         RoleConfigData role;

@@ -94,7 +94,7 @@ void RoleBase::Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, Rol
     EventManager::Raise(mDisplay.damage);
     MRoleHp(-static_cast<float>(damage));
     if (mVitals.hp > 0) {
-        ReactToHit(_roleSkill, _beHitDir, mRoleType == RoleStateType::idle || mRoleType == RoleStateType::move);
+        ReactToHit(_roleSkill, _beHitDir, MRoleType() == RoleStateType::idle || MRoleType() == RoleStateType::move);
         return;
     }
 
@@ -129,10 +129,7 @@ void RoleBase::MRoleHp(float add) {
     }
     if (mVitals.hp <= 0) {
         mVitals.hp = 0;
-        if (mRoleType != RoleStateType::die) {
-            mRoleType = RoleStateType::die;
-            SetRoleType();
-        }
+        if (MRoleType() != RoleStateType::die) EnterState(RoleStateType::die);
     } else if (mVitals.hp >= mVitals.hpMax) {
         mVitals.hp = mVitals.hpMax;
     }
@@ -197,7 +194,7 @@ void RoleBase::FaceTheBlow(const glm::vec3& dir) {
 }
 
 void RoleBase::StartStun(const glm::vec3& dir, float sp, float time) {
-    if (mRoleType == RoleStateType::beHit) return;
+    if (MRoleType() == RoleStateType::beHit) return;
     FaceTheBlow(dir);
     mHitMotion.stunTimer = 0;
     mHitMotion.stunSpAdd = sp;
@@ -205,7 +202,7 @@ void RoleBase::StartStun(const glm::vec3& dir, float sp, float time) {
     RoleMoveSpAcc(0);
     mHitMotion.stunTime = time;
     MRoleType(RoleStateType::beHit);
-    if (mId.isMain && mUseSkillIndex != 0) {
+    if (mId.isMain && MUseSkillIndex() != 0) {
         if (CameraManager* cam = CameraManager::Instance()) cam->SetCameraDelay();
     }
 }
@@ -220,13 +217,13 @@ void RoleBase::RoleBeHitFun() {
         beHitEndEvent();
         return;
     }
-    Move_ForwardRay(MRoleMoveDir(), mRoleMoveRayLayer, mRoleType, 2.5f);
+    Move_ForwardRay(MRoleMoveDir(), MRoleMoveRayLayer(), MRoleType(), 2.5f);
     RoleMoveVelocityFun();
 }
 
 void RoleBase::beHitEndEvent() {
     // The stun timer usually ends it; the animation's marked frame may too.
-    if (mRoleType != RoleStateType::beHit) return;
+    if (MRoleType() != RoleStateType::beHit) return;
     MRoleType(RoleStateType::idle);
     if (!mId.isMain) AiMouseUpFun();
     SetRoleMoveSpAdd_Acc();
@@ -237,7 +234,7 @@ void RoleBase::beHitEndEvent() {
 // ---- knock-up ---------------------------------------------------------------------
 
 void RoleBase::Set_BeHit_Fly(const glm::vec3& dir) {
-    if (mRoleType == RoleStateType::behit_fly || mRoleType == RoleStateType::behit_idle) return;
+    if (MRoleType() == RoleStateType::behit_fly || MRoleType() == RoleStateType::behit_idle) return;
     FaceTheBlow(dir);
     mHitMotion.flyTimer = 0;
     mHitMotion.flySpAdd = MRoleConfig()._behit_flySp;
@@ -255,12 +252,12 @@ void RoleBase::RoleBeHit_FlyFun() {
         MRoleType(RoleStateType::behit_idle);
         return;
     }
-    Move_ForwardRay(MRoleMoveDir(), mRoleMoveRayLayer, mRoleType, 2.5f);
+    Move_ForwardRay(MRoleMoveDir(), MRoleMoveRayLayer(), MRoleType(), 2.5f);
     RoleMoveFun();
 }
 
 void RoleBase::behit_idleEndEvent() {
-    if (mRoleType != RoleStateType::behit_idle) return;
+    if (MRoleType() != RoleStateType::behit_idle) return;
     MRoleType(RoleStateType::idle);
     if (!mId.isMain) AiMouseUpFun();
     SetTurning(false);
@@ -270,10 +267,7 @@ void RoleBase::behit_idleEndEvent() {
 // ---- death flight -----------------------------------------------------------------
 
 void RoleBase::SetDieBeHitFlyFun(const glm::vec3& dir) {
-    if (mRoleType != RoleStateType::die) {
-        mRoleType = RoleStateType::die;
-        SetRoleType();
-    }
+    if (MRoleType() != RoleStateType::die) EnterState(RoleStateType::die);
     FaceTheBlow(dir);
     mHitMotion.dieTimer = 0;
     mHitMotion.dieFlyDone = false;

@@ -36,7 +36,7 @@ void RoleBase::SetRoleMoveSpAdd_Acc() {
 
 void RoleBase::RoleMoveVelocityFun() {
     if (!mMotion.walking) return;
-    mProbe.stepLength = deltaTime * (mSpeed.moveSp * mSpeed.add + mSpeed.acc);
+    mProbe.stepLength = mPlay.stepSeconds * (mSpeed.moveSp * mSpeed.add + mSpeed.acc);
     const glm::vec3 velocity(mMotion.moveDir.x * mProbe.stepLength * 50.0f, 0.0f, mMotion.moveDir.z * mProbe.stepLength * 50.0f);
     if (rt::Rigidbody* rig = MCurRig()) {
         if (rig->isKinematic()) rig->setKinematic(false);
@@ -46,7 +46,7 @@ void RoleBase::RoleMoveVelocityFun() {
 
 void RoleBase::RoleMoveFun() {
     if (!mMotion.walking) return;
-    mProbe.stepLength = deltaTime * (mSpeed.moveSp * mSpeed.add + mSpeed.acc);
+    mProbe.stepLength = mPlay.stepSeconds * (mSpeed.moveSp * mSpeed.add + mSpeed.acc);
     transform().setPosition(transform().position() + mMotion.moveDir * mProbe.stepLength);
 }
 
@@ -82,7 +82,7 @@ void RoleBase::MAiDefendMoveDir(const glm::vec3& d) {
 // ---- rays ----------------------------------------------------------------------------
 
 bool RoleBase::Move_ForwardRay(bool /*flag*/) {
-    return Move_ForwardRay(transform().forward(), mRoleMoveRayLayer, mRoleType, 2.5f);
+    return Move_ForwardRay(transform().forward(), MRoleMoveRayLayer(), MRoleType(), 2.5f);
 }
 
 bool RoleBase::Move_ForwardRay(const glm::vec3& forward, rt::LayerMask mask, RoleStateType state, float length) {
@@ -188,7 +188,7 @@ bool RoleBase::RoleColliderOther(rt::Collider* collider) {
 void RoleBase::Move_OtherRay(const glm::vec3& normal, const glm::vec3& dir) {
     glm::vec3 v = Unit(normal + dir);
     if (glm::dot(Unit(dir), v) <= 0.0f) v = -v;
-    auto side = rt::Physics::Raycast(MRay_S()->position(), v, kSideRayLength, mRoleMoveRayLayer);
+    auto side = rt::Physics::Raycast(MRay_S()->position(), v, kSideRayLength, MRoleMoveRayLayer());
     if (mId.isMain && mMotion.walking && !mSliding) rt::LogInfo("沿墙滑行--》》》", mId.id);
     mSliding = true;
     if (!side) {

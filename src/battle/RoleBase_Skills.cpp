@@ -27,22 +27,22 @@ void RoleBase::SetRoleSkill(RoleSkillType type) {
         rt::LogError(rt::Cat("没有这个技能类--》》》", EnumName(type)));
         return;
     }
-    std::unique_ptr<RoleSkillBase>* slots[3] = {&mRoleSkill_one, &mRoleSkill_two, &mRoleSkill_three};
+    std::unique_ptr<RoleSkillBase>* slots[3] = {&mSkills.slot[0], &mSkills.slot[1], &mSkills.slot[2]};
     if (*slots[slot]) (*slots[slot])->Skill_end();
     *slots[slot] = std::move(skill);
 }
 
 void RoleBase::SetRoleSkillInit() {
-    if (mRoleSkill_one) mRoleSkill_one->InitRoleSkillBase(this, MSkillConfig(0));
-    if (mRoleSkill_two) mRoleSkill_two->InitRoleSkillBase(this, MSkillConfig(1));
-    if (mRoleSkill_three) mRoleSkill_three->InitRoleSkillBase(this, MSkillConfig(2));
+    if (mSkills.slot[0]) mSkills.slot[0]->InitRoleSkillBase(this, MSkillConfig(0));
+    if (mSkills.slot[1]) mSkills.slot[1]->InitRoleSkillBase(this, MSkillConfig(1));
+    if (mSkills.slot[2]) mSkills.slot[2]->InitRoleSkillBase(this, MSkillConfig(2));
 }
 
 RoleSkillBase* RoleBase::MRoleSkill(int slot) const {
     switch (slot) {
-        case 0: return mRoleSkill_one.get();
-        case 1: return mRoleSkill_two.get();
-        case 2: return mRoleSkill_three.get();
+        case 0: return mSkills.slot[0].get();
+        case 1: return mSkills.slot[1].get();
+        case 2: return mSkills.slot[2].get();
         default: return nullptr;
     }
 }
@@ -54,17 +54,17 @@ void RoleBase::EndAllSkills() {
 }
 
 void RoleBase::SkillStayFun() {
-    switch (mRoleType) {
+    switch (MRoleType()) {
         case RoleStateType::atk_1:
-            if (mRoleSkill_one) mRoleSkill_one->Skill_Stay();
+            if (mSkills.slot[0]) mSkills.slot[0]->Skill_Stay();
             break;
         case RoleStateType::atk_2:
-            if (mRoleSkill_two) mRoleSkill_two->Skill_Stay();
+            if (mSkills.slot[1]) mSkills.slot[1]->Skill_Stay();
             break;
         case RoleStateType::atk_3:
         case RoleStateType::atk_3_1:
         case RoleStateType::atk_3_2:
-            if (mRoleSkill_three) mRoleSkill_three->Skill_Stay();
+            if (mSkills.slot[2]) mSkills.slot[2]->Skill_Stay();
             SetSetCameraFieldOfViewSkill3();
             break;
         default: break;
@@ -78,16 +78,8 @@ void RoleBase::StartSkillForward(int slot) {
     if (RoleSkillBase* s = MRoleSkill(slot)) s->Skill_start();
 }
 
-void RoleBase::SkillAtkEndFun() {
-    mIsEnterSkillAtk = false;
-    SetWalking(false);
-    MRoleType(RoleStateType::idle);
-    EaseFieldOfView();
-    SetRoleMoveSpAdd_Acc();
-}
-
 void RoleBase::EndIdleAttack(RoleStateType state) {
-    if (mRoleType == state && !mIsEnterSkillAtk) MRoleType(RoleStateType::idle);
+    if (MRoleType() == state && !MIsEnterSkillAtk()) MRoleType(RoleStateType::idle);
 }
 
 // ---- anchors -----------------------------------------------------------------------
@@ -104,20 +96,19 @@ rt::SceneObject* Anchor(rt::Ref<rt::SceneObject>& slot, rt::SceneObject* holder,
 }  // namespace
 
 rt::SceneObject* RoleBase::MSkillOnePoint() {
-    return Anchor(mSkillOnePoint, mRolePoint_Parent.Get(), object(), "skill_one");
+    return Anchor(mSkills.anchor[0], mRolePoint_Parent.Get(), object(), "skill_one");
 }
 rt::SceneObject* RoleBase::MSkillTwoPoint() {
-    return Anchor(mSkillTwoPoint, mRolePoint_Parent.Get(), object(), "skill_two");
+    return Anchor(mSkills.anchor[1], mRolePoint_Parent.Get(), object(), "skill_two");
 }
 rt::SceneObject* RoleBase::MSkillThreePoint() {
-    return Anchor(mSkillThreePoint, mRolePoint_Parent.Get(), object(), "skill_three");
+    return Anchor(mSkills.anchor[2], mRolePoint_Parent.Get(), object(), "skill_three");
 }
 
 void RoleBase::SetSkillFxPoint(rt::SceneObject* fx, rt::SceneObject* parent, const std::string& name, bool isSelf) {
     if (!fx || !parent) return;
     rt::Transform* anchor = name.empty() ? &parent->transform() : parent->transform().Find(name);
     if (!anchor) anchor = &parent->transform();
-    mSkillFxPointSon = anchor;
     rt::SceneObject* root = isSelf ? &object() : MapManager::Instance()->MapParent();
     fx->transform().SetParent(root ? &root->transform() : nullptr, true);
     fx->transform().setPosition(anchor->position());

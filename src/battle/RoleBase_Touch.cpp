@@ -78,7 +78,7 @@ void RoleBase::Mouse_DownFun() {
     mDisplay.touch.mTouchPos = mTouch.downPos;
     mDisplay.touch.mIsTouch = true;
     EventManager::Raise(mDisplay.touch);
-    if (mRoleType != RoleStateType::idle && mRoleType != RoleStateType::move) return;
+    if (MRoleType() != RoleStateType::idle && MRoleType() != RoleStateType::move) return;
     ShowRoleDownJianTou(MSkillConfig(0)._skill_yuanName, true, 5, 10, 0);
     MRoleType(RoleStateType::idle);
     SetTurning(true);
@@ -90,7 +90,7 @@ void RoleBase::Mouse_MoveFun() {
     mTouch.movePos = mTouch.pos;
     mTouch.normalDir = Unit(mTouch.movePos - mTouch.downPos);
     mDisplay.touch.mVect = mTouch.normalDir;
-    if (mRoleType == RoleStateType::idle || mRoleType == RoleStateType::move) {
+    if (MRoleType() == RoleStateType::idle || MRoleType() == RoleStateType::move) {
         SetTurnDir(glm::vec3(mTouch.normalDir.x, 0.0f, mTouch.normalDir.y));
         RoleRotateFun();
         MRoleMoveDir(MRoleRotateDir());
@@ -118,7 +118,7 @@ void RoleBase::Mouse_UpFun() {
     EventManager::Raise(mDisplay.touch);
     ShowRoleDownJianTou("", false, 0, 10, 0);
     CloseRolesKillCanUse();
-    if (mRoleType == RoleStateType::idle || mRoleType == RoleStateType::move) {
+    if (MRoleType() == RoleStateType::idle || MRoleType() == RoleStateType::move) {
         SetTurning(false);
         SetWalking(false);
         ReleaseByCharge();
@@ -136,7 +136,7 @@ void RoleBase::DropCharge() {
 
 void RoleBase::AiReleaseTouch() {
     mTouch.isDown = false;
-    if (mRoleType != RoleStateType::idle && mRoleType != RoleStateType::move) return;
+    if (MRoleType() != RoleStateType::idle && MRoleType() != RoleStateType::move) return;
     SetTurning(false);
     SetWalking(false);
     ReleaseByCharge();
@@ -154,16 +154,11 @@ void RoleBase::ReleaseByCharge() {
     const float t = mCharge.time;
     EaseFieldOfView();
     if (t < kChargeLevelOne) {
-        mUseSkillIndex = 0;
-        MRoleType(RoleStateType::idle);
+        EnterSkill(0);
         return;
     }
-    // A release enters the attack state even when already in it.
-    mUseSkillIndex = t < kChargeLevelTwo ? 1 : (t < kChargeLevelThree ? 2 : 3);
-    mRoleType = mUseSkillIndex == 1 ? RoleStateType::atk_1
-                                    : (mUseSkillIndex == 2 ? RoleStateType::atk_2 : RoleStateType::atk_3);
-    SetRoleType();
-    if (const RoleSkillBase* s = MRoleSkill(mUseSkillIndex - 1)) NoteSkillUse(mId.id, static_cast<int>(s->MSkillType()));
+    EnterSkill(t < kChargeLevelTwo ? 1 : (t < kChargeLevelThree ? 2 : 3));
+    if (const RoleSkillBase* s = MRoleSkill(MUseSkillIndex() - 1)) NoteSkillUse(mId.id, static_cast<int>(s->MSkillType()));
     if (mId.isMain) {
         if (CameraManager* cam = CameraManager::Instance()) cam->SetCameraDelay();
     }
@@ -187,7 +182,7 @@ void RoleBase::AddChargeRate(float add) { mCharge.rateAdd += add; }
 void RoleBase::ForgetChargeLevels() { mCharge.aiTold[0] = mCharge.aiTold[1] = mCharge.aiTold[2] = false; }
 
 void RoleBase::ChargeTimeFun() {
-    if (mIsEnterSkillAtk) return;
+    if (MIsEnterSkillAtk()) return;
     float& c = mCharge.time;
     float& r = mCharge.rate;
     if (r == 0.0f) {

@@ -396,6 +396,6 @@ void RoleSkillBase::Mouse_UpFun() {
 void RoleSkillBase::AiMouse_MoveFun() {
     RoleBase* role = Role();
     if (!role) return;
-    role->Move_ForwardRay(role->MRoleMoveDir(), role->mRoleMoveRayLayer, role->MRoleType(), 2.5f);
+    role->Move_ForwardRay(role->MRoleMoveDir(), role->MRoleMoveRayLayer(), role->MRoleType(), 2.5f);
     role->RoleMoveVelocityFun();
 }

@@ -11,6 +11,8 @@ struct FighterAccess {
     static auto& Speed(RoleBase& f) { return f.mSpeed; }
     static auto& Motion(RoleBase& f) { return f.mMotion; }
     static auto& Rows(RoleBase& f) { return f.mRows; }
+    static auto& Play(RoleBase& f) { return f.mPlay; }
+    static auto& Skills(RoleBase& f) { return f.mSkills; }
     static auto& Growth(RoleBase& f) { return f.mGrowth; }
     static const auto& Vitals(const RoleBase& f) { return f.mVitals; }
     static const auto& Speed(const RoleBase& f) { return f.mSpeed; }
@@ -29,6 +31,8 @@ inline auto& Vitals(RoleBase* f) { return FighterAccess::Vitals(*f); }
 inline auto& Speed(RoleBase* f) { return FighterAccess::Speed(*f); }
 inline auto& Motion(RoleBase* f) { return FighterAccess::Motion(*f); }
 inline auto& Rows(RoleBase* f) { return FighterAccess::Rows(*f); }
+inline auto& Play(RoleBase* f) { return FighterAccess::Play(*f); }
+inline auto& Skills(RoleBase* f) { return FighterAccess::Skills(*f); }
 inline auto& Growth(RoleBase* f) { return FighterAccess::Growth(*f); }
 inline const auto& Vitals(const RoleBase& f) { return FighterAccess::Vitals(f); }
 inline const auto& Speed(const RoleBase& f) { return FighterAccess::Speed(f); }

@@ -145,7 +145,7 @@ TEST_F(SkillsTest, KaltoDashPassesAnObstacleOnClearGroundAndStopsWhereAFixedWall
         } else {
             EXPECT_LT(z, 4.0f) << c.name;
         }
-        EXPECT_FALSE(kalto->mIsEnterSkillAtk) << c.name;
+        EXPECT_FALSE(kalto->MIsEnterSkillAtk()) << c.name;
         rt::Destroy(rock);
         if (wall) rt::Destroy(wall);
         rt::Destroy(&kalto->object());
@@ -231,7 +231,7 @@ TEST_F(SkillsTest, SkillEndOnSkillsThatNeverStartedAndStrayMarkedFramesDoNothing
                                "Skill_one_EndEvent", "Skill_two_EndEvent", "Skill_three_EndEvent"}) {
             f->object().SendMessage(ev, "");
             EXPECT_EQ(f->MRoleType(), RoleStateType::idle) << ev;
-            EXPECT_FALSE(f->mIsEnterSkillAtk) << ev;
+            EXPECT_FALSE(f->MIsEnterSkillAtk()) << ev;
         }
         for (int i = 0; i < 3; ++i) EXPECT_FALSE(f->MRoleSkill(i)->MSkillIsStart());
     }
@@ -271,7 +271,7 @@ TEST_F(SkillsTest, EverySkillStrikesADummyWithItsKindAndReaction) {
         EXPECT_EQ(dummy->MRoleType(), c.reaction) << name;
         // The attack ends and leaves no effect behind.
         ASSERT_TRUE(RunUntil([&] { return hero->MRoleType() == RoleStateType::idle; }, 4)) << name;
-        EXPECT_FALSE(hero->mIsEnterSkillAtk) << name;
+        EXPECT_FALSE(hero->MIsEnterSkillAtk()) << name;
         rt::Destroy(&hero->object());
         rt::Destroy(&dummy->object());
         Frames(2);
@@ -307,7 +307,7 @@ TEST_F(SkillsTest, AMissingSkillRowLeavesThatSkillOutAndTheMatchGoesOn) {
     RoleBase* f = Hero(RoleKingType::Kalto, {0, 0, 0});
     rt::LogCapture log;
     battle_test::Rows(f).skillFound[1] = false;
-    f->mRoleSkill_two.reset();
+    battle_test::Skills(f).slot[1].reset();
     f->SetRoleSkill(RoleSkillType::Kalto_skill_2);
     EXPECT_EQ(f->MRoleSkill(1), nullptr);
     EXPECT_TRUE(log.Contains("技能配置缺失"));

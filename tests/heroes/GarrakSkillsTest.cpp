@@ -93,7 +93,7 @@ TEST_F(GarrakTest, EverySkillStrikesADummyWithItsKindAndReactionAndLeavesNothing
         EXPECT_TRUE(log.Contains(std::string("使用技能") + c.kind)) << c.kind;
         EXPECT_EQ(dummy->MRoleType(), c.reaction) << c.kind;
         ASSERT_TRUE(RunUntil([&] { return g->MRoleType() == RoleStateType::idle; }, 4)) << c.kind;
-        EXPECT_FALSE(g->mIsEnterSkillAtk) << c.kind;
+        EXPECT_FALSE(g->MIsEnterSkillAtk()) << c.kind;
         EXPECT_EQ(g->MRoleMoveSpAdd(), g->RoleMoveSpAddDefend()) << c.kind << ": the speed multiplier is back";
         EXPECT_EQ(LiveEffects(), 0u) << c.kind << ": every effect went back";
         EXPECT_FALSE(g->mSkillThreeFx || g->mSkillThree_2 || g->mSkillThree_3) << c.kind;
@@ -208,7 +208,7 @@ TEST_F(GarrakTest, TheStrikeSweepHitsAroundTheHammerOncePerAllowedCast) {
     for (int cast = 1; cast <= 9; ++cast) {
         const float hp = battle_test::Vitals(behind).hp;
         three->Skill_start();
-        g->mRoleType = RoleStateType::atk_3_1;  // the strike, without its clip
+        battle_test::Play(g).type = RoleStateType::atk_3_1;  // the strike, without its clip
         three->Skill_Stay();
         const float once = battle_test::Vitals(behind).hp;
         three->Skill_Stay();
@@ -217,8 +217,8 @@ TEST_F(GarrakTest, TheStrikeSweepHitsAroundTheHammerOncePerAllowedCast) {
             struckOn.push_back(cast);
             EXPECT_TRUE(Record(behind) != nullptr);
         }
-        behind->mRoleType = RoleStateType::idle;
-        g->mRoleType = RoleStateType::idle;
+        battle_test::Play(behind).type = RoleStateType::idle;
+        battle_test::Play(g).type = RoleStateType::idle;
     }
     EXPECT_EQ(struckOn, (std::vector<int>{1, 5, 9})) << "interval " << three->mAtkRayNum;
     EXPECT_EQ(battle_test::Vitals(far).hp, farHp) << "4 from the hammer is out of reach";

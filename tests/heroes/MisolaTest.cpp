@@ -111,7 +111,7 @@ TEST_F(MisolaTest, SkillTwoThrowsOneBoltPerChildOnItsIntervalWhileInTheAttack) {
     m->MRoleType(RoleStateType::atk_2);
     m->object().SendMessage("Skill_two_StartEvent", "");
     ASSERT_TRUE(two->MSkillIsStart());
-    EXPECT_TRUE(m->mIsEnterSkillAtk);
+    EXPECT_TRUE(m->MIsEnterSkillAtk());
     // Ticks driven by hand: a bolt leaves on ticks 4, 8 and 12 (0.12 s apart), none after.
     std::vector<int> thrownAt;
     std::vector<glm::vec3> from;
@@ -240,7 +240,7 @@ TEST_F(MisolaTest, SkillThreeOrbsFireInTurnAlongTheStartFacingWhileThePlayerStee
 
     ASSERT_TRUE(RunUntil([&] { return m->MRoleType() == RoleStateType::idle; }, 4)) << "the timer ends it";
     EXPECT_FALSE(three->MSkillIsStart());
-    EXPECT_FALSE(m->mIsEnterSkillAtk);
+    EXPECT_FALSE(m->MIsEnterSkillAtk());
     EXPECT_TRUE(three->mAllSkillObj.empty());
     EXPECT_EQ(PoolManager::Instance()->IdleCount("Misola_skill_threeFx_0"), static_cast<std::size_t>(orbs));
 }
@@ -298,7 +298,7 @@ TEST_F(MisolaTest, AMissingAnchorIsLoggedOnceAndThatSkillDoesNothing) {
             ASSERT_NE(m->MRoleType(), RoleStateType::idle) << c.anchor;
             ASSERT_TRUE(RunUntil([&] { return m->MRoleType() == RoleStateType::idle; }, 5)) << c.anchor;
             EXPECT_FALSE(m->MRoleSkill(slot)->MSkillIsStart()) << c.anchor;
-            EXPECT_FALSE(m->mIsEnterSkillAtk) << c.anchor;
+            EXPECT_FALSE(m->MIsEnterSkillAtk()) << c.anchor;
         }
         EXPECT_LT(glm::length(m->transform().position() - from), 0.1f) << c.anchor << ": no movement";
         EXPECT_EQ(PoolManager::Instance()->IdleCount(c.fx), pooled) << c.anchor << ": nothing was made";
@@ -309,7 +309,7 @@ TEST_F(MisolaTest, AMissingAnchorIsLoggedOnceAndThatSkillDoesNothing) {
 
         // The match goes on: another of her skills still runs.
         Release(m, c.charge == 1.0f ? 2.0f : 1.0f);
-        EXPECT_TRUE(RunUntil([&] { return m->mIsEnterSkillAtk; }, 1)) << c.anchor;
+        EXPECT_TRUE(RunUntil([&] { return m->MIsEnterSkillAtk(); }, 1)) << c.anchor;
         ASSERT_TRUE(RunUntil([&] { return m->MRoleType() == RoleStateType::idle; }, 3)) << c.anchor;
         rt::Destroy(&m->object());
         Frames(2);

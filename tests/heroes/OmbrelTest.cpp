@@ -69,7 +69,7 @@ TEST_F(OmbrelTest, EverySkillStrikesADummyWithItsKindAndReaction) {
         }
         EXPECT_EQ(dummy->MRoleType(), c.reaction) << c.kind;
         ASSERT_TRUE(RunUntil([&] { return hero->MRoleType() == RoleStateType::idle; }, 4)) << c.kind;
-        EXPECT_FALSE(hero->mIsEnterSkillAtk) << c.kind;
+        EXPECT_FALSE(hero->MIsEnterSkillAtk()) << c.kind;
         Frames(40);  // the blast's timed return
         EXPECT_EQ(LiveEffects(), 0u) << c.kind;
         rt::Destroy(&hero->object());
@@ -102,7 +102,7 @@ TEST_F(OmbrelTest, WaypointDashVisitsThePointsInChildOrderAndEndsThroughTheFollo
     EXPECT_EQ(sound->playCount(), 3) << "the skill-one sound at each leg";
     const std::vector<RoleStateType> expected = {RoleStateType::atk_1, RoleStateType::atk_1_1, RoleStateType::idle};
     EXPECT_EQ(states, expected);
-    EXPECT_FALSE(hero->mIsEnterSkillAtk);
+    EXPECT_FALSE(hero->MIsEnterSkillAtk());
 }
 
 TEST_F(OmbrelTest, ALegAWallCutsShortSkipsToTheNextWaypointWithTheTrailStopped) {
@@ -313,7 +313,7 @@ TEST_F(OmbrelTest, AMissingAnchorChildSaysWhichAndThatSkillDoesNothing) {
         // The match goes on: another skill of his still runs.
         const float other = c.slot == 1 ? 1.0f : 2.0f;
         Release(hero, other);
-        EXPECT_TRUE(RunUntil([&] { return hero->mIsEnterSkillAtk; }, 1)) << name;
+        EXPECT_TRUE(RunUntil([&] { return hero->MIsEnterSkillAtk(); }, 1)) << name;
         ASSERT_TRUE(RunUntil([&] { return hero->MRoleType() == RoleStateType::idle; }, 3)) << name;
         rt::Destroy(&hero->object());
         Frames(2);

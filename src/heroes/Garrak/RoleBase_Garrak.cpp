@@ -33,7 +33,7 @@ void RoleBase_Garrak::RoleType_atk_2Fun() {
     MRoleMoveDir(transform().forward());
     MAiDefendMoveDir(MRoleMoveDir());
     SetWalking(false);
-    if (mRoleSkill_two) mRoleSkill_two->Skill_start();
+    if (RoleSkillBase* s = MRoleSkill(1)) s->Skill_start();
 }
 
 void RoleBase_Garrak::RoleType_atk_3Fun() {
@@ -64,12 +64,12 @@ void RoleBase_Garrak::AddAnimationEvents() {
 }
 
 void RoleBase_Garrak::Skill_one_StartEvent() {
-    if (mRoleType != RoleStateType::atk_1) return;
+    if (MRoleType() != RoleStateType::atk_1) return;
     StartSkillForward(0);
 }
 
 void RoleBase_Garrak::Skill_two_StartEvent() {
-    if (mRoleType != RoleStateType::atk_2) return;
+    if (MRoleType() != RoleStateType::atk_2) return;
     MRoleMoveDir(transform().forward());
     SetTurnDir(MRoleMoveDir());
     SetTurning(true);
@@ -79,25 +79,25 @@ void RoleBase_Garrak::Skill_two_StartEvent() {
 }
 
 void RoleBase_Garrak::Skill_two_CenterEvent() {
-    if (mRoleType != RoleStateType::atk_2) return;
-    if (mRoleSkill_two) mRoleSkill_two->Skill_startIng();
+    if (MRoleType() != RoleStateType::atk_2) return;
+    if (RoleSkillBase* s = MRoleSkill(1)) s->Skill_startIng();
     SetAnimatorSpeed(MSkillConfig(1)._skill_atkAniSp[1]);
 }
 
 void RoleBase_Garrak::Skill_two_EndEvent() {
-    if (mRoleType != RoleStateType::atk_2) return;
+    if (MRoleType() != RoleStateType::atk_2) return;
     SkillAtkEndFun();
-    if (mRoleSkill_two) mRoleSkill_two->Skill_end();
+    if (RoleSkillBase* s = MRoleSkill(1)) s->Skill_end();
 }
 
 void RoleBase_Garrak::Skill_three_StartEvent() {
-    if (mRoleType != RoleStateType::atk_3) return;
-    if (mRoleSkill_three) mRoleSkill_three->Skill_start();
+    if (MRoleType() != RoleStateType::atk_3) return;
+    if (RoleSkillBase* s = MRoleSkill(2)) s->Skill_start();
     SetWalking(true);
 }
 
 void RoleBase_Garrak::Skill_three_1_StartEvent() {
-    if (mRoleType != RoleStateType::atk_3_1) return;
+    if (MRoleType() != RoleStateType::atk_3_1) return;
     if (MIsMainRole()) SoundManager::Instance()->SetSound(GarrakHero().sounds.skill3, 1.0f, false);
     Create_SkillThree_2_3();
     Remove_SkillThreeFx();
@@ -113,7 +113,7 @@ void RoleBase_Garrak::Skill_three_FxEvent() {
 }
 
 void RoleBase_Garrak::Skill_three_1_EndEvent() {
-    if (mRoleType != RoleStateType::atk_3_1) return;
+    if (MRoleType() != RoleStateType::atk_3_1) return;
     SkillAtkEndFun();
     Remove_SkillThree_2_3();
     SetWeaponFxActive(false);
@@ -123,7 +123,7 @@ void RoleBase_Garrak::Skill_three_EndEvent() {
     // The rush ends by reaching its point, not by this frame; an atk_3 that
     // runs no skill (its anchor or record missing) goes back to idle here.
     RoleBase::Skill_three_EndEvent();
-    if (mRoleType == RoleStateType::idle) Remove_SkillThreeFx();
+    if (MRoleType() == RoleStateType::idle) Remove_SkillThreeFx();
 }
 
 // ---- the rush meeting things -------------------------------------------------------
@@ -170,7 +170,7 @@ void RoleBase_Garrak::SetAnimatorSpeed(float sp) {
 }
 
 void RoleBase_Garrak::Create_SkillThreeFx() {
-    if (mRoleSkill_three && mRoleSkill_three->MAnchorMissing()) return;
+    if (MRoleSkill(2) && MRoleSkill(2)->MAnchorMissing()) return;
     rt::SceneObject* anchor = MSkillThreePoint();
     if (!mSkillThreeFx) mSkillThreeFx = PoolManager::Instance()->GetPrefabs("Garrak_skill_threeFx_1", true);
     if (mSkillThreeFx) mSkillThreeFx->transform().setPosition(anchor->transform().position());

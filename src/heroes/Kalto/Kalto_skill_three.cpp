@@ -65,7 +65,7 @@ void Kalto_skill_three::Skill_Stay() {
     if (SkillTimeUp()) return;
     role->RoleMoveSpAcc(mSkill_timer < mSkill_spAddAcc_time ? mSkill_timer * mSkill_spAddAcc : 0.0f);
     if (role->MIsMainRole()) {
-        role->Move_ForwardRay(role->transform().forward(), role->mRoleMoveRayLayer, RoleStateType::move, 2.5f);
+        role->Move_ForwardRay(role->transform().forward(), role->MRoleMoveRayLayer(), RoleStateType::move, 2.5f);
         role->RoleMoveVelocityFun();
     } else {
         AiMouse_MoveFun();

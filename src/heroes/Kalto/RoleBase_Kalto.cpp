@@ -27,30 +27,30 @@ void RoleBase_Kalto::InitRoleAllSkill() {
 }
 
 void RoleBase_Kalto::Skill_one_StartEvent() {
-    if (mRoleType != RoleStateType::atk_1) return;
+    if (MRoleType() != RoleStateType::atk_1) return;
     StartSkillForward(0);
 }
 
 void RoleBase_Kalto::Skill_two_StartEvent() {
-    if (mRoleType != RoleStateType::atk_2) return;
+    if (MRoleType() != RoleStateType::atk_2) return;
     StartSkillForward(1);
 }
 
 void RoleBase_Kalto::Skill_two_EndEvent() {
-    if (mRoleType != RoleStateType::atk_2) return;
+    if (MRoleType() != RoleStateType::atk_2) return;
     SkillAtkEndFun();
 }
 
 void RoleBase_Kalto::Skill_three_StartEvent() {
-    if (mRoleType != RoleStateType::atk_3) return;
-    if (mRoleSkill_three) mRoleSkill_three->Skill_start();
+    if (MRoleType() != RoleStateType::atk_3) return;
+    if (RoleSkillBase* s = MRoleSkill(2)) s->Skill_start();
     SetWalking(true);
 }
 
 void RoleBase_Kalto::Skill_three_EndEvent() {
-    if (mRoleType != RoleStateType::atk_3) return;
+    if (MRoleType() != RoleStateType::atk_3) return;
     MRoleMoveDir(transform().forward());
     MAiDefendMoveDir(MRoleMoveDir());
-    if (mRoleSkill_three) mRoleSkill_three->Skill_end();
+    if (RoleSkillBase* s = MRoleSkill(2)) s->Skill_end();
     SkillAtkEndFun();
 }

@@ -78,7 +78,7 @@ void Misola_skill_three::Skill_Stay() {
     if (mRoleIsMove) {
         const glm::vec3 dir = role->MRoleMoveDir();
         // A lifted finger leaves no direction: she stands where she is.
-        if (glm::dot(dir, dir) > 0.0f && role->Move_ForwardRay(dir, role->mRoleMoveRayLayer, role->MRoleType(), 2.5f)) {
+        if (glm::dot(dir, dir) > 0.0f && role->Move_ForwardRay(dir, role->MRoleMoveRayLayer(), role->MRoleType(), 2.5f)) {
             role->RoleMoveVelocityFun();
         }
     }

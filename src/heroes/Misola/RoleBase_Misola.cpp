@@ -49,62 +49,63 @@ void RoleBase_Misola::SetAniSpeed(const RoleSkillConfigData& config, int i) {
 // ---- skill one: the dash ---------------------------------------------------------
 
 void RoleBase_Misola::Skill_one_StartEvent() {
-    if (mRoleType != RoleStateType::atk_1) return;
+    if (MRoleType() != RoleStateType::atk_1) return;
     SetTurning(true);
     StartSkillForward(0);
     SetAniSpeed(MSkillConfig(0), 0);
 }
 
 void RoleBase_Misola::Skill_one_CenterEvent() {
-    if (mRoleType != RoleStateType::atk_1) return;
+    if (MRoleType() != RoleStateType::atk_1) return;
     SetAniSpeed(MSkillConfig(0), 1);
-    if (mRoleSkill_one) mRoleSkill_one->Skill_startIng();
+    if (RoleSkillBase* s = MRoleSkill(0)) s->Skill_startIng();
 }
 
 // ---- skill two: the string of bolts ----------------------------------------------
 
 void RoleBase_Misola::Skill_two_StartEvent() {
-    if (mRoleType != RoleStateType::atk_2) return;
-    if (mRoleSkill_two) mRoleSkill_two->Skill_start();
+    if (MRoleType() != RoleStateType::atk_2) return;
+    if (RoleSkillBase* s = MRoleSkill(1)) s->Skill_start();
     SetAniSpeed(MSkillConfig(1), 0);
 }
 
 void RoleBase_Misola::Skill_two_CenterEvent() {
-    if (mRoleType != RoleStateType::atk_2) return;
-    if (mRoleSkill_two) mRoleSkill_two->Skill_startIng();
+    if (MRoleType() != RoleStateType::atk_2) return;
+    if (RoleSkillBase* s = MRoleSkill(1)) s->Skill_startIng();
     SetAniSpeed(MSkillConfig(1), 1);
 }
 
 void RoleBase_Misola::Skill_two_EndEvent() {
-    if (mRoleType != RoleStateType::atk_2) return;
+    if (MRoleType() != RoleStateType::atk_2) return;
     MRoleType(RoleStateType::atk_2_2);
     SetAniSpeed(MSkillConfig(1), 1);
 }
 
 void RoleBase_Misola::Skill_two_2_EndEvent() {
-    if (mRoleType != RoleStateType::atk_2_2) return;
+    if (MRoleType() != RoleStateType::atk_2_2) return;
     SkillAtkEndFun();
 }
 
 // ---- skill three: the orbs -------------------------------------------------------
 
 void RoleBase_Misola::Skill_three_StartEvent() {
-    if (mRoleType != RoleStateType::atk_3) return;
-    if (!mRoleSkill_three) return;
-    mRoleSkill_three->Skill_start();
+    if (MRoleType() != RoleStateType::atk_3) return;
+    RoleSkillBase* three = MRoleSkill(2);
+    if (!three) return;
+    three->Skill_start();
     SetTurning(false);
     SetWalking(false);
     SetAniSpeed(MSkillConfig(2), 0);
-    if (MIsMainRole() && mRoleSkill_three->MSkillIsStart()) {
+    if (MIsMainRole() && three->MSkillIsStart()) {
         SoundManager::Instance()->SetSound(MisolaHero().sounds.skill3, 1.0f, false);
     }
 }
 
 void RoleBase_Misola::Skill_three_CenterEvent() {
-    if (mRoleType != RoleStateType::atk_3) return;
+    if (MRoleType() != RoleStateType::atk_3) return;
     SetTurning(false);
     SetWalking(true);
-    if (mRoleSkill_three) mRoleSkill_three->Skill_startIng();
+    if (RoleSkillBase* s = MRoleSkill(2)) s->Skill_startIng();
     SetAniSpeed(MSkillConfig(2), 1);
     if (rt::Rigidbody* rig = MCurRig()) rig->setKinematic(false);
 }

@@ -50,7 +50,7 @@ void Ombrel_skill_three::Skill_Stay() {
     if (!mSkillIsStart || !role) return;
     if (SkillTimeUp()) return;
     if (!mRoleIsMove) return;
-    role->Move_ForwardRay(role->transform().forward(), role->mRoleMoveRayLayer, RoleStateType::move, 2.5f);
+    role->Move_ForwardRay(role->transform().forward(), role->MRoleMoveRayLayer(), RoleStateType::move, 2.5f);
     role->RoleMoveVelocityFun();
 }
 

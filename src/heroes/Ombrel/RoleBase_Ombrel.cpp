@@ -49,11 +49,11 @@ void RoleBase_Ombrel::RoleType_atk_3_2Fun() {
 }
 
 bool RoleBase_Ombrel::IgnoresHits() const {
-    return mRoleType == RoleStateType::atk_3 || mRoleType == RoleStateType::atk_3_1;
+    return MRoleType() == RoleStateType::atk_3 || MRoleType() == RoleStateType::atk_3_1;
 }
 
 void RoleBase_Ombrel::ChargeTimeFun() {
-    if (mRoleType == RoleStateType::atk_3 || mRoleType == RoleStateType::atk_3_1) return;
+    if (MRoleType() == RoleStateType::atk_3 || MRoleType() == RoleStateType::atk_3_1) return;
     RoleBase::ChargeTimeFun();
 }
 
@@ -65,9 +65,9 @@ void RoleBase_Ombrel::CanOnDestroyFun() {
 }
 
 bool RoleBase_Ombrel::EndSkipped(RoleStateType state, int slot) {
-    if (mRoleType != state) return false;
+    if (MRoleType() != state) return false;
     const RoleSkillBase* skill = MRoleSkill(slot);
-    if ((skill && skill->MSkillIsStart()) || mIsEnterSkillAtk) return false;
+    if ((skill && skill->MSkillIsStart()) || MIsEnterSkillAtk()) return false;
     MRoleType(RoleStateType::idle);
     return true;
 }
@@ -79,13 +79,13 @@ void RoleBase_Ombrel::SetAniSpeed(float speed) {
 // ---- skill one: waypoint dash, then atk_1_1 ------------------------------------------
 
 void RoleBase_Ombrel::Skill_one_StartEvent() {
-    if (mRoleType != RoleStateType::atk_1) return;
+    if (MRoleType() != RoleStateType::atk_1) return;
     SetTurning(true);
     StartSkillForward(0);
 }
 
 void RoleBase_Ombrel::Skill_one_EndEvent() {
-    if (mRoleType != RoleStateType::atk_1 || EndSkipped(RoleStateType::atk_1, 0)) return;
+    if (MRoleType() != RoleStateType::atk_1 || EndSkipped(RoleStateType::atk_1, 0)) return;
     SetTurning(false);
     SetWalking(true);
 }
@@ -97,7 +97,7 @@ void RoleBase_Ombrel::Skill_one_1_EndEvent() { SkillAtkEndFun(); }
 // ---- skill two: straight dash, then the slash of atk_2_1 --------------------------------
 
 void RoleBase_Ombrel::Skill_two_StartEvent() {
-    if (mRoleType != RoleStateType::atk_2) return;
+    if (MRoleType() != RoleStateType::atk_2) return;
     SetTurning(true);
     StartSkillForward(1);
 }
@@ -105,7 +105,7 @@ void RoleBase_Ombrel::Skill_two_StartEvent() {
 void RoleBase_Ombrel::Skill_two_EndEvent() { EndSkipped(RoleStateType::atk_2, 1); }
 
 void RoleBase_Ombrel::Skill_two_1_StartEvent() {
-    if (mRoleType != RoleStateType::atk_2_1) return;
+    if (MRoleType() != RoleStateType::atk_2_1) return;
     RemoveSkillTwoFx();
     if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Ombrel_skill_twoFx_1", true)) {
         mSkillTwoFx = fx;
@@ -117,7 +117,7 @@ void RoleBase_Ombrel::Skill_two_1_StartEvent() {
 }
 
 void RoleBase_Ombrel::Skill_two_1_EndEvent() {
-    if (mRoleType != RoleStateType::atk_2_1) return;
+    if (MRoleType() != RoleStateType::atk_2_1) return;
     RemoveSkillTwoFx();
     SkillAtkEndFun();
 }
@@ -127,19 +127,19 @@ void RoleBase_Ombrel::RemoveSkillTwoFx() { RoleSkillBase::ReturnFx(mSkillTwoFx);
 // ---- skill three: hidden, then the blast of atk_3_2 --------------------------------------
 
 void RoleBase_Ombrel::Skill_three_StartEvent() {
-    if (mRoleType != RoleStateType::atk_3) return;
-    if (mRoleSkill_three) mRoleSkill_three->Skill_start();
+    if (MRoleType() != RoleStateType::atk_3) return;
+    if (RoleSkillBase* s = MRoleSkill(2)) s->Skill_start();
     SetTurning(true);
     SetWalking(true);
 }
 
 void RoleBase_Ombrel::Skill_three_EndEvent() {
-    if (mRoleType != RoleStateType::atk_3 || EndSkipped(RoleStateType::atk_3, 2)) return;
+    if (MRoleType() != RoleStateType::atk_3 || EndSkipped(RoleStateType::atk_3, 2)) return;
     MRoleType(RoleStateType::atk_3_1);
 }
 
 void RoleBase_Ombrel::Skill_three_1_StartEvent() {
-    if (mRoleType != RoleStateType::atk_3_1) return;
+    if (MRoleType() != RoleStateType::atk_3_1) return;
     SetAniSpeed(MSkillConfig(2)._skill_atkAniSp[1]);
     SetOmbrelMesh(false);
     CreateSkillThreeFx();
@@ -147,7 +147,7 @@ void RoleBase_Ombrel::Skill_three_1_StartEvent() {
 }
 
 void RoleBase_Ombrel::Skill_three_2_StartEvent() {
-    if (mRoleType != RoleStateType::atk_3_2) return;
+    if (MRoleType() != RoleStateType::atk_3_2) return;
     SetAniSpeed(MSkillConfig(2)._skill_atkAniSp[2]);
     RemoveSkillThreeFx();
     if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Ombrel_skill_threeFx_3", true)) {
@@ -161,7 +161,7 @@ void RoleBase_Ombrel::Skill_three_2_StartEvent() {
 }
 
 void RoleBase_Ombrel::Skill_three_2_EndEvent() {
-    if (mRoleType != RoleStateType::atk_3_2) return;
+    if (MRoleType() != RoleStateType::atk_3_2) return;
     SkillAtkEndFun();
 }
 

@@ -30,35 +30,35 @@ void RoleBase_Tevrin::InitRoleAllSkill() {
 }
 
 void RoleBase_Tevrin::Skill_one_StartEvent() {
-    if (mRoleType != RoleStateType::atk_1) return;
+    if (MRoleType() != RoleStateType::atk_1) return;
     StartSkillForward(0);
 }
 
 void RoleBase_Tevrin::Skill_one_EndEvent() {
-    if (mRoleType != RoleStateType::atk_1) return;
+    if (MRoleType() != RoleStateType::atk_1) return;
     SkillAtkEndFun();
 }
 
 void RoleBase_Tevrin::Skill_two_StartEvent() {
-    if (mRoleType != RoleStateType::atk_2) return;
+    if (MRoleType() != RoleStateType::atk_2) return;
     Remove_ChargeFx();
-    if (mRoleSkill_two) mRoleSkill_two->Skill_start();
+    if (RoleSkillBase* s = MRoleSkill(1)) s->Skill_start();
 }
 
 void RoleBase_Tevrin::Skill_two_EndEvent() {
-    if (mRoleType != RoleStateType::atk_2) return;
+    if (MRoleType() != RoleStateType::atk_2) return;
     SkillAtkEndFun();
 }
 
 void RoleBase_Tevrin::Skill_three_StartEvent() {
-    if (mRoleType != RoleStateType::atk_3) return;
+    if (MRoleType() != RoleStateType::atk_3) return;
     Remove_ChargeFx();
-    if (mRoleSkill_three) mRoleSkill_three->Skill_start();
+    if (RoleSkillBase* s = MRoleSkill(2)) s->Skill_start();
     SetWalking(true);
 }
 
 void RoleBase_Tevrin::Skill_three_EndEvent() {
-    if (mRoleType != RoleStateType::atk_3) return;
+    if (MRoleType() != RoleStateType::atk_3) return;
     Remove_ChargeFx();
     SkillAtkEndFun();
 }

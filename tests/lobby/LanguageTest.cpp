@@ -62,7 +62,7 @@ TEST_F(LobbyTest, TheLanguageButtonChangesOpenViewsAtOnceAndIsRemembered) {
     EXPECT_EQ(en.music, "Music");
     EXPECT_EQ(en.switchState, "ON") << "a switch's page text follows the language";
     EXPECT_EQ(en.button, "English");
-    EXPECT_EQ(en.hero, "Kalto · Gale Warrior") << "names from the configuration tables";
+    EXPECT_EQ(en.hero, "Kalto · Gale Knight") << "names from the configuration tables";
     EXPECT_EQ(en.tier, "Bronze I");
     EXPECT_EQ(en.profileTier, "Bronze I") << "the dialog's own code-set text";
     EXPECT_EQ(en.nickname, zh.nickname) << "the player's name is kept, not the table's placeholder";

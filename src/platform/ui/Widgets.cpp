@@ -8,6 +8,7 @@
 #include "platform/ui/Controller.h"
 #include "platform/ui/Package.h"
 #include "platform/ui/Stage.h"
+#include "platform/ui/TextFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +60,7 @@ void Label::setText(const std::string& t) {
     if (t == text_) return;
     text_ = t;
     measured_ = false;
+    shownFitted_ = false;
     if (autoSize) FitToText();
 }
 
@@ -83,10 +85,24 @@ void Label::LayOutSelf(float /*alpha*/) {
     if (autoSize && !measured_) FitToText();
 }
 
+const TextStyle& Label::ShownStyle() {
+    const glm::vec2 box{width(), height()};
+    if (autoSize) return style_;
+    if (!shownFitted_ || box != shownFor_) {
+        shown_ = FitTextStyle(text_, style_, box);
+        shownFor_ = box;
+        shownFitted_ = true;
+    }
+    return shown_;
+}
+
 void Label::DrawSelf(Canvas2D& canvas, float alpha) {
     Label::LayOutSelf(alpha);
     if (text_.empty()) return;
-    TextStyle st = style_;
+    TextStyle st = style_;  // the colours as set now; size and wrapping as fitted
+    const TextStyle& fitted = ShownStyle();
+    st.size = fitted.size;
+    st.wrap = fitted.wrap;
     st.color.a *= alpha;
     st.outlineColor.a *= alpha;
     canvas.DrawText(text_, {0, 0, width(), height()}, st);

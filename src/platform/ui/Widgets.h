@@ -25,12 +25,16 @@ public:
     const TextStyle& style() const { return style_; }
     TextStyle& mutableStyle() {
         measured_ = false;
+        shownFitted_ = false;
         return style_;
     }
     void setFontSize(float s) { mutableStyle().size = s; }
     // Grows or shrinks the box to the text (width only when not wrapping).
     bool autoSize = false;
     glm::vec2 TextSize();
+    // The style the text is drawn with: the label's own, or smaller (and
+    // wrapped) where the text does not fit the box (platform/ui/TextFit.h).
+    const TextStyle& ShownStyle();
 
 protected:
     void DrawSelf(Canvas2D& canvas, float alpha) override;
@@ -42,6 +46,9 @@ private:
     TextStyle style_;
     glm::vec2 textSize_{0.0f};
     bool measured_ = false;
+    TextStyle shown_;
+    glm::vec2 shownFor_{-1.0f};  // the box shown_ was fitted to
+    bool shownFitted_ = false;   // cleared by a change of text or style
 };
 
 // Text measurement when no canvas is installed: a fixed advance per character

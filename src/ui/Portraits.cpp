@@ -245,6 +245,14 @@ std::vector<Subject> SubjectsOfSkinTable() {
     return out;
 }
 
+std::string SkinIconOfModel(const std::string& prefab) {
+    DataManager* dm = DataManager::Existing();
+    if (!dm || prefab.empty()) return {};
+    for (const auto& [id, rec] : dm->GetAllSkinData())
+        if (rec && rec->skintype >= 1000 && rec->skintype < 2000 && rec->prefab == prefab) return rec->skinicon;
+    return {};
+}
+
 Report PrepareAll(rt::Engine& engine) {
     Report r;
     const std::string folder = Folder();

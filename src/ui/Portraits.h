@@ -58,4 +58,8 @@ Report PrepareAll(rt::Engine& engine);
 // The subjects of the skin table: each row's icon and model.
 std::vector<Subject> SubjectsOfSkinTable();
 
+// The skin icon of a skin model ("Kalto_skin02" → "SkinIcon_Kalto_skin02"), by
+// the skin table; empty when no skin row names that model.
+std::string SkinIconOfModel(const std::string& prefab);
+
 }  // namespace portraits

@@ -8,8 +8,10 @@
 #include "platform/core/Routine.h"
 #include "platform/ui/Controller.h"
 #include "platform/ui/Widgets.h"
+#include "ui/Portraits.h"
 #include "ui/UIManager.h"
 
+#include <algorithm>
 #include <charconv>
 
 bool UIMatchView::ReadMatckTime(int& min, int& max) {
@@ -127,11 +129,31 @@ void UIMatchView::LayoutSlots(int n) {
     }
 }
 
+std::string UIMatchView::OpponentPortrait(std::size_t i) {
+    RoleManager* rm = RoleManager::Instance();
+    // The opponents in the order they were placed: the roster numbers them as it makes them.
+    std::vector<std::pair<long, std::string>> placed;
+    for (const auto& [id, obj] : rm->MBirthtRoleIdAndDataList()) {
+        auto rec = rm->GetBirthtRoleDataById(id);
+        if (!rec || rec->_isMainRole || !obj) continue;
+        const std::size_t cut = id.find_last_of('_');
+        long n = -1;
+        if (cut != std::string::npos) std::from_chars(id.data() + cut + 1, id.data() + id.size(), n);
+        placed.emplace_back(n, obj->name());
+    }
+    if (placed.size() != mItems.size() || i >= placed.size()) return {};
+    std::sort(placed.begin(), placed.end());
+    return portraits::SkinIconOfModel(placed[i].second);
+}
+
 rt::Routine UIMatchView::FindOpponent(std::size_t i, float seconds) {
     co_await rt::WaitSeconds(seconds);
     rt::ui::Panel* slot = MB_GCList[i].Get();
     if (slot) {
-        if (rt::ui::Widget* icon = GetGcomp(slot, "Icon")) icon->setIcon(GetItemURL(mItems[i]._pkgName, mItems[i]._resName));
+        // A found opponent shows the hero and skin it plays; its avatar when the roster does not say.
+        const std::string portrait = OpponentPortrait(i);
+        if (rt::ui::Widget* icon = GetGcomp(slot, "Icon"))
+            icon->setIcon(portrait.empty() ? GetItemURL(mItems[i]._pkgName, mItems[i]._resName) : GetItemURL("skin", portrait));
         if (rt::ui::Widget* spin = GetGcomp(slot, "RotateImg")) spin->setVisible(false);
     }
     if (--mLoadOkNumber == 0) SetStage(1);

@@ -53,5 +53,8 @@ private:
     void ShowTime();
     rt::Routine CountSeconds();
     rt::Routine FindOpponent(std::size_t slot, float seconds);
+    // The portrait icon of the hero and skin the i-th opponent plays; empty
+    // when the roster's opponents do not match the slots one for one.
+    std::string OpponentPortrait(std::size_t i);
     rt::Routine OpenBattle();
 };

@@ -149,7 +149,8 @@ def grass_patch(name, pos, w, d, color, seed, tall=0.9):
                          (rnd.uniform(-14, 14), rnd.uniform(0, 90), rnd.uniform(-14, 14)),
                          scale=[0.38, h, 0.38], segments=5, blend="alpha", shadows=False))
     base = scale_rgb(color, 0.7)
-    comps = [mesh("_", BOX, base, scale=[w, 0.05, d], blend="alpha")["components"][0],
+    comps = [mesh("_", BOX, base, scale=[w, 0.05, d], blend="alpha", texture=TEX + "turf.png",
+                  tiling=[w / 2, d / 2])["components"][0],
              box_collider((w, 2.0, d), (0, 1.0, 0), trigger=True),
              {"type": "Map_Cao"}]
     comps[0]["center"] = [0, 0.025, 0]
@@ -232,7 +233,7 @@ def flowers(name, pos, seed, colors, n=7, spread=0.9):
 def dirt(name, pos, r, color, rz=None, yaw=0):
     """A worn patch of ground (decal-like, no collider)."""
     return mesh(name, CYL, color, (pos[0], 0.012, pos[2]), (0, yaw, 0), scale=[r * 2, 0.01, (rz or r) * 2],
-                segments=10, blend="alpha", shadows=False)
+                segments=16, blend="alpha", shadows=False, texture=TEX + "dirt.png")
 
 
 def cactus(name, pos, s, seed):

@@ -13,17 +13,18 @@ OUT = os.path.join(TEMPLATES, "textures")
 
 
 def save_png(path, w, h, pixels):
+    """RGB, or RGBA when the pixels carry a fourth (alpha) value."""
+    channels = len(pixels[0])
     raw = bytearray()
     for y in range(h):
         raw.append(0)
         for x in range(w):
-            r, g, b = pixels[y * w + x]
-            raw += bytes((max(0, min(255, int(r))), max(0, min(255, int(g))), max(0, min(255, int(b)))))
+            raw += bytes(max(0, min(255, int(v))) for v in pixels[y * w + x])
 
     def chunk(kind, data):
         c = struct.pack(">I", len(data)) + kind + data
         return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6 if channels == 4 else 2, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
     with open(path, "wb") as f:
         f.write(png)
@@ -151,3 +152,32 @@ def write_all():
             c = mix(c, (110, 106, 100), 0.6)
         return c
     paint("rune_disc.png", 128, 128, rune_disc)
+
+    n7 = fbm(64, 64, 71, ((4, 0.5), (8, 0.3), (32, 0.2)))
+    pebbles = value_noise(64, 64, 32, 9)
+
+    def dirt(x, y):
+        # Worn ground for the paths and bare patches (a flat cylinder's cap maps
+        # it onto the disc): light soil speckled with pebbles, tinted per map,
+        # fading out towards a ragged rim so the patch blends into the floor.
+        t = n7(x, y)
+        c = mix((206, 196, 184), (250, 244, 234), t)
+        if pebbles(x, y) > 0.78:
+            c = mix(c, (150, 140, 128), 0.6)
+        u, v = (x + 0.5) / 32.0 - 1.0, (y + 0.5) / 32.0 - 1.0
+        r = math.hypot(u, v) + (t - 0.5) * 0.35
+        a = 1.0 if r < 0.7 else max(0.0, 1.0 - (r - 0.7) / 0.3)
+        return c + (255 * a * a * (3 - 2 * a),)
+    paint("dirt.png", 64, 64, dirt)
+
+    n8 = fbm(64, 64, 83, ((8, 0.5), (16, 0.3), (32, 0.2)))
+    blades2 = value_noise(64, 64, 64, 13)
+
+    def turf(x, y):
+        # The ground under tall grass: matted stalks and roots, light so the
+        # patch's own colour tints it.
+        t = n8(x, y)
+        c = mix((176, 176, 168), (238, 238, 228), t)
+        s = blades2(x, (y * 4) % 64)
+        return mix(c, (140, 140, 132), max(0.0, s - 0.6) * 1.6)
+    paint("turf.png", 64, 64, turf)

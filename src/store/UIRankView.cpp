@@ -90,7 +90,6 @@ void UIRankView::InitViewFun(const std::string& dataStr) {
     rt::ui::Panel* center = mRankCenter.Get();
     mList = GetGcomp<rt::ui::List>(center, "list");
     mMyRow = GetGcomp<rt::ui::Panel>(center, "MyRank");
-    if (center && root) center->setY((root->height() / mSizeWeight - center->height()) * 0.5f);
 
     const AccountData& a = NetAccount::CurAccount().CurAccountData;
     int own = 0;

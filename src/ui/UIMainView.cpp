@@ -193,8 +193,8 @@ void UIMainView::SetGcomp_MainCenter() {
 }
 
 void UIMainView::ShowHeroName(const SkinData& hero, const SkinData* skin) {
-    rt::ui::Panel* center = mMainCenter.Get();
-    if (rt::ui::Widget* name = center ? center->GetChild("RoleSkinName") : nullptr)
+    rt::ui::Panel* root = MUIPlane();
+    if (rt::ui::Widget* name = root ? root->GetChild("RoleSkinName") : nullptr)
         name->setText(skin ? config_text::Name(hero) + " · " + config_text::Name(*skin) : config_text::Name(hero));
 }
 

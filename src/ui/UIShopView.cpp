@@ -131,7 +131,7 @@ void UIShopView::InitViewFun() {
         if (rt::ui::Widget* b = GetGcomp(left, "skill_" + std::to_string(n) + "IconBtn"))
             b->onClick.Set([this, n] { SkillBtnFun(n); });
     }
-    mBtn = GetGcomp<rt::ui::Panel>(mShopTopCenter.Get(), "Btn");
+    mBtn = GetGcomp<rt::ui::Panel>(root, "Btn");
     if (rt::ui::Widget* b = mBtn.Get()) b->onClick.Set([this] { STC_BtnFun(); });
     SetBtnPage(ShopBtnPage::InUse);
 

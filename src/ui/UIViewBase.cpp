@@ -7,6 +7,7 @@
 #include "net/NetAccount.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Controller.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Stage.h"
 #include "platform/ui/Transition.h"
 #include "platform/ui/UIPanel.h"
@@ -140,8 +141,8 @@ rt::ui::Panel* UIViewBase::MUIPlane() {
     mSizeWeight = root->width() / kDesignWidth;
     mSizeY = mSizeWeight * kDesignHeight;
     mSizeHight = mSizeY > 0 ? root->height() / mSizeY : 1.0f;
-    // The layout is designed for 1280 units of height; spread it over the real height.
-    for (const auto& child : root->children()) child->setY(child->y() * mSizeHight);
+    // The layout is designed for 1280 units of height; each child follows its anchor.
+    rt::ui::FitToHeight(*root, mSizeY);
     return root;
 }
 

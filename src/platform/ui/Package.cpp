@@ -179,6 +179,17 @@ void ApplyCommon(Widget& w, const Json& d) {
     w.setVisible(Bool(d, "visible", w.visibleSelf()));
     w.setTouchable(Bool(d, "touchable", w.touchable()));
     w.setSortingOrder(static_cast<int>(Num(d, "sortingOrder", static_cast<float>(w.sortingOrder()))));
+    const std::string anchor = Str(d, "anchor");
+    if (anchor == "top") w.anchor = Anchor::Top;
+    if (anchor == "middle") w.anchor = Anchor::Middle;
+    if (anchor == "bottom") w.anchor = Anchor::Bottom;
+    if (anchor == "fit") w.anchor = Anchor::Fit;
+    if (anchor == "block") w.anchor = Anchor::Block;
+    if (d.contains("fitBetween") && d["fitBetween"].is_array() && d["fitBetween"].size() == 2) {
+        const Json& b = d["fitBetween"];
+        if (b[0].is_string()) w.fitAbove = b[0].get<std::string>();
+        if (b[1].is_string()) w.fitBelow = b[1].get<std::string>();
+    }
     std::string fill = Str(d, "fill");
     if (fill == "width" || fill == "both") w.fillWidth = true;
     if (fill == "height" || fill == "both") w.fillHeight = true;

@@ -35,20 +35,36 @@ void Stage::SetDesignResolution(float width, float height) {
     EnsureHooked();
 }
 
-float Stage::contentScale() const {
+namespace {
+// The safe area's size in pixels (at least one each way).
+glm::vec2 SafeSize() {
     const Screen::Insets& in = Screen::safeArea;
-    float sw = static_cast<float>(std::max(1, Screen::width - in.left - in.right));
-    return sw / design_.x;
+    return {static_cast<float>(std::max(1, Screen::width - in.left - in.right)),
+            static_cast<float>(std::max(1, Screen::height - in.top - in.bottom))};
+}
+}  // namespace
+
+float Stage::contentScale() const {
+    const glm::vec2 safe = SafeSize();
+    // The width rules unless the safe area is wider than the widest shape;
+    // then the height does, for a stage of that shape.
+    return std::min(safe.x / design_.x, safe.y * kWidestAspect / design_.x);
 }
 
 glm::vec2 Stage::size() const {
-    const Screen::Insets& in = Screen::safeArea;
-    float s = contentScale();
-    return {design_.x, static_cast<float>(std::max(1, Screen::height - in.top - in.bottom)) / s};
+    const float h = SafeSize().y / contentScale();
+    return {design_.x, std::min(h, design_.x / kTallestAspect)};
 }
 
 glm::vec2 Stage::origin() const {
-    return {static_cast<float>(Screen::safeArea.left), static_cast<float>(Screen::safeArea.top)};
+    const glm::vec2 spare = SafeSize() - size() * contentScale();
+    return glm::vec2{static_cast<float>(Screen::safeArea.left), static_cast<float>(Screen::safeArea.top)} +
+           glm::max(spare, glm::vec2(0.0f)) * 0.5f;
+}
+
+Rect Stage::frame() const {
+    const glm::vec2 o = origin(), s = size() * contentScale();
+    return {o.x, o.y, s.x, s.y};
 }
 
 glm::vec2 Stage::ToStage(glm::vec2 screenPixels) const { return (screenPixels - origin()) / contentScale(); }
@@ -513,6 +529,21 @@ void Stage::Draw(Canvas2D& canvas) {
     canvas.PushTransform(m);
     for (Widget* root : Ordered()) root->Draw(canvas, 1.0f);
     canvas.PopTransform();
+    // A window wider or taller than the interface's shapes: plain bands
+    // beside (or above and below) the stage, over the scene and anything
+    // that hangs over the stage's edge.
+    const Rect f = frame();
+    const float sw = static_cast<float>(Screen::width), sh = static_cast<float>(Screen::height);
+    const Color band{0.03f, 0.05f, 0.11f, 1.0f};
+    const glm::vec2 safe = SafeSize();
+    if (safe.x - f.w >= 1.0f) {
+        canvas.FillRect({0, 0, f.x, sh}, band);
+        canvas.FillRect({f.x + f.w, 0, sw - f.x - f.w, sh}, band);
+    }
+    if (safe.y - f.h >= 1.0f) {
+        canvas.FillRect({0, 0, sw, f.y}, band);
+        canvas.FillRect({0, f.y + f.h, sw, sh - f.y - f.h}, band);
+    }
 }
 
 void Stage::LayOut() {

@@ -51,10 +51,21 @@ public:
     // (Screen::safeArea): stage units per pixel follow from that width, the
     // stage height from the safe area's shape, and the stage's origin is the
     // safe area's top-left corner. Without insets that is the whole screen.
+    //
+    // The interface is laid out for portrait shapes from kWidestAspect to
+    // kTallestAspect (width : height). A safe area wider than the widest is
+    // matched by its height instead and the stage, kWidestAspect wide, sits
+    // in its middle (a landscape window shows the portrait interface between
+    // two side bands); one taller than the tallest gets a stage of the
+    // tallest shape, centred. Views lay their children out for any stage
+    // height in that range (platform/ui/Layout.h).
+    static constexpr float kWidestAspect = 3.0f / 4.0f;
+    static constexpr float kTallestAspect = 9.0f / 21.0f;
     void SetDesignResolution(float width, float height);
     float contentScale() const;   // pixels per stage unit
     glm::vec2 size() const;       // the stage in stage units
     glm::vec2 origin() const;     // the stage's top-left corner, in screen pixels
+    Rect frame() const;           // the stage's rectangle in screen pixels
     glm::vec2 ToStage(glm::vec2 screenPixels) const;
     glm::vec2 ToScreen(glm::vec2 stagePoint) const;
     glm::vec2 designSize() const { return design_; }

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Template.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Package.h"
 #include "platform/ui/Stage.h"
 #include "platform/ui/Transition.h"
@@ -103,7 +104,10 @@ void UIPanel::OnDisable() { Show(false); }
 void UIPanel::OnUpdate() {
     if (root_ && fitScreen) {
         glm::vec2 s = Stage::Get().size();
-        if (s != root_->size()) root_->setSize(s);
+        if (s != root_->size()) {
+            root_->setSize(s);
+            FitToHeight(*root_, Stage::Get().designSize().y);
+        }
     }
 }
 

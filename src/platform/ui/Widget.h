@@ -18,6 +18,7 @@
 #include <any>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ namespace rt::ui {
 class Panel;
 class Controller;
 class Transition;
+
+// How a root's direct child follows a stage taller or shorter than the
+// height its package was laid out for (FitToHeight, platform/ui/Layout.h).
+enum class Anchor { Spread, Top, Middle, Bottom, Fit, Block };
 
 // What a controller page switches on a widget.
 enum class GearKind { Visible, XY, Color, Text, Icon };
@@ -95,6 +100,13 @@ public:
 
     // Follows the parent's size ("fill" in packages): width, height or both.
     bool fillWidth = false, fillHeight = false;
+
+    // Packages' "anchor" and, for Anchor::Fit, "fitBetween": the siblings
+    // above and below whose edges bound it (empty: the root's edge).
+    Anchor anchor = Anchor::Spread;
+    std::string fitAbove, fitBelow;
+    // The position and scale the package gave, kept by the first FitToHeight.
+    std::optional<glm::vec2> designXY, designScale;
 
     // Extra scale while pressed (buttons), applied about the centre.
     float pressScale = 1.0f;

@@ -96,12 +96,26 @@ const TextStyle& Label::ShownStyle() {
     return shown_;
 }
 
+float Label::PixelsPerUnit() const {
+    const glm::mat3 m = GlobalMatrix();
+    // The smaller of the two axes' lengths: a label squeezed one way reads by that.
+    const float sx = glm::length(glm::vec2(m[0][0], m[0][1])), sy = glm::length(glm::vec2(m[1][0], m[1][1]));
+    return std::min(sx, sy) * Stage::Get().contentScale();
+}
+
+float Label::LegibleFontSize(float size) const {
+    const float ppu = PixelsPerUnit();
+    if (ppu <= 0) return size;
+    return std::max(size, kMinTextPixels / ppu);
+}
+
 void Label::DrawSelf(Canvas2D& canvas, float alpha) {
     Label::LayOutSelf(alpha);
     if (text_.empty()) return;
     TextStyle st = style_;  // the colours as set now; size and wrapping as fitted
     const TextStyle& fitted = ShownStyle();
-    st.size = fitted.size;
+    // Fitted to the box, and never below the smallest size the screen shows legibly.
+    st.size = LegibleFontSize(fitted.size);
     st.wrap = fitted.wrap;
     st.color.a *= alpha;
     st.outlineColor.a *= alpha;

@@ -14,6 +14,12 @@ class SceneObject;
 
 namespace rt::ui {
 
+// No text is drawn smaller than this: the em in screen pixels (24 design
+// units in a 360 x 640 window). Packages size their texts to reach it on
+// every supported screen; a label scaled down at run time (a far fighter's
+// name) is drawn at this size rather than below it.
+constexpr float kMinTextPixels = 12.0f;
+
 class Label : public Widget {
 public:
     const char* KindName() const override { return "Label"; }
@@ -29,6 +35,11 @@ public:
         return style_;
     }
     void setFontSize(float s) { mutableStyle().size = s; }
+    // `size` (in the label's own units), or larger where it would come out
+    // below kMinTextPixels on screen: what a label is drawn at.
+    float LegibleFontSize(float size) const;
+    // Screen pixels per unit of the label's space (its scales and the stage's).
+    float PixelsPerUnit() const;
     // Grows or shrinks the box to the text (width only when not wrapping).
     bool autoSize = false;
     glm::vec2 TextSize();

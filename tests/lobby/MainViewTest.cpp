@@ -59,7 +59,7 @@ TEST_F(LobbyTest, LobbyShowsTheLoginAnswer) {
         EXPECT_EQ(Text(v->mMainRight.Get(), "IconName"), row->rank_name);
         // The hero in use is Misola (3); her skill icons and her equipped skin's name.
         EXPECT_EQ(v->mMainCenter_1->GetChild("SkillIcon_2")->icon(), "ui://skin/Misola_skin01_skill_2");
-        EXPECT_EQ(Text(v->mMainCenter.Get(), "RoleSkinName"), "米索拉 · 紫晶魔导");
+        EXPECT_EQ(Text(v->MUIPlane(), "RoleSkinName"), "米索拉 · 紫晶魔导");
         EXPECT_EQ(Page(v->mMainBottom_2.Get(), "btn_state"), 1) << "home tab selected";
     }
 }
@@ -71,7 +71,7 @@ TEST_F(LobbyTest, AnUnknownOrMissingEquippedSkinFallsBackToTheHerosFirstSkin) {
         rt::LogCapture cap;
         auto* v = OpenPage<UIMainView>(UIViewType::UIMainView);
         ASSERT_NE(v, nullptr);
-        EXPECT_EQ(Text(v->mMainCenter.Get(), "RoleSkinName"), "泰文 · 林间游侠") << equip;
+        EXPECT_EQ(Text(v->MUIPlane(), "RoleSkinName"), "泰文 · 林间游侠") << equip;
         EXPECT_EQ(cap.Count("英雄未装备可用皮肤"), 1) << equip;
     }
 }

@@ -174,7 +174,7 @@ TEST_F(UIManagerTest, MissingChildIsLoggedOnceWithPackageViewAndChild) {
     EXPECT_TRUE(cap.Contains("子对象:CloseBtn"));
 }
 
-TEST_F(UIManagerTest, LayoutStretchesDirectChildrenToTheScreenHeight) {
+TEST_F(UIManagerTest, LayoutFollowsEachDirectChildsAnchorOnTheScreenHeight) {
     rt::Screen::width = 1080;
     rt::Screen::height = 2340;  // stage 720 x 1560
     UIManager* m = MakeManager();
@@ -183,10 +183,13 @@ TEST_F(UIManagerTest, LayoutStretchesDirectChildrenToTheScreenHeight) {
     EXPECT_FLOAT_EQ(v->mSizeWeight, 1.0f);
     EXPECT_FLOAT_EQ(v->mSizeY, 1280.0f);
     EXPECT_FLOAT_EQ(v->mSizeHight, 1560.0f / 1280.0f);
-    EXPECT_FLOAT_EQ(v->MUIPlane()->GetChild("PauseCenter")->y(), 400.0f * 1560.0f / 1280.0f);
+    // The dialog keeps its distance to the centre; the mask fills the screen.
+    const float centred = 400.0f + (1560.0f - 1280.0f) * 0.5f;
+    EXPECT_FLOAT_EQ(v->MUIPlane()->GetChild("PauseCenter")->y(), centred);
+    EXPECT_FLOAT_EQ(v->MUIPlane()->GetChild("mask")->height(), 1560.0f);
     // Only once: the stored root is returned from then on.
     v->MUIPlane();
-    EXPECT_FLOAT_EQ(v->MUIPlane()->GetChild("PauseCenter")->y(), 400.0f * 1560.0f / 1280.0f);
+    EXPECT_FLOAT_EQ(v->MUIPlane()->GetChild("PauseCenter")->y(), centred);
 }
 
 TEST_F(UIManagerTest, DialogScaleInFollowsTheRemoteSetting) {

@@ -6,6 +6,7 @@
 
 #include <glm/mat3x3.hpp>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct DrawCall {
     std::string text;
     rt::ImageId image = 0;
     int vertices = 0;
+    float textPixels = 0;  // text: the font's em after the transform
 };
 
 class FakeCanvas : public rt::Canvas2D {
@@ -52,8 +54,11 @@ public:
     }
     rt::ImageId CreateImage(int, int, const std::uint8_t*) override { return 0; }
     glm::vec2 ImageSize(rt::ImageId) const override { return {64, 64}; }
-    void DrawText(const std::string& utf8, const rt::Rect& box, const rt::TextStyle&) override {
-        Add("text", box).text = utf8;
+    void DrawText(const std::string& utf8, const rt::Rect& box, const rt::TextStyle& style) override {
+        DrawCall& c = Add("text", box);
+        c.text = utf8;
+        const glm::mat3& m = stack_.back();
+        c.textPixels = style.size * std::sqrt(std::abs(m[0][0] * m[1][1] - m[0][1] * m[1][0]));
     }
     glm::vec2 MeasureText(const std::string& utf8, const rt::TextStyle& style, float) override {
         return {static_cast<float>(utf8.size()) * style.size * 0.5f, style.size};

@@ -106,7 +106,9 @@ void UIPanel::OnUpdate() {
         glm::vec2 s = Stage::Get().size();
         if (s != root_->size()) {
             root_->setSize(s);
-            FitToHeight(*root_, Stage::Get().designSize().y);
+            // A view's root was fitted to the stage's height once; again for the new one.
+            const auto& kids = root_->children();
+            if (!kids.empty() && kids.front()->designXY) FitToHeight(*root_, Stage::Get().designSize().y);
         }
     }
 }

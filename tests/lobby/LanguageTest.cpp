@@ -38,7 +38,7 @@ TEST_F(LobbyTest, TheLanguageButtonChangesOpenViewsAtOnceAndIsRemembered) {
         return Seen{TextAt(start, {"GameStartBtn", "title"}), TextAt(lobby->mMainLeft.Get(), {"ChouJiangBtn", "caption"}),
                     TextAt(center, {"title"}),       TextAt(center, {"musicBtn_cap"}),
                     TextAt(center, {"musicBtn", "state"}), TextAt(center, {"languageBtn", "state"}),
-                    TextAt(lobby->mMainCenter.Get(), {"RoleSkinName"}), TextAt(lobby->mMainRight.Get(), {"IconName"}),
+                    TextAt(lobby->MUIPlane(), {"RoleSkinName"}), TextAt(lobby->mMainRight.Get(), {"IconName"}),
                     TextAt(center, {"levelText"}), TextAt(lobby->mMainTopBox.Get(), {"RoleName"})};
     };
     Seen zh = seen();

@@ -47,15 +47,16 @@ protected:
     };
     // Walks what is on screen: buttons (their boxes in stage units, cut to the
     // lists and clipping panels they scroll in) and labels with text.
-    void Walk(const rt::ui::Widget& w, const std::string& path, rt::Rect clip) {
+    void Walk(rt::ui::Widget& w, const std::string& path, rt::Rect clip) {
         if (!w.visible() || w.alpha() <= 0.0f) return;
         const rt::Rect box = Cut(w.GlobalRect(), clip);
         if (box.w <= 0 || box.h <= 0) return;  // scrolled out of its list
         if (dynamic_cast<const rt::ui::Button*>(&w) && w.touchable()) buttons.push_back({&w, path, box});
-        if (const auto* l = dynamic_cast<const rt::ui::Label*>(&w); l && !l->text().empty()) {
+        if (auto* l = dynamic_cast<rt::ui::Label*>(&w); l && !l->text().empty()) {
             ++labels;
             texts.push_back({&w, path, box});
-            const float px = l->style().size * l->PixelsPerUnit();
+            // As fitted to its box in this language, before the draw's own floor.
+            const float px = l->ShownStyle().size * l->PixelsPerUnit();
             if (px < rt::ui::kMinTextPixels - 0.01f)
                 small.push_back(rt::Cat(path, " \"", l->text(), "\" at ", px, " px"));
         }

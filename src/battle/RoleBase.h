@@ -437,9 +437,6 @@ public:
     // Whether the game state lets fighters act.
     static bool GameRuns();
 
-    // The display events' records this fighter raises (its id and side set with the id).
-    FighterDisplayRecords mDisplay;
-
     // ---- configuration rows (read-only; set-up copies them from the tables) ----
     // The hero's row (RoleBase.cpp, SetRoleBase).
     const RoleConfigData& MRoleConfig() const { return mRows.role; }
@@ -451,19 +448,12 @@ public:
     // The AI's set-up hands its row over (RoleBase_Ai.cpp).
     void SetAiRow(const AiConfigData& row);
 
-    std::map<TalentType, float> mRoleTalent;
-    std::unique_ptr<RolePropsBase> mRoleProps;  // the held prop (RolePropsBase.h)
-    RoguelikeBase mRoguelike;
-
-    // What a pause took from the fighter and gives back when the match goes on:
-    // the animator's speed and the body's motion (a walking body keeps its
-    // velocity through physics steps unless it is held).
-    struct PauseHold {
-        bool held = false;
-        float animatorSpeed = 1;
-        glm::vec3 velocity{0.0f};
-        bool kinematic = false;
-    } mPauseHold;
+    // The player's talents by type (RoleBase_Growth.cpp; empty for an opponent).
+    const std::map<TalentType, float>& MRoleTalents() const { return mRoleTalent; }
+    // The held prop (RolePropsBase.h; RoleBase_Props.cpp); nullptr before set-up.
+    RolePropsBase* MRoleProps() const { return mRoleProps.get(); }
+    // The roguelike upgrades taken this match (RoleBase_Growth.cpp).
+    const RoguelikeBase& MRoguelike() const { return mRoguelike; }
 
 protected:
     // The aiming arrow under the player's hero (nullptr until first shown).
@@ -588,6 +578,12 @@ private:
         bool dieFlyDone = false;
     };
     HitMotionState mHitMotion;
+    // The display events' records this fighter raises (its id and side set
+    // with the id); each file fills the record it raises.
+    FighterDisplayRecords mDisplay;
+    std::map<TalentType, float> mRoleTalent;    // RoleBase_Growth.cpp
+    std::unique_ptr<RolePropsBase> mRoleProps;  // RoleBase_Props.cpp
+    RoguelikeBase mRoguelike;                   // RoleBase_Growth.cpp
     // The state machine, its step timer, the round's start pose (RoleBase.cpp).
     struct PlayState {
         RoleStateType type = RoleStateType::idle;
@@ -606,6 +602,15 @@ private:
         rt::Ref<rt::SceneObject> anchor[3];  // "skill_one", "skill_two", "skill_three", found on first use
     };
     SkillSet mSkills;
+    // What a pause took from the fighter and gives back when the match goes on:
+    // the animator's speed and the body's motion (a walking body keeps its
+    // velocity through physics steps unless it is held) (RoleBase.cpp).
+    struct PauseHold {
+        bool held = false;
+        float animatorSpeed = 1;
+        glm::vec3 velocity{0.0f};
+        bool kinematic = false;
+    } mPauseHold;
     // The configuration rows (RoleBase.cpp: set-up).
     struct ConfigRows {
         RoleConfigData role;

@@ -83,7 +83,7 @@ TEST_F(GrowthTest, ALevelUpAddsTheStageKeepsTheMissingHitPointsAndOffersAnUpgrad
     EXPECT_EQ(battle_test::Growth(o).level, 1);
     EXPECT_EQ(heard.upgradeOffers.size(), 1u);
     float total = 0;
-    for (int t = 1; t <= 5; ++t) total += o->mRoguelike.GetRoguelikeType(static_cast<RoguelikeType>(t));
+    for (int t = 1; t <= 5; ++t) total += o->MRoguelike().GetRoguelikeType(static_cast<RoguelikeType>(t));
     EXPECT_FLOAT_EQ(total, 0.1f);
 }
 
@@ -138,7 +138,7 @@ TEST_F(GrowthTest, TalentsComeFromOwnedItemsAndTheirStoredLevels) {
         EXPECT_FLOAT_EQ(p->MRoleTalet(TalentType::HpMax_Add), c.hpTalent);
         EXPECT_FLOAT_EQ(battle_test::Vitals(p).hpMax, p->MRoleConfig()._Hp * (1 + c.hpTalent));
         RoleBase* o = Spawn(RoleKingType::Kalto, {3, 0, 0}, false);
-        EXPECT_TRUE(o->mRoleTalent.empty()) << "opponents have no talents";
+        EXPECT_TRUE(o->MRoleTalents().empty()) << "opponents have no talents";
     }
 }
 
@@ -166,7 +166,7 @@ TEST_F(GrowthTest, EachUpgradeChangesItsStatistic) {
         const float before = c.read(*f);
         f->AddNewRoguelike(c.type);
         EXPECT_NEAR(c.read(*f) - before, c.change, 1e-4f);
-        EXPECT_FLOAT_EQ(f->mRoguelike.GetRoguelikeType(c.type), 0.1f);
+        EXPECT_FLOAT_EQ(f->MRoguelike().GetRoguelikeType(c.type), 0.1f);
         if (c.type == RoguelikeType::HpMax_Add) {
             EXPECT_FLOAT_EQ(battle_test::Vitals(f).hp, 600) << "the new points come with the maximum";
         }
@@ -179,7 +179,7 @@ TEST_F(GrowthTest, EachUpgradeChangesItsStatistic) {
         const float dead = c.read(*f);
         f->AddNewRoguelike(c.type);
         EXPECT_FLOAT_EQ(c.read(*f), dead);
-        EXPECT_FLOAT_EQ(f->mRoguelike.GetRoguelikeType(c.type), 0.1f);
+        EXPECT_FLOAT_EQ(f->MRoguelike().GetRoguelikeType(c.type), 0.1f);
     }
 }
 

@@ -133,7 +133,7 @@ TEST_F(PropsTest, KnivesTurnAndHurtEachFighterOncePerKnifePerTurn) {
     battle_test::Vitals(near).hp = battle_test::Vitals(near).hpMax = 100000;
     battle_test::Vitals(near).defend = 0;
     p->SetNewProp({0, 0, 1}, "PropsPick_FlyKnife_4");
-    auto* ring = dynamic_cast<RoleProps_FlyKnife*>(p->mRoleProps.get());
+    auto* ring = dynamic_cast<RoleProps_FlyKnife*>(p->MRoleProps());
     ASSERT_NE(ring, nullptr);
     ASSERT_EQ(ring->mAllFlyKnifyList.size(), 6u);
     const int stepsPerTurn = static_cast<int>(360 / ring->mFlyKnife_rotate);  // 12 degrees a step: 30

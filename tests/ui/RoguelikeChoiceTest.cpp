@@ -74,7 +74,7 @@ TEST_F(RoguelikeChoice, TheTappedUpgradeAloneChangesTheHerosStatistic) {
         std::map<RoguelikeType, float> stat, taken;
         for (RoguelikeType t : kTypes) {
             stat[t] = Read(*hero, t);
-            taken[t] = hero->mRoguelike.GetRoguelikeType(t);
+            taken[t] = hero->MRoguelike().GetRoguelikeType(t);
         }
         TapWidget(btn);
         Frames(40);  // the panel's close
@@ -84,13 +84,13 @@ TEST_F(RoguelikeChoice, TheTappedUpgradeAloneChangesTheHerosStatistic) {
             SCOPED_TRACE(EnumName(t));
             if (t == type) {
                 EXPECT_GT(Read(*hero, t), stat[t]);
-                EXPECT_FLOAT_EQ(hero->mRoguelike.GetRoguelikeType(t), taken[t] + rec._numValue / 100);
+                EXPECT_FLOAT_EQ(hero->MRoguelike().GetRoguelikeType(t), taken[t] + rec._numValue / 100);
             } else if (t != RoguelikeType::HpMax_Add && t != RoguelikeType::Hp_Recovery) {
                 // (a level-up's stage bonus moves the hit points whatever is chosen)
                 EXPECT_FLOAT_EQ(Read(*hero, t), stat[t]);
-                EXPECT_FLOAT_EQ(hero->mRoguelike.GetRoguelikeType(t), taken[t]);
+                EXPECT_FLOAT_EQ(hero->MRoguelike().GetRoguelikeType(t), taken[t]);
             } else {
-                EXPECT_FLOAT_EQ(hero->mRoguelike.GetRoguelikeType(t), taken[t]);
+                EXPECT_FLOAT_EQ(hero->MRoguelike().GetRoguelikeType(t), taken[t]);
             }
         }
     }

@@ -1,11 +1,13 @@
 #include "ui/UIManager.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Package.h"
 #include "platform/ui/TextKeys.h"
 #include "platform/ui/UIPanel.h"
+#include "ui/RewardAdOverlay.h"
 #include "ui/UIEmptyView.h"
 
 #include <algorithm>
@@ -57,6 +59,23 @@ void UIManager::OnCreate() {
     StoreInstance(this);
     InitUIManager();
     EventManager::GameEventOn(GameEventType::LanguageChanged, this, EventDele::Of<&UIManager::ShowTextsAgain>(this));
+}
+
+void UIManager::OnUpdate() {
+    if (rt::Input::KeyPressed("Escape")) BackKey();
+}
+
+bool UIManager::BackKey() {
+    if (auto* ad = rt::FindObjectOfType<RewardAdOverlay>(true); ad && ad->showing()) {
+        ad->CloseBtnFun();
+        return true;
+    }
+    for (auto t = mPopOrder.rbegin(); t != mPopOrder.rend(); ++t) {
+        auto it = mPopDic.find(*t);
+        if (UIViewBase* pop = it != mPopDic.end() ? it->second.Get() : nullptr) return pop->OnBackKey();
+    }
+    UIViewBase* page = mCurView.Get();
+    return page && page->OnBackKey();
 }
 
 void UIManager::ShowTextsAgain(EventArg) {
@@ -185,6 +204,8 @@ void UIManager::OpenPopView(UIViewType type, const UIViewClass* viewClass) {
         mPopDic[type] = view;
         mCurPop = view;
     }
+    std::erase(mPopOrder, type);
+    mPopOrder.push_back(type);
     mPopLast_SortingOrder += 1;
     if (viewClass) mPopClass = *viewClass;
     mPopClass.SortingOrder = mPopLast_SortingOrder;
@@ -197,6 +218,7 @@ void UIManager::ClosePopView(UIViewType type, const UIViewClass* /*viewClass*/) 
     if (it == mPopDic.end()) return;
     rt::Ref<UIViewBase> view = it->second;
     mPopDic.erase(it);
+    std::erase(mPopOrder, type);
     mCurPop = view;
     if (UIViewBase* v = view.Get()) {
         mPopClass.SortingOrder = mPop_SortingOrderFalse;

@@ -24,6 +24,8 @@ public:
     // When first run: the load view.
     void OnStart() override;
     void OnDestroy() override;
+    // Hands a press of the back key to BackKey.
+    void OnUpdate() override;
 
     void InitUIManager();
     // A live copy of the template, under the manager's object, active. A
@@ -37,6 +39,11 @@ public:
     void OpenPopView(UIViewType type, const UIViewClass* viewClass = nullptr);
     void ClosePopView(UIViewType type, const UIViewClass* viewClass = nullptr);
     void ShowText(const std::string& text);
+    // The back key: a video stand-in on screen closes early; otherwise the
+    // topmost pop view is offered it (UIViewBase::OnBackKey), or the page
+    // view when no pop view is open. A pop view that does not take it keeps it
+    // from the page under it. True when someone acted on it.
+    bool BackKey();
     // Every open view shows its texts in the language just chosen.
     void ShowTextsAgain(EventArg = {});
 
@@ -69,5 +76,7 @@ private:
     static std::map<UIViewType, ViewFactory>& Factories();
     void CloseView(UIViewBase* view);
     std::vector<std::unique_ptr<UIViewBase>> mDetachedViews;
+    // The open pop views in the order they opened (the last is on top).
+    std::vector<UIViewType> mPopOrder;
     bool mStarted = false;
 };

@@ -162,6 +162,12 @@ void UIResultView::NormalBtnFun() {
     NET_fission_vd(RewardMoney, "");
 }
 
+bool UIResultView::OnBackKey() {
+    if (!mFilled) return false;
+    NormalBtnFun();
+    return true;
+}
+
 void UIResultView::AdBtnFun() {
     if (mCollecting) return;
     ShowRewardVideoAd();

@@ -27,6 +27,8 @@ public:
     // Fills the page from the roster and the account (after the game-end answer, either way).
     void SetView();
     void NormalBtnFun();
+    // The back key collects as the plain button does, once the page is filled.
+    bool OnBackKey() override;
     void AdBtnFun();
     void ShowRewardVideoAdCallBack(const std::string& text) override;
     void NET_fission_vd(int coins, const std::string& channel);

@@ -57,6 +57,9 @@ public:
     // The language changed: the texts the view sets in code, again (package
     // texts with a "textKey" follow on their own, through the view manager).
     virtual void ShowTexts() {}
+    // The back key (Escape; a phone's back button arrives as Escape) while
+    // this view is the topmost: true when the view acted on it.
+    virtual bool OnBackKey() { return false; }
 
     void OnStart() override;
 

@@ -205,6 +205,56 @@ TEST_F(ResultCollect, ARewardAlreadyCollectedSaysSoAndLeavesForTheLobby) {
     EXPECT_EQ(Coins(), before + win);
 }
 
+// Escape (a phone's back button) is the plain collect: pressed in two frames
+// running, online or with the backend gone, it collects once and leaves.
+TEST_F(ResultCollect, TheBackKeyCollectsOnceLikeThePlainButtonOnlineAndOffline) {
+    for (const bool online : {true, false}) {
+        SCOPED_TRACE(online ? "online" : "offline");
+        PlayedMatch(true);
+        const long before = Coins();
+        const std::string url = NetSettings::Current().serverUrl;
+        UIResultView* page = OpenFilled();
+        const int win = page->RewardMoney;
+        while (!m->mPopDic.empty()) m->ClosePopView(m->mPopDic.begin()->first);  // a level reward dialog
+        if (!online) NetSettings::Current().serverUrl = "http://127.0.0.1:9/";
+        for (int i = 0; i < 2; ++i) {
+            rt::Input::PushKey({"Escape", true});
+            Frames(1);
+            rt::Input::PushKey({"Escape", false});
+        }
+        ASSERT_TRUE(RunUntil([&] { return Page() == "UIMainView"; }));
+        ASSERT_TRUE(Settle());
+        NetSettings::Current().serverUrl = url;
+        EXPECT_EQ(kept_calls::Kept(calls::FissionVideo).empty(), online) << "offline the collect is kept";
+        kept_calls::ResendKept();
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(Coins(), before + win) << "paid once";
+        EXPECT_TRUE(kept_calls::Kept(calls::FissionVideo).empty());
+    }
+}
+
+// While the report is unanswered the page offers nothing to collect, and a
+// dialog over a filled page keeps the key from it.
+TEST_F(ResultCollect, TheBackKeyWaitsForTheReportAndForADialogOverThePage) {
+    PlayedMatch(true);
+    m->ShowViewUI(UIViewType::UIResultView, nullptr);
+    auto* page = dynamic_cast<UIResultView*>(m->mCurView.Get());
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(page->mFilled);
+    EXPECT_FALSE(m->BackKey()) << "nothing shown yet";
+    EXPECT_FALSE(page->mCollecting);
+    ASSERT_TRUE(RunUntil([&] { return page->mFilled; }));
+    ASSERT_TRUE(Settle());
+    m->OpenPopView(UIViewType::UIBoxFullView);
+    EXPECT_FALSE(m->BackKey());
+    EXPECT_FALSE(page->mCollecting) << "the page under the dialog did not collect";
+    m->ClosePopView(UIViewType::UIBoxFullView);
+    EXPECT_TRUE(m->BackKey());
+    EXPECT_TRUE(page->mCollecting);
+    ASSERT_TRUE(RunUntil([&] { return Page() == "UIMainView"; }));
+    ASSERT_TRUE(Settle());
+}
+
 }  // namespace
 
 #endif

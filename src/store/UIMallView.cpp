@@ -9,6 +9,7 @@
 #include "platform/core/Json.h"
 #include "platform/ui/Controller.h"
 #include "platform/ui/List.h"
+#include "platform/ui/Stage.h"
 #include "store/RewardDialog.h"
 #include "ui/LobbyPieces.h"
 #include "ui/PurchaseConfirm.h"
@@ -65,6 +66,15 @@ int MallRemaining(const MallProductConfig& product, const std::map<int, int>& bo
 
 bool MallShelfPageClickable(int page) { return page >= 0 && page <= 2; }
 
+const char* MallShelfPlace(lobby::MallShelf shelf) {
+    switch (shelf) {
+        case lobby::MallShelf::Coins: return "MallBottom";
+        case lobby::MallShelf::Diamonds: return "MallRight";
+        case lobby::MallShelf::Top: break;
+    }
+    return "";
+}
+
 // ---- lifecycle --------------------------------------------------------------------
 
 void UIMallView::OnOpen(const UIViewClass* viewClass) {
@@ -95,6 +105,7 @@ void UIMallView::InitViewFun() {
         if (bar) bar->setY(h - bar->height());
     }
     SetGcomp_MallTop_Update();
+    lobby::BindMoneyButtons(*this, mMallTop.Get(), [this](lobby::MallShelf shelf) { ShowShelf(shelf); });
     lobby::BindTabBar(*this, mMallBottom.Get(), 3,
                       {[] { UIManager::Instance()->ShowViewUI(UIViewType::UIShopView, nullptr); },
                        [] { UIManager::Instance()->ShowViewUI(UIViewType::UIMainView, nullptr); },
@@ -111,6 +122,25 @@ void UIMallView::InitViewFun() {
         list->setNumItems(1);
         if (!mItem) mItem = dynamic_cast<rt::ui::Panel*>(list->GetItem(0));
     }
+    ShowShelf(lobby::TakeMallShelf());
+}
+
+void UIMallView::ShowShelf(lobby::MallShelf shelf) {
+    rt::ui::List* list = mMallList.Get();
+    if (!list) return;
+    const std::string place = MallShelfPlace(shelf);
+    auto* p = place.empty() ? nullptr : GetGcomp<rt::ui::Panel>(mItem.Get(), place);
+    if (!p) {
+        list->setScrollPos(0);
+        return;
+    }
+    // The shelf's top a little below the list's, as far as the list scrolls.
+    constexpr float kAbove = 16.0f;
+    list->setScrollPos(std::clamp(p->y() - kAbove, 0.0f, list->maxScroll()));
+    constexpr float kPulse = 1.06f, kPulseSeconds = 0.35f;
+    p->setPivot(0.5f, 0.5f);
+    p->setScale(kPulse, kPulse);
+    rt::ui::Stage::Get().TweenScale(p, {1.0f, 1.0f}, kPulseSeconds);
 }
 
 void UIMallView::SetGcomp_MallTop_Update(EventArg) {

@@ -6,6 +6,7 @@
 
 #include "schema/ConfigRecords.h"
 #include "frame/EventManager.h"
+#include "ui/LobbyPieces.h"
 #include "ui/UIViewBase.h"
 
 #include <map>
@@ -25,6 +26,9 @@ std::map<int, int> MallBoughtOf(const std::string& text);
 int MallRemaining(const MallProductConfig& product, const std::map<int, int>& bought);
 // Whether a shelf item's "c_state" page answers clicks (pages 0, 1 and 2 do).
 bool MallShelfPageClickable(int page);
+// The place of the mall's item a shelf is ("MallBottom": coins for diamonds;
+// "MallRight": the diamond video); empty for the top.
+const char* MallShelfPlace(lobby::MallShelf shelf);
 
 class UIMallView : public UIViewBase {
 public:
@@ -41,6 +45,9 @@ public:
     void NET_mall_buyFun(int mallId, const std::string& consume_entities, bool isUseVideo);
     void NET_mall_refreshFun(const std::string& consume_entities);
     void ShowRewardVideoAdCallBack(const std::string& text) override;
+    // Scrolls the page to `shelf` and gives its place a short pulse; the top
+    // scrolls back to the start.
+    void ShowShelf(lobby::MallShelf shelf);
 
     std::vector<int> Mall_Suipian_ProductsList;
     std::map<int, int> Mall_buyedDic;

@@ -60,6 +60,11 @@ void UIUserDuanWeiView::CloseBtnFun() {
     if (!mBusy) NET_fission_levelreward(false);
 }
 
+bool UIUserDuanWeiView::OnBackKey() {
+    CloseBtnFun();
+    return true;
+}
+
 void UIUserDuanWeiView::AdBtnFun() {
     if (!mBusy) ShowRewardVideoAd();
 }

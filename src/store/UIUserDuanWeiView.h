@@ -29,6 +29,8 @@ public:
     void OnOpen(const UIViewClass* viewClass) override;
     void InitViewFun();
     void CloseBtnFun();
+    // The back key claims plainly, as the collect button does.
+    bool OnBackKey() override;
     void AdBtnFun();
     void ShowRewardVideoAdCallBack(const std::string& text) override;
 

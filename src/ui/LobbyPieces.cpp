@@ -17,11 +17,15 @@
 #include "ui/UIViewBase.h"
 
 #include <charconv>
+#include <utility>
 
 namespace lobby {
 
 namespace {
 const AccountData& Account() { return NetAccount::CurAccount().CurAccountData; }
+
+// Asked by OpenMallOn, taken by the mall page as it opens.
+MallShelf gMallShelf = MallShelf::Top;
 
 // After the model is parented it settles on the next end of frame: back to
 // the holder's origin, idle again.
@@ -39,6 +43,19 @@ void ShowMoney(rt::ui::Widget* jinbi, rt::ui::Widget* zuanshi) {
     if (jinbi) jinbi->setText(Account().GetUser(Account_UserType::money));
     if (zuanshi) zuanshi->setText(Account().GetUser(Account_UserType::diamond));
 }
+
+void BindMoneyButtons(UIViewBase& view, rt::ui::Panel* bar, std::function<void(MallShelf)> open) {
+    if (!bar || !open) return;
+    if (rt::ui::Widget* b = view.GetGcomp(bar, "RoleJinBiBtn")) b->onClick.Set([open] { open(MallShelf::Coins); });
+    if (rt::ui::Widget* b = view.GetGcomp(bar, "RoleZuanShiBtn")) b->onClick.Set([open] { open(MallShelf::Diamonds); });
+}
+
+void OpenMallOn(MallShelf shelf) {
+    gMallShelf = shelf;
+    if (UIManager* m = UIManager::Instance()) m->ShowViewUI(UIViewType::UIMallView, nullptr);
+}
+
+MallShelf TakeMallShelf() { return std::exchange(gMallShelf, MallShelf::Top); }
 
 std::string FailureToast(const CallResult& answer, const std::string& refused, const std::string& unanswered) {
     if (answer.text.empty() || !answer.Answered()) return unanswered;

@@ -30,6 +30,16 @@ namespace lobby {
 // Coins and diamonds of the account into two texts (either may be missing).
 void ShowMoney(rt::ui::Widget* jinbi, rt::ui::Widget* zuanshi);
 
+// The mall's shelves a balance's "+" leads to: its top, the coins, the diamonds.
+enum class MallShelf { Top, Coins, Diamonds };
+// The money bar's "+" buttons ("RoleJinBiBtn" beside the coins,
+// "RoleZuanShiBtn" beside the diamonds) call `open` with their shelf.
+void BindMoneyButtons(UIViewBase& view, rt::ui::Panel* bar, std::function<void(MallShelf)> open);
+// Shows the mall page on `shelf` (from a page other than the mall).
+void OpenMallOn(MallShelf shelf);
+// The shelf the mall page opening now was asked for, once: Top afterwards.
+MallShelf TakeMallShelf();
+
 // The words every view shows when a call got no answer.
 inline std::string NoAnswerToast() { return Tr("toast.no_answer"); }
 

@@ -71,6 +71,11 @@ bool UIShopView::Affordable(const SkinData& r) {
     }
 }
 
+std::string UIShopView::FragmentPrice(const SkinData& r) {
+    const int have = Account().GetUser_itemsById(ParseCode(r.items) % 11000);
+    return std::to_string(have) + "/" + NetManager::FloatText(r.require_num);
+}
+
 std::string UIShopView::BuyShortage(const SkinData& r) {
     switch (r.require_type) {
         case 11: {
@@ -120,6 +125,7 @@ void UIShopView::InitViewFun() {
     mShopCenterBottom = GetGcomp<rt::ui::Panel>(root, "ShopCenterBottom");
     if (rt::ui::Panel* bar = mShopBottom.Get(); bar && root) bar->setY(root->height() / mSizeWeight - bar->height());
     Update_AllSceneMoneyFun();
+    lobby::BindMoneyButtons(*this, mShopTop.Get(), lobby::OpenMallOn);
     lobby::BindTabBar(*this, mShopBottom.Get(), 0,
                       {[] { Toast(Tr("toast.already_here")); },
                        [] { UIManager::Instance()->ShowViewUI(UIViewType::UIMainView, nullptr); },
@@ -378,7 +384,7 @@ void UIShopView::SkinList_iconBtn(int skinId) {
     if (skin->require_type == 11) {
         rt::ui::Panel* btn = mBtn.Get();
         if (rt::ui::Widget* w = GetGcomp(btn, "icon")) w->setIcon(GetItemURL(skin->skinicon));
-        if (rt::ui::Widget* w = GetGcomp(btn, "iconText")) w->setText(NetManager::FloatText(skin->require_num));
+        if (rt::ui::Widget* w = GetGcomp(btn, "iconText")) w->setText(FragmentPrice(*skin));
     }
 }
 

@@ -46,6 +46,9 @@ public:
     // The local price check of a buy: empty when the backend may be asked,
     // else the toast that stops it.
     static std::string BuyShortage(const SkinData& record);
+    // A fragment price as the action button shows it: fragments owned, '/',
+    // fragments needed ("3/20").
+    static std::string FragmentPrice(const SkinData& record);
     // Whether the account can pay for the record (the red hint).
     static bool Affordable(const SkinData& record);
     static bool Owned(int skinId);

@@ -93,6 +93,7 @@ void UITalentView::InitViewFun() {
         if (listBg) listBg->setSize(listBg->width(), h - listBg->y() - barH - 35.0f);
     }
     Update_AllSceneMoneyFun();
+    lobby::BindMoneyButtons(*this, mTalentTop.Get(), lobby::OpenMallOn);
     lobby::BindTabBar(*this, mTalentBottom.Get(), 2,
                       {[] { UIManager::Instance()->ShowViewUI(UIViewType::UIShopView, nullptr); },
                        [] { UIManager::Instance()->ShowViewUI(UIViewType::UIMainView, nullptr); },

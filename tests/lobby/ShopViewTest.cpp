@@ -75,6 +75,47 @@ TEST_F(LobbyTest, ShopListsMarkOwnedSelectedAndAffordable) {
     EXPECT_EQ(v->PlayerSelectSkinId, 2);
 }
 
+// A fragment-priced skin shows the fragments owned beside those it needs.
+TEST_F(LobbyTest, AFragmentPriceShowsOwnedOverNeeded) {
+    struct Case {
+        const char* items;
+        int skin;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"[]", 102, "0/20"},                // no items at all
+        {R"({"1":3,"2":9})", 102, "3/20"},  // its own fragment only
+        {R"({"1":3,"2":9})", 103, "9/40"},
+        {R"({"1":25})", 102, "25/20"},      // more than enough
+    };
+    for (const Case& c : cases) {
+        Account(std::string(R"("equip_themes":{"1":1,"1000":101},"get_themes":[1,101],"items":)") + c.items);
+        auto* v = OpenPage<UIShopView>(UIViewType::UIShopView);
+        ASSERT_NE(v, nullptr);
+        v->SkinList_iconBtn(c.skin);
+        EXPECT_EQ(v->BtnPage(), static_cast<int>(ShopBtnPage::BuySkin)) << c.items;
+        EXPECT_EQ(v->mBtn->GetChild("iconText")->text(), c.shown) << c.items << " skin " << c.skin;
+    }
+}
+
+// Each "+" of the money bar opens the mall on its own shelf; the mall's tab
+// afterwards opens it at the top again.
+TEST_F(LobbyTest, ThePlusBesideABalanceOpensTheMallOnItsShelf) {
+    Account(R"("equip_themes":{"1":1,"1000":101},"get_themes":[1,101])");
+    const std::pair<const char*, lobby::MallShelf> cases[] = {{"RoleJinBiBtn", lobby::MallShelf::Coins},
+                                                              {"RoleZuanShiBtn", lobby::MallShelf::Diamonds}};
+    for (const auto& [button, shelf] : cases) {
+        auto* v = OpenPage<UIShopView>(UIViewType::UIShopView);
+        ASSERT_NE(v, nullptr);
+        rt::ui::Widget* plus = v->mShopTop->GetChild(button);
+        ASSERT_NE(plus, nullptr) << button;
+        TapWidget(plus);
+        EXPECT_EQ(PageName(), "UIMallView") << button;
+        EXPECT_EQ(lobby::TakeMallShelf(), shelf) << button;
+        EXPECT_EQ(lobby::TakeMallShelf(), lobby::MallShelf::Top) << "asked once";
+    }
+}
+
 #ifdef ARENA_TEST_WITH_SERVER
 using lobby_test::LobbyServerTest;
 

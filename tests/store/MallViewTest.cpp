@@ -177,6 +177,38 @@ TEST_F(Mall, TheFragmentOfferShowsItsIconsAndRefreshesOnceADay) {
     EXPECT_EQ(Snapshot().GetUser_Mall(Account_User_MallType::refresh_time), refreshed);
 }
 
+// A balance's "+" (on another page or on the mall's own bar) shows the mall
+// scrolled to that currency's shelf, the place inside the list's window; a
+// plain opening starts at the top.
+TEST_F(Mall, ThePlusOfABalanceShowsItsShelf) {
+    auto inView = [](UIMallView* v, const char* place) {
+        const rt::Rect list = v->mMallList->GlobalRect(), p = Place(v, place)->GlobalRect();
+        return p.y >= list.y - 1 && p.y + 40 <= list.y + list.h;
+    };
+    const std::pair<lobby::MallShelf, const char*> cases[] = {{lobby::MallShelf::Coins, "MallBottom"},
+                                                              {lobby::MallShelf::Diamonds, "MallRight"}};
+    for (const auto& [shelf, place] : cases) {
+        SCOPED_TRACE(place);
+        lobby::OpenMallOn(shelf);
+        Frames(2);
+        auto* v = dynamic_cast<UIMallView*>(manager->mCurView.Get());
+        ASSERT_NE(v, nullptr);
+        EXPECT_STREQ(MallShelfPlace(shelf), place);
+        EXPECT_TRUE(inView(v, place));
+        if (shelf == lobby::MallShelf::Coins) {
+            EXPECT_GT(v->mMallList->scrollPos(), 0.0f) << "the coin shelf sits below the first screen";
+            EXPECT_FALSE(inView(v, "MallRight"));
+        }
+    }
+    UIMallView* v = OpenMall();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->mMallList->scrollPos(), 0.0f) << "the tab opens at the top";
+    Press(v->mMallTop->GetChild("RoleJinBiBtn"));
+    EXPECT_TRUE(inView(v, "MallBottom")) << "the mall's own +";
+    Press(v->mMallTop->GetChild("RoleZuanShiBtn"));
+    EXPECT_EQ(v->mMallList->scrollPos(), 0.0f);
+}
+
 TEST_F(Mall, AShelfItemOnAPageBeyondTheProductsShowsButDoesNothing) {
     UIMallView* v = OpenMall();
     ASSERT_NE(v, nullptr);

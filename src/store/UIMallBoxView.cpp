@@ -24,6 +24,11 @@ void ToastStoreFailure(const CallResult& answer, const std::string& fallback) {
     lobby::ToastFailure(answer, fallback, fallback);
 }
 
+namespace {
+// Between two entries starting to scale in.
+constexpr float kEntryGapSeconds = 0.12f;
+}  // namespace
+
 void UIMallBoxView::OnOpen(const UIViewClass* viewClass) {
     UIViewBase::OnOpen(viewClass);
     InitViewFun(viewClass ? viewClass->DataStr : std::string());
@@ -63,6 +68,14 @@ void UIMallBoxView::InitViewFun(const std::string& rewardsText) {
     fill(mTopRow.Get(), mTop);
     fill(mBottomRow.Get(), mBottom);
     PlaneTweenScaleZeroToOne(center);
+    // Once the dialog is up its entries scale in one by one, currencies first.
+    const float dialogSeconds = PlaneTweenSeconds().value_or(0.0f);
+    int k = 0;
+    for (auto [row, n] : {std::pair{mTopRow.Get(), mTop.size()}, std::pair{mBottomRow.Get(), mBottom.size()}}) {
+        auto* list = dynamic_cast<rt::ui::List*>(row ? row->GetChild("list") : nullptr);
+        for (int i = 0; list && i < static_cast<int>(n); ++i)
+            PlaneTweenScaleInAfter(list->GetItem(i), dialogSeconds + kEntryGapSeconds * static_cast<float>(k++));
+    }
     // The reward sound of the dialog.
     if (SoundManager* sm = SoundManager::Existing()) sm->PlaySound(SoundType::mGet_Grod, true);
 }

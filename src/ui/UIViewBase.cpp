@@ -178,19 +178,45 @@ void UIViewBase::SetReward_item(const std::string& code, rt::ui::Widget* loader)
     loader->setIcon(GetItemURL(res));
 }
 
-void UIViewBase::PlaneTweenScaleZeroToOne(rt::ui::Widget* comp) {
-    if (!comp) return;
+std::optional<float> UIViewBase::PlaneTweenSeconds() const {
     const RemoteTunables& t = NetAccount::CurAccount().CurAccountData.Tunables();
     const tunables::Given given = t.Given(tunables::Key::planeTweenTime);
-    if (given == tunables::Given::Absent) return;
+    if (given == tunables::Given::Absent) return std::nullopt;
     if (given == tunables::Given::Bad) {
         rt::LogError(rt::Cat("PlaneTweenTime 不是数字-->>>", t.Text(tunables::Key::planeTweenTime)));
-        return;
+        return std::nullopt;
     }
-    const float seconds = t.planeTweenTime;
+    return t.planeTweenTime;
+}
+
+void UIViewBase::PlaneTweenScaleZeroToOne(rt::ui::Widget* comp) {
+    if (!comp) return;
+    const std::optional<float> seconds = PlaneTweenSeconds();
+    if (!seconds) return;
     comp->setPivot(0.5f, 0.5f);
     comp->setScale(0.0f, 0.0f);
-    rt::ui::Stage::Get().TweenScale(comp, {1.0f, 1.0f}, seconds);
+    rt::ui::Stage::Get().TweenScale(comp, {1.0f, 1.0f}, *seconds);
+}
+
+void UIViewBase::PlaneTweenScaleInAfter(rt::ui::Widget* comp, float delay) {
+    if (!comp) return;
+    const std::optional<float> seconds = PlaneTweenSeconds();
+    comp->setPivot(0.5f, 0.5f);
+    if (!seconds || *seconds <= 0.0f) {
+        comp->setScale(1.0f, 1.0f);
+        return;
+    }
+    comp->setScale(0.0f, 0.0f);
+    const float grow = *seconds, total = std::max(0.0f, delay) + grow;
+    rt::Ref<rt::ui::Widget> w(comp);
+    // The tween counts the seconds since now; the widget grows in the last `grow` of them.
+    rt::ui::Stage::Get().TweenFloat(
+        0.0f, total, total,
+        [w, grow, total](float t) {
+            const float k = t >= total ? 1.0f : std::clamp((t - (total - grow)) / grow, 0.0f, 1.0f);
+            if (w) w->setScale(k, k);
+        },
+        nullptr, comp);
 }
 
 bool UIViewBase::RewardVideoAdWatched(const std::string& text) {

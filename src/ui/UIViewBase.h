@@ -11,6 +11,7 @@
 #include "ui/I_ViewBase.h"
 #include "ui/UIViewClass.h"
 
+#include <optional>
 #include <string>
 
 namespace rt::ui {
@@ -54,6 +55,10 @@ public:
                                     const std::string& prefix);
     virtual void SetReward_item(const std::string& code, rt::ui::Widget* loader);
     virtual void PlaneTweenScaleZeroToOne(rt::ui::Widget* comp);
+    // `comp` grows from nothing to its size over the same time as the dialog
+    // scale-in, starting `delay` seconds from now (full size at once when the
+    // settings give no scale-in time).
+    void PlaneTweenScaleInAfter(rt::ui::Widget* comp, float delay);
     // The language changed: the texts the view sets in code, again (package
     // texts with a "textKey" follow on their own, through the view manager).
     virtual void ShowTexts() {}
@@ -101,6 +106,9 @@ public:
     float mSizeHight = 1.0f;
 
 protected:
+    // The dialog scale-in time ("PlaneTweenTime"); nullopt when the settings
+    // lack it, or give something else than a number (logged).
+    std::optional<float> PlaneTweenSeconds() const;
     void LogMissingChild(const rt::ui::Panel* parent, const std::string& child, bool wrongKind);
     std::string PackageName() const;
     rt::ui::UIPanel* Panel() const;

@@ -9,6 +9,7 @@
 #include "net/Helper.h"
 #include "platform/ui/Controller.h"
 #include "store/UILotteryView.h"
+#include "platform/ui/List.h"
 #include "store/UIMallBoxView.h"
 #include "store/UISignView.h"
 
@@ -125,6 +126,37 @@ TEST_F(SignAndLottery, LotterySpinsToTheBackendsPrizeAndClaimsItOnce) {
     EXPECT_TRUE(Toasted("网络连接失败,请重试"));
     EXPECT_EQ(Balance(Account_UserType::money), money);
     EXPECT_TRUE(v->mAdBtn->visible());
+}
+
+// The reward dialog's entries grow in one after another, currencies first,
+// each to full size; nothing is left small.
+TEST_F(SignAndLottery, TheRewardDialogsEntriesScaleInOneByOne) {
+    auto* dialog = Open<UIMallBoxView>(UIViewType::UIMallBoxView, R"({"1000":"100","2000":"5","11001":"2"})");
+    ASSERT_NE(dialog, nullptr);
+    std::vector<rt::ui::Widget*> entries;
+    for (rt::ui::Panel* row : {dialog->mTopRow.Get(), dialog->mBottomRow.Get()}) {
+        auto* list = dynamic_cast<rt::ui::List*>(row->GetChild("list"));
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->numItems(); ++i) entries.push_back(list->GetItem(i));
+    }
+    ASSERT_EQ(entries.size(), 3u);
+    std::vector<int> fullAt(entries.size(), -1);
+    for (int frame = 0; frame < 120; ++frame) {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (frame == 0) {
+                EXPECT_LT(entries[i]->scale().x, 1.0f) << "entry " << i << " starts small";
+            }
+            if (fullAt[i] < 0 && entries[i]->scale().x >= 1.0f) fullAt[i] = frame;
+        }
+        Frames(1);
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_GE(fullAt[i], 0) << "entry " << i << " reached full size";
+        EXPECT_FLOAT_EQ(entries[i]->scale().y, 1.0f);
+        if (i > 0) {
+            EXPECT_GT(fullAt[i], fullAt[i - 1]) << "entry " << i << " after the one before";
+        }
+    }
 }
 
 TEST_F(SignAndLottery, LotteryVideoCountUsedUpIsRefusedWithTheBackendsMessage) {

@@ -2,6 +2,7 @@
 
 #include "data/ConfigTexts.h"
 #include "data/DataManager.h"
+#include "schema/ConfigFields.h"
 #include "frame/TextManager.h"
 #include "data/Tool.h"
 #include "net/NetAccount.h"
@@ -13,6 +14,7 @@
 #include "store/RewardDialog.h"
 #include "ui/LobbyPieces.h"
 #include "ui/PurchaseConfirm.h"
+#include "ui/UIBoxSlot.h"
 #include "ui/UIManager.h"
 
 #include <algorithm>
@@ -65,6 +67,14 @@ int MallRemaining(const MallProductConfig& product, const std::map<int, int>& bo
 }
 
 bool MallShelfPageClickable(int page) { return page >= 0 && page <= 2; }
+
+bool MallGivesBox(const MallProductConfig& product) {
+    for (std::string_view entry : cfg::SplitPieces(product.reward_entities, ',')) {
+        const long long code = Tool::ToNumber(entry.substr(0, entry.find(':')), 0);
+        if (code / 13000 == 1) return true;
+    }
+    return false;
+}
 
 const char* MallShelfPlace(lobby::MallShelf shelf) {
     switch (shelf) {
@@ -193,11 +203,16 @@ void UIMallView::BindBuy(rt::ui::Widget* button, const MallProductConfig& produc
             NET_mall_buyFun(p->id, p->consume_entiies, true);
             return;
         }
-        // A costly product asks first (price and balance after it).
+        // A costly product asks first (price and balance after it); so does
+        // a box with every slot taken, which opens at once instead.
         rt::Ref<UIMallView> self(this);
-        purchase_confirm::Ask(MUIPlane(), p->consume_entiies, [self, id = p->id, price = p->consume_entiies] {
-            if (UIMallView* v = self.Get()) v->NET_mall_buyFun(id, price, false);
-        });
+        const std::string note = MallGivesBox(*p) && BoxSlotsFull() ? Tr("purchase.box_opens_now") : std::string();
+        purchase_confirm::Ask(
+            MUIPlane(), p->consume_entiies,
+            [self, id = p->id, price = p->consume_entiies] {
+                if (UIMallView* v = self.Get()) v->NET_mall_buyFun(id, price, false);
+            },
+            note);
     });
 }
 

@@ -26,6 +26,8 @@ std::map<int, int> MallBoughtOf(const std::string& text);
 int MallRemaining(const MallProductConfig& product, const std::map<int, int>& bought);
 // Whether a shelf item's "c_state" page answers clicks (pages 0, 1 and 2 do).
 bool MallShelfPageClickable(int page);
+// Whether a product's reward holds a reward box (an entity 13000 + box id).
+bool MallGivesBox(const MallProductConfig& product);
 // The place of the mall's item a shelf is ("MallBottom": coins for diamonds;
 // "MallRight": the diamond video); empty for the top.
 const char* MallShelfPlace(lobby::MallShelf shelf);

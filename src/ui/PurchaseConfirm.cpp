@@ -70,11 +70,13 @@ rt::ui::Panel* OpenDialog(rt::ui::Panel* root) {
     return root ? dynamic_cast<rt::ui::Panel*>(root->GetChild(kDialogName)) : nullptr;
 }
 
-void Ask(rt::ui::Panel* root, const std::string& consumeEntities, std::function<void()> buy) {
+void Ask(rt::ui::Panel* root, const std::string& consumeEntities, std::function<void()> buy, const std::string& note) {
     const std::optional<Price> price = PriceOf(consumeEntities);
     const RemoteTunables& t = NetAccount::CurAccount().CurAccountData.Tunables();
     const long long balance = price ? Balance(price->diamonds) : 0;
-    if (!root || !price || !Asks(*price, balance, t.confirmCoins, t.confirmDiamonds)) {
+    const bool asks = price && (Asks(*price, balance, t.confirmCoins, t.confirmDiamonds) ||
+                                (!note.empty() && price->amount <= balance));
+    if (!root || !asks) {
         buy();
         return;
     }
@@ -92,7 +94,8 @@ void Ask(rt::ui::Panel* root, const std::string& consumeEntities, std::function<
     dim->setSize(root->width(), root->height());
     dim->setColor(rt::Color::FromHex(0x000000a0u));
     layer->AddChild(std::move(dim));
-    const float w = 560, h = 340, x = (root->width() - w) * 0.5f, y = (root->height() - h) * 0.5f;
+    const float noteH = note.empty() ? 0.0f : 110.0f;
+    const float w = 560, h = 340 + noteH, x = (root->width() - w) * 0.5f, y = (root->height() - h) * 0.5f;
     auto box = std::make_unique<rt::ui::Graph>();
     box->setSize(w, h);
     box->setXY(x, y);
@@ -102,6 +105,14 @@ void Ask(rt::ui::Panel* root, const std::string& consumeEntities, std::function<
     q->setName("question");
     q->setXY(x + 20, y + 30);
     layer->AddChild(std::move(q));
+    if (!note.empty()) {
+        auto n = Text(note, w - 40, noteH, 28);
+        n->setName("note");
+        n->setXY(x + 20, y + 200);
+        n->mutableStyle().color = rt::Color::FromHex(0xffcf4dffu);
+        n->mutableStyle().wrap = true;
+        layer->AddChild(std::move(n));
+    }
     rt::ui::Panel* host = root;
     auto close = [host] {
         if (rt::ui::Panel* d = OpenDialog(host)) {

@@ -32,7 +32,10 @@ std::string Question(const Price& price, long long balance);
 
 // Runs `buy` now, or once the player confirms in a dialog put over `root`
 // (nothing when the player cancels). A dialog already up takes no second one.
-void Ask(rt::ui::Panel* root, const std::string& consumeEntities, std::function<void()> buy);
+// A `note` (what else the purchase does) is shown under the price and asks
+// whatever the price, as long as the balance can pay it.
+void Ask(rt::ui::Panel* root, const std::string& consumeEntities, std::function<void()> buy,
+         const std::string& note = {});
 
 // The open dialog's parts (nullptr when none is up), for tests and scripts.
 rt::ui::Panel* OpenDialog(rt::ui::Panel* root);

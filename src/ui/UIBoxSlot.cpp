@@ -2,6 +2,7 @@
 
 #include "data/DataManager.h"
 #include "data/Tool.h"
+#include "net/NetAccount.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Controller.h"
 #include "platform/ui/Package.h"
@@ -29,6 +30,13 @@ void SetIconAnimation(rt::ui::Panel* item, bool on) {
     if (!on && t->playing()) t->Stop();
 }
 }  // namespace
+
+bool BoxSlotsFull() {
+    int held = 0;
+    for (const std::string& e : NetAccount::CurAccount().CurAccountData.GetUser_boxList())
+        if (!ParseBoxSlotEntry(e).empty) ++held;
+    return held >= kBoxSlotCount;
+}
 
 BoxSlotEntry ParseBoxSlotEntry(const std::string& text) {
     BoxSlotEntry e;

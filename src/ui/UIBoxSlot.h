@@ -24,6 +24,12 @@ struct BoxSlotEntry {
 // Entries that do not parse read as empty slots (logged once per text).
 BoxSlotEntry ParseBoxSlotEntry(const std::string& text);
 
+// The backend keeps this many box slots; a box won or bought with none free
+// is not slotted (a bought one opens at once).
+inline constexpr int kBoxSlotCount = 4;
+// Whether every slot of the account's box list holds a box.
+bool BoxSlotsFull();
+
 // Pages of the slot's controller "C_state".
 enum class BoxSlotPage { Ready = 0, CountingDown = 1, Empty = 2 };
 

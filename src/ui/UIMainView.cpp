@@ -225,8 +225,8 @@ void UIMainView::SetGcomp_MainCenter_2() {
 
 void UIMainView::SetGcomp_MainBottom_1() {
     std::vector<std::string>& boxes = NetAccount::CurAccount().CurAccountData.GetUser_boxList();
-    while (boxes.size() < 4) boxes.emplace_back();
-    if (boxes.size() > 4) boxes.resize(4);
+    while (boxes.size() < kBoxSlotCount) boxes.emplace_back();
+    if (boxes.size() > kBoxSlotCount) boxes.resize(kBoxSlotCount);
     mBoxSlotEntries = boxes;
     auto* list = GetGcomp<rt::ui::List>(mMainBottom_1.Get(), "list");
     mBoxSlotList = list;

@@ -9,6 +9,7 @@
 #include "store/UIMallBoxView.h"
 #include "store/UIMallView.h"
 #include "ui/PurchaseConfirm.h"
+#include "ui/UIBoxSlot.h"
 
 namespace {
 
@@ -207,6 +208,62 @@ TEST_F(Mall, ThePlusOfABalanceShowsItsShelf) {
     EXPECT_TRUE(inView(v, "MallBottom")) << "the mall's own +";
     Press(v->mMallTop->GetChild("RoleZuanShiBtn"));
     EXPECT_EQ(v->mMallList->scrollPos(), 0.0f);
+}
+
+class MallRich : public Mall {
+protected:
+    void ConfigureServer(srv::ServerSettings& s) override { s.startDiamond = 1000; }
+};
+
+// With every box slot taken the golden box says, before anything is paid,
+// that it will open at once; cancelled nothing changes, bought its contents
+// arrive and the slots stay as they were.
+TEST_F(MallRich, ABoxBoughtWithEverySlotTakenSaysItOpensAtOnceAndLosesNothing) {
+    UIMallView* v = OpenMall();
+    ASSERT_NE(v, nullptr);
+    rt::ui::Widget* btn = Place(v, "MallCenter")->GetChild("btn");
+    auto product = DataManager::Instance()->GetMallProductConfig(3);
+    ASSERT_TRUE(product && MallGivesBox(*product));
+    auto ask = [&] {
+        Press(btn);
+        return purchase_confirm::OpenDialog(v->MUIPlane());
+    };
+    for (int i = 0; i < kBoxSlotCount; ++i) {
+        rt::ui::Panel* d = ask();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->GetChild("note"), nullptr) << "a free slot: box " << i << " is slotted";
+        Press(d->GetChild(purchase_confirm::kYesName));
+        ASSERT_TRUE(Bought());
+    }
+    ASSERT_TRUE(BoxSlotsFull());
+    const auto slots = Snapshot().GetUser_boxList();
+    const long long money = Balance(Account_UserType::money), diamonds = Balance(Account_UserType::diamond);
+
+    rt::ui::Panel* d = ask();
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(d->GetChild("note"), nullptr);
+    EXPECT_EQ(d->GetChild("note")->text(), Tr("purchase.box_opens_now"));
+    Press(d->GetChild(purchase_confirm::kNoName));
+    EXPECT_FALSE(Bought());
+    EXPECT_EQ(Balance(Account_UserType::money), money);
+    EXPECT_EQ(Balance(Account_UserType::diamond), diamonds);
+    EXPECT_EQ(Snapshot().GetUser_boxList(), slots);
+
+    d = ask();
+    ASSERT_NE(d, nullptr);
+    Press(d->GetChild(purchase_confirm::kYesName));
+    ASSERT_TRUE(RunUntil([&] { return IsOpen(UIViewType::UIMallBoxView); }, 600));
+    auto* dialog = Pop<UIMallBoxView>(UIViewType::UIMallBoxView);
+    ASSERT_NE(dialog, nullptr);
+    auto box = DataManager::Instance()->GetRewardBoxConfig(3);
+    ASSERT_TRUE(box);
+    const long long inside = std::stoll(box->reward_entities.substr(box->reward_entities.find(':') + 1));
+    ASSERT_EQ(dialog->mTop.size(), 1u) << "the box's coins, shown";
+    EXPECT_EQ(dialog->mTop[0].second, std::to_string(inside));
+    EXPECT_TRUE(Bought());
+    EXPECT_EQ(Balance(Account_UserType::diamond), diamonds - 60);
+    EXPECT_EQ(Balance(Account_UserType::money), money + inside) << "nothing lost";
+    EXPECT_EQ(Snapshot().GetUser_boxList(), slots);
 }
 
 TEST_F(Mall, AShelfItemOnAPageBeyondTheProductsShowsButDoesNothing) {

@@ -257,7 +257,6 @@ void Avatar(Img& im, int n) {
     }, hair);
     im.Fill([](float x, float y) { return Circle(x, y, C - 9, C - 4, 3); }, RGBA{0.15f, 0.1f, 0.1f, 1});
     im.Fill([](float x, float y) { return Circle(x, y, C + 9, C - 4, 3); }, RGBA{0.15f, 0.1f, 0.1f, 1});
-    im.Text(std::to_string(n), C + 36, C + 40, 3.0f, RGBA{1, 1, 1, 1});
 }
 
 void Hero(Img& im, const std::string& hero, int skin, bool frameOnly) {
@@ -283,8 +282,6 @@ void Hero(Img& im, const std::string& hero, int skin, bool frameOnly) {
             im.Fill([&](float x, float y) { return Polygon(x, y, s); }, RGBA{1, 0.85f, 0.2f, 1});
         }
     }
-    std::string tag = hero.substr(0, 1);
-    im.Text(tag, 26, 26, 3.0f, RGBA{1, 1, 1, 1});
 }
 
 void Skill(Img& im, const std::string& hero, int n) {
@@ -306,7 +303,6 @@ void Skill(Img& im, const std::string& hero, int n) {
         Pts s = Star(C, C, 20, 8, 6);
         im.Fill([&](float x, float y) { return Polygon(x, y, s); }, w);
     }
-    im.Text(std::to_string(n), kSize - 26, kSize - 24, 3.0f, RGBA{1, 0.9f, 0.3f, 1});
 }
 
 void Fragment(Img& im, const std::string& hero, int skin) {
@@ -315,7 +311,12 @@ void Fragment(Img& im, const std::string& hero, int skin) {
     im.Fill([&](float x, float y) { return Polygon(x, y, shard) - 3; }, Shade(c, 0.5f));
     im.Fill([&](float x, float y) { return Polygon(x, y, shard) + 1; }, c);
     im.Fill([](float x, float y) { return Polygon(x, y, {{C - 10, C - 50}, {C + 4, C - 4}, {C - 42, C - 8}}); }, Shade(c, 1.3f));
-    im.Text(hero.substr(0, 1) + std::to_string(skin), C + 2, C + 12, 4.0f, RGBA{1, 1, 1, 1});
+    // Which skin it builds: its stars, as on the skin's own icon.
+    for (int i = 0; i < skin; ++i) {
+        Pts s = Star(C + 2 + (static_cast<float>(i) - static_cast<float>(skin - 1) * 0.5f) * 22.0f, C + 10, 10, 4.5f, 5);
+        im.Fill([&](float x, float y) { return Polygon(x, y, s) - 2; }, Shade(c, 0.45f));
+        im.Fill([&](float x, float y) { return Polygon(x, y, s); }, RGBA{1, 0.9f, 0.35f, 1});
+    }
 }
 
 void Box(Img& im, int n) {
@@ -358,7 +359,8 @@ void Trophy(Img& im, int n, bool medal) {
         im.Fill([](float x, float y) { return Polygon(x, y, {{C + 24, 8}, {C + 4, 8}, {C - 8, 50}, {C + 12, 50}}); }, RGBA{0.25f, 0.45f, 0.9f, 1});
         im.Fill([](float x, float y) { return Circle(x, y, C, C + 18, 36); }, Shade(c, 0.6f));
         im.Fill([](float x, float y) { return Circle(x, y, C, C + 18, 31); }, c);
-        im.Text(std::to_string(n), C, C + 18, 5.0f, RGBA{1, 1, 1, 1});
+        Pts s = Star(C, C + 18, 20, 8, 4 + n);
+        im.Fill([&](float x, float y) { return Polygon(x, y, s); }, RGBA{1, 1, 1, 0.95f});
         return;
     }
     im.Fill([](float x, float y) { return std::max(Circle(x, y, C, 40, 38), y - 40.0f); }, RGBA{0, 0, 0, 0});
@@ -368,7 +370,8 @@ void Trophy(Img& im, int n, bool medal) {
     im.Fill([](float x, float y) { return RoundRect(x, y, C - 30, 96, C + 30, 112, 4); }, Shade(c, 0.5f));
     im.Fill([](float x, float y) { return std::abs(Circle(x, y, C - 40, 46, 12)) - 4; }, Shade(c, 0.8f));
     im.Fill([](float x, float y) { return std::abs(Circle(x, y, C + 40, 46, 12)) - 4; }, Shade(c, 0.8f));
-    im.Text(std::to_string(n), C, 50, 4.0f, RGBA{1, 1, 1, 1});
+    Pts s = Star(C, 50, 16, 7, 4 + n);
+    im.Fill([&](float x, float y) { return Polygon(x, y, s); }, RGBA{1, 1, 1, 0.95f});
 }
 
 void Roguelike(Img& im, int n) {
@@ -412,7 +415,6 @@ void Talent(Img& im, int n) {
     im.Fill([](float x, float y) { return Circle(x, y, C, C, 52); }, c);
     Pts s = Star(C, C + 3, 38, 16, 4 + n % 4, 0.2f * static_cast<float>(n));
     im.Fill([&](float x, float y) { return Polygon(x, y, s); }, RGBA{1, 1, 1, 0.95f});
-    im.Text(std::to_string(n), C + 34, C + 36, 3.0f, RGBA{1, 1, 1, 1});
 }
 
 void Mall(Img& im, int n) {
@@ -420,7 +422,8 @@ void Mall(Img& im, int n) {
     im.Fill([](float x, float y) { return RoundRect(x, y, 18, 40, kSize - 18, kSize - 10, 10); }, Shade(c, 0.6f));
     im.Fill([](float x, float y) { return RoundRect(x, y, 22, 44, kSize - 22, kSize - 14, 8); }, c);
     im.Fill([](float x, float y) { return std::max(std::abs(Circle(x, y, C, 44, 20)) - 4, y - 44.0f); }, Shade(c, 0.6f));
-    im.Text(std::to_string(n), C, 84, 5.0f, RGBA{1, 1, 1, 1});
+    Pts s = Star(C, 84, 18, 8, 4 + n % 4);
+    im.Fill([&](float x, float y) { return Polygon(x, y, s); }, RGBA{1, 1, 1, 0.9f});
 }
 
 void Generic(Img& im, const std::string& name) {
@@ -430,8 +433,6 @@ void Generic(Img& im, const std::string& name) {
     int sides = 3 + static_cast<int>((h >> 9) % 5);
     Pts p = RegularPoly(C, C, 34, sides, static_cast<float>((h >> 13) % 100) * 0.01f);
     im.Fill([&](float x, float y) { return Polygon(x, y, p); }, RGBA{1, 1, 1, 0.9f});
-    int n = TrailingNumber(name);
-    if (n > 0) im.Text(std::to_string(n), C, C, 4.0f, c);
 }
 
 // The lobby screens' art, drawn with the helpers above.

@@ -67,6 +67,16 @@ void UIMallBoxView::InitViewFun(const std::string& rewardsText) {
     };
     fill(mTopRow.Get(), mTop);
     fill(mBottomRow.Get(), mBottom);
+    // Two rows at the top and bottom markers' heights; a single one at the centre marker's.
+    auto markerY = [&](const char* name, rt::ui::Panel* row) {
+        rt::ui::Widget* m = GetGcomp(center, name);
+        return m ? m->y() : (row ? row->y() : 0.0f);
+    };
+    const bool both = !mTop.empty() && !mBottom.empty();
+    if (rt::ui::Panel* row = mTopRow.Get())
+        row->setY(markerY(both ? "MallPosTop" : "MallPosCenter", row));
+    if (rt::ui::Panel* row = mBottomRow.Get())
+        row->setY(markerY(both ? "MallPosBottom" : "MallPosCenter", row));
     PlaneTweenScaleZeroToOne(center);
     // Once the dialog is up its entries scale in one by one, currencies first.
     const float dialogSeconds = PlaneTweenSeconds().value_or(0.0f);

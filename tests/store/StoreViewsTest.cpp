@@ -128,6 +128,36 @@ TEST_F(SignAndLottery, LotterySpinsToTheBackendsPrizeAndClaimsItOnce) {
     EXPECT_TRUE(v->mAdBtn->visible());
 }
 
+// Two rows sit at the top and bottom markers, a single one at the centre marker.
+TEST_F(SignAndLottery, TheRewardDialogsRowsSitAtTheirMarkers) {
+    struct Case {
+        const char* rewards;
+        const char* top;     // marker of the currency row, or "" when hidden
+        const char* bottom;  // marker of the item row
+    };
+    const Case cases[] = {
+        {R"({"1000":"100","2000":"5"})", "MallPosCenter", ""},
+        {R"({"11001":"2"})", "", "MallPosCenter"},
+        {R"({"1000":"100","11001":"2"})", "MallPosTop", "MallPosBottom"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rewards);
+        auto* dialog = Open<UIMallBoxView>(UIViewType::UIMallBoxView, c.rewards);
+        ASSERT_NE(dialog, nullptr);
+        auto* center = dynamic_cast<rt::ui::Panel*>(dialog->MUIPlane()->GetChild("BoxCenter"));
+        ASSERT_NE(center, nullptr);
+        for (auto [row, marker] : {std::pair{dialog->mTopRow.Get(), c.top}, std::pair{dialog->mBottomRow.Get(), c.bottom}}) {
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->visible(), *marker != 0) << row->name();
+            if (*marker) {
+                EXPECT_FLOAT_EQ(row->y(), center->GetChild(marker)->y()) << row->name();
+            }
+        }
+        manager->ClosePopView(UIViewType::UIMallBoxView);
+        Frames(1);
+    }
+}
+
 // The reward dialog's entries grow in one after another, currencies first,
 // each to full size; nothing is left small.
 TEST_F(SignAndLottery, TheRewardDialogsEntriesScaleInOneByOne) {

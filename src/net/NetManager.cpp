@@ -2,6 +2,7 @@
 
 #include "data/Tool.h"
 #include "frame/EventManager.h"
+#include "frame/TextManager.h"
 #include "net/KeptCalls.h"
 #include "net/NetAccount.h"
 #include "net/NetCodec.h"
@@ -177,7 +178,13 @@ void NetManager::FinishRequest() {
 
 std::string NetManager::BuildLoginQuery() const {
     const NetAccount& a = *mNetAccount;
-    const std::string* values[] = {&a.Code,     &a.NickName, &a.Avatar,  &a.Gender,  &a.Country, &a.Province,
+    // A new account is named by the backend when the login names none; in a
+    // language other than the backend's own the login names it in that
+    // language's words (an existing account keeps its name either way).
+    const std::string nickname = a.NickName.empty() && TextManager::Current().Language() != text::kDefaultLanguage
+                                     ? Tr("lobby.player_name")
+                                     : a.NickName;
+    const std::string* values[] = {&a.Code,     &nickname,   &a.Avatar,  &a.Gender,  &a.Country, &a.Province,
                                    &a.City,     &a.Device,   &a.ShareId, &a.Scene,   &a.ver};
     static_assert(std::size(values) == calls::Login.params.count, "one value per login parameter");
     std::string query;

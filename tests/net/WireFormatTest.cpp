@@ -1,5 +1,6 @@
 // What the backend and the platform service receive, byte for byte.
 
+#include "frame/TextManager.h"
 #include "net/NetCodec.h"
 #include "net/NetTestSupport.h"
 
@@ -190,6 +191,20 @@ TEST_F(WireFormat, LoginQueryHasNoTokenEncodesItsValuesAndKeepsTheDollarAfterDev
     EXPECT_EQ(req.target, "/user/login?" + q);
     EXPECT_EQ(req.body, q);
     EXPECT_THAT(req.HeaderNames(), ElementsAre("Host", "Content-Type", "sKey", "Content-Length"));
+}
+
+TEST_F(WireFormat, ALoginWithoutANameNamesANewAccountInTheLanguageShownExceptTheBackendsOwn) {
+    Net();  // the managers, the text manager in Chinese among them
+    for (const char* language : {"zh", "en"}) {
+        TextManager::Instance()->Load(language);
+        capture.Reply(200, R"({"code":"1","message":"no"})");
+        const std::size_t before = capture.Count();
+        Net().LoadNimb("c");
+        ASSERT_TRUE(RunUntil([&] { return capture.Count() == before + 1 && rt::HttpClient::Default().InFlight() == 0; }));
+        const std::string target = capture.Requests().back().target;
+        const char* sent = language == std::string("zh") ? "&nickname=&" : "&nickname=Mystery%20Hero&";
+        EXPECT_NE(target.find(sent), std::string::npos) << language << ": " << target;
+    }
 }
 
 TEST_F(WireFormat, SdkBodiesAndHeadersAreExact) {

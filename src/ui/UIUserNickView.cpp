@@ -45,7 +45,10 @@ void UIUserNickView::InitViewFun() {
     NickName = Account().GetUser_Base_NickName();
     if (rt::ui::Widget* b = GetGcomp(c, "btn")) b->onClick.Set([this] { BtnFun(); });
     if (rt::ui::Widget* b = GetGcomp(c, "CloseBtn")) b->onClick.Set([this] { CloseBtnFun(); });
-    if (auto* input = GetGcomp<rt::ui::TextInput>(c, "InputText")) input->setText(NickName);
+    if (auto* input = GetGcomp<rt::ui::TextInput>(c, "InputText")) {
+        input->setText(NickName);
+        input->promptText = Tr("profile.name_prompt");
+    }
     PlaneTweenScaleZeroToOne(c);
 }
 

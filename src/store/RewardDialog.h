@@ -13,6 +13,9 @@
 void OpenRewardDialog(const rt::Json& rewards);
 // Opens the reward dialog with the "rewards" of an answer.
 void OpenRewardDialogOf(const CallResult& answer);
+// Whether the answer to a grant of `entry` ("13001:1") opened that box at once
+// (no slot was free: the answer's "rewards" hold its contents, not the box).
+bool BoxOpenedAtOnce(const CallResult& answer, const std::string& entry);
 // The toast of a failed store call: the backend's "message" when it gave one,
 // else `fallback` (also when no answer came).
 void ToastStoreFailure(const CallResult& answer, const std::string& fallback);

@@ -72,13 +72,16 @@ void ClaimLotteryPrize(int lotteryId) {
     UILotteryView::sClaiming = true;
     std::string reward = r->reward_item.empty() ? std::string() : r->reward_item + ":" + r->reward_num;
     NetManager::Instance()->Send<calls::FissionDrop>(
-        [](const CallResult& answer) {
+        [reward](const CallResult& answer) {
             UILotteryView::sClaiming = false;
             // A failed claim leaves the prize on the backend: the next opening
             // of the wheel claims it.
             if (!answer.ok) UIManager::Instance()->ShowText(Tr("toast.network_failed"));
             if (UILotteryView* v = UILotteryView::getMe()) v->OnClaimEnded();
-            if (answer.ok) OpenRewardDialogOf(answer);
+            if (!answer.ok) return;
+            OpenRewardDialogOf(answer);
+            // A box prize with every slot taken opened at once: the dialog shows what was inside.
+            if (BoxOpenedAtOnce(answer, reward)) UIManager::Instance()->ShowText(Tr("toast.box_opened_at_once"));
         },
         reward, r->reward_ids, "", "video:lottry");
 }

@@ -20,6 +20,13 @@ void OpenRewardDialogOf(const CallResult& answer) {
     if (rewards) OpenRewardDialog(*rewards);
 }
 
+bool BoxOpenedAtOnce(const CallResult& answer, const std::string& entry) {
+    const std::string code = entry.substr(0, entry.find(':'));
+    if (code.size() != 5 || code.compare(0, 2, "13") != 0 || !answer.ok) return false;
+    const rt::Json* rewards = answer.body ? answer.body->Value("rewards") : nullptr;
+    return !rewards || !rewards->is_object() || !rewards->contains(code);
+}
+
 void ToastStoreFailure(const CallResult& answer, const std::string& fallback) {
     lobby::ToastFailure(answer, fallback, fallback);
 }

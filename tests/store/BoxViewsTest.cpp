@@ -8,6 +8,7 @@
 #include "StoreViewsFixture.h"
 #include "store/UIBoxFullView.h"
 #include "store/UIBoxGetView.h"
+#include "store/UILotteryView.h"
 #include "store/UIMallBoxView.h"
 #include "ui/UIBoxSlot.h"
 #include "ui/UIMainView.h"
@@ -190,6 +191,63 @@ protected:
     std::unique_ptr<testing_support::TempDir> tables;
     rt::Json doc;
 };
+
+// Tables whose wheel gives nothing but wooden boxes.
+class BoxWheel : public BoxViews {
+protected:
+    void ConfigureServer(srv::ServerSettings& s) override {
+        tables = std::make_unique<testing_support::TempDir>();
+        std::string text, settingsText;
+        const std::string shipped = rt::Paths::Join(rt::Paths::Content(), "config");
+        ASSERT_TRUE(rt::ReadTextFile(shipped + "/config.json", text));
+        ASSERT_TRUE(rt::ReadTextFile(shipped + "/app_setting.json", settingsText));
+        doc = rt::Json::parse(text);
+        for (auto& row : doc["lottery"]) {
+            row["reward_item"] = "13001";
+            row["reward_num"] = "1";
+        }
+        std::ofstream(tables->path() + "/config.json") << doc.dump();
+        std::ofstream(tables->path() + "/app_setting.json") << settingsText;
+        s.configDir = tables->path();
+    }
+    void SetUp() override {
+        BoxViews::SetUp();
+        ASSERT_TRUE(DataManager::Instance()->SetDataManager(doc));
+    }
+    // A video draw of the wheel, claimed; true when the reward dialog opened.
+    bool Draw() {
+        ClearToasts();
+        auto* v = Open<UILotteryView>(UIViewType::UILotteryView);
+        if (!v) return false;
+        v->ShowRewardVideoAdCallBack(StoreTest::kWatched);
+        bool opened = RunUntil([&] { return IsOpen(UIViewType::UIMallBoxView); }, 3000);
+        EXPECT_TRUE(Settle());
+        return opened;
+    }
+    std::unique_ptr<testing_support::TempDir> tables;
+    rt::Json doc;
+};
+
+// A box prize finds a free slot and waits there; with every slot taken it
+// opens at once, its contents paid and shown, and a toast says why.
+TEST_F(BoxWheel, ABoxPrizeWithEverySlotTakenOpensAtOnceAndSaysSo) {
+    ASSERT_TRUE(Draw());
+    EXPECT_FALSE(Toasted(Tr("toast.box_opened_at_once")));
+    EXPECT_EQ(Shown("13001"), 1) << "the box itself, slotted";
+    manager->ClosePopView(UIViewType::UIMallBoxView);
+    manager->ClosePopView(UIViewType::UILotteryView);
+    while (!BoxSlotsFull()) ASSERT_EQ(WinMatch().rfind("failed:", 0), std::string::npos);
+    const auto slots = Snapshot().GetUser_boxList();
+    const long long money = Balance(Account_UserType::money);
+    const long long inside = std::stoll(doc["box"][0]["reward_entities"].get<std::string>().substr(5));
+
+    ASSERT_TRUE(Draw());
+    EXPECT_TRUE(Toasted(Tr("toast.box_opened_at_once")));
+    EXPECT_EQ(Shown("13001"), 0);
+    EXPECT_EQ(Shown("1000"), inside) << "what was inside";
+    EXPECT_EQ(Balance(Account_UserType::money), money + inside) << "nothing lost";
+    EXPECT_EQ(Snapshot().GetUser_boxList(), slots);
+}
 
 TEST_F(RipeBoxes, ARipeBoxOpensPlainlyFromItsSlotWithoutAVideo) {
     const std::string entry = WinBox();

@@ -5,6 +5,7 @@
 #include "battle/Decorations.h"
 #include "battle/RoleBase.h"
 #include "battle/RoleManager.h"
+#include "battle/SkinTint.h"
 #include "data/DataManager.h"
 #include "frame/PoolManager.h"
 #include "net/NetAccount.h"
@@ -139,6 +140,7 @@ void MapManager::LoadMap() {
         auto skin = data->GetSkinDataById(skinId);
         if (!skin) skin = data->GetSkinPrefabByRoleType(mission.mMainRoleType);
         rt::SceneObject* hero = skin ? PoolManager::Instance()->GetPrefabs(skin->prefab, true) : nullptr;
+        mMainRolePrefab = hero ? skin->prefab : std::string();
         if (hero) {
             PlaceAt(hero, mMainRolePoint->transform());
             mMainRoleSp = hero;
@@ -153,11 +155,32 @@ void MapManager::LoadMap() {
     LoadAiRole();
 }
 
-std::shared_ptr<SkinData> MapManager::AiRoleRangSkin(int roleType) {
+MapManager::OpponentSkin MapManager::PickOpponentSkin(const std::vector<std::shared_ptr<SkinData>>& skins,
+                                                      const std::string& playerPrefab,
+                                                      const std::function<int(int)>& draw) {
+    int others = 0;
+    for (const auto& s : skins) others += s && s->prefab != playerPrefab ? 1 : 0;
+    if (others == 0) {
+        if (skins.empty()) return {};
+        return {skins[static_cast<std::size_t>(draw(static_cast<int>(skins.size())))], !playerPrefab.empty()};
+    }
+    int n = draw(others);
+    for (const auto& s : skins) {
+        if (!s || s->prefab == playerPrefab) continue;
+        if (n-- == 0) return {s, false};
+    }
+    return {};
+}
+
+std::shared_ptr<SkinData> MapManager::AiRoleRangSkin(int roleType, bool* tinted) {
     const SkinGroup* group = DataManager::Instance()->GetSkinDataBySkinType(roleType + 1000);
     if (!group || group->empty()) return nullptr;
-    int i = rt::Rng().Range(0, static_cast<int>(group->size()));
-    return group->At(static_cast<std::size_t>(i)).second;
+    std::vector<std::shared_ptr<SkinData>> skins;
+    for (std::size_t i = 0; i < group->size(); ++i) skins.push_back(group->At(i).second);
+    const OpponentSkin pick =
+        PickOpponentSkin(skins, mMainRolePrefab, [](int n) { return rt::Rng().Range(0, n); });
+    if (tinted) *tinted = pick.tinted;
+    return pick.skin;
 }
 
 void MapManager::LoadAiRole() {
@@ -167,13 +190,15 @@ void MapManager::LoadAiRole() {
     rt::Transform& points = mAiRolePoint->transform();
     for (int i = 0; i < points.childCount() && i < static_cast<int>(entries.size()); ++i) {
         const AiNameConfig& entry = entries[static_cast<std::size_t>(i)];
-        auto skin = AiRoleRangSkin(entry._roleType);
+        bool tinted = false;
+        auto skin = AiRoleRangSkin(entry._roleType, &tinted);
         if (!skin) {
             rt::LogError(rt::Cat("对手皮肤缺失--》》》", entry._roleType));
             continue;
         }
         rt::SceneObject* copy = PoolManager::Instance()->GetPrefabs(skin->prefab, true);
         if (!copy) continue;
+        if (tinted) SkinTint::Apply(*copy, {kOpponentTint[0], kOpponentTint[1], kOpponentTint[2], 1.0f});
         PlaceAt(copy, *points.GetChild(i));
         SetRoleScript(copy, entry._roleType, entry._name, entry._icon_pkgName, entry._icon_resName, false);
     }
@@ -268,6 +293,7 @@ void MapManager::ClearMap() {
     mMapParent.Reset();
     mMapObject_PropsDic.clear();
     mMainRoleSp.Reset();
+    mMainRolePrefab.clear();
 }
 
 void MapManager::ShowFx(const glm::vec3& pos, const std::string& name, float time) {

@@ -12,6 +12,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,7 +46,23 @@ public:
     void StartLoadMapConfig();
     void LoadMap();
     void LoadAiRole();
-    std::shared_ptr<SkinData> AiRoleRangSkin(int roleType);
+    // The skin an opponent of hero `roleType` wears (PickOpponentSkin over the
+    // hero's skins, one draw of the game's random source); tinted when true
+    // comes back in `tinted`.
+    std::shared_ptr<SkinData> AiRoleRangSkin(int roleType, bool* tinted = nullptr);
+    struct OpponentSkin {
+        std::shared_ptr<SkinData> skin;
+        bool tinted = false;  // the player's own skin: the copy must be tinted
+    };
+    // The rule: among a hero's skins `skins` (table order), the one `draw(n)`
+    // picks (an index below n) of those whose model is not the player's
+    // (`playerPrefab`), so no opponent wears the player's exact hero and
+    // skin; when the player's is the hero's only skin, that one, tinted.
+    // Always one draw, so a match's later draws do not move with the rule.
+    static OpponentSkin PickOpponentSkin(const std::vector<std::shared_ptr<SkinData>>& skins,
+                                         const std::string& playerPrefab, const std::function<int(int)>& draw);
+    // The colour an opponent's copy of the player's own skin is tinted by.
+    static constexpr float kOpponentTint[3] = {0.62f, 0.45f, 0.42f};
     std::shared_ptr<BirthRoleData> SetRoleScript(rt::SceneObject* obj, int roleType, const std::string& playerName,
                                                  const std::string& icon_pck, const std::string& icon_res, bool isMain);
 
@@ -98,6 +115,8 @@ public:
     std::vector<std::pair<int, float>> mMapPropsProDic;  // id → cumulative weight, in text order
     std::map<rt::SceneObject*, rt::Ref<rt::SceneObject>> mMapObject_PropsDic;  // prop → its spawn point
     rt::Ref<rt::SceneObject> mMainRoleSp;
+    // The model the player's hero wears this match (its skin's prefab).
+    std::string mMainRolePrefab;
     std::vector<rt::Ref<rt::SceneObject>> mAllRoleList;
 
 private:

@@ -354,6 +354,11 @@ public:
     void roleMove_LeftEvent() { RoleMove_ShowFx(); }
     void RoleMove_ShowFx();
     void ShowRoleDownJianTou(const std::string& name, bool isShow, float size, float sp, int skillIndex);
+    // The player's hero: how far skill `slot` released now would reach
+    // (RoleSkillBase::ReachNow, walls included), kept with its path's width
+    // for the indicator; the size ShowRoleDownJianTou is given. Opponents: 0
+    // (they show no indicator and cast no rays for it).
+    float AimLength(int slot);
     // The ring on the ground under the player's hero ("roleFeature_playerRing"),
     // made once at set-up; opponents have none.
     void ShowPlayerRing();
@@ -650,6 +655,8 @@ private:
         rt::Ref<rt::SceneObject> ready;
         int readyLevel = 0;  // the charge level it last showed
         rt::Ref<rt::SceneObject> ring;  // the player's ground ring
+        float aimWidth = 0;        // the path's width of the skill aimed (AimLength)
+        bool aimIsPath = false;    // aimed straight ahead: the arrow is drawn that wide
     };
     MarkState mMarks;
 

@@ -2,6 +2,7 @@
 
 #include "battle/CameraManager.h"
 #include "battle/RoleBase_Detail.h"
+#include "battle/RoleSkillBase.h"
 #include "frame/PoolManager.h"
 #include "frame/ResourcesManager.h"
 #include "platform/render/Render.h"
@@ -54,7 +55,27 @@ void RoleBase::ShowRoleDownJianTou(const std::string& name, bool isShow, float s
         }
     }
     ind->transform().setLocalScale(perAxis(mMarks.arrowRange));
+    // A path's arrow is authored one unit wide: under the uniform scale its
+    // holder narrows it to the path's own width.
+    if (rt::Transform* holder = ind->transform().Find("jiantou")) {
+        const bool narrow = mMarks.aimIsPath && mMarks.arrowRange > 0 && mMarks.aimWidth > 0;
+        holder->setLocalScale(glm::vec3(narrow ? mMarks.aimWidth / mMarks.arrowRange : 1.0f, 1.0f, 1.0f));
+    }
     ShowRoleDownJianTou_CallFun(isShow, skillIndex);
+}
+
+float RoleBase::AimLength(int slot) {
+    if (!mId.isMain) return 0.0f;
+    RoleSkillBase* skill = MRoleSkill(slot);
+    if (!skill) {
+        mMarks.aimIsPath = false;
+        return MSkillConfig(slot)._fx_range;
+    }
+    const RoleSkillBase::Reach reach = skill->ReachNow();
+    mMarks.aimWidth = reach.width;
+    mMarks.aimIsPath = static_cast<RoleSkillBase::AimShape>(skill->MSkillConfig()._skill_yuanType) ==
+                       RoleSkillBase::AimShape::ahead;
+    return reach.length;
 }
 
 void RoleBase::SetRoleDownJianTouName() {

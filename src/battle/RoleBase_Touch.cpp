@@ -79,7 +79,7 @@ void RoleBase::Mouse_DownFun() {
     mDisplay.touch.mIsTouch = true;
     EventManager::Raise(mDisplay.touch);
     if (MRoleType() != RoleStateType::idle && MRoleType() != RoleStateType::move) return;
-    ShowRoleDownJianTou(MSkillConfig(0)._skill_yuanName, true, 5, 10, 0);
+    ShowRoleDownJianTou(MSkillConfig(0)._skill_yuanName, true, AimLength(0), 10, 0);
     MRoleType(RoleStateType::idle);
     SetTurning(true);
     SetWalking(false);
@@ -186,14 +186,14 @@ void RoleBase::ChargeTimeFun() {
     float& c = mCharge.time;
     float& r = mCharge.rate;
     if (r == 0.0f) {
-        ShowRoleDownJianTou("", true, MSkillConfig(2)._fx_range, 10, 3);
+        ShowRoleDownJianTou("", true, AimLength(2), 10, 3);
         return;
     }
     if (c < kChargeLevelOne) {
         r = mCharge.levelRate[0];
-        ShowRoleDownJianTou("", true, 5, MSkillConfig(0)._skill_yuanSp, 2);
+        ShowRoleDownJianTou("", true, AimLength(0), MSkillConfig(0)._skill_yuanSp, 2);
     } else if (c < kChargeLevelTwo) {
-        ShowRoleDownJianTou(MSkillConfig(0)._skill_yuanName, true, MSkillConfig(0)._fx_range,
+        ShowRoleDownJianTou(MSkillConfig(0)._skill_yuanName, true, AimLength(0),
                             MSkillConfig(0)._skill_yuanSp, 1);
         if (!mId.isMain && !mCharge.aiTold[0]) {
             mCharge.aiTold[0] = true;
@@ -202,7 +202,7 @@ void RoleBase::ChargeTimeFun() {
         r = mCharge.levelRate[1];
         ShowRolesKillCanUse(1);
     } else if (c < kChargeLevelThree) {
-        ShowRoleDownJianTou(MSkillConfig(1)._skill_yuanName, true, MSkillConfig(1)._fx_range,
+        ShowRoleDownJianTou(MSkillConfig(1)._skill_yuanName, true, AimLength(1),
                             MSkillConfig(1)._skill_yuanSp, 1);
         if (!mId.isMain && !mCharge.aiTold[1]) {
             mCharge.aiTold[1] = true;
@@ -211,7 +211,7 @@ void RoleBase::ChargeTimeFun() {
         r = mCharge.levelRate[2];
         ShowRolesKillCanUse(2);
     } else {
-        ShowRoleDownJianTou(MSkillConfig(2)._skill_yuanName, true, MSkillConfig(2)._fx_range,
+        ShowRoleDownJianTou(MSkillConfig(2)._skill_yuanName, true, AimLength(2),
                             MSkillConfig(2)._skill_yuanSp, 3);
         if (!mId.isMain && !mCharge.aiTold[2]) {
             mCharge.aiTold[2] = true;

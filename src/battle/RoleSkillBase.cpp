@@ -230,12 +230,63 @@ void RoleSkillBase::Atk_Ray(rt::SceneObject* key, const glm::vec3& dir, const gl
     }
 }
 
+// ---- reach -----------------------------------------------------------------------
+
+float RoleSkillBase::ThrowDistance(const RoleSkillConfigData& c) {
+    const float t = std::max(0.0f, c._ThrowSkill_time);
+    const float growing = std::min(t, std::max(0.0f, c._ThrowSkill_spAddAcc_time));
+    // The extra speed grows for `growing` seconds, then keeps its last value.
+    const float extra = c._ThrowSkill_spAddAcc * (growing * growing * 0.5f + growing * (t - growing));
+    return c._ThrowSkill_spAdd * t + extra;
+}
+
+RoleSkillBase::Reach RoleSkillBase::ReachNow() {
+    const RoleSkillConfigData& c = mSkillConfig;
+    const auto shape = static_cast<AimShape>(c._skill_yuanType);
+    if ((shape == AimShape::ahead || shape == AimShape::fan) && c._ThrowSkill_spAdd > 0)
+        return {ThrowDistance(c), 2 * c._ThrowSkill_radius};
+    return {c._fx_range, 2 * c._skill_radius};
+}
+
+RoleSkillBase::Reach RoleSkillBase::DashReach(float ray) {
+    RoleBase* role = Role();
+    if (!role) return {mSkillConfig._fx_range, 2 * mSkill_radius};
+    // The dash's ticks as DashStay makes them: the clock first, the move after.
+    const float speed = role->MRoleMoveSp() * mSkill_spAdd;
+    float length = 0, timer = 0;
+    for (int tick = 0; tick < 10000; ++tick) {
+        timer += mDeltaTime;
+        if (timer > mSkill_time) break;
+        length += mDeltaTime * (speed + (timer < mSkill_spAddAcc_time ? timer * mSkill_spAddAcc : 0.0f));
+    }
+    // The road it would take (as at its start, where its speed is already the dash's) and what stops it:
+    // the forward probes meeting that road's wall within the dash's ray length.
+    const rt::LayerMask mask = MoveRoadJudgeAhead(DashFullMask(), speed * mSkill_time +
+                                                                      mSkill_time * mSkill_time * mSkill_spAddAcc)
+                                   ? DashFullMask()
+                                   : DashWallOnlyMask();
+    const glm::vec3 forward = role->transform().forward();
+    for (rt::Transform* probe : {role->MRay_F_L(), role->MRay_F_R()}) {
+        if (!probe) continue;
+        if (auto hit = rt::Physics::Raycast(probe->position(), forward, length + ray, mask))
+            length = std::min(length, std::max(0.0f, hit->distance - ray));
+    }
+    return {length, 2 * mSkill_radius};
+}
+
 // ---- roads ---------------------------------------------------------------------
 
 bool RoleSkillBase::MoveRoadJudge(rt::LayerMask layerMask) {
     RoleBase* role = Role();
     if (!role) return false;
-    mAnimDist = role->MRoleMoveSp() * role->MRoleMoveSpAdd() * mSkill_time + mSkill_time * mSkill_time * mSkill_spAddAcc;
+    return MoveRoadJudgeAhead(layerMask, role->MRoleMoveSp() * role->MRoleMoveSpAdd() * mSkill_time +
+                                             mSkill_time * mSkill_time * mSkill_spAddAcc);
+}
+
+bool RoleSkillBase::MoveRoadJudgeAhead(rt::LayerMask layerMask, float dist) {
+    RoleBase* role = Role();
+    if (!role) return false;
+    mAnimDist = dist;
     mAnimStartPos = role->transform().position();
     mAnimForward = Flat(role->transform().forward());
     mAnimEndPos = mAnimStartPos + mAnimForward * mAnimDist;
@@ -282,11 +333,17 @@ rt::LayerMask RoleSkillBase::DashRoadMask(const glm::vec3& endPos) {
     return MoveRoadJudge(DashFullMask(), endPos) ? DashFullMask() : DashWallOnlyMask();
 }
 
+float RoleSkillBase::DashRayDist(float speedAdd) const {
+    RoleBase* role = Role();
+    if (!role) return 3.0f;
+    const float step = mDeltaTime * (role->MRoleMoveSp() * speedAdd + mSkill_spAddAcc * 0.5f * mDeltaTime);
+    return std::max(3.0f, 2.0f * step);
+}
+
 void RoleSkillBase::SetSkillMoveRayDist() {
     RoleBase* role = Role();
     if (!role) return;
-    const float step = mDeltaTime * (role->MRoleMoveSp() * role->MRoleMoveSpAdd() + mSkill_spAddAcc * 0.5f * mDeltaTime);
-    mSkillMoveRayDist = std::max(3.0f, 2.0f * step);
+    mSkillMoveRayDist = DashRayDist(role->MRoleMoveSpAdd());
     std::string& line = SkillLine();
     rt::detail::AppendPiece(line, "技能");
     rt::detail::AppendPiece(line, EnumName(mSkillType));

@@ -112,9 +112,32 @@ public:
     virtual bool MoveRoadJudge(rt::LayerMask layerMask);
     virtual void AtkShack();
 
+    // ---- reach (what the aiming indicator shows) ----
+    // The record's _skill_yuanType: the shape of what a skill covers.
+    enum class AimShape { ahead = 1, around = 2, fan = 3, point = 4 };
+    struct Reach {
+        float length = 0;  // how far from the hero it gets along its facing (for `around`: its size)
+        float width = 0;   // how wide a path it sweeps on the way
+    };
+    // What a release now would reach along the hero's facing. The base: a
+    // thrown effect aimed ahead (ahead, fan) flies its whole flight (flights
+    // pass walls); anything else keeps the record's _fx_range with the
+    // skill's radius. A straight dash overrides it with DashReach.
+    virtual Reach ReachNow();
+    // A straight dash (DashStart/DashStay): the way its ticks carry the hero,
+    // cut where the wall that would stop it is: the same road mask the dash
+    // picks at its start and the same forward probes and ray length
+    // (`rayLength`, what its DashStay tests with) it stops by. Its path is as
+    // wide as its sweep (_skill_radius each side).
+    Reach DashReach(float rayLength);
+    // The whole flight of the record's thrown effect (speed, its growth and life).
+    static float ThrowDistance(const RoleSkillConfigData& config);
+
     // ---- roads ----
     // The same rule with a given landing point (radius 1.5 around it).
     bool MoveRoadJudge(rt::LayerMask layerMask, const glm::vec3& endPos);
+    // The rule for a dash of `dist` ahead of the hero's facing (radius 3 around its end).
+    bool MoveRoadJudgeAhead(rt::LayerMask layerMask, float dist);
     bool MoveRoadJudgeBool(rt::LayerMask layerMask);
     // The dash's road masks: the full one ("wall_obstacle" ∪ "wall_not") and
     // "wall_not" alone. DashRoadMask: the one the dash-through rule picks for
@@ -125,6 +148,8 @@ public:
     rt::LayerMask DashRoadMask(const glm::vec3& endPos);
     // Ray length of the dash's road test: twice one step, at least 3 (logged).
     void SetSkillMoveRayDist();
+    // That length for a hero moving at `speedAdd` times its speed.
+    float DashRayDist(float speedAdd) const;
     // Dash start: the fighter's speed multiplier := mSkill_spAdd, elapsed 0.
     void DashStart();
     // One dash tick along the fighter's move direction with `mask`; false

@@ -1,8 +1,10 @@
 """The aiming indicator and the ground ring under the player's hero.
 
-It is scaled uniformly to the charge level's size, so its shapes are authored
-at unit size: one unit of the indicator is one world unit per point of
-`fx_range`. Everything lies flat just above the ground."""
+It is scaled uniformly to the reach of the skill the charge has reached, so
+its shapes are authored at unit size: one unit of the indicator is one world
+unit per unit of reach. The arrows of paths (dash, line) are one unit wide
+too and narrowed by the game to the path's width. Everything lies flat just
+above the ground."""
 
 from lib import node, rgb, glow, write
 from fx import anim
@@ -16,7 +18,7 @@ WARN = rgb("ffb347")
 ME = rgb("5fe35a")
 
 
-def flat_arrow(name, width, length, color, head=0.28, alpha=0.45):
+def flat_arrow(name, width, length, color, head=0.28, alpha=0.45, head_w=2.2):
     """A flat arrow from the hero (origin) to `length` along +z."""
     shaft = length - head
     return node(name, None, None, None, None, [
@@ -28,7 +30,7 @@ def flat_arrow(name, width, length, color, head=0.28, alpha=0.45):
              alpha=0.8),
         # the head: a flat triangle made of a thin cone seen from above
         glow(name + "_head", CONE, AIM2, (0, 0.0, shaft + head / 2), (90, 0, 0),
-             scale=[width * 2.2, head, 0.004], alpha=0.8),
+             scale=[width * head_w, head, 0.004], alpha=0.8),
     ])
 
 
@@ -50,10 +52,11 @@ def fan(name, half_angle, color):
 
 def indicator():
     variants = [
-        # dashes: a broad arrow to the landing point
-        node("JianTou_Dash", None, None, None, None, [flat_arrow("dash", 0.26, 1.0, AIM)], active=False),
-        # projectiles: a narrow line to the range
-        node("JianTou_Line", None, None, None, None, [flat_arrow("line", 0.09, 1.0, AIM, head=0.16, alpha=0.5)],
+        # dashes: a broad arrow to the landing point; projectiles: a lighter
+        # line to where the flight ends. Both are authored one unit wide: the
+        # game narrows their holder to the path's own width.
+        node("JianTou_Dash", None, None, None, None, [flat_arrow("dash", 1.0, 1.0, AIM, head_w=1.3)], active=False),
+        node("JianTou_Line", None, None, None, None, [flat_arrow("line", 1.0, 1.0, AIM, head=0.16, alpha=0.35, head_w=1.3)],
              active=False),
         # volleys: a fan
         fan("JianTou_Fan", 30, AIM),

@@ -16,6 +16,8 @@ public:
     void Skill_start() override;
     void Skill_Stay() override;
     void Skill_end() override;
+    // A straight dash: its own way, cut at the wall that would stop it (its start sets the ray length for the dash).
+    Reach ReachNow() override { return DashReach(DashRayDist(mSkill_spAdd)); }
 
     rt::LayerMask mMoveLayerMask = 0;
     rt::Ref<rt::SceneObject> m_skillFx;

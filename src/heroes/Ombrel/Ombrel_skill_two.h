@@ -18,6 +18,8 @@ public:
     void Skill_start() override;
     void Skill_Stay() override;
     void Skill_end() override;
+    // A straight dash: its own way, cut at the wall that would stop it (its dash tests with the ray length it has).
+    Reach ReachNow() override { return DashReach(mSkillMoveRayDist); }
 
     rt::LayerMask mMoveLayerMask = 0;
     rt::Ref<rt::SceneObject> m_skillFx;

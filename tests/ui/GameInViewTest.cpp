@@ -493,6 +493,21 @@ TEST_F(HudTest, KillStreakBannerShowsEachCountCappedAtSix) {
     EXPECT_EQ(icons, (std::vector<std::string>{"ui://skin/KillIcon_1", "ui://skin/KillIcon_2", "ui://skin/KillIcon_6"}));
     EXPECT_EQ(hud->mResidueText->text(), "6");
     EXPECT_STREQ(UIGameInView::KillStreakName(9), "超神");
+    // The banner keeps to the band under the top bar and above the player's
+    // hero, which the battle camera holds at the middle of the screen with its
+    // label reaching up to a third of the height; so does its pop-in.
+    kill(3, true, 5);
+    const float H = hud->MUIPlane()->height();
+    rt::Rect widest{};
+    for (int i = 0; i < 30 && hud->mGameInCenter->visible(); ++i) {
+        const rt::Rect r = hud->mGameInCenter->GlobalRect();
+        if (r.h > widest.h) widest = r;
+        Frames(1);
+    }
+    const rt::Rect top = hud->mGameInTop->GlobalRect();
+    const glm::vec2 s = rt::ui::Stage::Get().size() / glm::vec2(hud->MUIPlane()->width(), H);
+    EXPECT_GE(hud->mGameInCenter->GlobalRect().y, top.y + 130 * s.y) << "under the counters";
+    EXPECT_LE(widest.y + widest.h, H / 3 * s.y) << "clear of the hero's label";
 }
 
 TEST_F(HudTest, TheKillFeedNamesKillerAndVictimThenLeaves) {

@@ -63,24 +63,11 @@ public:
         return out;
     }
 
-    int64_t Int(const rt::Json& rec, const char* table, const char* key) {
-        std::string text = rt::MemberText(rec, key);
+    // A column the game's record keeps as text and the server counts with.
+    int64_t Int(const std::string& text, const char* table, const char* key) {
         auto v = ParseIntegralAmount(Trim(text));
         if (!v) {
             Fail(std::string(table) + "." + key + " 不是整数: " + text);
-            return 0;
-        }
-        return *v;
-    }
-    double Float(const rt::Json& rec, const char* table, const char* key) {
-        std::string text = Trim(rt::MemberText(rec, key));
-        if (!text.empty() && text[0] == '-') {
-            auto v = ParseDecimal(text.substr(1));
-            if (v) return -*v;
-        }
-        auto v = ParseDecimal(text);
-        if (!v) {
-            Fail(std::string(table) + "." + key + " 不是数字: " + text);
             return 0;
         }
         return *v;
@@ -89,6 +76,20 @@ public:
 private:
     std::vector<std::string> errors_;
 };
+
+// Reads table `T` with the game's own record (schema/ConfigRecords.h), so the
+// server sees each value as the phone does and refuses what the phone's loader
+// refuses.
+template <typename T>
+std::vector<T> ReadRecords(const std::map<std::string, rt::Json>& tables, Checker& ck) {
+    std::vector<T> out;
+    cfg::IssueList issues;
+    rt::Json doc = rt::Json::object();
+    doc[T::kTable] = tables.at(T::kTable);
+    cfg::ReadTable(doc, out, issues, false);
+    for (const auto& i : issues.Items()) ck.Fail(i.Line());
+    return out;
+}
 
 }  // namespace
 
@@ -162,17 +163,19 @@ bool GameConfig::Build(rt::Json doc, rt::Json appSetting, std::string* error) {
         return false;
     }
 
-    for (const auto& r : tables["theme"]) {
+    // Every table is read with the game's own record (schema/ConfigRecords.h);
+    // the rows below keep what the server plays by.
+    for (const SkinData& r : ReadRecords<SkinData>(tables, ck)) {
         ThemeRow t;
-        t.id = static_cast<int>(ck.Int(r, "theme", "id"));
-        t.type = static_cast<int>(ck.Int(r, "theme", "type"));
-        t.requireType = static_cast<int>(ck.Int(r, "theme", "require_type"));
-        t.requireNum = ck.Int(r, "theme", "require_num");
-        t.roleType = static_cast<int>(ck.Int(r, "theme", "role_type"));
-        std::string items = Trim(rt::MemberText(r, "items"));
-        t.itemsCode = items.empty() ? 0 : ck.Int(r, "theme", "items");
-        t.name = rt::MemberText(r, "name");
-        t.prefab = rt::MemberText(r, "prefab");
+        t.id = r.skinid;
+        t.type = r.skintype;
+        t.requireType = r.require_type;
+        t.requireNum = static_cast<int64_t>(r.require_num);
+        t.roleType = r.role_type;
+        const std::string items = Trim(r.items);
+        t.itemsCode = items.empty() ? 0 : ck.Int(items, "theme", "items");
+        t.name = r.skinname;
+        t.prefab = r.prefab;
         themeIndex_[t.id] = themes_.size();
         themes_.push_back(std::move(t));
     }
@@ -193,19 +196,10 @@ bool GameConfig::Build(rt::Json doc, rt::Json appSetting, std::string* error) {
         if (!skin) ck.Fail("theme 英雄 " + std::to_string(r) + " 没有皮肤");
     }
 
-    for (const auto& r : tables["roleConfig"]) maxKillExp_ = std::max(maxKillExp_, ck.Float(r, "roleConfig", "killExp"));
+    for (const RoleConfigData& r : ReadRecords<RoleConfigData>(tables, ck))
+        maxKillExp_ = std::max(maxKillExp_, static_cast<double>(r._killExp));
 
-    // Missions are read with the game's own record (schema/ConfigRecords.h),
-    // so both sides see the same types (winExp a float on both).
-    std::vector<MissionConfig> missionRecords;
-    {
-        cfg::IssueList issues;
-        rt::Json missionDoc = rt::Json::object();
-        missionDoc[MissionConfig::kTable] = tables["mission"];
-        cfg::ReadTable(missionDoc, missionRecords, issues, false);
-        for (const auto& i : issues.Items()) ck.Fail(i.Line());
-    }
-    for (const MissionConfig& r : missionRecords) {
+    for (const MissionConfig& r : ReadRecords<MissionConfig>(tables, ck)) {
         MissionRow m;
         m.id = r.id;
         m.enemyNum = r.enemyNum;
@@ -222,25 +216,25 @@ bool GameConfig::Build(rt::Json doc, rt::Json appSetting, std::string* error) {
     for (size_t i = 0; i < missions_.size(); ++i)
         if (missions_[i].id != static_cast<int>(i) + 1) ck.Fail("mission 的 id 必须是 1..n");
 
-    for (const auto& r : tables["box"]) {
+    for (const RewardBoxConfig& r : ReadRecords<RewardBoxConfig>(tables, ck)) {
         BoxRow b;
-        b.id = static_cast<int>(ck.Int(r, "box", "id"));
-        b.openTime = ck.Int(r, "box", "open_time");
-        b.rewardEntities = rt::MemberText(r, "reward_entities");
-        b.dropIds = rt::MemberText(r, "drop_ids");
+        b.id = r.id;
+        b.openTime = r.open_time;
+        b.rewardEntities = r.reward_entities;
+        b.dropIds = r.drop_ids;
         if (!ParseEntries(b.rewardEntities)) ck.Fail("box.reward_entities 格式错误: " + b.rewardEntities);
         if (b.id < 1 || b.id > 12999) ck.Fail("box.id 超出 1..12999");
         boxes_[b.id] = std::move(b);
     }
 
-    for (const auto& r : tables["mall_product"]) {
+    for (const MallProductConfig& r : ReadRecords<MallProductConfig>(tables, ck)) {
         MallRow m;
-        m.id = static_cast<int>(ck.Int(r, "mall_product", "id"));
-        m.mallId = static_cast<int>(ck.Int(r, "mall_product", "mall_id"));
-        m.limit = ck.Int(r, "mall_product", "limit");
-        m.rewardEntities = rt::MemberText(r, "reward_entities");
-        m.dropIds = rt::MemberText(r, "drop_ids");
-        m.consume = rt::MemberText(r, "consume_entiies");
+        m.id = r.id;
+        m.mallId = r.mall_id;
+        m.limit = r.limit;
+        m.rewardEntities = r.reward_entities;
+        m.dropIds = r.drop_ids;
+        m.consume = r.consume_entiies;
         if (!ParseEntries(m.rewardEntities)) ck.Fail("mall_product.reward_entities 格式错误: " + m.rewardEntities);
         if (!ParseEntries(m.consume)) ck.Fail("mall_product.consume_entiies 格式错误: " + m.consume);
         mallIndex_[m.id] = mall_.size();
@@ -249,12 +243,12 @@ bool GameConfig::Build(rt::Json doc, rt::Json appSetting, std::string* error) {
     for (int id : {1, 2, 3})
         if (!mallIndex_.count(id)) ck.Fail("mall_product 缺少 id " + std::to_string(id));
 
-    for (const auto& r : tables["playerlevel"]) {
+    for (const PlayerLevelConfig& r : ReadRecords<PlayerLevelConfig>(tables, ck)) {
         LevelRow l;
-        l.id = static_cast<int>(ck.Int(r, "playerlevel", "id"));
-        l.experience = ck.Int(r, "playerlevel", "experience");
-        l.total = ck.Int(r, "playerlevel", "total_experience");
-        l.reward = Trim(rt::MemberText(r, "reward_entities"));
+        l.id = r.id;
+        l.experience = r.experience;
+        l.total = r.total_experience;
+        l.reward = Trim(r.reward_entities);
         if (l.experience <= 0) ck.Fail("playerlevel.experience 必须大于0");
         if (!ParseEntry(l.reward)) ck.Fail("playerlevel.reward_entities 必须是一个奖励: " + l.reward);
         levels_.push_back(std::move(l));
@@ -266,13 +260,13 @@ bool GameConfig::Build(rt::Json doc, rt::Json appSetting, std::string* error) {
         if (i > 0 && levels_[i].total <= levels_[i - 1].total) ck.Fail("playerlevel.total_experience 必须递增");
     }
 
-    for (const auto& r : tables["rewards"]) {
+    for (const RewardsConfig& r : ReadRecords<RewardsConfig>(tables, ck)) {
         RewardRow w;
-        w.id = static_cast<int>(ck.Int(r, "rewards", "id"));
-        w.group = Trim(rt::MemberText(r, "group_name"));
-        w.item = ck.Int(r, "rewards", "reward_item");
-        w.num = ck.Int(r, "rewards", "reward_num");
-        w.weight = ck.Int(r, "rewards", "reward_weight");
+        w.id = r.id;
+        w.group = Trim(r.group_name);
+        w.item = ck.Int(r.reward_item, "rewards", "reward_item");
+        w.num = ck.Int(r.reward_num, "rewards", "reward_num");
+        w.weight = ck.Int(r.reward_weight, "rewards", "reward_weight");
         if (w.weight < 0) ck.Fail("rewards.reward_weight 不能为负");
         rewards_[w.id] = w;
         rewardOrder_.push_back(std::move(w));
@@ -280,14 +274,14 @@ bool GameConfig::Build(rt::Json doc, rt::Json appSetting, std::string* error) {
     for (int id = 101; id <= 114; ++id)
         if (!rewards_.count(id)) ck.Fail("rewards 缺少签到奖励 " + std::to_string(id));
 
-    for (const auto& r : tables["achievement"]) {
+    for (const AchievementConfig& r : ReadRecords<AchievementConfig>(tables, ck)) {
         AchievementRow a;
-        a.id = static_cast<int>(ck.Int(r, "achievement", "id"));
-        a.type = static_cast<int>(ck.Int(r, "achievement", "type"));
-        a.level = static_cast<int>(ck.Int(r, "achievement", "level"));
-        a.requireNum = ck.Int(r, "achievement", "require_num");
-        a.rewards = ck.Int(r, "achievement", "rewards");
-        a.amount = ck.Int(r, "achievement", "amount");
+        a.id = r.id;
+        a.type = r.type;
+        a.level = r.level;
+        a.requireNum = r.require_num;
+        a.rewards = r.rewards;
+        a.amount = r.amount;
         achievements_.push_back(a);
         achievementKinds_.insert(a.type);
     }
@@ -297,13 +291,13 @@ bool GameConfig::Build(rt::Json doc, rt::Json appSetting, std::string* error) {
             if (!levels.insert({a.type, a.level}).second) ck.Fail("achievement 的 type/level 重复");
     }
 
-    for (const auto& r : tables["lottery"]) {
+    for (const LotteryConfig& r : ReadRecords<LotteryConfig>(tables, ck)) {
         LotteryRow l;
-        l.id = static_cast<int>(ck.Int(r, "lottery", "id"));
-        l.weight = ck.Int(r, "lottery", "weight");
-        l.rewardItem = Trim(rt::MemberText(r, "reward_item"));
-        l.rewardNum = Trim(rt::MemberText(r, "reward_num"));
-        l.rewardIds = Trim(rt::MemberText(r, "reward_ids"));
+        l.id = r.id;
+        l.weight = r.weight;
+        l.rewardItem = Trim(r.reward_item);
+        l.rewardNum = Trim(r.reward_num);
+        l.rewardIds = Trim(r.reward_ids);
         if (l.weight <= 0) ck.Fail("lottery.weight 必须大于0");
         if (!l.rewardItem.empty() && (!ParseInt(l.rewardItem) || !ParseIntegralAmount(l.rewardNum)))
             ck.Fail("lottery 奖励格式错误: " + l.rewardItem + ":" + l.rewardNum);
@@ -314,13 +308,13 @@ bool GameConfig::Build(rt::Json doc, rt::Json appSetting, std::string* error) {
     for (size_t i = 0; i < lottery_.size(); ++i)
         if (lottery_[i].id != static_cast<int>(i) + 1) ck.Fail("lottery 的 id 必须是 1..8");
 
-    for (const auto& r : tables["talentUpgrade"]) {
+    for (const ::TalentUpgrade& r : ReadRecords<::TalentUpgrade>(tables, ck)) {
         TalentUpgradeRow u;
-        u.id = static_cast<int>(ck.Int(r, "talentUpgrade", "id"));
-        u.level = static_cast<int>(ck.Int(r, "talentUpgrade", "level"));
-        u.levelMax = static_cast<int>(ck.Int(r, "talentUpgrade", "level_max"));
-        u.consumeEntity = ck.Int(r, "talentUpgrade", "consume_entity");
-        u.consumeAmount = ck.Int(r, "talentUpgrade", "consume_amount");
+        u.id = r.id;
+        u.level = r.level;
+        u.levelMax = r.level_max;
+        u.consumeEntity = ck.Int(r.consume_entity, "talentUpgrade", "consume_entity");
+        u.consumeAmount = ck.Int(r.consume_amount, "talentUpgrade", "consume_amount");
         if (u.consumeEntity != 1000 && u.consumeEntity != 2000) ck.Fail("talentUpgrade.consume_entity 必须是1000或2000");
         talentUpgrades_[u.id] = u;
     }
@@ -328,8 +322,8 @@ bool GameConfig::Build(rt::Json doc, rt::Json appSetting, std::string* error) {
         if (t.type == 2001 && !talentUpgrades_.count(t.roleType * 100 + 1))
             ck.Fail("天赋 " + std::to_string(t.id) + " 缺少升级表 " + std::to_string(t.roleType * 100 + 1));
 
-    for (const auto& r : tables["useHead"]) {
-        std::string name = rt::MemberText(r, "name");
+    for (const UserHeadConfig& r : ReadRecords<UserHeadConfig>(tables, ck)) {
+        const std::string& name = r.name;
         if (name.rfind("headIcon_", 0) != 0) ck.Fail("useHead.name 必须以 headIcon_ 开头: " + name);
         heads_.push_back(name);
     }
@@ -359,13 +353,9 @@ bool GameConfig::Build(rt::Json doc, rt::Json appSetting, std::string* error) {
         std::set<std::string> groups;
         for (const auto& r : rewardOrder_) groups.insert(r.group);
         auto check = [&](const std::string& list, const std::string& where) {
-            size_t start = 0;
-            while (start <= list.size()) {
-                size_t comma = list.find(',', start);
-                if (comma == std::string::npos) comma = list.size();
-                std::string g = Trim(std::string_view(list).substr(start, comma - start));
+            for (std::string_view piece : cfg::SplitPieces(list, ',')) {
+                const std::string g = Trim(piece);
                 if (!g.empty() && !groups.count(g)) ck.Fail(where + " 引用了不存在的奖励组 " + g);
-                start = comma + 1;
             }
         };
         for (const auto& m : missions_) check(m.dropIds, "mission " + std::to_string(m.id));

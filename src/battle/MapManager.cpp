@@ -13,22 +13,13 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Physics.h"
+#include "schema/ConfigFields.h"
 
 #include <glm/geometric.hpp>
 
 #include <cstdlib>
-#include <sstream>
 
 namespace {
-
-std::vector<std::string> Split(const std::string& text, char sep) {
-    std::vector<std::string> parts;
-    std::string piece;
-    std::stringstream ss(text);
-    while (std::getline(ss, piece, sep)) parts.push_back(piece);
-    if (!text.empty() && text.back() == sep) parts.emplace_back();
-    return parts;
-}
 
 bool ParseInt(const std::string& s, int& out) {
     char* end = nullptr;
@@ -223,13 +214,13 @@ std::shared_ptr<BirthRoleData> MapManager::SetRoleScript(rt::SceneObject* obj, i
 std::vector<std::pair<int, float>> MapManager::ParsePropsPro(const std::string& propsPro) {
     std::vector<std::pair<int, float>> out;
     float sum = 0.0f;
-    for (const std::string& piece : Split(propsPro, ';')) {
+    for (std::string_view piece : cfg::SplitPieces(propsPro, ';')) {
         if (piece.empty()) continue;
-        auto parts = Split(piece, ':');
+        auto parts = cfg::SplitPieces(piece, ':');
         if (parts.size() != 2 || parts[0].empty() || parts[1].empty()) continue;
         int id = 0;
         float w = 0.0f;
-        if (!ParseInt(parts[0], id) || !ParseFloat(parts[1], w)) continue;
+        if (!ParseInt(std::string(parts[0]), id) || !ParseFloat(std::string(parts[1]), w)) continue;
         sum += w;
         out.emplace_back(id, sum);
     }

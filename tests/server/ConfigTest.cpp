@@ -102,3 +102,27 @@ TEST(ServerConfig, MissionsReadAsThePhoneReadsThem) {
         EXPECT_NE(error.find("winExp"), std::string::npos) << error;
     }
 }
+
+// The other tables are read with the game's records too: a value the phone's
+// loader refuses is refused here, named by its key.
+TEST(ServerConfig, EveryTableRefusesWhatThePhoneRefuses) {
+    std::string doc = ReadAll(srvtest::FixtureConfigDir() + "/config.json");
+    std::string app = ReadAll(srvtest::FixtureConfigDir() + "/app_setting.json");
+    struct Case {
+        const char* table;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"box", "open_time", "ten"},          {"mall_product", "limit", "2.5"},
+        {"playerlevel", "experience", "1e3"}, {"achievement", "require_num", "many"},
+        {"lottery", "weight", "1.0"},         {"talentUpgrade", "level_max", ""},
+        {"roleConfig", "killExp", "lots"},    {"theme", "role_type", "x"},
+    };
+    for (const auto& c : cases) {
+        auto d = *rt::ParseJsonObject(doc);
+        d[c.table][0][c.key] = c.value;
+        std::string error;
+        EXPECT_FALSE(GameConfig::FromTexts(rt::Dump(d), app, &error)) << c.table << "." << c.key;
+        EXPECT_NE(error.find(c.key), std::string::npos) << error;
+    }
+}

@@ -168,9 +168,10 @@ TEST_F(BoxVideosUsedUp, AnEarlyOpeningIsRefusedWithTheBackendsMessage) {
     EXPECT_EQ(Balance(Account_UserType::money), money);
 }
 
-// Tables where box 1 opens as soon as it is won, on both sides.
-class RipeBoxes : public BoxViews {
+// The shipped tables with an edit, on both sides (the backend's and the game's).
+class EditedTables : public BoxViews {
 protected:
+    virtual void Edit(rt::Json& document) = 0;
     void ConfigureServer(srv::ServerSettings& s) override {
         tables = std::make_unique<testing_support::TempDir>();
         std::string text, settingsText;
@@ -178,8 +179,7 @@ protected:
         ASSERT_TRUE(rt::ReadTextFile(shipped + "/config.json", text));
         ASSERT_TRUE(rt::ReadTextFile(shipped + "/app_setting.json", settingsText));
         doc = rt::Json::parse(text);
-        for (auto& row : doc["box"])
-            if (row.value("id", 0) == 1) row["open_time"] = 0;
+        Edit(doc);
         std::ofstream(tables->path() + "/config.json") << doc.dump();
         std::ofstream(tables->path() + "/app_setting.json") << settingsText;
         s.configDir = tables->path();
@@ -192,27 +192,23 @@ protected:
     rt::Json doc;
 };
 
-// Tables whose wheel gives nothing but wooden boxes.
-class BoxWheel : public BoxViews {
+// Tables where box 1 opens as soon as it is won.
+class RipeBoxes : public EditedTables {
 protected:
-    void ConfigureServer(srv::ServerSettings& s) override {
-        tables = std::make_unique<testing_support::TempDir>();
-        std::string text, settingsText;
-        const std::string shipped = rt::Paths::Join(rt::Paths::Content(), "config");
-        ASSERT_TRUE(rt::ReadTextFile(shipped + "/config.json", text));
-        ASSERT_TRUE(rt::ReadTextFile(shipped + "/app_setting.json", settingsText));
-        doc = rt::Json::parse(text);
-        for (auto& row : doc["lottery"]) {
+    void Edit(rt::Json& document) override {
+        for (auto& row : document["box"])
+            if (row.value("id", 0) == 1) row["open_time"] = 0;
+    }
+};
+
+// Tables whose wheel gives nothing but wooden boxes.
+class BoxWheel : public EditedTables {
+protected:
+    void Edit(rt::Json& document) override {
+        for (auto& row : document["lottery"]) {
             row["reward_item"] = "13001";
             row["reward_num"] = "1";
         }
-        std::ofstream(tables->path() + "/config.json") << doc.dump();
-        std::ofstream(tables->path() + "/app_setting.json") << settingsText;
-        s.configDir = tables->path();
-    }
-    void SetUp() override {
-        BoxViews::SetUp();
-        ASSERT_TRUE(DataManager::Instance()->SetDataManager(doc));
     }
     // A video draw of the wheel, claimed; true when the reward dialog opened.
     bool Draw() {
@@ -224,8 +220,6 @@ protected:
         EXPECT_TRUE(Settle());
         return opened;
     }
-    std::unique_ptr<testing_support::TempDir> tables;
-    rt::Json doc;
 };
 
 // A box prize finds a free slot and waits there; with every slot taken it

@@ -151,7 +151,8 @@ public:
     bool mEndWaiting = false;
 
 private:
-    // The head icon of a fighter ("ui://" URL), made once per fighter.
+    // The head icon of a fighter ("ui://" URL), made once per fighter: the
+    // portrait of the skin it plays, else its avatar.
     const std::string& HeadIconURL(const std::string& id, const std::string& pck, const std::string& res);
     void BindBar(rt::ui::Panel* bar, const std::string& id, bool isMainRole);
     void ShowNextTiShi(rt::ui::Panel* bar);

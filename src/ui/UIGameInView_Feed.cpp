@@ -12,6 +12,7 @@
 #include "frame/TextManager.h"
 #include "platform/ui/Transition.h"
 #include "platform/ui/Widgets.h"
+#include "ui/Portraits.h"
 
 #include <algorithm>
 
@@ -140,7 +141,13 @@ void UIGameInView::ShowSkillRole() {
 
 const std::string& UIGameInView::HeadIconURL(const std::string& id, const std::string& pck, const std::string& res) {
     auto it = mHeadIconURL.find(id);
-    if (it == mHeadIconURL.end()) it = mHeadIconURL.emplace(id, GetItemURL(pck, res)).first;
+    if (it == mHeadIconURL.end()) {
+        // The hero and skin the fighter plays, when its model is a skin of the table; else its avatar.
+        std::string portrait;
+        if (auto rec = RoleManager::Instance()->GetBirthtRoleDataById(id); rec && rec->_obj)
+            portrait = portraits::SkinIconOfModel(rec->_obj->name());
+        it = mHeadIconURL.emplace(id, portrait.empty() ? GetItemURL(pck, res) : GetItemURL("skin", portrait)).first;
+    }
     return it->second;
 }
 

@@ -512,6 +512,8 @@ TEST_F(HudTest, KillStreakBannerShowsEachCountCappedAtSix) {
 
 TEST_F(HudTest, TheKillFeedNamesKillerAndVictimThenLeaves) {
     Spawn(2);
+    // The player plays a skin of the table (its portrait shows); the opponents' objects name none (their avatars do).
+    RoleManager::Instance()->GetBirthtRoleDataById(Id(0))->_obj->setName("Kalto_skin02");
     Open();
     o.mKillRoleId = Id(0);
     o.mKillOtherRoleId = Id(2);
@@ -519,6 +521,7 @@ TEST_F(HudTest, TheKillFeedNamesKillerAndVictimThenLeaves) {
     ASSERT_TRUE(hud->mGameInRight->visible());
     EXPECT_EQ(hud->mRoleName->text(), "我");
     EXPECT_EQ(hud->mOtherRoleName->text(), "对手1");
+    EXPECT_EQ(hud->mRoleIcon->icon(), "ui://skin/SkinIcon_Kalto_skin02");
     EXPECT_EQ(hud->mOtherRoleIcon->icon(), "ui://skin/headIcon_2");
     const float stay = hud->mGameInRight_open->totalDuration() + 3.0f + hud->mGameInRight_close->totalDuration();
     Frames(static_cast<int>((stay - 0.2f) * 60));

@@ -5,6 +5,7 @@
 #include "battle/Decorations.h"
 #include "battle/RoleBase.h"
 #include "battle/RoleManager.h"
+#include "battle/SafeZone.h"
 #include "battle/SkinTint.h"
 #include "data/DataManager.h"
 #include "frame/PoolManager.h"
@@ -17,6 +18,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -81,6 +84,7 @@ void MapManager::StartLoadMapConfig() {
     mAtkDelayTime_fx = t.atkDelayTime[1];
     mMapProp_LengthPro = t.mapPropLengthPro;
     mCrateKnock = t.crateKnock;
+    mSqueeze = squeeze::Rules::From(t);
     StartRoutine(LoadMapRoutine(RoleManager::Instance()->MMissionConfig().map));
 }
 
@@ -117,8 +121,27 @@ rt::Routine MapManager::LoadMapRoutine(std::string mapName) {
         mMapProp_Length = -1;
     }
     rt::Physics::SyncTransforms();
+    mArenaRadius = MeasureArenaRadius();
+    if (!map->GetComponent<SafeZone>()) map->AddComponent<SafeZone>();
+    map->GetComponent<SafeZone>()->Begin(mSqueeze, map->transform().position(), mArenaRadius);
     LoadMap();
 }
+
+float MapManager::MeasureArenaRadius() const {
+    const glm::vec3 middle = (mMapObject ? mMapObject->transform().position() : glm::vec3(0.0f)) + glm::vec3(0, 1, 0);
+    const rt::LayerMask walls = Mask({mRayLayer_wall_not});
+    float nearest = rt::Physics::kInfinity;
+    constexpr int kRays = 72;
+    for (int i = 0; i < kRays; ++i) {
+        const float a = 6.28318530718f * static_cast<float>(i) / kRays;
+        auto hit = rt::Physics::Raycast(middle, {std::cos(a), 0.0f, std::sin(a)}, 200.0f, walls,
+                                        rt::QueryTriggers::Ignore);
+        if (hit) nearest = std::min(nearest, hit->distance);
+    }
+    return std::isfinite(nearest) ? nearest : kOpenArenaRadius;
+}
+
+SafeZone* MapManager::Zone() const { return mMapObject ? mMapObject->GetComponent<SafeZone>() : nullptr; }
 
 void MapManager::LoadMap() {
     mAllRoleList.clear();

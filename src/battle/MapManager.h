@@ -4,6 +4,7 @@
 // short-lived effects, pushed obstacles and the teardown.
 
 #include "battle/BirthRoleData.h"
+#include "battle/SafeZone.h"
 #include "schema/ConfigRecords.h"
 #include "data/RemoteTunables.h"
 #include "frame/Instance.h"
@@ -87,6 +88,14 @@ public:
     // and a breakable one breaks where it stops (ShatterOnCollision).
     void Obstacle_moveBeHitFly(rt::SceneObject* obj, const glm::vec3& dir, float sp);
 
+    // The match clock and safe area of the loaded map (battle/SafeZone.h); nullptr without a map.
+    SafeZone* Zone() const;
+    // The largest circle about the map's middle that no fixed wall ("wall_not")
+    // enters, measured by rays when the map loads; kOpenArenaRadius when no ray meets a wall.
+    float ArenaRadius() const { return mArenaRadius; }
+    float MeasureArenaRadius() const;
+    static constexpr float kOpenArenaRadius = 15.0f;
+
     rt::SceneObject* MMainRoleSp() const { return mMainRoleSp.Get(); }
     const std::vector<rt::Ref<rt::SceneObject>>& AllRoleList() const { return mAllRoleList; }
     rt::SceneObject* MapObject() const { return mMapObject.Get(); }
@@ -101,6 +110,8 @@ public:
     // A knock's force against a breakable obstacle's "requiredForce": this × strength.
     int mBoxAddForce = 4000;
     tunables::Floats2 mCrateKnock = tunables::kDefault_crateKnock;
+    squeeze::Rules mSqueeze;
+    float mArenaRadius = kOpenArenaRadius;
     int mAtkDelayTime_skill = tunables::kDefault_atkDelayTime[0];
     int mAtkDelayTime_fx = tunables::kDefault_atkDelayTime[1];
     float mMapProp_LengthPro = tunables::kDefault_mapPropLengthPro;

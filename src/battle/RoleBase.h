@@ -224,6 +224,13 @@ public:
     // The hit arrives inside the attacker's step; the reaction starts at once.
     void Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, RoleSkillType _roleSkill, float _atk,
                                std::span<const float> _atk_add, const glm::vec3& _beHitDir);
+    // Loses `share` of its maximum hit points (at least 1) to the arena itself
+    // (outside the safe area, battle/SafeZone.h): no attacker, no defence, no
+    // reaction; booked as damage taken, shown (GameIn_PropsBeHit). At 0 it
+    // dies as from a hit, credited to nobody, its death flight along `dir`.
+    // Nothing for the dead, the ended, or a share not above 0.
+    void TakeArenaDamage(float share, const glm::vec3& dir);
+    float MRoleHpMax() const { return mVitals.hpMax; }
     // Hero rules of taking hits go here, as hooks a hero class overrides;
     // the combat code never asks which hero it is.
     // IgnoresHits: true while no hit may touch the fighter (a hero hidden by
@@ -480,6 +487,8 @@ private:
     // The reaction of a kind of hit (HitReactionOf): its hit effect, and its
     // motion when `mayMove` (RoleBase_Combat.cpp).
     void ReactToHit(RoleSkillType kind, const glm::vec3& dir, bool mayMove);
+    // The end of a fighter at 0 hit points, felled by `killerId` ("" for nobody) with a hit of `kind`.
+    void Fall(const std::string& killerId, RoleSkillType kind, const glm::vec3& dir);
     void EndIdleAttack(RoleStateType state);
     // Stun and knock-up starts share this: AiBeHitFun, walk along `dir`, face the blow.
     void FaceTheBlow(const glm::vec3& dir);

@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -98,9 +99,27 @@ void RoleBase::Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, Rol
         return;
     }
 
-    rt::LogInfo("角色死亡--》》》", mId.id, "-->>>击杀者", _id);
+    Fall(_id, _roleSkill, _beHitDir);
+}
+
+void RoleBase::TakeArenaDamage(float share, const glm::vec3& dir) {
+    if (!(share > 0.0f) || mId.isDead || mId.isEnded || mVitals.hp <= 0) return;
+    // Floored with the slack the hit damage has, so float noise in the share costs no point.
+    const double exact = static_cast<double>(share) * static_cast<double>(mVitals.hpMax);
+    const int damage = std::max(1, static_cast<int>(std::floor(exact * (1.0 + 1e-6))));
+    RoleManager::Instance()->SetRole_atk_output_beHit_damage(mId.id, 0, static_cast<float>(damage));
+    mDisplay.damage.mRoleBeHit = static_cast<float>(damage);
+    EventManager::Raise(mDisplay.damage);
+    MRoleHp(-static_cast<float>(damage));
+    if (mVitals.hp > 0) return;
+    Fall("", RoleSkillType::behit, dir);
+}
+
+void RoleBase::Fall(const std::string& killerId, RoleSkillType kind, const glm::vec3& dir) {
+    RoleManager* roster = RoleManager::Instance();
+    rt::LogInfo("角色死亡--》》》", mId.id, "-->>>击杀者", killerId);
     RoleDieSound();
-    roster->SetRole_Kill_OtherRole(_id, mId.id);
+    roster->SetRole_Kill_OtherRole(killerId, mId.id);
     CameraManager* cam = CameraManager::Instance();
     if (mId.isMain) {
         if (cam) cam->StopFollor();
@@ -112,8 +131,8 @@ void RoleBase::Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, Rol
     roster->BirthtRoleIdAndDataDic_Remove(mId.id);
     mDisplay.bar.mRoleIsDie = true;
     EventManager::Raise(mDisplay.bar);
-    SetDieBeHitFlyFun(_beHitDir);
-    ReactToHit(_roleSkill, _beHitDir, false);
+    SetDieBeHitFlyFun(dir);
+    ReactToHit(kind, dir, false);
     if (mId.isMain && cam) cam->Vibrate(CameraManager::Vibration::Death);
 }
 

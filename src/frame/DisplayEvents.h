@@ -103,6 +103,16 @@ struct SurvivorsEvent {
     int mResidueRoleNumber = 0;
 };
 
+// The match clock (battle/SafeZone.h), raised when the shown second or the
+// phase changes: whole seconds left until the safe area starts to shrink, then
+// until it is gone; `closed` once it is.
+struct SqueezeEvent {
+    static constexpr GameEventType kType = GameEventType::GameIn_Squeeze;
+    int secondsLeft = 0;
+    bool shrinking = false;
+    bool closed = false;
+};
+
 // The display records one fighter raises, one of each.
 struct FighterDisplayRecords {
     FighterBarEvent bar;

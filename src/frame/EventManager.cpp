@@ -46,7 +46,7 @@ const char* EnumName(GameEventType t) {
                                          "GameIn_HPMove",         "GameIn_XuLiBar",      "GameIn_LevelExp",
                                          "GameIn_Roguelike",      "GameIn_SkillRole",    "GameIn_SkillRoleNumber",
                                          "GameIn_ShowRoleNumber", "GameIn_PropsTiShi",   "GameIn_PropsBeHit",
-                                         "Update_AllSceneMoney",  "LanguageChanged"};
+                                         "Update_AllSceneMoney",  "LanguageChanged",     "GameIn_Squeeze"};
     auto i = static_cast<std::size_t>(t);
     return i < std::size(kNames) ? kNames[i] : "?";
 }

@@ -42,6 +42,7 @@ enum class GameEventType {
     GameIn_PropsBeHit = 11,
     Update_AllSceneMoney = 12,
     LanguageChanged = 13,  // the text table changed language: views show their texts again
+    GameIn_Squeeze = 14,   // the match clock: time to the squeeze, or to the safe area's end
 };
 
 const char* EnumName(GameStatType t);

@@ -33,6 +33,7 @@ std::vector<DisplayHandler> DisplayHandlers(UIGameInView* v) {
         {GameEventType::GameIn_ShowRoleNumber, EventDele::Of<&UIGameInView::GameIn_ShowRoleNumber>(v)},
         {GameEventType::GameIn_PropsTiShi, EventDele::Of<&UIGameInView::GameIn_PropsTiShi>(v)},
         {GameEventType::GameIn_PropsBeHit, EventDele::Of<&UIGameInView::GameIn_PropsBeHit>(v)},
+        {GameEventType::GameIn_Squeeze, EventDele::Of<&UIGameInView::GameIn_Squeeze>(v)},
     };
 }
 
@@ -85,6 +86,9 @@ void UIGameInView::InitView() {
     mPauseBtn = GetGcomp(mGameInTop.Get(), "pauseBtn");
     mKillText = GetGcomp(mGameInTop.Get(), "KillText");
     mResidueText = GetGcomp(mGameInTop.Get(), "ResidueText");
+    mGameInClock = GetGcomp<rt::ui::Panel>(root, "GameInClock");
+    mClockCaption = GetGcomp(mGameInClock.Get(), "caption");
+    mClockText = GetGcomp(mGameInClock.Get(), "time");
     mGameInRight = GetGcomp<rt::ui::Panel>(root, "GameInRight");
     mRoleIcon = GetGcomp(mGameInRight.Get(), "RoleIcon");
     mRoleName = GetGcomp(mGameInRight.Get(), "RoleName");

@@ -12,6 +12,8 @@
 //                           damage texts
 //   UIGameInView_Feed.cpp   the roguelike choice, the kill feed and the
 //                           kill-streak banner
+//   UIGameInView_Clock.cpp  the match clock: time to the squeeze, then to
+//                           the safe area's end
 
 #include "schema/ConfigRecords.h"
 #include "data/GameEnums.h"
@@ -103,6 +105,13 @@ public:
     // The banner's words for a kill count (1-6).
     static const char* KillStreakName(int count);
 
+    // ---- UIGameInView_Clock.cpp ----
+    void GameIn_Squeeze(EventArg arg);
+    // "m:ss" for whole seconds (negative as 0).
+    static std::string ClockText(int seconds);
+    // The caption over the clock's time, in the current language.
+    static std::string ClockCaption(const SqueezeEvent& clock);
+
     // The record of the event being handled.
 
     // Children.
@@ -113,7 +122,8 @@ public:
     rt::Ref<rt::ui::Widget> mOtherRolePace[kOtherBars];
     rt::Ref<rt::ui::Panel> mRoguelikeView;
     rt::Ref<rt::ui::Widget> mRoguelikeBtn[3];
-    rt::Ref<rt::ui::Panel> mGameInTop, mGameInRight, mGameInCenter;
+    rt::Ref<rt::ui::Panel> mGameInTop, mGameInRight, mGameInCenter, mGameInClock;
+    rt::Ref<rt::ui::Widget> mClockCaption, mClockText;
     rt::Ref<rt::ui::Widget> mPauseBtn, mKillText, mResidueText;
     rt::Ref<rt::ui::Widget> mRoleIcon, mRoleName, mOtherRoleIcon, mOtherRoleName, mCenterIcon, mCenterTitle;
     rt::ui::Transition* mRoguelike_open = nullptr;

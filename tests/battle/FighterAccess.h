@@ -3,6 +3,7 @@
 // names FighterAccess a friend): set-up values a scenario needs and what a
 // check reads. Included by BattleFixture.h.
 
+#include "battle/RoleAi.h"
 #include "battle/RoleBase.h"
 
 struct FighterAccess {
@@ -22,6 +23,7 @@ struct FighterAccess {
     static auto& HitMotion(RoleBase& f) { return f.mHitMotion; }
     static auto& Probe(RoleBase& f) { return f.mProbe; }
     static const auto& Charge(const RoleBase& f) { return f.mCharge; }
+    static auto& Ai(RoleBase& f) { return f.mAi; }
 };
 
 namespace battle_test {
@@ -42,5 +44,7 @@ inline auto& Charge(RoleBase* f) { return FighterAccess::Charge(*f); }
 inline const auto& Charge(const RoleBase& f) { return FighterAccess::Charge(f); }
 inline auto& HitMotion(RoleBase* f) { return FighterAccess::HitMotion(*f); }
 inline auto& Probe(RoleBase* f) { return FighterAccess::Probe(*f); }
+// Takes an opponent's decisions away: it stands and never fights.
+inline void Passive(RoleBase* f) { FighterAccess::Ai(*f).reset(); }
 
 }  // namespace battle_test

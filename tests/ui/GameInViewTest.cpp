@@ -691,4 +691,29 @@ TEST_F(HudTest, TheEndWaitLeadsToTheResultPageOrTheFailDialog) {
     }
 }
 
+TEST_F(HudTest, TheMatchClockShowsTheTimeToTheSqueezeThenToTheAreasEnd) {
+    for (auto [seconds, text] : {std::pair{180, "3:00"}, {95, "1:35"}, {59, "0:59"}, {600, "10:00"}, {0, "0:00"},
+                                 {-3, "0:00"}}) {
+        EXPECT_EQ(UIGameInView::ClockText(seconds), text) << seconds;
+    }
+    Spawn(2);
+    Open();
+    ASSERT_TRUE(hud->mClockText && hud->mClockCaption);
+    struct Case {
+        SqueezeEvent clock;
+        const char *time, *caption;
+    };
+    const Case cases[] = {
+        {{95, false, false}, "1:35", "缩圈倒计时"},
+        {{7, true, false}, "0:07", "安全区缩小"},
+        {{0, true, true}, "0:00", "安全区消失"},
+    };
+    for (const Case& c : cases) {
+        EventManager::Raise(c.clock);
+        EXPECT_EQ(hud->mClockText->text(), c.time);
+        EXPECT_EQ(hud->mClockCaption->text(), c.caption);
+    }
+    EXPECT_NE(hud->mClockText->color().g, 1.0f) << "red while the area shrinks";
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "battle/RoleAi.h"
 #include "battle/RoleBase.h"
 #include "battle/RoleManager.h"
+#include "battle/SafeZone.h"
 #include "data/DataManager.h"
 #include "data/GameEnums.h"
 #include "frame/EventManager.h"
@@ -261,6 +262,7 @@ MatchResult SimWorld::Run(const MatchSpec& spec) {
     books.Listen(false);
 
     const bool ended = EventManager::CurGameStat() == GameStatType::EndGame;
+    if (const SafeZone* zone = map->Zone()) out.squeezed = ended && zone->PlaySeconds() >= zone->Rules().limit;
     const bool playerAlive = alive.count(roster->MMainRoleId()) != 0;
     out.outcome = !ended ? "draw" : (playerAlive ? "win" : "loss");
     if (ended && alive.size() == 1) {
@@ -314,6 +316,7 @@ std::string ToJson(const MatchResult& r) {
     j["map"] = r.map;
     j["seconds"] = r.seconds;
     j["outcome"] = r.outcome;
+    j["squeezed"] = r.squeezed;
     j["winner"] = r.winnerId;
     j["winnerHero"] = r.winnerHero;
     j["steps"] = r.steps;
@@ -364,6 +367,7 @@ bool FromJson(const std::string& line, MatchResult& out, std::string& error) {
         out.map = j.at("map").get<std::string>();
         out.seconds = j.at("seconds").get<double>();
         out.outcome = j.at("outcome").get<std::string>();
+        out.squeezed = j.at("squeezed").get<bool>();
         out.winnerId = j.at("winner").get<std::string>();
         out.winnerHero = j.at("winnerHero").get<int>();
         out.steps = j.at("steps").get<long long>();

@@ -9,8 +9,9 @@
 // Every fighter is driven by the game's decision machine: opponents as in a
 // real match, the player's hero in finger mode (its press, drag and release go
 // through the touch path a finger uses). The match ends by the game's own
-// rules (the player's death or the last survivor) or, at the time limit, as a
-// draw.
+// rules (the player's death or the last survivor; once the game's own time
+// limit passes, its safe area shrinks until one of those happens) or, at
+// arena-sim's --time-limit, as a draw.
 
 #include <cstdint>
 #include <map>
@@ -62,7 +63,8 @@ struct MatchResult {
     int stage = 0, mission = 0;
     std::string map;
     double seconds = 0;      // game time from the start to the end
-    std::string outcome;     // "win" (the player survived), "loss" (the player died), "draw" (time limit)
+    std::string outcome;     // "win" (the player survived), "loss" (the player died), "draw" (stopped at --time-limit)
+    bool squeezed = false;   // it ended after the game's own time limit, while or after the safe area shrank
     std::string winnerId;    // the last survivor's id; empty when nobody was left alone
     int winnerHero = -1;
     std::vector<FighterResult> fighters;

@@ -115,6 +115,7 @@ void Count(Outcomes& o, const MatchResult& r, std::vector<double>& lengths) {
     if (r.outcome == "win") ++o.wins;
     else if (r.outcome == "loss") ++o.losses;
     else ++o.draws;
+    if (r.squeezed) ++o.squeezed;
     lengths.push_back(r.seconds);
     o.seconds += r.seconds;
     o.hitsOnPlayer += r.hitsOnPlayer;
@@ -148,6 +149,7 @@ Summary Summarise(const std::vector<MatchResult>& results) {
         if (r.outcome == "win") ++s.wins;
         else if (r.outcome == "loss") ++s.losses;
         else ++s.draws;
+        if (r.squeezed) ++s.squeezed;
         Count(s.byStage[r.stage], r, stageLengths[r.stage]);
         Count(s.byMission[r.mission], r, missionLengths[r.mission]);
         s.byMission[r.mission].map = r.map;
@@ -199,8 +201,8 @@ Summary Summarise(const std::vector<MatchResult>& results) {
 
 std::string SummaryTable(const Summary& s) {
     std::ostringstream o;
-    o << "matches " << s.matches << "  player won " << s.wins << ", player out " << s.losses << ", time limit " << s.draws
-      << "  match length mean " << Fixed(s.meanSeconds) << " s, median " << Fixed(s.medianSeconds) << " s\n";
+    o << "matches " << s.matches << "  player won " << s.wins << ", player out " << s.losses << ", stopped at --time-limit " << s.draws
+      << " (ended after the game's time limit " << s.squeezed << ")  match length mean " << Fixed(s.meanSeconds) << " s, median " << Fixed(s.medianSeconds) << " s\n";
     o << "fair share of wins per fighter: " << Pct(s.fairShare) << "\n";
     char line[256];
     std::snprintf(line, sizeof line, "%-8s %6s %7s %17s %6s %6s %6s %8s %8s %6s %6s  %s\n", "hero", "seen", "wins",
@@ -233,11 +235,12 @@ namespace {
 
 std::string MatchesCsv(const std::vector<MatchResult>& results) {
     std::ostringstream o;
-    o << "index,seed,stage,mission,map,seconds,outcome,winner,winner_hero,fighters,steps\n";
+    o << "index,seed,stage,mission,map,seconds,outcome,winner,winner_hero,fighters,steps,time_limit\n";
     for (const auto& r : results) {
         o << r.index << ',' << r.seed << ',' << r.stage << ',' << r.mission << ',' << r.map << ','
           << Fixed(r.seconds, 3) << ',' << r.outcome << ',' << r.winnerId << ','
-          << (r.winnerHero >= 0 ? HeroName(r.winnerHero) : "") << ',' << r.fighters.size() << ',' << r.steps << '\n';
+          << (r.winnerHero >= 0 ? HeroName(r.winnerHero) : "") << ',' << r.fighters.size() << ',' << r.steps << ','
+          << (r.squeezed ? 1 : 0) << '\n';
     }
     return o.str();
 }
@@ -252,10 +255,11 @@ void TallyCsvRow(std::ostringstream& o, const Tally& t) {
 const char* kTallyHeader = "appearances,wins,win_rate,win_lo95,win_hi95,placing,kills,deaths,dealt,taken,props,level,flag";
 
 const char* kOutcomesHeader =
-        "matches,player_won,player_out,time_limit,player_win_rate,win_lo95,win_hi95,median_seconds,hits_on_player_per_min";
+        "matches,player_won,player_out,stopped,time_limit,player_win_rate,win_lo95,win_hi95,median_seconds,hits_on_player_per_min";
 
 void OutcomesCsvRow(std::ostringstream& o, const Outcomes& m) {
-    o << m.matches << ',' << m.wins << ',' << m.losses << ',' << m.draws << ',' << Fixed(m.win.rate, 4) << ','
+    o << m.matches << ',' << m.wins << ',' << m.losses << ',' << m.draws << ',' << m.squeezed << ','
+      << Fixed(m.win.rate, 4) << ','
       << Fixed(m.win.lo, 4) << ',' << Fixed(m.win.hi, 4) << ',' << Fixed(m.medianSeconds, 1) << ','
       << Fixed(m.hitsOnPlayerPerMinute, 2);
 }
@@ -265,7 +269,8 @@ rt::Json OutcomesJson(const Outcomes& m) {
     j["matches"] = m.matches;
     j["player_won"] = m.wins;
     j["player_out"] = m.losses;
-    j["time_limit"] = m.draws;
+    j["stopped"] = m.draws;
+    j["time_limit"] = m.squeezed;
     j["player_win_rate"] = m.win.rate;
     j["win_lo95"] = m.win.lo;
     j["win_hi95"] = m.win.hi;
@@ -292,8 +297,10 @@ std::vector<std::pair<std::string, std::string>> ColumnMeanings() {
     c.emplace_back("dealt", "mean damage the victims of the fighter's hits lost per appearance, after their defence");
     c.emplace_back("taken", "mean damage booked on the fighter per appearance, after its own defence");
     c.emplace_back("props, level, kills, deaths", "means per appearance: pickups taken, highest in-match level, kills, deaths");
-    c.emplace_back("player_won, player_out, time_limit", "how the player's matches ended: its hero last standing; its hero "
+    c.emplace_back("player_won, player_out, stopped", "how the player's matches ended: its hero last standing; its hero "
                                               "died (the match stops, nobody wins it); stopped at --time-limit");
+    c.emplace_back("time_limit", "matches that ended after the game's time limit (MatchTimeLimit), while its safe area "
+                                 "shrank; each is also counted as player_won or player_out");
     c.emplace_back("player_win_rate", "player_won per match, with its 95 % interval");
     c.emplace_back("uses", "releases of the skill (a charge let go at the skill's level)");
     c.emplace_back("hits", "hits of the skill that did damage, one per fighter struck");
@@ -419,6 +426,7 @@ bool WriteReports(const std::string& dir, const std::vector<MatchResult>& result
     j["player_wins"] = s.wins;
     j["player_losses"] = s.losses;
     j["draws"] = s.draws;
+    j["time_limit"] = s.squeezed;
     j["fair_share"] = s.fairShare;
     j["mean_seconds"] = s.meanSeconds;
     j["median_seconds"] = s.medianSeconds;

@@ -9,7 +9,10 @@
 //
 // Outcomes, from the player's side: "win" the player's hero was the last one
 // standing, "loss" the player's hero died (the match stops there, as in the
-// game: nobody wins it), "draw" the time limit stopped the match.
+// game: nobody wins it), "draw" arena-sim's --time-limit stopped the match.
+// Apart from how it ended, a match counts under "time limit" when it ended
+// after the game's own time limit ("MatchTimeLimit"), in the squeeze of its
+// safe area.
 //
 // Fairness: a hero is flagged when its whole win-rate interval lies above or
 // below the fair share, the share every fighter would have if all heroes
@@ -47,6 +50,7 @@ struct Tally {
 // The player's matches of one stage, mission or map.
 struct Outcomes {
     int matches = 0, wins = 0, losses = 0, draws = 0;
+    int squeezed = 0;  // ended after the game's time limit (also counted as won or out)
     Interval win;              // the player's win rate
     double medianSeconds = 0;  // match length
     double seconds = 0;        // summed match lengths
@@ -68,6 +72,7 @@ struct SkillTally {
 
 struct Summary {
     int matches = 0, wins = 0, losses = 0, draws = 0;
+    int squeezed = 0;  // ended after the game's time limit (also counted as won or out)
     double fairShare = 0;
     double meanSeconds = 0, medianSeconds = 0;
     double gameSeconds = 0, wallSeconds = 0;  // summed over matches

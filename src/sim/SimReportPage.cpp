@@ -58,12 +58,12 @@ std::string RateChart(const std::vector<RateRow>& rows, const char* colour) {
     return o.str();
 }
 
-// How the matches of each row ended, as one stacked bar: won, out, time limit.
+// How the matches of each row ended, as one stacked bar: won, out, stopped at --time-limit.
 std::string EndingsChart(const std::vector<std::pair<std::string, const Outcomes*>>& rows) {
     const int W = 900, rowH = 30, top = 34, left = 190, plotW = W - left - 40;
     const int H = top + rowH * std::max<int>(1, static_cast<int>(rows.size())) + 12;
     const char* colours[] = {"#3cc48a", "#e8533c", "#ffd34d"};
-    const char* names[] = {"player won", "player out (its hero died; the match stops)", "time limit"};
+    const char* names[] = {"player won", "player out (its hero died; the match stops)", "stopped"};
     std::ostringstream o;
     o << "<svg viewBox='0 0 " << W << ' ' << H << "' width='" << W << "' height='" << H << "' role='img'>";
     for (int k = 0, x = left; k < 3; ++k) {
@@ -95,13 +95,14 @@ std::string OutcomesTable(const std::string& head, const std::vector<std::pair<s
     o << "<table><tr><th>" << head << "</th><th title='matches played'>matches</th>"
       << "<th title='the player&#39;s hero was the last one standing'>player won</th>"
       << "<th title='the player&#39;s hero died: the match stops there and nobody wins it'>player out</th>"
-      << "<th title='stopped at --time-limit'>time limit</th>"
+      << "<th title='stopped at --time-limit'>stopped</th>"
+      << "<th title='ended after the game&#39;s time limit, in the squeeze (also won or out)'>time limit</th>"
       << "<th title='player won per match'>player win rate</th><th>95 % interval</th>"
       << "<th title='game seconds'>median length</th>"
       << "<th title='hits that did damage on the player&#39;s hero per minute'>hits on the player per minute</th></tr>";
     for (const auto& [name, m] : rows) {
         o << "<tr><td>" << Escape(name) << "</td><td>" << m->matches << "</td><td>" << m->wins << "</td><td>"
-          << m->losses << "</td><td>" << m->draws << "</td><td>" << Pct(m->win.rate) << "</td><td>" << Pct(m->win.lo)
+          << m->losses << "</td><td>" << m->draws << "</td><td>" << m->squeezed << "</td><td>" << Pct(m->win.rate) << "</td><td>" << Pct(m->win.lo)
           << " – " << Pct(m->win.hi) << "</td><td>" << Fixed(m->medianSeconds) << " s</td><td>"
           << Fixed(m->hitsOnPlayerPerMinute) << "</td></tr>";
     }
@@ -152,11 +153,11 @@ std::string LengthChart(const std::vector<MatchResult>& results) {
     for (const auto& r : results) maxLen = std::max(maxLen, r.seconds);
     const int bins = 24;
     const double width = std::ceil(maxLen / bins);
-    std::vector<int> counts(bins, 0), draws(bins, 0);
+    std::vector<int> counts(bins, 0), late(bins, 0);
     for (const auto& r : results) {
         int b = std::min(bins - 1, static_cast<int>(r.seconds / width));
         ++counts[static_cast<std::size_t>(b)];
-        if (r.outcome == "draw") ++draws[static_cast<std::size_t>(b)];
+        if (r.outcome == "draw" || r.squeezed) ++late[static_cast<std::size_t>(b)];
     }
     const int maxCount = std::max(1, *std::max_element(counts.begin(), counts.end()));
     std::ostringstream o;
@@ -165,7 +166,7 @@ std::string LengthChart(const std::vector<MatchResult>& results) {
     for (int b = 0; b < bins; ++b) {
         const double h = static_cast<double>(counts[static_cast<std::size_t>(b)]) / maxCount * plotH;
         o << "<rect x='" << left + b * bw + 1 << "' y='" << top + plotH - h << "' width='" << bw - 2 << "' height='" << h
-          << "' fill='" << (draws[static_cast<std::size_t>(b)] ? "#e8533c" : "#3c8de8") << "'><title>"
+          << "' fill='" << (late[static_cast<std::size_t>(b)] ? "#e8533c" : "#3c8de8") << "'><title>"
           << Fixed(b * width, 0) << "–" << Fixed((b + 1) * width, 0) << " s: " << counts[static_cast<std::size_t>(b)]
           << " matches</title></rect>";
         if (b % 4 == 0)
@@ -301,7 +302,8 @@ std::string HtmlReport(const std::vector<MatchResult>& results, const Summary& s
       << "<div class='card'><b>" << Pct(s.matches ? static_cast<double>(s.wins) / s.matches : 0)
       << "</b><span>player's win rate</span></div>"
       << "<div class='card'><b>" << s.wins << " / " << s.losses << " / " << s.draws
-      << "</b><span>player won / player out / time limit</span></div>"
+      << "</b><span>player won / player out / stopped</span></div>"
+      << "<div class='card'><b>" << s.squeezed << "</b><span>ended after the game's time limit</span></div>"
       << "<div class='card'><b>" << Fixed(s.medianSeconds) << " s</b><span>median match length</span></div>"
       << "<div class='card'><b>" << Pct(s.fairShare) << "</b><span>fair share of wins per fighter</span></div></div>";
     if (flagged.empty()) {
@@ -319,7 +321,8 @@ std::string HtmlReport(const std::vector<MatchResult>& results, const Summary& s
     o << "<h2>The player's win rate by mission</h2>" << RateChart(missionRates, "#3c8de8");
     o << "<h2>How the matches ended</h2>"
       << "<p class='note'>player out: the player's hero died and the match stopped there, as it does in the game "
-         "(nobody wins it); time limit: stopped at --time-limit</p>"
+         "(nobody wins it); stopped: at --time-limit; time limit: ended after the game's own time limit, while "
+         "its safe area shrank (each of those is also won or out)</p>"
       << EndingsChart(stageRows) << "<p></p>" << OutcomesTable("stage", stageRows) << "<p></p>"
       << OutcomesTable("mission · map", missionRows);
     o << "<h2>By map</h2>" << OutcomesTable("map", mapRows);
@@ -336,7 +339,7 @@ std::string HtmlReport(const std::vector<MatchResult>& results, const Summary& s
          "damage after the victims' defence</p>"
       << SkillTable(s) << "<h2>Damage per match by skill</h2>" << SkillChart(s);
     o << "<h2>Match length</h2>" << LengthChart(results)
-      << "<p class='note'>red bars hold matches stopped at the time limit</p>";
+      << "<p class='note'>red bars hold matches that ended after the game's time limit or were stopped at --time-limit</p>";
     o << "<h2>Opponents by difficulty</h2>"
       << "<p class='note'>each row is judged by the share of wins its own matches offered (its fair share column): "
          "difficulties play in missions of different sizes</p>"

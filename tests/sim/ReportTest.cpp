@@ -161,6 +161,32 @@ TEST(SimFigures, StagesMissionsMapsAndSkillsAreCountedFromTheResultLines) {
 
 // The banner names every flagged row, the difficulty table's too: no all-clear
 // while a table below flags something.
+TEST(SimFigures, AMatchEndedAfterTheGamesTimeLimitCountsUnderTimeLimitBesideHowItEnded) {
+    struct Played {
+        const char* outcome;
+        bool squeezed;
+    };
+    std::vector<sim::MatchResult> runs;
+    for (Played p : {Played{"win", true}, Played{"loss", true}, Played{"loss", false}, Played{"draw", false}}) {
+        sim::MatchResult r;
+        r.outcome = p.outcome;
+        r.squeezed = p.squeezed;
+        r.seconds = p.squeezed ? 230 : 90;
+        sim::MatchResult back;
+        std::string error;
+        ASSERT_TRUE(sim::FromJson(sim::ToJson(r), back, error)) << error;
+        runs.push_back(back);
+    }
+    const sim::Summary s = sim::Summarise(runs);
+    EXPECT_EQ(s.squeezed, 2);
+    EXPECT_EQ(s.wins + s.losses + s.draws, 4) << "the outcomes still partition the matches";
+    const sim::Outcomes& stage = s.byStage.at(0);
+    EXPECT_EQ(stage.squeezed, 2);
+    EXPECT_EQ(stage.wins, 1);
+    EXPECT_EQ(stage.losses, 2);
+    EXPECT_EQ(stage.draws, 1);
+}
+
 TEST(SimFigures, TheBannerAgreesWithEveryTable) {
     auto match = [](int winner) {
         sim::MatchResult r;

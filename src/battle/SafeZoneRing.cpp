@@ -29,21 +29,25 @@ rt::MeshRenderer* Part(rt::Transform& parent, const char* name, const rt::Color&
 
 }  // namespace
 
-void SafeZoneRing::Annulus(rt::Mesh& mesh, float inner, float outer, float y, int segments) {
+namespace {
+
+// A strip round the middle: at each of `segments` + 1 angles, the pair of
+// points `place` gives (with their normal), joined into quads.
+template <typename Place>
+void StripAround(rt::Mesh& mesh, int segments, Place place) {
     mesh.positions.clear();
     mesh.normals.clear();
     mesh.uvs.clear();
     mesh.indices.clear();
-    inner = std::max(inner, 0.0f);
-    outer = std::max(outer, inner);
     for (int i = 0; i <= segments; ++i) {
-        const float a = kTwoPi * static_cast<float>(i) / static_cast<float>(segments);
-        const float c = std::cos(a), s = std::sin(a);
         const float u = static_cast<float>(i) / static_cast<float>(segments);
-        mesh.positions.push_back({c * inner, y, s * inner});
-        mesh.positions.push_back({c * outer, y, s * outer});
-        mesh.normals.push_back({0, 1, 0});
-        mesh.normals.push_back({0, 1, 0});
+        const float a = kTwoPi * u;
+        glm::vec3 first, second, normal;
+        place(std::cos(a), std::sin(a), first, second, normal);
+        mesh.positions.push_back(first);
+        mesh.positions.push_back(second);
+        mesh.normals.push_back(normal);
+        mesh.normals.push_back(normal);
         mesh.uvs.push_back({u, 0});
         mesh.uvs.push_back({u, 1});
     }
@@ -55,30 +59,26 @@ void SafeZoneRing::Annulus(rt::Mesh& mesh, float inner, float outer, float y, in
     mesh.MarkChanged();
 }
 
+}  // namespace
+
+void SafeZoneRing::Annulus(rt::Mesh& mesh, float inner, float outer, float y, int segments) {
+    inner = std::max(inner, 0.0f);
+    outer = std::max(outer, inner);
+    StripAround(mesh, segments, [&](float c, float s, glm::vec3& a, glm::vec3& b, glm::vec3& n) {
+        a = {c * inner, y, s * inner};
+        b = {c * outer, y, s * outer};
+        n = {0, 1, 0};
+    });
+}
+
 void SafeZoneRing::Curtain(rt::Mesh& mesh, float radius, float height, int segments) {
-    mesh.positions.clear();
-    mesh.normals.clear();
-    mesh.uvs.clear();
-    mesh.indices.clear();
     radius = std::max(radius, 0.0f);
-    for (int i = 0; i <= segments; ++i) {
-        const float a = kTwoPi * static_cast<float>(i) / static_cast<float>(segments);
-        const float c = std::cos(a), s = std::sin(a);
-        const float u = static_cast<float>(i) / static_cast<float>(segments);
-        mesh.positions.push_back({c * radius, 0.0f, s * radius});
-        mesh.positions.push_back({c * radius, height, s * radius});
-        // Facing the middle: the side a fighter inside sees.
-        mesh.normals.push_back({-c, 0, -s});
-        mesh.normals.push_back({-c, 0, -s});
-        mesh.uvs.push_back({u, 0});
-        mesh.uvs.push_back({u, 1});
-    }
-    for (int i = 0; i < segments; ++i) {
-        const auto k = static_cast<std::uint32_t>(2 * i);
-        mesh.indices.insert(mesh.indices.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
-    }
-    mesh.FixWinding();
-    mesh.MarkChanged();
+    // Facing the middle: the side a fighter inside sees.
+    StripAround(mesh, segments, [&](float c, float s, glm::vec3& a, glm::vec3& b, glm::vec3& n) {
+        a = {c * radius, 0.0f, s * radius};
+        b = {c * radius, height, s * radius};
+        n = {-c, 0, -s};
+    });
 }
 
 void SafeZoneRing::Make() {

@@ -3,6 +3,7 @@
 // fighters who never fight ending within a bound.
 #include "battle/BattleFixture.h"
 #include "battle/SafeZone.h"
+#include "battle/SafeZoneRing.h"
 
 #include <cmath>
 
@@ -91,6 +92,9 @@ TEST_F(SafeZoneTest, OnlyAFighterOutsideLosesItsShareOnceTheSqueezeStarts) {
     PlayUntil(zone, 1.95);
     EXPECT_EQ(inside->MRoleHp(), 1000);
     EXPECT_EQ(outside->MRoleHp(), 1000) << "nothing before the limit";
+    const SafeZoneRing* ring = zone->object().GetComponentInChildren<SafeZoneRing>(true);
+    ASSERT_NE(ring, nullptr);
+    EXPECT_FALSE(ring->Shown()) << "no ring on the ground before the squeeze";
     ASSERT_FALSE(clock.empty());
     EXPECT_EQ(clock.back().secondsLeft, 1);
     EXPECT_FALSE(clock.back().shrinking);
@@ -112,6 +116,8 @@ TEST_F(SafeZoneTest, OnlyAFighterOutsideLosesItsShareOnceTheSqueezeStarts) {
     EXPECT_EQ(Record(outside)->_beHit_damage, static_cast<float>(lost)) << "booked as damage taken";
     EXPECT_TRUE(clock.back().shrinking);
     EXPECT_EQ(clock.back().secondsLeft, 7);
+    EXPECT_TRUE(ring->Shown());
+    EXPECT_NEAR(ring->DrawnRadius(), zone->Radius(), 0.05f) << "the ring follows the edge";
 }
 
 TEST_F(SafeZoneTest, AMatchOfFightersWhoNeverFightEndsWithinABound) {

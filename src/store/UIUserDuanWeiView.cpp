@@ -9,7 +9,6 @@
 #include "ui/UIManager.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace {
 
@@ -21,16 +20,6 @@ constexpr const char* kAlreadyPaid = "10005";
 int DuanWeiPage(int levelId) { return levelId % 5 + 1; }
 
 int NextUnpaidLevel(int level, int levelRewarded) { return std::max(1, std::min(level, levelRewarded + 1)); }
-
-namespace {
-int UserInt(Account_UserType t, int fallback) {
-    std::string text = NetAccount::CurAccount().CurAccountData.GetUser(t);
-    int v = fallback;
-    std::from_chars(text.data(), text.data() + text.size(), v);
-    return v;
-}
-bool LevelRewardDue() { return UserInt(Account_UserType::level_rewarded, 1) < lobby::AccountLevel(); }
-}  // namespace
 
 void UIUserDuanWeiView::OnOpen(const UIViewClass* viewClass) {
     // The base keeps the sorting order the manager hands out, so the dialog
@@ -44,7 +33,7 @@ void UIUserDuanWeiView::InitViewFun() {
     rt::ui::Panel* center = mCenter.Get();
     if (rt::ui::Widget* b = GetGcomp(center, "AdBtn")) b->onClick.Set([this] { AdBtnFun(); });
     if (rt::ui::Widget* b = GetGcomp(center, "CloseBtn")) b->onClick.Set([this] { CloseBtnFun(); });
-    auto record = lobby::LevelRecordOrLast(NextUnpaidLevel(lobby::AccountLevel(), UserInt(Account_UserType::level_rewarded, 1)));
+    auto record = lobby::LevelRecordOrLast(NextUnpaidLevel(lobby::AccountLevel(), lobby::RewardedLevel()));
     if (record) {
         mLevel = record->id;
         if (rt::ui::Controller* c = GetController(center, "c_state")) c->setSelectedIndex(DuanWeiPage(record->id));
@@ -127,7 +116,7 @@ void UIUserDuanWeiView::NET_fission_vd(const std::string& rewardEntry) {
 }
 
 void UIUserDuanWeiView::Collected() {
-    if (!LevelRewardDue()) return Close();
+    if (!lobby::LevelRewardDue()) return Close();
     mBusy = false;
     InitViewFun();
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/Widgets.h"
 #include "ui/UIViewBase.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -94,6 +95,15 @@ int AccountLevel() {
     auto r = std::from_chars(t.data(), t.data() + t.size(), v);
     return r.ec == std::errc() && v > 0 ? v : 1;
 }
+
+int RewardedLevel() {
+    std::string t = Account().GetUser(Account_UserType::level_rewarded);
+    int paid = 1;
+    std::from_chars(t.data(), t.data() + t.size(), paid);
+    return std::max(1, paid);
+}
+
+bool LevelRewardDue() { return RewardedLevel() < AccountLevel(); }
 
 void BindTabBar(UIViewBase& view, rt::ui::Panel* bar, int selected, std::array<std::function<void()>, 4> handlers) {
     static const char* kTabs[4] = {"pifuBtn", "shouYeBtn", "tianfuBtn", "shangDianBtn"};

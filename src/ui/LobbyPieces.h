@@ -61,6 +61,12 @@ std::string Numeral(int n);
 
 // The account's level ("1" when it has none yet).
 int AccountLevel();
+// The highest level whose reward was paid ("level_rewarded"; 1 when the
+// account has none, as the backend reads it: level 1 pays nothing).
+int RewardedLevel();
+// A level reward is waiting: RewardedLevel() is below the account's level. The result page opens the rank reward dialog on
+// it, and the dialog closes once it no longer holds.
+bool LevelRewardDue();
 
 // The bottom tab bar: page `selected` shown, one handler per tab in the order
 // skins, home, talents, mall. Missing children are logged by the view.

@@ -108,9 +108,7 @@ void UIResultView::NET_game_endCompletecb(const CallResult& answer) {
         box.DataStr = answer.Text("discard_box");
         m->OpenPopView(UIViewType::UIBoxFullView, &box);
     }
-    const AccountData& a = NetAccount::CurAccount().CurAccountData;
-    if (ToInt(a.GetUser(Account_UserType::level_rewarded)) != ToInt(a.GetUser(Account_UserType::level)))
-        m->OpenPopView(UIViewType::UIUserDuanWeiView);
+    if (lobby::LevelRewardDue()) m->OpenPopView(UIViewType::UIUserDuanWeiView);
 }
 
 void UIResultView::NET_game_endErrorcb(const CallResult& answer) {

@@ -76,6 +76,21 @@ TEST_F(LobbyTest, AnUnknownOrMissingEquippedSkinFallsBackToTheHerosFirstSkin) {
     }
 }
 
+// The result page and the rank reward dialog share one rule for a level reward waiting.
+TEST_F(LobbyTest, ALevelRewardIsDueWhileTheRewardedLevelIsBelowTheLevel) {
+    const std::pair<const char*, bool> cases[] = {
+        {R"("level":3,"level_rewarded":1)", true},
+        {R"("level":3,"level_rewarded":3)", false},
+        {R"("level":1)", false},                     // nothing paid yet, nothing reached
+        {R"("level":2)", true},
+        {R"("level":2,"level_rewarded":5)", false},  // ahead of the level: nothing to pay
+    };
+    for (const auto& [user, due] : cases) {
+        Account(std::string(user) + R"(,"equip_themes":{"1":1},"get_themes":[1])");
+        EXPECT_EQ(lobby::LevelRewardDue(), due) << user;
+    }
+}
+
 TEST_F(LobbyTest, CurrenciesFollowTheAccountRaise) {
     Account(R"("money":10,"diamond":1,"equip_themes":{"1":1},"get_themes":[1])");
     auto* v = OpenPage<UIMainView>(UIViewType::UIMainView);

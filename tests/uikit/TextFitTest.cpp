@@ -27,8 +27,11 @@ TEST(TextFit, ShrinksThenWrapsButLeavesWhatFitsAlone) {
         {"an empty box width is left alone", "START THE MATCH", 36, {0, 50}, 36, false},
         {"too wide for one line: shrinks", "START THE MATCH", 36, {200, 50}, 24, false},
         {"room for two lines: wraps at its size", "START THE MATCH", 36, {200, 100}, 36, true},
-        {"too long at the floor: wraps there", "Watch the whole video to get the reward", 36, {200, 50}, 24, true},
-        {"a package size under the floor is not made smaller", "START THE MATCH", 18, {100, 30}, 18, true},
+        {"too long at the floor, room for lines: wraps there", "Watch the whole video to get the reward", 36,
+         {200, 60}, 24, true},
+        {"too long at the floor in a one-line box: stays on its line", "Watch the whole video to get the reward", 36,
+         {200, 50}, 24, false},
+        {"a package size under the floor is not made smaller", "START THE MATCH", 18, {100, 50}, 18, true},
         {"shrinks only as far as it must", "START MATCH", 36, {170, 50}, 28, false},
     };
     for (const Case& c : cases) {

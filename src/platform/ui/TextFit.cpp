@@ -35,8 +35,13 @@ TextStyle FitTextStyle(const std::string& text, const TextStyle& style, glm::vec
         if (!style.wrap && FitsOneLine(text, s, box)) return s;
         // A box with room for more lines: wrapping keeps the size.
         if (FitsWrapped(text, wrapped, box)) return wrapped;
-        if (size <= lowest) return wrapped;
+        if (size <= lowest) break;
     }
+    // Too long even at the floor: more lines where the box holds them; in a
+    // box of one line the text stays on it and runs past the ends (a centred
+    // text spills evenly) rather than spilling onto what lies above and below.
+    s.size = lowest;
+    return style.wrap || wrapped.size * wrapped.lineSpacing * 2.0f <= box.y + kSlack ? wrapped : s;
 }
 
 }  // namespace rt::ui

@@ -14,7 +14,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -44,19 +43,10 @@ struct Hash {
     }
 };
 
-bool ReadBytes(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
-
 void AddFile(Hash& h, const std::string& path) {
     std::string bytes;
     h.Add(path);
-    h.Add(ReadBytes(path, bytes) ? bytes : std::string("(missing)"));
+    h.Add(rt::ReadTextFile(path, bytes) ? bytes : std::string("(missing)"));  // bytes as they are
 }
 
 // Every file a component names that changes its look: the animator's

@@ -101,6 +101,36 @@ void AddParticles(DrawList& out, const ParticleEmitter& e, const glm::vec3& righ
         out.particleBatches.push_back({e.blend(), first, count});
 }
 
+// The item of a renderer with its mesh, material and model matrix; false
+// when its material shows nothing (a blended one of zero alpha).
+bool StartItem(const MeshRenderer& r, DrawItem& item) {
+    const Material& m = r.material();
+    if (m.color().a <= 0.0f && m.blend() != BlendMode::Opaque) return false;
+    item.mesh = &r.mesh();
+    item.material = &m;
+    item.model = r.transform().localToWorld() * r.meshMatrix();
+    return true;
+}
+
+// Opaque items in gathering order; blended ones only when seen, with their
+// distance for SortBlended.
+void File(DrawList& out, DrawItem& item) {
+    item.normalMatrix = NormalMatrix(item.model);
+    if (item.material->blend() == BlendMode::Opaque) {
+        item.distance = 0.0f;
+        out.opaque.push_back(item);
+    } else if (item.visible) {
+        item.distance = glm::length(glm::vec3(item.model[3]) - out.cameraPos);
+        out.blended.push_back(item);
+    }
+}
+
+// Blended items far to near.
+void SortBlended(DrawList& out) {
+    std::sort(out.blended.begin(), out.blended.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+}
+
 }  // namespace
 
 void BuildDrawList(DrawList& out, int width, int height, int shadowMapSize) {
@@ -135,12 +165,9 @@ void BuildDrawList(DrawList& out, int width, int height, int shadowMapSize) {
     for (MeshRenderer* r : MeshRenderer::All()) {
         if (!r->drawable() || !r->HasObject() || !r->object().activeInHierarchy()) continue;
         if (!(mask & Layers::Bit(r->object().layer())) || IsHosted(r->object())) continue;
-        const Material& m = r->material();
-        if (m.color().a <= 0.0f && m.blend() != BlendMode::Opaque) continue;
         DrawItem item;
-        item.mesh = &r->mesh();
-        item.material = &m;
-        item.model = r->transform().localToWorld() * r->meshMatrix();
+        if (!StartItem(*r, item)) continue;
+        const Material& m = *item.material;
         glm::vec3 centre;
         float radius = 0.0f;
         r->mesh()->BoundingSphere(centre, radius);
@@ -151,18 +178,10 @@ void BuildDrawList(DrawList& out, int width, int height, int shadowMapSize) {
         item.castShadows = out.shadows && r->castShadows() && m.blend() == BlendMode::Opaque &&
                            shadowBox.Touches(worldCentre, radius * scale);
         if (!item.visible && !item.castShadows) continue;
-        item.normalMatrix = NormalMatrix(item.model);
         item.receiveShadows = r->receiveShadows();
-        if (m.blend() == BlendMode::Opaque) {
-            item.distance = 0.0f;
-            out.opaque.push_back(item);
-        } else if (item.visible) {
-            item.distance = glm::length(glm::vec3(item.model[3]) - out.cameraPos);
-            out.blended.push_back(item);
-        }
+        File(out, item);
     }
-    std::sort(out.blended.begin(), out.blended.end(),
-              [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    SortBlended(out);
 
     const glm::mat4 invView = glm::inverse(out.view);
     const glm::vec3 right = glm::vec3(invView[0]), up = glm::vec3(invView[1]);
@@ -198,27 +217,14 @@ void BuildObjectDrawList(DrawList& out, SceneObject& root, const PictureView& vi
     std::vector<MeshRenderer*> renderers;
     if (root.activeInHierarchy()) root.GetComponentsInChildren(renderers);
     for (MeshRenderer* r : renderers) {
-        if (!r->drawable()) continue;
-        const Material& m = r->material();
-        if (m.color().a <= 0.0f && m.blend() != BlendMode::Opaque) continue;
         DrawItem item;
-        item.mesh = &r->mesh();
-        item.material = &m;
-        item.model = r->transform().localToWorld() * r->meshMatrix();
-        item.normalMatrix = NormalMatrix(item.model);
+        if (!r->drawable() || !StartItem(*r, item)) continue;
         item.visible = true;
         item.castShadows = false;
         item.receiveShadows = false;
-        if (m.blend() == BlendMode::Opaque) {
-            item.distance = 0.0f;
-            out.opaque.push_back(item);
-        } else {
-            item.distance = glm::length(glm::vec3(item.model[3]) - out.cameraPos);
-            out.blended.push_back(item);
-        }
+        File(out, item);
     }
-    std::sort(out.blended.begin(), out.blended.end(),
-              [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    SortBlended(out);
 }
 
 }  // namespace rt::render

@@ -1,7 +1,7 @@
 #pragma once
 // What the battle knows of a hero, apart from its fighter class and skills:
 // its kind and name, how a victim reacts to each of its three skills and the
-// hit effect shown on it, and its sounds. Each hero's folder defines one
+// hit effect shown on it, its sounds and the effect templates its skills place. Each hero's folder defines one
 // (src/heroes/<Hero>/<Hero>Hero.cpp) and registers it from Register<Hero>();
 // the hit rules and the fighter read it by kind. A test may register one of
 // its own for a kind past the list.
@@ -26,6 +26,9 @@ struct HeroDefinition {
     std::string name;                      // as the list spells it: "Kalto"
     std::array<HitReaction, 3> skillHits;  // a hit by skill 1, 2, 3: the victim's motion and effect
     HeroSounds sounds;
+    // The effect templates its skills place (the hit effects above aside);
+    // the content check asks for each.
+    std::vector<std::string> effects;
 };
 
 // Registers (or replaces) the definition of `def.kind`.

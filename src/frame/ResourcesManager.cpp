@@ -92,16 +92,8 @@ std::vector<std::string> ResourcesManager::TemplateFolders() const {
 }
 
 std::vector<std::string> ResourcesManager::SharedTemplateNames() const {
-    return {mRoleFeature_jiantou,    mFx_propsDestroy,        mFx_roleMove,           mFx_roleUp,
-            mFx_useSkill,            mTevrin_skill_oneFx,     mTevrin_skill_oneFx_x,  mTevrin_skill_twoFx,
-            mTevrin_skill_threeFx,   mTevrin_skill_behitFx,   mGarrak_skill_oneFx,    mGarrak_skill_twoFx,
-            mGarrak_skill_threeFx_0, mGarrak_skill_threeFx_1, mGarrak_skill_threeFx_2, mGarrak_skill_threeFx_3,
-            mGarrak_skill_behitFx,   mKalto_skill_oneFx,      mKalto_skill_twoFx,     mKalto_skill_threeFx,
-            mKalto_skill_threeFx_1,  mKalto_skill_behitFx,    mOmbrela_skill_oneFx,   mOmbrel_skill_twoFx_0,
-            mOmbrel_skill_twoFx_1,   mOmbrel_skill_threeFx_0, mOmbrel_skill_threeFx_1, mOmbrel_skill_threeFx_2,
-            mOmbrel_skill_threeFx_3, mOmbrel_skill_behitFx,   mMisola_skill_oneFx,    mMisola_skill_twoFx,
-            mMisola_skill_threeFx_0, mMisola_skill_threeFx_1, mMisola_skill_behitFx,  mProps_FlyKnify,
-            mProps_Defend};
+    return {mRoleFeature_jiantou, mFx_propsDestroy, mFx_roleMove,    mFx_roleUp,
+            mFx_useSkill,         mProps_FlyKnify,  mProps_Defend};
 }
 
 std::vector<ResourcesManager::Pending> ResourcesManager::ParseFolder(const std::string& folder, bool& duplicate) {

@@ -50,36 +50,6 @@ public:
     ARENA_TEMPLATE_NAME(mFx_roleMove, MFx_roleMove, "Fx_roleMove")
     ARENA_TEMPLATE_NAME(mFx_roleUp, MFx_roleUp, "Fx_roleUp")
     ARENA_TEMPLATE_NAME(mFx_useSkill, MFx_useSkill, "Fx_useSkill")
-    ARENA_TEMPLATE_NAME(mTevrin_skill_oneFx, MTevrin_skill_oneFx, "Tevrin_skill_oneFx")
-    ARENA_TEMPLATE_NAME(mTevrin_skill_oneFx_x, MTevrin_skill_oneFx_x, "Tevrin_skill_oneFx_x")
-    ARENA_TEMPLATE_NAME(mTevrin_skill_twoFx, MTevrin_skill_twoFx, "Tevrin_skill_twoFx")
-    ARENA_TEMPLATE_NAME(mTevrin_skill_threeFx, MTevrin_skill_threeFx, "Tevrin_skill_threeFx")
-    ARENA_TEMPLATE_NAME(mTevrin_skill_behitFx, MTevrin_skill_behitFx, "Tevrin_skill_behitFx")
-    ARENA_TEMPLATE_NAME(mGarrak_skill_oneFx, MGarrak_skill_oneFx, "Garrak_skill_oneFx")
-    ARENA_TEMPLATE_NAME(mGarrak_skill_twoFx, MGarrak_skill_twoFx, "Garrak_skill_twoFx")
-    ARENA_TEMPLATE_NAME(mGarrak_skill_threeFx_0, MGarrak_skill_threeFx_0, "Garrak_skill_threeFx_0")
-    ARENA_TEMPLATE_NAME(mGarrak_skill_threeFx_1, MGarrak_skill_threeFx_1, "Garrak_skill_threeFx_1")
-    ARENA_TEMPLATE_NAME(mGarrak_skill_threeFx_2, MGarrak_skill_threeFx_2, "Garrak_skill_threeFx_2")
-    ARENA_TEMPLATE_NAME(mGarrak_skill_threeFx_3, MGarrak_skill_threeFx_3, "Garrak_skill_threeFx_3")
-    ARENA_TEMPLATE_NAME(mGarrak_skill_behitFx, MGarrak_skill_behitFx, "Garrak_skill_behitFx")
-    ARENA_TEMPLATE_NAME(mKalto_skill_oneFx, MKalto_skill_oneFx, "Kalto_skill_oneFx")
-    ARENA_TEMPLATE_NAME(mKalto_skill_twoFx, MKalto_skill_twoFx, "Kalto_skill_twoFx")
-    ARENA_TEMPLATE_NAME(mKalto_skill_threeFx, MKalto_skill_threeFx, "Kalto_skill_threeFx")
-    ARENA_TEMPLATE_NAME(mKalto_skill_threeFx_1, MKalto_skill_threeFx_1, "Kalto_skill_threeFx_1")
-    ARENA_TEMPLATE_NAME(mKalto_skill_behitFx, MmKalto_skill_behitFx, "Kalto_skill_behitFx")
-    ARENA_TEMPLATE_NAME(mOmbrela_skill_oneFx, MOmbrela_skill_oneFx, "Ombrel_skill_oneFx")
-    ARENA_TEMPLATE_NAME(mOmbrel_skill_twoFx_0, MOmbrel_skill_twoFx_0, "Ombrel_skill_twoFx_0")
-    ARENA_TEMPLATE_NAME(mOmbrel_skill_twoFx_1, MOmbrel_skill_twoFx_1, "Ombrel_skill_twoFx_1")
-    ARENA_TEMPLATE_NAME(mOmbrel_skill_threeFx_0, MOmbrel_skill_threeFx_0, "Ombrel_skill_threeFx_0")
-    ARENA_TEMPLATE_NAME(mOmbrel_skill_threeFx_1, MOmbrel_skill_threeFx_1, "Ombrel_skill_threeFx_1")
-    ARENA_TEMPLATE_NAME(mOmbrel_skill_threeFx_2, MOmbrel_skill_threeFx_2, "Ombrel_skill_threeFx_2")
-    ARENA_TEMPLATE_NAME(mOmbrel_skill_threeFx_3, MOmbrel_skill_threeFx_3, "Ombrel_skill_threeFx_3")
-    ARENA_TEMPLATE_NAME(mOmbrel_skill_behitFx, MOmbrel_skill_behitFx, "Ombrel_skill_behitFx")
-    ARENA_TEMPLATE_NAME(mMisola_skill_oneFx, MMisola_skill_oneFx, "Misola_skill_oneFx")
-    ARENA_TEMPLATE_NAME(mMisola_skill_twoFx, MMisola_skill_twoFx, "Misola_skill_twoFx")
-    ARENA_TEMPLATE_NAME(mMisola_skill_threeFx_0, MMisola_skill_threeFx_0, "Misola_skill_threeFx_0")
-    ARENA_TEMPLATE_NAME(mMisola_skill_threeFx_1, MMisola_skill_threeFx_1, "Misola_skill_threeFx_1")
-    ARENA_TEMPLATE_NAME(mMisola_skill_behitFx, MMisola_skill_behitFx, "Misola_skill_behitFx")
     ARENA_TEMPLATE_NAME(mProps_FlyKnify, MProps_FlyKnify, "Props_FlyKnify")
     ARENA_TEMPLATE_NAME(mProps_Defend, MProps_Defend, "Props_Defend")
 
@@ -97,7 +67,8 @@ public:
 
     // The five folders in loading order.
     std::vector<std::string> TemplateFolders() const;
-    // Every shared template name constant above.
+    // Every shared template name constant above (each hero's effects are in
+    // its definition, heroes/<Hero>/<Hero>Hero.cpp).
     std::vector<std::string> SharedTemplateNames() const;
 
     // The work of one folder without the waits: parses every template file

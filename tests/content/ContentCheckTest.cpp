@@ -228,6 +228,11 @@ TEST_F(ContentCheck, TemplateNamesAreUniqueAcrossTheFiveFolders) {
 
 TEST_F(ContentCheck, EveryTemplateTheGameAsksForExists) {
     std::vector<std::string> wanted = res->SharedTemplateNames();
+    for (const HeroDefinition* def : HeroDefinitions()) {
+        wanted.insert(wanted.end(), def->effects.begin(), def->effects.end());
+        for (const HitReaction& hit : def->skillHits)
+            if (!hit.fx.empty()) wanted.push_back(hit.fx);
+    }
     wanted.push_back("Props_parentPoint");
     for (const char* h : kHeroes) wanted.push_back(std::string(h) + "_rolePoint");
     for (const auto& [name, hero] : HeroTemplates()) wanted.push_back(name);

@@ -14,6 +14,14 @@ const HeroDefinition& GarrakHero() {
             HitReaction{HitMotion::knockUp, "Garrak_skill_behitFx"},  // skill 3
         }},
         HeroSounds{"garrakskill1", "garrakskill2", "garrakskill3", "", "garrakdie"},
+        {
+            garrak_fx::kSkillOne,
+            garrak_fx::kSkillTwo,
+            garrak_fx::kSkillThree0,
+            garrak_fx::kSkillThree1,
+            garrak_fx::kSkillThree2,
+            garrak_fx::kSkillThree3,
+        },
     };
     return kDef;
 }

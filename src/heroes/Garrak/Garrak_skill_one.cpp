@@ -22,7 +22,7 @@ void Garrak_skill_one::Skill_start() {
     mSkillIsStart = true;
     role->MIsEnterSkillAtk(true);
     DashStart();
-    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Garrak_skill_oneFx", true)) {
+    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs(garrak_fx::kSkillOne, true)) {
         fx->transform().SetParent(&anchor->transform(), false);
         fx->transform().setPosition(anchor->transform().position());
         fx->transform().setRotation(anchor->transform().rotation());

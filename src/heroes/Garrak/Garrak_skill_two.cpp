@@ -31,7 +31,7 @@ void Garrak_skill_two::Skill_startIng() {
     RoleBase* role = Role();
     if (!mSkillIsStart || !role || mSkillFx) return;
     SoundManager::Instance()->PlaySound(GarrakHero().sounds.skill2, role->MIsMainRole());
-    rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Garrak_skill_twoFx", true);
+    rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs(garrak_fx::kSkillTwo, true);
     if (!fx) return;
     role->SetSkillFxPoint(fx, role->MSkillTwoPoint(), "", true);
     mSkillFx = fx;

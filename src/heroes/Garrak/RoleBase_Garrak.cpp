@@ -172,7 +172,7 @@ void RoleBase_Garrak::SetAnimatorSpeed(float sp) {
 void RoleBase_Garrak::Create_SkillThreeFx() {
     if (MRoleSkill(2) && MRoleSkill(2)->MAnchorMissing()) return;
     rt::SceneObject* anchor = MSkillThreePoint();
-    if (!mSkillThreeFx) mSkillThreeFx = PoolManager::Instance()->GetPrefabs("Garrak_skill_threeFx_1", true);
+    if (!mSkillThreeFx) mSkillThreeFx = PoolManager::Instance()->GetPrefabs(garrak_fx::kSkillThree1, true);
     if (mSkillThreeFx) mSkillThreeFx->transform().setPosition(anchor->transform().position());
 }
 
@@ -182,8 +182,8 @@ void RoleBase_Garrak::Remove_SkillThreeFx() {
 
 void RoleBase_Garrak::Create_SkillThree_2_3() {
     PoolManager* pool = PoolManager::Instance();
-    if (!mSkillThree_2) mSkillThree_2 = pool->GetPrefabs("Garrak_skill_threeFx_2", true);
-    if (!mSkillThree_3) mSkillThree_3 = pool->GetPrefabs("Garrak_skill_threeFx_3", true);
+    if (!mSkillThree_2) mSkillThree_2 = pool->GetPrefabs(garrak_fx::kSkillThree2, true);
+    if (!mSkillThree_3) mSkillThree_3 = pool->GetPrefabs(garrak_fx::kSkillThree3, true);
     const glm::vec3 me = transform().position();
     const float y = mSkillThreeFx ? mSkillThreeFx->transform().position().y : me.y;
     const glm::vec3 at(me.x, y, me.z);
@@ -210,7 +210,7 @@ void RoleBase_Garrak::ShowRoleDownJianTou_CallFun(bool isShow, int skillIndex) {
                 return;
             }
             mSkillThree_0Pos = &point->object();
-            mSkillThree_0 = PoolManager::Instance()->GetPrefabs("Garrak_skill_threeFx_0", true);
+            mSkillThree_0 = PoolManager::Instance()->GetPrefabs(garrak_fx::kSkillThree0, true);
             if (!mSkillThree_0) return;
             mSkillThree_0->transform().SetParent(point, false);
             mSkillThree_0->transform().setLocalPosition(glm::vec3(0.0f));

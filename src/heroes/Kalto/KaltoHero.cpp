@@ -12,6 +12,12 @@ const HeroDefinition& KaltoHero() {
             HitReaction{HitMotion::knockUp, "Kalto_skill_behitFx"},  // skill 3
         }},
         HeroSounds{"kaltoskill1", "kaltoskill2", "kaltoskill3", "", "kaltodie"},
+        {
+            kalto_fx::kSkillOne,
+            kalto_fx::kSkillTwo,
+            kalto_fx::kSkillThree,
+            kalto_fx::kSkillThree1,
+        },
     };
     return kDef;
 }

@@ -6,5 +6,14 @@
 
 #include "battle/HeroDefinition.h"
 
+// The effect templates Kalto's skills place (content names, Prefabs_Fx);
+// the definition lists them for the content check.
+namespace kalto_fx {
+inline constexpr const char* kSkillOne = "Kalto_skill_oneFx";
+inline constexpr const char* kSkillTwo = "Kalto_skill_twoFx";
+inline constexpr const char* kSkillThree = "Kalto_skill_threeFx";
+inline constexpr const char* kSkillThree1 = "Kalto_skill_threeFx_1";
+}  // namespace kalto_fx
+
 const HeroDefinition& KaltoHero();
 void RegisterKalto();

@@ -5,11 +5,12 @@
 // (_skill_time) ends it. The player's camera holds back while he dashes.
 
 #include "battle/RoleSkillDash.h"
+#include "heroes/Kalto/KaltoHero.h"
 
 class Kalto_skill_one : public RoleSkillDash {
 protected:
     RoleSkillType DashKind() const override { return RoleSkillType::Kalto_skill_1; }
-    const char* FxTemplate() const override { return "Kalto_skill_oneFx"; }
+    const char* FxTemplate() const override { return kalto_fx::kSkillOne; }
     RoleSkillFx* AttachFx(rt::SceneObject& fx) override;
     const std::string& DashSound() const override;
     void DashStarted(RoleBase& role) override;

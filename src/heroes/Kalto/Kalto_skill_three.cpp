@@ -32,7 +32,7 @@ void Kalto_skill_three::Skill_start() {
     mAllHTL_CS_List.clear();
     PoolManager* pool = PoolManager::Instance();
     for (int i = 0; i < 2 && i < anchor->transform().childCount(); ++i) {
-        rt::SceneObject* fx = pool->GetPrefabs("Kalto_skill_threeFx", true);
+        rt::SceneObject* fx = pool->GetPrefabs(kalto_fx::kSkillThree, true);
         if (!fx) break;
         fx->transform().SetParent(anchor->transform().GetChild(i), false);
         fx->transform().setLocalPosition(glm::vec3(0.0f));
@@ -43,7 +43,7 @@ void Kalto_skill_three::Skill_start() {
         mAllHTLList.emplace_back(fx);
     }
     mSkillIsStart = true;
-    if (rt::SceneObject* whirl = pool->GetPrefabs("Kalto_skill_threeFx_1", true)) {
+    if (rt::SceneObject* whirl = pool->GetPrefabs(kalto_fx::kSkillThree1, true)) {
         whirl->transform().setPosition(anchor->transform().position());
         whirl->transform().SetParent(&anchor->transform(), true);
         mSkilll_Three_1 = whirl;

@@ -16,7 +16,7 @@ void Kalto_skill_two::Skill_start() {
     RoleBase* role = Role();
     if (!role) return;
     role->MIsEnterSkillAtk(true);
-    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Kalto_skill_twoFx", true)) {
+    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs(kalto_fx::kSkillTwo, true)) {
         role->SetSkillFxPoint(fx, role->MSkillTwoPoint(), "", false);
         RoleSkillFx::Attach<Kalto_skill_two_Fx>(*fx)->SetSkillFx(role, mSkillConfig, RoleSkillType::Kalto_skill_2,
                                                                   true);

@@ -12,6 +12,12 @@ const HeroDefinition& MisolaHero() {
             HitReaction{HitMotion::knockUp, "Misola_skill_behitFx"},  // skill 3
         }},
         HeroSounds{"misolaskill1", "misolaskill32", "misolaskill31", "misolaskill32", "misoladie"},
+        {
+            misola_fx::kSkillOne,
+            misola_fx::kSkillTwo,
+            misola_fx::kSkillThree0,
+            misola_fx::kSkillThree1,
+        },
     };
     return kDef;
 }

@@ -6,5 +6,14 @@
 
 #include "battle/HeroDefinition.h"
 
+// The effect templates Misola's skills place (content names, Prefabs_Fx);
+// the definition lists them for the content check.
+namespace misola_fx {
+inline constexpr const char* kSkillOne = "Misola_skill_oneFx";
+inline constexpr const char* kSkillTwo = "Misola_skill_twoFx";
+inline constexpr const char* kSkillThree0 = "Misola_skill_threeFx_0";
+inline constexpr const char* kSkillThree1 = "Misola_skill_threeFx_1";
+}  // namespace misola_fx
+
 const HeroDefinition& MisolaHero();
 void RegisterMisola();

@@ -1,4 +1,5 @@
 #include "heroes/Misola/Misola_skill_three.h"
+#include "heroes/Misola/MisolaHero.h"
 
 #include "battle/RoleAi.h"
 #include "battle/RoleBase.h"
@@ -41,7 +42,7 @@ void Misola_skill_three::Skill_startIng() {
     PoolManager* pool = PoolManager::Instance();
     auto& stage = rt::ui::Stage::Get();
     for (int i = 0; i < anchor.childCount(); ++i) {
-        rt::SceneObject* orb = pool->GetPrefabs("Misola_skill_threeFx_0", true);
+        rt::SceneObject* orb = pool->GetPrefabs(misola_fx::kSkillThree0, true);
         if (!orb) break;
         orb->transform().setPosition(anchor.position());
         orb->transform().SetParent(anchor.GetChild(i), true);
@@ -94,7 +95,7 @@ void Misola_skill_three::FireFx() {
     mSkillIndex = (mSkillIndex + 1) % orbs;
     rt::SceneObject* orb = mAllSkillObj[mSkillIndex].Get();
     if (!orb) return;
-    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Misola_skill_threeFx_1", false)) {
+    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs(misola_fx::kSkillThree1, false)) {
         role->SetSkillFxPoint(fx, orb, "", false);
         auto* cs = RoleSkillFx::Attach<Misola_skill_three_Fx>(*fx);
         cs->SetSkillFx(role, mSkillConfig, RoleSkillType::Misola_skill_3);

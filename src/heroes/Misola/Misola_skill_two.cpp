@@ -1,4 +1,5 @@
 #include "heroes/Misola/Misola_skill_two.h"
+#include "heroes/Misola/MisolaHero.h"
 
 #include "battle/RoleBase.h"
 #include "frame/PoolManager.h"
@@ -38,7 +39,7 @@ void Misola_skill_two::CreateFx() {
     if (children == 0) return;
     mSkillIndex %= children;
     // Placed and armed while inactive, so it is first seen at its child.
-    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Misola_skill_twoFx", false)) {
+    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs(misola_fx::kSkillTwo, false)) {
         role->SetSkillFxPoint(fx, &mAnchor->transform().GetChild(mSkillIndex)->object(), "", false);
         auto* cs = RoleSkillFx::Attach<Misola_skill_two_Fx>(*fx);
         cs->SetSkillFx(role, mSkillConfig, RoleSkillType::Misola_skill_2);

@@ -12,6 +12,15 @@ const HeroDefinition& OmbrelHero() {
             HitReaction{HitMotion::knockUp, "Ombrel_skill_behitFx"},  // skill 3
         }},
         HeroSounds{"ombrelskill1", "ombrelskill22", "ombrelskill30", "ombrelskill31", "ombreldie"},
+        {
+            ombrel_fx::kSkillOne,
+            ombrel_fx::kSkillTwo0,
+            ombrel_fx::kSkillTwo1,
+            ombrel_fx::kSkillThree0,
+            ombrel_fx::kSkillThree1,
+            ombrel_fx::kSkillThree2,
+            ombrel_fx::kSkillThree3,
+        },
     };
     return kDef;
 }

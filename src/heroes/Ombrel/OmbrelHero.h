@@ -6,5 +6,17 @@
 
 #include "battle/HeroDefinition.h"
 
+// The effect templates Ombrel's skills place (content names, Prefabs_Fx);
+// the definition lists them for the content check.
+namespace ombrel_fx {
+inline constexpr const char* kSkillOne = "Ombrel_skill_oneFx";
+inline constexpr const char* kSkillTwo0 = "Ombrel_skill_twoFx_0";
+inline constexpr const char* kSkillTwo1 = "Ombrel_skill_twoFx_1";
+inline constexpr const char* kSkillThree0 = "Ombrel_skill_threeFx_0";
+inline constexpr const char* kSkillThree1 = "Ombrel_skill_threeFx_1";
+inline constexpr const char* kSkillThree2 = "Ombrel_skill_threeFx_2";
+inline constexpr const char* kSkillThree3 = "Ombrel_skill_threeFx_3";
+}  // namespace ombrel_fx
+
 const HeroDefinition& OmbrelHero();
 void RegisterOmbrel();

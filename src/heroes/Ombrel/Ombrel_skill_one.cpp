@@ -53,7 +53,7 @@ void Ombrel_skill_one::MovePoint(bool particlesOn) {
     if (!m_skillFx) {
         rt::SceneObject* anchor = role->MSkillOnePoint();
         const rt::Transform* place = anchor->transform().Find("Fx");
-        if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Ombrel_skill_oneFx", true)) {
+        if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs(ombrel_fx::kSkillOne, true)) {
             fx->transform().SetParent(&anchor->transform(), true);
             fx->transform().setPosition(place->position());
             fx->transform().setRotation(place->rotation());

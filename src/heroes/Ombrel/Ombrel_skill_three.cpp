@@ -1,4 +1,5 @@
 #include "heroes/Ombrel/Ombrel_skill_three.h"
+#include "heroes/Ombrel/OmbrelHero.h"
 
 #include "battle/MapManager.h"
 #include "battle/RoleBase.h"
@@ -29,7 +30,7 @@ void Ombrel_skill_three::Skill_start() {
     role->MIsEnterSkillAtk(true);
     role->MRoleMoveSpAdd(mSkill_spAdd);
     const rt::Transform* mark = role->MSkillThreePoint()->transform().Find("zero");
-    MapManager::Instance()->CreatFx(mark->position(), "Ombrel_skill_threeFx_0", 0.5f);
+    MapManager::Instance()->CreatFx(mark->position(), ombrel_fx::kSkillThree0, 0.5f);
     if (!role->MIsMainRole()) {
         mAiConfig = role->MAiConfig();
         float lo = mAiConfig.click_TimeMin, hi = mAiConfig.click_TimeMax;

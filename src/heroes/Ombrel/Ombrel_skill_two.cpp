@@ -21,7 +21,7 @@ void Ombrel_skill_two::Skill_start() {
     mSkillIsStart = true;
     role->MIsEnterSkillAtk(true);
     DashStart();
-    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Ombrel_skill_twoFx_0", true)) {
+    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs(ombrel_fx::kSkillTwo0, true)) {
         role->SetSkillFxPoint(fx, role->MSkillTwoPoint(), "zero", true);
         m_skillFx = fx;
         m_skillFx_CS = RoleSkillFx::Attach<Ombrel_skill_two_Fx_1>(*fx);

@@ -107,7 +107,7 @@ void RoleBase_Ombrel::Skill_two_EndEvent() { EndSkipped(RoleStateType::atk_2, 1)
 void RoleBase_Ombrel::Skill_two_1_StartEvent() {
     if (MRoleType() != RoleStateType::atk_2_1) return;
     RemoveSkillTwoFx();
-    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Ombrel_skill_twoFx_1", true)) {
+    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs(ombrel_fx::kSkillTwo1, true)) {
         mSkillTwoFx = fx;
         SetSkillFxPoint(fx, MSkillTwoPoint(), "one", true);
         RoleSkillFx::Attach<Ombrel_skill_two_Fx_2>(*fx)->SetSkillFx(this, MSkillConfig(1),
@@ -150,7 +150,7 @@ void RoleBase_Ombrel::Skill_three_2_StartEvent() {
     if (MRoleType() != RoleStateType::atk_3_2) return;
     SetAniSpeed(MSkillConfig(2)._skill_atkAniSp[2]);
     RemoveSkillThreeFx();
-    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Ombrel_skill_threeFx_3", true)) {
+    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs(ombrel_fx::kSkillThree3, true)) {
         mSkillThreeFx_3 = fx;
         SetSkillFxPoint(fx, MSkillThreePoint(), "three", true);
         RoleSkillFx::Attach<Ombrel_skill_three_Fx>(*fx)->SetSkillFx(this, MSkillConfig(2),
@@ -175,13 +175,13 @@ void RoleBase_Ombrel::SetOmbrelMesh(bool show) {
 void RoleBase_Ombrel::CreateSkillThreeFx() {
     PoolManager* pool = PoolManager::Instance();
     if (!mSkillThreeFx_1) {
-        if (rt::SceneObject* fx = pool->GetPrefabs("Ombrel_skill_threeFx_1", true)) {
+        if (rt::SceneObject* fx = pool->GetPrefabs(ombrel_fx::kSkillThree1, true)) {
             SetSkillFxPoint(fx, MSkillThreePoint(), "one", true);
             mSkillThreeFx_1 = fx;
         }
     }
     if (!mSkillThreeFx_2) {
-        if (rt::SceneObject* fx = pool->GetPrefabs("Ombrel_skill_threeFx_2", true)) {
+        if (rt::SceneObject* fx = pool->GetPrefabs(ombrel_fx::kSkillThree2, true)) {
             SetSkillFxPoint(fx, MSkillThreePoint(), "two", true);
             mSkillThreeFx_2 = fx;
         }

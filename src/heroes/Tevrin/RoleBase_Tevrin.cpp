@@ -1,4 +1,5 @@
 #include "heroes/Tevrin/RoleBase_Tevrin.h"
+#include "heroes/Tevrin/TevrinHero.h"
 
 #include "frame/PoolManager.h"
 #include "heroes/Tevrin/Tevrin_skill_one.h"
@@ -72,7 +73,7 @@ void RoleBase_Tevrin::Create_ChargeFx() {
     // An attack struck before its arrows left still shows its charge: the
     // new one takes its place rather than leaving it standing for good.
     Remove_ChargeFx();
-    rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Tevrin_skill_oneFx_x", true);
+    rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs(tevrin_fx::kSkillOneX, true);
     if (!fx) return;
     fx->transform().setPosition(MSkillTwoPoint()->transform().position());
     m_ChargeFx = fx;

@@ -12,6 +12,12 @@ const HeroDefinition& TevrinHero() {
             HitReaction{HitMotion::stun, "Tevrin_skill_behitFx"},  // skill 3
         }},
         HeroSounds{"tevrinsklii1", "tevrinskill2", "tevrinskill3", "", "tevrindie"},
+        {
+            tevrin_fx::kSkillOne,
+            tevrin_fx::kSkillOneX,
+            tevrin_fx::kSkillTwo,
+            tevrin_fx::kSkillThree,
+        },
     };
     return kDef;
 }

@@ -6,5 +6,14 @@
 
 #include "battle/HeroDefinition.h"
 
+// The effect templates Tevrin's skills place (content names, Prefabs_Fx);
+// the definition lists them for the content check.
+namespace tevrin_fx {
+inline constexpr const char* kSkillOne = "Tevrin_skill_oneFx";
+inline constexpr const char* kSkillOneX = "Tevrin_skill_oneFx_x";
+inline constexpr const char* kSkillTwo = "Tevrin_skill_twoFx";
+inline constexpr const char* kSkillThree = "Tevrin_skill_threeFx";
+}  // namespace tevrin_fx
+
 const HeroDefinition& TevrinHero();
 void RegisterTevrin();

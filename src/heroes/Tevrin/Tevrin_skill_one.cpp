@@ -16,7 +16,7 @@ void Tevrin_skill_one::Skill_start() {
     RoleBase* role = Role();
     if (!role) return;
     role->MIsEnterSkillAtk(true);
-    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs("Tevrin_skill_oneFx", true)) {
+    if (rt::SceneObject* fx = PoolManager::Instance()->GetPrefabs(tevrin_fx::kSkillOne, true)) {
         role->SetSkillFxPoint(fx, role->MSkillOnePoint(), "", false);
         RoleSkillFx::Attach<Tevrin_skill_one_Fx>(*fx)->SetSkillFx(role, mSkillConfig, RoleSkillType::Tevrin_skill_1,
                                                                      true);

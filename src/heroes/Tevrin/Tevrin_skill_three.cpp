@@ -20,7 +20,7 @@ void Tevrin_skill_three::Skill_start() {
     PoolManager* pool = PoolManager::Instance();
     for (int i = 0; i < anchor.childCount(); ++i) {
         // Placed and armed while inactive, so it is first seen on its heading.
-        rt::SceneObject* fx = pool->GetPrefabs("Tevrin_skill_threeFx", false);
+        rt::SceneObject* fx = pool->GetPrefabs(tevrin_fx::kSkillThree, false);
         if (!fx) break;
         role->SetSkillFxPoint(fx, &anchor.GetChild(i)->object(), "", false);
         RoleSkillFx::Attach<Tevrin_skill_three_Fx>(*fx)->SetSkillFx(role, mSkillConfig,

@@ -19,7 +19,7 @@ void Tevrin_skill_two::Skill_start() {
     rt::Transform& anchor = role->MSkillTwoPoint()->transform();
     PoolManager* pool = PoolManager::Instance();
     for (int i = 0; i < anchor.childCount(); ++i) {
-        rt::SceneObject* fx = pool->GetPrefabs("Tevrin_skill_twoFx", true);
+        rt::SceneObject* fx = pool->GetPrefabs(tevrin_fx::kSkillTwo, true);
         if (!fx) break;
         role->SetSkillFxPoint(fx, &anchor.GetChild(i)->object(), "", false);
         RoleSkillFx::Attach<Tevrin_skill_two_Fx>(*fx)->SetSkillFx(role, mSkillConfig, RoleSkillType::Tevrin_skill_2);

@@ -89,6 +89,7 @@ void UIGameInView::InitView() {
     mGameInClock = GetGcomp<rt::ui::Panel>(root, "GameInClock");
     mClockCaption = GetGcomp(mGameInClock.Get(), "caption");
     mClockText = GetGcomp(mGameInClock.Get(), "time");
+    PrepareClock();
     mGameInRight = GetGcomp<rt::ui::Panel>(root, "GameInRight");
     mRoleIcon = GetGcomp(mGameInRight.Get(), "RoleIcon");
     mRoleName = GetGcomp(mGameInRight.Get(), "RoleName");

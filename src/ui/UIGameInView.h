@@ -111,6 +111,8 @@ public:
     static std::string ClockText(int seconds);
     // The caption over the clock's time, in the current language.
     static std::string ClockCaption(const SqueezeEvent& clock);
+    // Makes the three captions (before, during, after the squeeze) for this match.
+    void PrepareClock();
 
     // The record of the event being handled.
 
@@ -176,6 +178,9 @@ private:
     std::map<std::string, std::string> mHeadIconURL;
     // The damage text being shown, formatted in place.
     std::string mBeHitText;
+    // The clock's captions by phase, and the phase shown (-1: none yet).
+    std::string mClockCaptions[3];
+    int mClockPhase = -1;
     // Where each fighter's bar sits over its fighter (before the layout moves it).
     std::map<std::string, glm::vec2> mBarPlace;
     // The layout's working lists, kept so a frame's layout allocates nothing.

@@ -31,8 +31,22 @@ void UIGameInView::GameIn_Squeeze(EventArg arg) {
     const SqueezeEvent* clock = arg.As<SqueezeEvent>();
     if (!clock) return;
     if (rt::ui::Widget* t = mClockText.Get()) {
-        t->setText(ClockText(clock->secondsLeft));
+        t->setText(ClockText(clock->secondsLeft));  // short enough to stay in the string itself
         t->setColor(clock->shrinking ? kSqueeze : kCalm);
     }
-    if (rt::ui::Widget* c = mClockCaption.Get()) c->setText(ClockCaption(*clock));
+    // The captions are made when the page opens; a phase change only picks one.
+    const int phase = clock->closed ? 2 : (clock->shrinking ? 1 : 0);
+    if (phase == mClockPhase) return;
+    mClockPhase = phase;
+    if (rt::ui::Widget* c = mClockCaption.Get()) c->setText(mClockCaptions[phase]);
+}
+
+void UIGameInView::PrepareClock() {
+    SqueezeEvent e;
+    for (int phase = 0; phase < 3; ++phase) {
+        e.shrinking = phase >= 1;
+        e.closed = phase == 2;
+        mClockCaptions[phase] = ClockCaption(e);
+    }
+    mClockPhase = -1;
 }

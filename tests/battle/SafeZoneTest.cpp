@@ -4,6 +4,8 @@
 #include "battle/BattleFixture.h"
 #include "battle/SafeZone.h"
 #include "battle/SafeZoneRing.h"
+#include "battle/Decorations.h"
+#include "platform/shatter/ShatterTool.h"
 
 #include <cmath>
 
@@ -139,6 +141,36 @@ TEST_F(SafeZoneTest, AMatchOfFightersWhoNeverFightEndsWithinABound) {
     }
     EXPECT_TRUE(ended) << "still going at " << zone->PlaySeconds() << " s";
     EXPECT_GT(zone->PlaySeconds(), rules.limit) << "nobody fell before the squeeze";
+}
+
+TEST_F(SafeZoneTest, TheAreaStartsAsWideAsEachShippedArenasWallsAllow) {
+    RegisterDecorationComponents();
+    rt::RegisterShatterComponents();
+    ASSERT_TRUE(ResourcesManager::Instance()->LoadTemplateFolderNow("Prefabs"));
+    MapManager* maps = MapManager::Instance();
+    // The first two are squares, the third a twelve-sided ring: their walls'
+    // inner faces are 15 units from the middle; on the ring the segments'
+    // corners, where two meet, stand a little further in.
+    struct Case {
+        const char* name;
+        float low, high;
+    };
+    for (Case c : {Case{"Map_01", 14.95f, 15.05f}, Case{"Map_02", 14.95f, 15.05f}, Case{"Map_03", 14.7f, 15.0f}}) {
+        const char* name = c.name;
+        SCOPED_TRACE(name);
+        rt::SceneObject* map = PoolManager::Instance()->GetPrefabs(name, true);
+        ASSERT_NE(map, nullptr);
+        map->transform().setPosition(glm::vec3(0.0f));
+        rt::Physics::SyncTransforms();
+        maps->mMapObject = map;
+        const float r = maps->MeasureArenaRadius();
+        EXPECT_GE(r, c.low);
+        EXPECT_LE(r, c.high);
+        rt::Destroy(map);
+        Frames(1);
+    }
+    maps->mMapObject.Reset();
+    EXPECT_EQ(maps->MeasureArenaRadius(), MapManager::kOpenArenaRadius) << "no walls: the default";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "battle/RoleBase.h"
 #include "battle/RoleManager.h"
 #include "data/DataManager.h"
+#include "data/HeroList.h"
 #include "frame/EventManager.h"
 #include "frame/FrameComponents.h"
 #include "frame/PoolManager.h"
@@ -31,8 +32,10 @@
 
 namespace battle_test {
 
-inline const char* const kSkins[] = {"Kalto_skin01", "Tevrin_skin01", "Misola_skin01", "Garrak_skin01",
-                                     "Ombrel_skin01"};
+// Each hero's first skin template, in kind order (the hero list).
+#define ARENA_TEST_FIRST_SKIN(Hero) #Hero "_skin01",
+inline const char* const kSkins[] = {ARENA_HEROES(ARENA_TEST_FIRST_SKIN)};
+#undef ARENA_TEST_FIRST_SKIN
 
 // The battle's world on the current engine: components, the shipped tables,
 // the fighter, prop and effect templates, the pool, the map's layers and the

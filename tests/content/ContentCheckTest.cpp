@@ -7,6 +7,8 @@
 #include "app/Boot.h"
 #include "app/Components.h"
 #include "battle/HeroDefinition.h"
+#include "data/GameEnums.h"
+#include "data/HeroList.h"
 #include "frame/PoolManager.h"
 #include "frame/ResourcesManager.h"
 #include "frame/SoundType.h"
@@ -32,7 +34,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kHeroes[] = {"Kalto", "Tevrin", "Misola", "Garrak", "Ombrel"};
+#define ARENA_TEST_HERO_NAME(Hero) #Hero,
+const char* const kHeroes[] = {ARENA_HEROES(ARENA_TEST_HERO_NAME)};
+#undef ARENA_TEST_HERO_NAME
 const char* const kStates[] = {"idle",  "move",  "beHit",   "behit_fly", "behit_idle", "die",     "atk_1",  "atk_2",
                                "atk_3", "atk_1_1", "atk_1_2", "atk_2_1", "atk_2_2",    "atk_3_1", "atk_3_2"};
 
@@ -182,7 +186,7 @@ protected:
         for (const auto& row : Table("theme")) {
             const int type = row.value("type", 0);
             const int hero = row.value("role_type", -1);
-            if ((type == 1 || (type >= 1000 && type <= 1004)) && hero >= 0 && hero < 5) {
+            if ((type == 1 || (type >= 1000 && type < 1000 + kRoleKingCount)) && hero >= 0 && hero < kRoleKingCount) {
                 out[row.value("prefab", std::string())] = kHeroes[hero];
             }
         }

@@ -1,6 +1,7 @@
 // The real game binary, run the way a person or CI runs it: a window under a
 // virtual X display with software GL, and its screenshot read back.
 
+#include "data/HeroList.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/SceneObject.h"
@@ -250,7 +251,9 @@ TEST_F(Picture3D, PortraitsAreDrawnFromTheModelsOnceAndReusedAfter) {
         return stat((folder + icon + ".png").c_str(), &st) == 0 ? st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec : -1LL;
     };
     std::vector<std::pair<std::string, long long>> stamps;
-    for (const char* hero : {"Kalto", "Tevrin", "Misola", "Garrak", "Ombrel"}) {
+#define ARENA_TEST_HERO_NAME(Hero) #Hero,
+    for (const char* hero : {ARENA_HEROES(ARENA_TEST_HERO_NAME)}) {
+#undef ARENA_TEST_HERO_NAME
         SCOPED_TRACE(hero);
         Picture skins[3];
         for (int i = 0; i < 3; ++i) {

@@ -10,6 +10,7 @@
 // Kinds this build does not register (the game's own decoration and marker
 // components when the game library is not linked) are accepted as they are.
 
+#include "data/HeroList.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Json.h"
@@ -42,7 +43,9 @@ public:
 };
 
 const char* kFolders[] = {"Prefabs", "Prefabs_Role", "Prefabs_RoleSkill", "Prefabs_Props", "Prefabs_Fx"};
-const char* kHeroes[] = {"Kalto", "Tevrin", "Misola", "Garrak", "Ombrel"};
+#define ARENA_CHECK_HERO_NAME(Hero) #Hero,
+const char* kHeroes[] = {ARENA_HEROES(ARENA_CHECK_HERO_NAME)};
+#undef ARENA_CHECK_HERO_NAME
 const char* kStates[] = {"idle",  "move",  "beHit", "behit_fly", "behit_idle", "die",     "atk_1",  "atk_2",
                          "atk_3", "atk_1_1", "atk_1_2", "atk_2_1", "atk_2_2",  "atk_3_1", "atk_3_2"};
 

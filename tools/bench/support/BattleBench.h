@@ -70,8 +70,9 @@ struct Battle {
         RoleManager::Instance()->InitMissionConfig();
     }
     RoleBase* Fighter(int hero, glm::vec3 at, bool main) {
-        static const char* const kSkins[] = {"Kalto_skin01", "Tevrin_skin01", "Misola_skin01", "Garrak_skin01",
-                                             "Ombrel_skin01"};
+#define ARENA_BENCH_FIRST_SKIN(Hero) #Hero "_skin01",
+        static const char* const kSkins[] = {ARENA_HEROES(ARENA_BENCH_FIRST_SKIN)};
+#undef ARENA_BENCH_FIRST_SKIN
         rt::SceneObject* obj = PoolManager::Instance()->GetPrefabs(kSkins[hero], true);
         obj->transform().setPosition(at);
         auto rec = MapManager::Instance()->SetRoleScript(obj, hero, "b", "skin", "headIcon_0", main);

@@ -508,6 +508,8 @@ TEST_F(HudTest, KillStreakBannerShowsEachCountCappedAtSix) {
     const glm::vec2 s = rt::ui::Stage::Get().size() / glm::vec2(hud->MUIPlane()->width(), H);
     EXPECT_GE(hud->mGameInCenter->GlobalRect().y, top.y + 130 * s.y) << "under the counters";
     EXPECT_LE(widest.y + widest.h, H / 3 * s.y) << "clear of the hero's label";
+    const rt::Rect feed = hud->mGameInRight->GlobalRect();
+    EXPECT_FALSE(label_layout::Overlap(widest, feed)) << "beside the kill feed";
 }
 
 TEST_F(HudTest, TheKillFeedNamesKillerAndVictimThenLeaves) {

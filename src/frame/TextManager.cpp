@@ -67,8 +67,24 @@ void TextManager::Load(const std::string& language) {
         table_.clear();
         language_ = language;
     }
+    // The default language's table, to find the backend's words (written in it) by their text.
+    if (language_ == text::kDefaultLanguage) {
+        defaultTable_.clear();
+    } else if (std::string ignored; !ReadTable(text::kDefaultLanguage, defaultTable_, ignored)) {
+        defaultTable_.clear();
+    }
     missingLogged_.clear();
     rt::LogInfo(rt::Cat("texts: language ", language_, ", ", table_.size(), " texts"));
+}
+
+std::string TextManager::FromDefaultLanguage(const std::string& words, const std::string& otherwise) const {
+    if (language_ == text::kDefaultLanguage) return words;
+    for (const auto& [key, text] : defaultTable_) {
+        if (text != words) continue;
+        auto it = table_.find(key);
+        if (it != table_.end()) return it->second;
+    }
+    return otherwise;
 }
 
 bool TextManager::Switch(const std::string& language) {

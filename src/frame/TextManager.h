@@ -42,6 +42,10 @@ public:
     bool Has(const std::string& key) const { return table_.count(key) != 0; }
     // The text of `key`, else `fallback` (the missing key logged once).
     std::string TextOr(const std::string& key, const std::string& fallback) const;
+    // Words written in the default language (a backend refusal's message) in
+    // the language shown: as they are in the default language; elsewhere the
+    // text of the key whose default-language text they are, else `otherwise`.
+    std::string FromDefaultLanguage(const std::string& words, const std::string& otherwise) const;
     // The text with its placeholders filled: positional ({0}, {1}, ...) or named.
     std::string Format(const std::string& key, std::initializer_list<std::string> positional) const;
     std::string Format(const std::string& key, const std::map<std::string, std::string>& named) const;
@@ -68,6 +72,7 @@ public:
 private:
     std::string language_;
     text::Table table_;
+    text::Table defaultTable_;  // empty while the default language is shown
     mutable std::set<std::string> missingLogged_;
 };
 

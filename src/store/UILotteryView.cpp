@@ -240,7 +240,8 @@ void UILotteryView::OnDrawAnswer(const CallResult& answer) {
 }
 
 void UILotteryView::OnDrawFailed(const CallResult& answer) {
-    std::string msg = answer.code == "11000" ? answer.message : std::string();
+    std::string msg =
+        answer.code == "11000" ? TextManager::Current().FromDefaultLanguage(answer.message, "") : std::string();
     UIManager::Instance()->ShowText(msg.empty() ? Tr("toast.network_failed") : msg);
     mDrawing = false;
     BtnShowFun(true);

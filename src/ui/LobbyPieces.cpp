@@ -64,7 +64,10 @@ std::string FailureToast(const CallResult& answer, const std::string& refused, c
         const std::string key = "refusal." + answer.code;
         if (texts->Has(key)) return texts->Text(key);
     }
-    return answer.message.empty() ? refused : answer.message;
+    if (answer.message.empty()) return refused;
+    // The backend words its refusals in Chinese; another language shows its own
+    // words for a known refusal, else the call's own refused text.
+    return TextManager::Current().FromDefaultLanguage(answer.message, refused);
 }
 
 void ToastFailure(const CallResult& answer, const std::string& refused, const std::string& unanswered) {

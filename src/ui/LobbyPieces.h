@@ -45,8 +45,10 @@ inline std::string NoAnswerToast() { return Tr("toast.no_answer"); }
 
 // The toast for a failed call: when the backend refused, the text table's
 // "refusal.<code>" where the code has one meaning, else the backend's own
-// words ("金币不足"); `refused` when a refusal carries none, and `unanswered`
-// when no answer came (network failure, or a body that is not one of ours).
+// words ("金币不足"; in another language the table's text that has those
+// words in Chinese, else `refused`); `refused` when a refusal carries none,
+// and `unanswered` when no answer came (network failure, or a body that is
+// not one of ours).
 std::string FailureToast(const CallResult& answer, const std::string& refused,
                          const std::string& unanswered = NoAnswerToast());
 // Shows that toast.

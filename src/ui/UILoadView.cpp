@@ -75,8 +75,11 @@ void UILoadView::ShowLoginFailure() {
     const bool failed = net->MLoginStage() == NetManager::LoginStage::Failed;
     if (failed && !box->visible()) {
         rt::LogInfo(rt::Cat("登录失败提示-->>>", net->MLoginFailure()));
+        // A banned account reads why (the backend's words, in the language shown where the table has them).
         const std::string& refusal = net->MLoginRefusal();
-        if (rt::ui::Widget* text = mFailText.Get()) text->setText(refusal.empty() ? Tr("load.check_network") : refusal);
+        const std::string shown =
+            refusal.empty() ? Tr("load.check_network") : TextManager::Current().FromDefaultLanguage(refusal, refusal);
+        if (rt::ui::Widget* text = mFailText.Get()) text->setText(shown);
     }
     box->setVisible(failed);
 }

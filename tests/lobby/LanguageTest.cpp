@@ -6,6 +6,7 @@
 #include "lobby/LobbyTestSupport.h"
 #include "platform/core/KeyValueStore.h"
 #include "platform/ui/Widgets.h"
+#include "ui/LobbyPieces.h"
 #include "ui/UIMainView.h"
 #include "ui/UIUserDataView.h"
 
@@ -76,6 +77,38 @@ TEST_F(LobbyTest, TheLanguageButtonChangesOpenViewsAtOnceAndIsRemembered) {
     EXPECT_EQ(back.button, zh.button);
     EXPECT_EQ(back.hero, zh.hero);
     EXPECT_EQ(back.tier, zh.tier);
+}
+
+}  // namespace
+
+namespace {
+
+// The backend words its refusals in Chinese: Chinese shows them as sent;
+// English shows its own words for a known refusal, found by its code or its
+// Chinese text, and the call's own refused text for one it does not know.
+TEST_F(LobbyTest, ABackendRefusalReadsInTheLanguageShown) {
+    EnsureManager();
+    struct Case {
+        const char* answer;
+        const char* zh;
+        const char* en;
+    } cases[] = {
+        {R"({"code":"10005","message":"今日购买次数已用完"})", "今日购买次数已用完", "No purchases left today"},
+        {R"({"code":"10004","message":"金币不足"})", "金币不足", "Not enough coins"},
+        {R"({"code":"10001","message":"登录已失效，请重新进入游戏"})", "登录已失效，请重新进入游戏",
+         "Your session expired. Please restart the game"},
+        {R"({"code":"50000","message":"价格配置错误"})", "价格配置错误", "REFUSED"},
+        {R"({"code":"10006"})", "REFUSED", "REFUSED"},
+        {"", "UNANSWERED", "UNANSWERED"},
+    };
+    for (const char* language : {"zh", "en"}) {
+        TextManager::Instance()->Load(language);
+        for (const Case& c : cases) {
+            const CallResult r = CallResult::Parse(c.answer, true);
+            EXPECT_EQ(lobby::FailureToast(r, "REFUSED", "UNANSWERED"), language == std::string("zh") ? c.zh : c.en)
+                << language << " " << c.answer;
+        }
+    }
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // must be used and every key used must be there. The keys used are those the
 // UI packages give ("textKey": "k", and the values of "textKey" gears) and
 // those the code looks up with Tr("k") or TrKept("k"); a "refusal.<code>" key is used by the
-// failure toast, which looks a backend refusal up by its code (ui/LobbyPieces.h).
+// failure toast, which looks a backend refusal up by its code (ui/LobbyPieces.h),
+// and so is every other "refusal." key, which it finds by the backend's words.
 // The configuration tables' names and descriptions (data/ConfigTexts.h) are
 // the document's own in the default language; every other language must
 // have a "cfg.<table>.<id>.<member>" key for each one the shipped document
@@ -84,7 +85,9 @@ int main(int argc, char** argv) {
         }
         if (!text::ParseTable(body, tables[lang], error)) problems.push_back(p.string() + ": " + error);
     }
-    const std::regex refusal(R"(refusal\.[0-9]+)");
+    // "refusal.<code>" keys are found by the refusal's code, the other
+    // "refusal." keys by the backend's words (their Chinese text).
+    const std::regex refusal(R"(refusal\.[0-9a-z_]+)");
     for (const auto& [lang, table] : tables)
         for (const auto& [key, value] : table)
             if (std::regex_match(key, refusal)) used.insert(key);

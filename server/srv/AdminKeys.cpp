@@ -15,7 +15,6 @@ namespace srv {
 
 namespace {
 
-constexpr int kIterations = 60000;
 constexpr size_t kRememberedKeys = 64;
 
 std::string Hex(const unsigned char* p, size_t n) {
@@ -52,11 +51,11 @@ bool Split(const std::string& stored, int& iterations, std::string& salt, std::s
 
 }  // namespace
 
-std::string HashAdminKey(const std::string& key) {
+std::string HashAdminKey(const std::string& key, int iterations) {
     unsigned char raw[16];
     if (RAND_bytes(raw, sizeof raw) != 1) throw std::runtime_error("no secure random source");
     std::string salt = Hex(raw, sizeof raw);
-    return "pbkdf2-sha256$" + std::to_string(kIterations) + "$" + salt + "$" + Stretch(key, salt, kIterations);
+    return "pbkdf2-sha256$" + std::to_string(iterations) + "$" + salt + "$" + Stretch(key, salt, iterations);
 }
 
 bool AdminKeyMatches(const std::string& stored, const std::string& key) {

@@ -22,8 +22,11 @@ struct AdminKey {
     std::string hash;  // "pbkdf2-sha256$ITERATIONS$SALT$HASH"
 };
 
+// The stretching work of a stored form made by the server; a stored form names
+// its own (1,000 to 10,000,000), so an older or lighter one still matches.
+inline constexpr int kAdminKeyIterations = 60000;
 // A stored form of `key` with a fresh random salt.
-std::string HashAdminKey(const std::string& key);
+std::string HashAdminKey(const std::string& key, int iterations = kAdminKeyIterations);
 // True when `key` is the one `stored` was made from.
 bool AdminKeyMatches(const std::string& stored, const std::string& key);
 

@@ -27,7 +27,10 @@ class ServerAdmin : public ServerTest {
 protected:
     void Configure(srv::ServerSettings& s) override {
         s.adminListen = "127.0.0.1:0";
-        s.adminKeys = "alice=" + srv::HashAdminKey(kKey) + ",bob=" + srv::HashAdminKey(kOtherKey);
+        // The lightest stretching a stored form may name: a login costs
+        // milliseconds even on a loaded machine, so a burst of wrong keys
+        // lands well inside the limiter's minute.
+        s.adminKeys = "alice=" + srv::HashAdminKey(kKey, 1000) + ",bob=" + srv::HashAdminKey(kOtherKey, 1000);
     }
     void SetUp() override {
         ServerTest::SetUp();
@@ -76,6 +79,7 @@ protected:
 
 TEST(AdminKeys, StoredFormMatchesOnlyItsKeyAndEntriesAreChecked) {
     std::string stored = srv::HashAdminKey(kKey);
+    EXPECT_EQ(stored.rfind("pbkdf2-sha256$60000$", 0), 0u) << "the server's own stretching";
     EXPECT_EQ(stored.find(kKey), std::string::npos);
     EXPECT_TRUE(srv::AdminKeyMatches(stored, kKey));
     EXPECT_FALSE(srv::AdminKeyMatches(stored, kKey + "x"));

@@ -136,9 +136,13 @@ class ServerAddressCap : public ServerTest {
 TEST_F(ServerAddressCap, ConnectionsPastTheCapFromOneAddressAreRefused) {
     std::vector<std::unique_ptr<Peer>> held;
     for (int i = 0; i < 3; ++i) held.push_back(std::make_unique<Peer>(port_));
-    // Accepting is asynchronous: the over-cap peer is refused once the
-    // three are counted, which a round trip on one of them proves.
-    held[0]->Send("POST /nope HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
+    // Accepting is asynchronous (and may be spread over I/O threads): the
+    // over-cap peer is refused once all three are counted, which an answer on
+    // each of them proves.
+    for (auto& peer : held) {
+        ASSERT_TRUE(peer->Send("POST /nope HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n"));
+        ASSERT_FALSE(peer->ReadAnswer().empty());
+    }
     Peer over(port_);
     std::string raw = over.ReadToClose();
     EXPECT_EQ(StatusLine(raw).substr(0, 12), "HTTP/1.1 503") << raw;

@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
                    " missions: stages 0 to " + std::to_string(missions - 1) + ")");
     if (opt.difficulty && !world.HasAiDifficulty(opt.difficulty))
         return Bad("the AI table has no difficulty " + std::to_string(opt.difficulty) + " for every hero");
+    if (opt.playerDifficulty && !world.HasAiDifficulty(opt.playerDifficulty))
+        return Bad("the AI table has no difficulty " + std::to_string(opt.playerDifficulty) + " for every hero");
     if (!world.HasLevel(opt.level)) return Bad("the level table has no level " + std::to_string(opt.level));
 
     std::vector<int> heroes = opt.heroes;
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
         s.playerHero = heroes[static_cast<std::size_t>(i) % heroes.size()];
         if (!opt.heroes.empty()) s.heroes = opt.heroes;
         s.difficulty = opt.difficulty;
+        s.playerDifficulty = opt.playerDifficulty;
         s.level = opt.level;
         s.timeLimit = opt.timeLimit;
         s.frameTime = static_cast<float>(opt.frameTime);

@@ -2,6 +2,7 @@
 
 #include "battle/HeroDefinition.h"
 
+#include <algorithm>
 #include <cmath>
 
 const char* EnumName(RoleSkillType t) {
@@ -45,6 +46,12 @@ int HitDamage(float atk, float defend, float minPro, std::span<const float> adds
     b *= HitAddsFactor(adds) * (1.0 - static_cast<double>(shieldShare));
     if (!(b > 0.0)) return 0;
     return static_cast<int>(std::floor(b * (1.0 + 1e-6)));
+}
+
+int CapReleaseDamage(int damage, int taken, float hpMax, float share) {
+    if (!(hpMax > 0) || damage <= 0) return damage;
+    const int cap = static_cast<int>(std::floor(static_cast<double>(hpMax) * share));
+    return std::clamp(cap - taken, 0, damage);
 }
 
 const HitReaction& HitReactionOf(RoleSkillType kind) {

@@ -30,6 +30,23 @@ float HitOutput(float atk, std::span<const float> adds);
 // point: A 100, no defence, adds {0.35, 1} gives 270, not 269.
 int HitDamage(float atk, float defend, float minPro, std::span<const float> adds, float shieldShare);
 
+// One release of a skill takes at most this share of a fighter's full hit
+// points, however many of its arrows, stars or turns strike: a hit that would
+// go past it does only what is left of it (nothing once it is used up).
+inline constexpr float kReleaseDamageShare = 0.5f;
+
+// What a hit of a release may do after `taken` points of the same release
+// have already landed on the victim: min(damage, floor(share × hpMax) −
+// taken), never below 0. A victim with no full hit points caps nothing.
+int CapReleaseDamage(int damage, int taken, float hpMax, float share = kReleaseDamageShare);
+
+// A fighter that has just come out of a stun (its timer or clip) or landed
+// from a knock-up is not stunned or knocked up again for this many seconds;
+// hits in that time still do damage and show their effect. So no one can be
+// kept reeling by a stream of hits: between two reactions it always gets this
+// long to walk or strike.
+inline constexpr float kReactionGuard = 0.6f;
+
 enum class HitMotion {
     none,     // damage and effect only
     stun,     // beHit: a short slide away from the blow (Set_behitFun)

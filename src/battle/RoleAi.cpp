@@ -1,5 +1,6 @@
 #include "battle/RoleAi.h"
 
+#include "battle/HuntRules.h"
 #include "battle/MapManager.h"
 #include "battle/RoleBase.h"
 #include "battle/RoleManager.h"
@@ -54,6 +55,8 @@ void RoleAi::SetAiJudgeInit() {
     mAiChaseRole.Reset();
     mAiChaseRoleID.clear();
     mFingerLevel = 0;
+    mInReach = 0;
+    mCommitted = false;
 }
 
 bool RoleAi::SetAiConfig() {
@@ -180,39 +183,76 @@ void RoleAi::AiMouse_MoveFun() {
     if (mAiNormal_MoveTimer <= 0.0f) AiNormalMoveJudge();
 }
 
+RoleBase* RoleAi::PickTarget(std::string& id) {
+    const glm::vec3 me = mRole.transform().position();
+    mCandidates.clear();
+    mCandidateFighters.clear();
+    for (const auto& [key, obj] : RoleManager::Instance()->MBirthtRoleIdAndDataList()) {
+        if (!obj || key == mRole.MRoleID()) continue;
+        RoleBase* other = obj->GetComponent<RoleBase>();
+        if (!other || other == &mRole || other->MRoleIsDie()) continue;
+        glm::vec3 d = obj->transform().position() - me;
+        d.y = 0.0f;
+        const float full = other->MRoleHpMax();
+        mCandidates.push_back({glm::length(d), full > 0 ? other->MRoleHp() / full : 1.0f, other->MIsMainRole()});
+        mCandidateFighters.push_back({other, &key});
+    }
+    const float weight = RoleManager::Instance()->MMissionConfig().huntPlayer;
+    const int pick = PickHuntTarget(mCandidates, weight, mRole.MAiConfig().seeAngle + 1000.0f);
+    if (pick < 0) return nullptr;
+    id = *mCandidateFighters[static_cast<std::size_t>(pick)].second;
+    return mCandidateFighters[static_cast<std::size_t>(pick)].first;
+}
+
+void RoleAi::Chase(RoleBase& target, const std::string& id) {
+    SetAiJudgeInit();
+    mAiIsLookAtRole = true;
+    mAiIsChaseRole = true;
+    mAiChaseRole = &target;
+    mAiChaseRoleID = id;
+}
+
 void RoleAi::AiNormalMoveJudge() {
     const AiConfigData& c = mRole.MAiConfig();
     if (Chance(c.chase_LookAtPro)) {
-        const glm::vec3 me = mRole.transform().position();
-        const float limit = c.seeAngle + 1000.0f;
-        RoleBase* nearest = nullptr;
-        std::string nearestId;
-        float best = limit;
-        for (const auto& [id, obj] : RoleManager::Instance()->MBirthtRoleIdAndDataList()) {
-            if (!obj || id == mRole.MRoleID()) continue;
-            RoleBase* other = obj->GetComponent<RoleBase>();
-            if (!other || other == &mRole) continue;
-            glm::vec3 d = obj->transform().position() - me;
-            d.y = 0.0f;
-            const float dist = glm::length(d);
-            if (dist < best) {
-                best = dist;
-                nearest = other;
-                nearestId = id;
-            }
-        }
-        if (nearest) {
-            SetAiJudgeInit();
-            mAiIsEnterBigRange = mAiIsEnterSmallRange = false;
-            mAiIsLookAtRole = true;
-            mAiIsChaseRole = true;
-            mAiChaseRole = nearest;
-            mAiChaseRoleID = nearestId;
+        std::string id;
+        if (RoleBase* target = PickTarget(id)) {
+            Chase(*target, id);
             return;
         }
     }
     Want(Turned(c.normal_RotateAngle));
     mAiNormal_MoveTimer = Between(c.normal_MoveTimeMin, c.normal_MoveTimeMax);
+}
+
+bool RoleAi::Charged() const { return mRole.MChargeTime() >= RoleBase::kChargeLevelOne; }
+
+void RoleAi::Aim(const RoleBase& target) {
+    const glm::vec3 d = Flat(target.transform().position() - mRole.transform().position());
+    if (glm::length(d) <= 0.0f) return;
+    const float e = mRole.MAiConfig().aim_Error;
+    Want(e > 0 ? Tool::AngleToDir(d, Between(-e, e)) : d);
+}
+
+void RoleAi::Strike(const RoleBase& target) {
+    if (!Charged()) {
+        mCommitted = true;  // let go the moment level 1 is reached
+        return;
+    }
+    Aim(target);
+    AiMouseUpFun();
+}
+
+void RoleAi::AiTouchedFighter(RoleBase& other) {
+    const RoleStateType s = mRole.MRoleType();
+    // An attack goes through fighters as the player's does.
+    if (s != RoleStateType::idle && s != RoleStateType::move) return;
+    if (mAiIsChaseRole && mAiChaseRole.Get() == &other) {
+        Strike(other);
+        return;
+    }
+    SetAiJudgeInit();
+    Want(-mRole.transform().forward());
 }
 
 void RoleAi::AiChaseMoveJudge() {
@@ -229,15 +269,22 @@ void RoleAi::AiChaseMoveJudge() {
     if (d < c.chase_BigRange && !mAiIsEnterBigRange) {
         mAiIsEnterBigRange = true;
         if (Chance(c.chase_BigRangePar)) {
-            AiMouseUpFun();
-            return;
+            Strike(*target);
+            if (!Pressing()) return;
         }
     } else if (d < c.chase_SmallRange && !mAiIsEnterSmallRange) {
         mAiIsEnterSmallRange = true;
         if (Chance(c.chase_SmallRangePar)) {
-            AiMouseUpFun();
-            return;
+            Strike(*target);
+            if (!Pressing()) return;
         }
+    }
+    // However the chances fell, a target kept within the small range is struck.
+    mInReach = d < c.chase_SmallRange ? mInReach + kStep : 0.0f;
+    if (mInReach >= kCommitSeconds) mCommitted = true;
+    if (mCommitted && Charged()) {
+        Strike(*target);
+        return;
     }
     if (mAiNormal_MoveTimer <= 0.0f) {
         if (Chance(c.chase_RotatePro)) {
@@ -250,6 +297,10 @@ void RoleAi::AiChaseMoveJudge() {
             }
         } else {
             mAiIsLookAtRole = true;
+            // Looking again: someone nearer or weaker may be worth more now.
+            std::string id;
+            RoleBase* better = PickTarget(id);
+            if (better && better != target) Chase(*better, id);
         }
         mAiNormal_MoveTimer = Between(c.chase_MoveTimeMin, c.chase_MoveTimeMax);
     }
@@ -260,7 +311,16 @@ void RoleAi::AiChaseMoveJudge() {
 
 void RoleAi::AiSkillAtkJudge() {
     if (mAiIsChaseRole) return;
-    if (Chance(mRole.MAiConfig().skill_AtkPro)) AiMouseUpFun();
+    if (!Chance(mRole.MAiConfig().skill_AtkPro)) return;
+    // A charge is spent on someone within reach, facing them; else it is held.
+    std::string id;
+    RoleBase* target = PickTarget(id);
+    if (!target) return;
+    glm::vec3 d = target->transform().position() - mRole.transform().position();
+    d.y = 0.0f;
+    if (glm::length(d) >= mRole.MAiConfig().chase_BigRange) return;
+    Aim(*target);
+    AiMouseUpFun();
 }
 
 void RoleAi::AiMouseUpFun() {
@@ -271,7 +331,10 @@ void RoleAi::AiMouseUpFun() {
     if (!free) return;
     SetAiJudgeInit();
     AiRole_UpdateMoveTime();
-    Want(Turned(mRole.MAiConfig().normal_RotateAngle));
+    // A skill that began keeps the facing it was aimed with; the next press
+    // picks the next walk.
+    const RoleStateType now = mRole.MRoleType();
+    if (now == RoleStateType::idle || now == RoleStateType::move) Want(Turned(mRole.MAiConfig().normal_RotateAngle));
 }
 
 bool RoleAi::AiBeHitFun() {

@@ -1,7 +1,8 @@
 #pragma once
 // The opponents' decision machine: wait, press, walk in a turned direction,
-// chase the nearest fighter, release the charge in range, turn away from
-// walls. It owns no rules of the fighter: it acts only through the fighter's
+// hunt a fighter (the nearest and weakest, the player weighted by the
+// mission: battle/HuntRules.h), release the charge at it in range, facing
+// it, and strike a target kept in reach, turn away from walls. It owns no rules of the fighter: it acts only through the fighter's
 // entry points, the same input a finger gives (press, drag, release), so an
 // opponent plays exactly by the player's rules. One per opponent, stepped
 // from the fighter's timer.
@@ -22,12 +23,15 @@
 // instead of the opponents' direct entry points; arena-sim plays the
 // player's slot with it.
 
+#include "battle/HuntRules.h"
 #include "schema/ConfigRecords.h"
 #include "platform/core/Object.h"
 
 #include <glm/vec3.hpp>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class RoleBase;
 
@@ -57,14 +61,22 @@ public:
     void AiMouse_MoveFun();
     // At the end of a walk span: maybe start a chase, else turn.
     void AiNormalMoveJudge();
-    // One chase step: aim, release by range, re-decide when the timer is out.
+    // One chase step: aim, release by range (or, the target kept within the
+    // small range, by commitment: battle/HuntRules.h), re-decide when the
+    // timer is out, looking again for the best target when it looks back.
     void AiChaseMoveJudge();
     // Releases the press (nothing unless pressing); the skill follows from
     // the charge exactly as for the player.
     void AiMouseUpFun();
     // Offered once per charge level reached during a press: when not
-    // chasing, release with the row's `skill_AtkPro` chance.
+    // chasing, release with the row's `skill_AtkPro` chance, facing the best
+    // target when one is within the big range (else the charge is held).
     void AiSkillAtkJudge();
+    // The forward probe met another fighter while idle or walking: its own
+    // target is struck (at once when charged, else as level 1 is reached);
+    // anyone else makes it forget the chase and turn back. Nothing while
+    // attacking: a skill goes through fighters as the player's does.
+    void AiTouchedFighter(RoleBase& other);
     // A stun, knock-up or death flight started: the press and charge are
     // cancelled and the opponent waits a fresh press delay. True for the
     // player's fighter (nothing happens), false for an opponent.
@@ -110,8 +122,27 @@ private:
     float Between(float lo, float hi) const;
     // Finger mode: the charge level offered so far in this press.
     void FingerChargeLevels();
+    // The survivor to hunt by battle/HuntRules.h (the mission's weight on the
+    // player, within sight), with its id; nullptr when none.
+    RoleBase* PickTarget(std::string& id);
+    // Starts chasing `target` (flags and ranges fresh, looking at it).
+    void Chase(RoleBase& target, const std::string& id);
+    // The charge has reached level 1 (a release would start a skill).
+    bool Charged() const;
+    // Faces `target`, off by up to the row's `aim_Error` degrees.
+    void Aim(const RoleBase& target);
+    // Releases at `target` when charged; otherwise commits to it, releasing
+    // at the first chase step the charge reaches level 1.
+    void Strike(const RoleBase& target);
 
     RoleBase& mRole;
     bool mFinger = false;
     int mFingerLevel = 0;
+    // Seconds the chased target has been within the small range, and whether
+    // the next charged step releases at it.
+    float mInReach = 0;
+    bool mCommitted = false;
+    // PickTarget's working lists, kept so a decision allocates nothing.
+    std::vector<HuntCandidate> mCandidates;
+    std::vector<std::pair<RoleBase*, const std::string*>> mCandidateFighters;
 };

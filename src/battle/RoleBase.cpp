@@ -193,6 +193,7 @@ bool RoleBase::GameRuns() {
 void RoleBase::OnUpdateFun() {
     if (!GameRuns()) return;
     mPlay.stepSeconds = mPlay.tick ? mPlay.tick->DelayTimes() : kStep;
+    StepReactionGuard();
     if (!mId.isDead && !mId.isEnded) {
         if (!mId.isMain) {
             AiMouseFun();

@@ -120,6 +120,7 @@ public:
     bool MMouseIsDown() const { return mTouch.isDown; }
     float MRoleMoveNumber() const { return mProbe.stepLength; }
     float MRoleHp() const { return mVitals.hp; }
+    float MRoleHpMax() const { return mVitals.hpMax; }
     // Writing adds the amount (a change, not a value): at 0 or below the hit
     // points stay 0 and the fighter enters die (unless already there); above
     // the maximum they stop at it. Writing 0 re-clamps and re-announces
@@ -331,6 +332,9 @@ public:
     // The release rule both the finger and the opponents use: the charge
     // held picks nothing (below level 1, back to idle) or skill 1, 2 or 3.
     void ReleaseByCharge();
+    // Releases of skill n (1..3) so far: the number of its latest release, by
+    // which a victim tells one release's hits from the next (RoleBase_Combat.cpp).
+    int MReleaseCount(int n) const { return n >= 1 && n <= 3 ? mCharge.releases[n - 1] : 0; }
     // Marked-frame hooks of the attack clips; heroes override them to start
     // and end their skills. The base end hooks only return a fighter whose
     // attack runs no skill (a hero without that skill) to idle.
@@ -434,6 +438,8 @@ public:
     void AiMouseUpFun();
     // A stun, knock-up or death flight started; true for the player's fighter.
     bool AiBeHitFun();
+    // The forward probe met `other` (opponents: RoleAi::AiTouchedFighter).
+    void AiTouchedFighter(RoleBase& other);
 
     // ---- game flow (RoleBase.cpp) ----
     void AddEvent();
@@ -582,6 +588,7 @@ private:
         float rateAdd = 0;                       // talents and upgrades: growth × (1 + rateAdd)
         float levelRate[3] = {2, 1, 0.5f};       // growth per step below level 1, 2 and 3
         bool aiTold[3] = {false, false, false};  // an opponent's AI heard level 1, 2, 3 reached
+        int releases[3] = {0, 0, 0};             // releases of skill 1, 2, 3 so far
     };
     ChargeState mCharge;
     // Stun, knock-up and death-flight clocks (RoleBase_Combat.cpp).
@@ -590,6 +597,7 @@ private:
         float stunTimer = 0, stunTime = 0, stunSpAdd = 0;
         float dieTimer = 0, dieSpAdd = 0;
         bool dieFlyDone = false;
+        float guard = 0;  // seconds left in which no new stun or knock-up starts (kReactionGuard)
     };
     HitMotionState mHitMotion;
     // The display events' records this fighter raises (its id and side set
@@ -640,6 +648,24 @@ private:
         bool turning = false, walking = false;
     };
     MotionState mMotion;
+    // What the latest releases of others took from this fighter, so that one
+    // release stays within its share (HitRules' CapReleaseDamage;
+    // RoleBase_Combat.cpp). The oldest of eight is forgotten first.
+    struct ReleaseToll {
+        std::string attacker;
+        RoleSkillType kind{};
+        int release = -1;  // the attacker's release number of that skill; -1 when the attacker has gone
+        int taken = 0;
+    };
+    struct TollState {
+        std::array<ReleaseToll, 8> tolls;
+        std::size_t next = 0;
+    };
+    TollState mTolls;
+    // Counts down the reaction guard (each step; RoleBase_Combat.cpp).
+    void StepReactionGuard();
+    // The damage a hit of `attacker`'s release of `kind` may still do, booked.
+    int TakeReleaseToll(const std::string& attacker, RoleSkillType kind, int damage);
     // What the last step's probes found (RoleBase_Move.cpp).
     struct ProbeState {
         glm::vec3 forward{0.0f};  // direction of the forward rays

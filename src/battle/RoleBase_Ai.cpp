@@ -45,6 +45,10 @@ void RoleBase::AiMouseUpFun() {
 
 bool RoleBase::AiBeHitFun() { return mAi ? mAi->AiBeHitFun() : mId.isMain; }
 
+void RoleBase::AiTouchedFighter(RoleBase& other) {
+    if (mAi && !mAi->Finger()) mAi->AiTouchedFighter(other);
+}
+
 bool RoleBase::AiMoveForwardJudge(const rt::RaycastHit& hit) {
     return mAi && !mAi->Finger() && mAi->AiMoveForwardJudge(hit, mProbe.forward);
 }

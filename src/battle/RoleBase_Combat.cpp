@@ -63,7 +63,9 @@ void RoleBase::Role_BeAtkFun(const std::string& _id, RoleKingType _roleKing, Rol
     RoleManager* roster = RoleManager::Instance();
     const float output = HitOutput(_atk, _atk_add);
     const float share = PropIsCanUse() ? mRoleProps->MDefndPro() : 0.0f;
-    const int damage = HitDamage(_atk, mVitals.defend, mVitals.atkFloor, _atk_add, share);
+    int damage = HitDamage(_atk, mVitals.defend, mVitals.atkFloor, _atk_add, share);
+    if (damage <= 0) return;
+    damage = TakeReleaseToll(_id, _roleSkill, damage);
     if (damage <= 0) return;
     // Both sides book what the victim lost (the number shown over it), so the
     // attacker's "damage dealt" adds up to the numbers the player saw.
@@ -188,12 +190,42 @@ void RoleBase::RaiseHpBase(float gain, float levelHpAdd) {
     SetRoleHpDefend(mVitals.hpMax + mVitals.hpScale * gain * (1 + mVitals.hpTalent) * (1 + levelHpAdd));
 }
 
+int RoleBase::TakeReleaseToll(const std::string& attacker, RoleSkillType kind, int damage) {
+    RoleKingType hero{};
+    int n = 0;
+    if (!HeroOfSkillKind(kind, hero, n)) return damage;  // props and bumps are no release
+    int release = -1;
+    const auto& survivors = RoleManager::Instance()->MBirthtRoleIdAndDataList();
+    if (auto it = survivors.find(attacker); it != survivors.end() && it->second) {
+        if (const RoleBase* a = it->second->GetComponent<RoleBase>()) release = a->MReleaseCount(n);
+    }
+    ReleaseToll* toll = nullptr;
+    for (auto& t : mTolls.tolls) {
+        if (t.attacker == attacker && t.kind == kind && (release < 0 || t.release == release)) toll = &t;
+    }
+    if (!toll) {
+        toll = &mTolls.tolls[mTolls.next];
+        mTolls.next = (mTolls.next + 1) % mTolls.tolls.size();
+        toll->attacker = attacker;
+        toll->kind = kind;
+        toll->release = release;
+        toll->taken = 0;
+    }
+    const int allowed = CapReleaseDamage(damage, toll->taken, mVitals.hpMax);
+    toll->taken += allowed;
+    return allowed;
+}
+
 // ---- reactions ----------------------------------------------------------------
+
+void RoleBase::StepReactionGuard() {
+    if (mHitMotion.guard > 0) mHitMotion.guard = std::max(0.0f, mHitMotion.guard - kStep);
+}
 
 void RoleBase::ReactToHit(RoleSkillType kind, const glm::vec3& dir, bool mayMove) {
     const HitReaction& r = HitReactionOf(kind);
     if (!r.fx.empty()) MapManager::Instance()->CreateBeHitFx(transform().position(), r.fx, 0.5f);
-    if (!mayMove) return;
+    if (!mayMove || mHitMotion.guard > 0) return;
     switch (r.motion) {
         case HitMotion::stun: Set_behitFun(dir); break;
         case HitMotion::knockUp: Set_BeHit_Fly(dir); break;
@@ -244,6 +276,7 @@ void RoleBase::beHitEndEvent() {
     // The stun timer usually ends it; the animation's marked frame may too.
     if (MRoleType() != RoleStateType::beHit) return;
     MRoleType(RoleStateType::idle);
+    mHitMotion.guard = kReactionGuard;
     if (!mId.isMain) AiMouseUpFun();
     SetRoleMoveSpAdd_Acc();
     SetTurning(false);
@@ -278,6 +311,7 @@ void RoleBase::RoleBeHit_FlyFun() {
 void RoleBase::behit_idleEndEvent() {
     if (MRoleType() != RoleStateType::behit_idle) return;
     MRoleType(RoleStateType::idle);
+    mHitMotion.guard = kReactionGuard;
     if (!mId.isMain) AiMouseUpFun();
     SetTurning(false);
     SetWalking(false);

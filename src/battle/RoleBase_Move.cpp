@@ -178,10 +178,7 @@ bool RoleBase::RoleColliderOther(rt::Collider* collider) {
             if (CameraManager* cam = CameraManager::Instance()) cam->Vibrate(CameraManager::Vibration::Hit);
         }
     }
-    if (!mId.isMain) {
-        SetAiJudgeInit();
-        MAiDefendMoveDir(-transform().forward());
-    }
+    if (!mId.isMain) AiTouchedFighter(*other);
     return true;
 }
 

@@ -157,7 +157,9 @@ void RoleBase::ReleaseByCharge() {
         EnterSkill(0);
         return;
     }
-    EnterSkill(t < kChargeLevelTwo ? 1 : (t < kChargeLevelThree ? 2 : 3));
+    const int skill = t < kChargeLevelTwo ? 1 : (t < kChargeLevelThree ? 2 : 3);
+    ++mCharge.releases[skill - 1];
+    EnterSkill(skill);
     if (const RoleSkillBase* s = MRoleSkill(MUseSkillIndex() - 1)) NoteSkillUse(mId.id, static_cast<int>(s->MSkillType()));
     if (mId.isMain) {
         if (CameraManager* cam = CameraManager::Instance()) cam->SetCameraDelay();

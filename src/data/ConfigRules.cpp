@@ -325,6 +325,7 @@ bool CheckDocument(const rt::Json& doc, IssueList& issues) {
             c.Add("aiConfig", row, "normal_MoveTimeMax", "时间区间无效", "invalid time range (min below 0 or max below min)");
         if (!(a.chase_MoveTimeMin > 0) || a.chase_MoveTimeMax < a.chase_MoveTimeMin)
             c.Add("aiConfig", row, "chase_MoveTimeMax", "时间区间无效", "invalid time range (min below 0 or max below min)");
+        if (!(a.aim_Error >= 0 && a.aim_Error <= 180)) c.Add("aiConfig", row, "aim_Error", "必须为0到180度", "must be 0 to 180 degrees");
     }
 
     // ---------------------------------------------------------------- props
@@ -385,6 +386,7 @@ bool CheckDocument(const rt::Json& doc, IssueList& issues) {
         if ((m.enemyNum < 1 || m.enemyNum > cap) && c.Unreported("aiNameConfig"))
             c.Add("mission", row, "enemyNum", "必须为1到" + S(cap) + "(血条11个、AI名称" + S(static_cast<int>(names.size())) + "个)", "must be 1 to " + S(cap) + " (11 health bars, " + S(static_cast<int>(names.size())) + " AI names)");
         if (m.enemyDiffMin < 1 || m.enemyDiffMax < m.enemyDiffMin) c.Add("mission", row, "enemyDiffMax", "难度区间无效", "invalid difficulty range");
+        if (!(m.huntPlayer > 0 && m.huntPlayer <= 10)) c.Add("mission", row, "huntPlayer", "必须大于0且不超过10", "must be above 0 and at most 10");
         for (const auto& [type, role] : roleByType) {
             (void)role;
             for (int d = m.enemyDiffMin; d <= m.enemyDiffMax && d - m.enemyDiffMin < 100; ++d) {

@@ -109,6 +109,7 @@ void AiConfigData::Read(cfg::RowReader& r) {
     r.Float("chase_SmallRangePar", chase_SmallRangePar);
     r.Float("chase_BigRange", chase_BigRange);
     r.Float("chase_BigRangePar", chase_BigRangePar);
+    r.OptionalFloat("aim_Error", aim_Error);
 }
 
 void PropsConfigData::Read(cfg::RowReader& r) {
@@ -174,6 +175,7 @@ void MissionConfig::Read(cfg::RowReader& r) {
     r.Str("propsPro", propsPro);
     r.Str("reward_entities", reward_entities);
     r.Str("drop_ids", drop_ids);
+    r.OptionalFloat("huntPlayer", huntPlayer);
 }
 
 void RewardBoxConfig::Read(cfg::RowReader& r) {

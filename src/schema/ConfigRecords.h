@@ -97,6 +97,9 @@ struct AiConfigData {
     float chase_RotatePro = 0, chase_RotateAngle = 0, chase_ExitPro = 0;
     float skill_AtkPro = 0;
     float chase_SmallRange = 0, chase_SmallRangePar = 0, chase_BigRange = 0, chase_BigRangePar = 0;
+    // Degrees either side of the target a chaser's release may face
+    // ("aim_Error"). Optional: a document without the column aims true.
+    float aim_Error = 0;
     void Read(cfg::RowReader& r);
 };
 
@@ -181,6 +184,11 @@ struct MissionConfig {
     int propsNum = 0;
     std::string propsPro;
     std::string reward_entities, drop_ids;
+    // How much the opponents are drawn to the player's hero when they choose
+    // whom to hunt ("huntPlayer", battle/HuntRules.h): 1 as to anyone else,
+    // 2 from twice as far. Optional, default 1.
+    static constexpr float kHuntPlayerDefault = 1;
+    float huntPlayer = kHuntPlayerDefault;
     int mMainRoleSkinId = 0;  // filled by the match set-up
     int mMainRoleType = 0;    // filled by the match set-up
     void Read(cfg::RowReader& r);

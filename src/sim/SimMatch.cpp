@@ -200,7 +200,14 @@ MatchResult SimWorld::Run(const MatchSpec& spec) {
         return out;
     }
     player->SetAutoFinger(true);
-    player->SetAiConfig();
+    const auto playerRow = spec.playerDifficulty > 0
+                                   ? DataManager::Instance()->GetAiConfigDic(player->RoleKing(), spec.playerDifficulty)
+                                   : std::nullopt;
+    if (playerRow) {
+        player->SetAiConfig(*playerRow);
+    } else {
+        player->SetAiConfig();
+    }
     books.player = roster->MMainRoleId();
 
     // Who is in the match, and the order they leave it in.

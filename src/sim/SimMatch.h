@@ -27,6 +27,7 @@ struct MatchSpec {
     int playerHero = 0;       // RoleKingType of the player's hero
     std::vector<int> heroes;  // hero types opponents are drawn from; empty: the mission's own
     int difficulty = 0;       // every opponent's AI difficulty; 0: drawn from the mission's range
+    int playerDifficulty = 0; // the player's hero's AI difficulty; 0: drawn as an opponent's
     int level = 11;           // the simulated player's account level (opponents' strength scales)
     double timeLimit = 600;   // game seconds before the match is stopped as a draw
     float frameTime = 1.0f / 30.0f;

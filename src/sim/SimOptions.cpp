@@ -10,8 +10,9 @@ namespace sim {
 
 const char* SimUsage() {
     return "usage: arena-sim [--matches N] [--stage S | --mission ID] [--heroes Kalto,Tevrin,...]\n"
-           "                 [--difficulty D] [--level L] [--seed N] [--jobs J] [--config FILE]\n"
-           "                 [--app-setting FILE] [--out DIR] [--time-limit SECONDS] [--frame-time S] [--quiet] [--log]\n"
+           "                 [--difficulty D] [--player-difficulty D] [--level L] [--seed N] [--jobs J]\n"
+           "                 [--config FILE] [--app-setting FILE] [--out DIR] [--time-limit SECONDS]\n"
+           "                 [--frame-time S] [--quiet] [--log]\n"
            "  Plays N headless matches on the game's own code, every fighter (the player's hero too)\n"
            "  driven by the game's AI, and writes matches.csv, heroes.csv, heroes_difficulty.csv,\n"
            "  stages.csv, missions.csv, maps.csv, skills.csv, results.json and report.html into DIR\n"
@@ -22,6 +23,8 @@ const char* SimUsage() {
            "  --heroes LIST     heroes taking part (the player's hero goes round the list; opponents\n"
            "                    are drawn from it); default: all five\n"
            "  --difficulty D    every opponent plays AI difficulty D; default: the mission's range\n"
+           "  --player-difficulty D  the AI difficulty the player's hero plays in every mission\n"
+           "                    (default 3; 0: drawn from the mission's range like an opponent's)\n"
            "  --level L         the simulated player's account level (opponents' strength); default 11\n"
            "  --seed N          the run's seed (default 1); match i always plays the same with it\n"
            "  --jobs J          matches played at once, one process each (default: the core count)\n"
@@ -124,6 +127,10 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& out, std::string& error)
         } else if (a == "--difficulty") {
             if (!(v = value("--difficulty"))) return false;
             if (!Number(v, 1, 100, out.difficulty)) return error = "--difficulty needs a whole number from 1", false;
+        } else if (a == "--player-difficulty") {
+            if (!(v = value("--player-difficulty"))) return false;
+            if (!Number(v, 0, 100, out.playerDifficulty))
+                return error = "--player-difficulty needs a whole number (0: the mission's range)", false;
         } else if (a == "--level") {
             if (!(v = value("--level"))) return false;
             if (!Number(v, 1, 100000, out.level)) return error = "--level needs a whole number from 1", false;

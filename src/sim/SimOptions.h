@@ -14,6 +14,11 @@ struct SimOptions {
     std::optional<int> mission;  // --mission ID
     std::vector<int> heroes;     // --heroes a,b,...; empty: all five
     int difficulty = 0;          // --difficulty D; 0: each opponent's drawn from the mission's range
+    // --player-difficulty D: the AI row the player's hero plays, the same in
+    // every mission so that the missions, not the player, change; 0: drawn
+    // from the mission's range like an opponent's.
+    int playerDifficulty = kPlayerDifficulty;
+    static constexpr int kPlayerDifficulty = 3;
     int level = 11;              // --level L: the simulated player's account level
     std::uint64_t seed = 1;
     int jobs = 0;                // 0: the machine's core count

@@ -23,7 +23,7 @@ if cmp -s "$work/a/heroes.csv" "$work/c/heroes.csv"; then fail "another seed pla
 echo "runs reproduce from their seed"
 
 printf '{"theme": []}' >"$work/broken.json"
-for args in "--matches 0" "--heroes Kalto,Nobody" "--stage 99" "--mission 77" "--difficulty 9" \
+for args in "--matches 0" "--heroes Kalto,Nobody" "--stage 99" "--mission 77" "--difficulty 9" "--player-difficulty 9" \
     "--stage 1 --mission 1" "--jobs 0" "--bogus" "--config $work/broken.json" "--config $work/none.json"; do
     # shellcheck disable=SC2086
     "$sim" $args --quiet --out "$work/bad" >/dev/null 2>"$work/err.txt"

@@ -13,6 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace {
 
@@ -162,6 +167,8 @@ TEST_F(AiTest, AChaserAimsAtItsTargetUntilItsWalkIsBlocked) {
     EXPECT_NEAR(glm::dot(f->MAi()->mAiDefendMoveDir, heading), 1.0f, 1e-4f);
 }
 
+// Charged (level 1 held), a chaser releases on entering a range with that
+// range's chance.
 TEST_F(AiTest, RangesReleaseOnEntryWithTheirChanceAndTheSmallOneWaitsAStep) {
     struct Case {
         const char* name;
@@ -185,6 +192,7 @@ TEST_F(AiTest, RangesReleaseOnEntryWithTheirChanceAndTheSmallOneWaitsAStep) {
         RoleBase* target = Spawn("target", {0, 1, c.distance}, false);
         for (int i = 0; i < 200 && !f->MAi()->mAiIsChaseRole; ++i) f->AiMouseFun();
         ASSERT_TRUE(f->MAi()->mAiIsChaseRole) << c.name;
+        battle_test::Charge(f).time = RoleBase::kChargeLevelOne;
         int released = -1;
         for (int step = 1; step <= 5 && released < 0; ++step) {
             f->AiMouseFun();
@@ -199,18 +207,27 @@ TEST_F(AiTest, RangesReleaseOnEntryWithTheirChanceAndTheSmallOneWaitsAStep) {
     }
 }
 
-TEST_F(AiTest, AChargeLevelReleasesWithTheSkillChanceAndPicksThatLevelsSkill) {
+// Not chasing, a charge level reached releases with the skill chance, at
+// someone within the big range and facing them; with nobody there the
+// charge is held (a skill spent on thin air helps nobody).
+TEST_F(AiTest, AChargeLevelReleasesWithTheSkillChanceAtSomeoneInReach) {
     struct Case {
         const char* name;
         float skillPro;
+        glm::vec3 other;
         bool released;
     };
-    const Case cases[] = {{"chance 100 releases at level 1", 100, true}, {"chance 0 holds on", 0, false}};
+    const Case cases[] = {
+        {"chance 100, someone in reach: released at level 1", 100, {4, 1, 4}, true},
+        {"chance 0 holds on", 0, {4, 1, 4}, false},
+        {"chance 100, nobody within the big range: held", 100, {0, 1, 30}, false},
+    };
     for (const auto& c : cases) {
         AiConfigData row = QuietRow();
         row.skill_AtkPro = c.skillPro;
         row.normal_MoveTimeMin = row.normal_MoveTimeMax = 100;
         RoleBase* f = Opponent(row);
+        RoleBase* other = Spawn("other", c.other, false);
         StepUntilPressed(f);
         // 0.03 a step: level 1 after 34 steps.
         for (int i = 0; i < 40 && f->MMouseIsDown(); ++i) f->AiMouseFun();
@@ -218,14 +235,122 @@ TEST_F(AiTest, AChargeLevelReleasesWithTheSkillChanceAndPicksThatLevelsSkill) {
         if (c.released) {
             EXPECT_EQ(f->MRoleType(), RoleStateType::atk_1) << c.name;
             EXPECT_EQ(f->MUseSkillIndex(), 1) << c.name;
+            const glm::vec3 toOther = glm::normalize(glm::vec3(c.other.x, 0, c.other.z));
+            EXPECT_NEAR(glm::dot(f->transform().forward(), toOther), 1.0f, 1e-3f) << c.name << ": faces it";
             const float wait = f->MAi()->mAiNormal_MoveTimer;
             EXPECT_GT(wait, 0.0f) << c.name << ": waits a press delay";
             EXPECT_LE(wait, row.click_TimeMax) << c.name;
         }
         rt::Destroy(&f->object());
+        rt::Destroy(&other->object());
         roster->BirthtRoleIdAndDataDic_Remove(f->MRoleID());
+        roster->BirthtRoleIdAndDataDic_Remove(other->MRoleID());
         Frames(1);
     }
+}
+
+// A chaser whose range chances all fail still strikes a target it keeps
+// within the small range: within the commit time once charged, and at the
+// step level 1 comes when it was not; facing the target within its aim.
+TEST_F(AiTest, AChaserCommitsToATargetInReachWithinABoundOfSteps) {
+    const int commitSteps = static_cast<int>(std::ceil(kCommitSeconds / 0.03f - 1e-3f));
+    struct Case {
+        const char* name;
+        float charge;     // held when the chase begins
+        float aimError;   // degrees
+        int latestStep;   // released at this step of the chase at the latest
+    };
+    const Case cases[] = {
+        {"charged: within the commit time", RoleBase::kChargeLevelOne, 0, commitSteps + 1},
+        {"uncharged: as level 1 comes (34 steps of 0.03)", 0, 0, 35},
+        {"aim off by up to 20 degrees", RoleBase::kChargeLevelOne, 20, commitSteps + 1},
+    };
+    for (const auto& c : cases) {
+        AiConfigData row = QuietRow();
+        row.chase_LookAtPro = 100;
+        row.chase_MoveTimeMin = row.chase_MoveTimeMax = 100;
+        row.aim_Error = c.aimError;
+        RoleBase* f = Opponent(row);
+        RoleBase* target = Spawn("target", {1.5f, 1, 1.5f}, false);  // inside both ranges
+        for (int i = 0; i < 200 && !f->MAi()->mAiIsChaseRole; ++i) f->AiMouseFun();
+        ASSERT_TRUE(f->MAi()->mAiIsChaseRole) << c.name;
+        battle_test::Charge(f).time = c.charge;
+        int released = -1;
+        for (int step = 1; step <= 60 && released < 0; ++step) {
+            f->AiMouseFun();
+            if (!f->MMouseIsDown()) released = step;
+        }
+        EXPECT_GT(released, 0) << c.name;
+        EXPECT_LE(released, c.latestStep) << c.name;
+        EXPECT_EQ(f->MRoleType(), RoleStateType::atk_1) << c.name << ": a skill, not an empty release";
+        const glm::vec3 toTarget = glm::normalize(glm::vec3(1, 0, 1));
+        const float off = glm::degrees(std::acos(std::min(1.0f, glm::dot(f->transform().forward(), toTarget))));
+        EXPECT_LE(off, c.aimError + 0.1f) << c.name;
+        rt::Destroy(&f->object());
+        rt::Destroy(&target->object());
+        roster->BirthtRoleIdAndDataDic_Remove(f->MRoleID());
+        roster->BirthtRoleIdAndDataDic_Remove(target->MRoleID());
+        Frames(1);
+    }
+}
+
+// Whom a chase goes after, in a real roster: the hunt rules' choice among the
+// survivors, the mission weighting the player.
+TEST_F(AiTest, AChaseGoesAfterTheFighterTheHuntRulesChoose) {
+    struct Case {
+        const char* name;
+        float huntPlayer;
+        float weakHp;  // the far opponent's share of its hit points
+        const char* chased;
+    };
+    // The chooser at the origin; the player 6 away, an opponent 4 away, another 7 away.
+    const Case cases[] = {
+        {"the nearest", 1, 1, "near"},
+        {"a mission drawn to the player", 2, 1, "player"},
+        {"a wounded one looks nearer", 1, 0.05f, "weak"},
+    };
+    for (const auto& c : cases) {
+        roster->MMissionConfig().huntPlayer = c.huntPlayer;
+        AiConfigData row = QuietRow();
+        row.chase_LookAtPro = 100;
+        RoleBase* f = Opponent(row);
+        RoleBase* player = Spawn("player", {0, 1, 6}, true);
+        RoleBase* near = Spawn("near", {4, 1, 0}, false);
+        RoleBase* weak = Spawn("weak", {-7, 1, 0}, false);
+        battle_test::Vitals(weak).hpMax = 1000;
+        battle_test::Vitals(weak).hp = 1000 * c.weakHp;
+        for (int i = 0; i < 200 && !f->MAi()->mAiIsChaseRole; ++i) f->AiMouseFun();
+        ASSERT_TRUE(f->MAi()->mAiIsChaseRole) << c.name;
+        const std::map<std::string, RoleBase*> by = {{"player", player}, {"near", near}, {"weak", weak}};
+        EXPECT_EQ(f->MAi()->mAiChaseRoleID, by.at(c.chased)->MRoleID()) << c.name;
+        for (RoleBase* r : {f, player, near, weak}) {
+            roster->BirthtRoleIdAndDataDic_Remove(r->MRoleID());
+            rt::Destroy(&r->object());
+        }
+        Frames(1);
+    }
+    roster->MMissionConfig().huntPlayer = MissionConfig::kHuntPlayerDefault;
+}
+
+// Stepped frame by frame as in a match, a chaser walks to its target and
+// strikes it; before, a chaser that walked into its target turned away.
+TEST_F(AiTest, AChaseClosesTheDistanceAndEndsInAStrike) {
+    AiConfigData row = QuietRow();
+    row.chase_LookAtPro = 100;
+    row.chase_RotatePro = 0;
+    row.chase_BigRangePar = row.chase_SmallRangePar = 0;  // only commitment releases
+    RoleBase* f = Opponent(row, {0, 1, 0});
+    RoleBase* target = Spawn("target", {0, 1, 14}, false);
+    float closest = 14;
+    bool struck = false;
+    for (int frame = 0; frame < 600 && !struck; ++frame) {
+        Frames(1);
+        closest = std::min(closest, glm::length(target->transform().position() - f->transform().position()));
+        const RoleStateType s = f->MRoleType();
+        struck = s == RoleStateType::atk_1 || s == RoleStateType::atk_2 || s == RoleStateType::atk_3;
+    }
+    EXPECT_TRUE(struck);
+    EXPECT_LT(closest, row.chase_SmallRange) << "it came within its small range";
 }
 
 TEST_F(AiTest, AHitCancelsThePressAndTheChargeAndWaitsAPressDelay) {
@@ -314,6 +439,7 @@ TEST_F(AiTest, FingerModePlaysThePlayersHeroThroughTheTouchPath) {
     row.skill_AtkPro = 100;
     row.normal_MoveTimeMin = row.normal_MoveTimeMax = 100;
     RoleBase* f = Spawn("player", {0, 1, 0}, true);
+    Spawn("opponent", {0, 1, 5}, false);  // someone within reach to spend the charge on
     f->SetAutoFinger(true);
     Frames(1);
     f->SetAiConfig(row);

@@ -302,3 +302,72 @@ INSTANTIATE_TEST_SUITE_P(Deaths, RevivalTest,
                          [](const testing::TestParamInfo<DeathCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+namespace {
+
+// One release of a skill takes at most half a full-health fighter: a
+// five-arrow volley at point-blank range (240 each) against 1000 hit points
+// lands 500, whatever its arrows would add up to. The next release has its
+// own half; another attacker's or another kind's hits are not counted in.
+TEST_F(CombatTest, OneReleaseTakesAtMostHalfOfTheVictimsFullHitPoints) {
+    struct Case {
+        int damage, taken;
+        float hpMax;
+        int allowed;
+    };
+    const Case rule[] = {{240, 0, 1000, 240}, {240, 480, 1000, 20}, {240, 500, 1000, 0},
+                         {240, 0, 0, 240},    {0, 0, 1000, 0},      {300, 0, 1001, 300}};
+    for (const auto& c : rule) {
+        EXPECT_EQ(CapReleaseDamage(c.damage, c.taken, c.hpMax), c.allowed)
+                << c.damage << " after " << c.taken << " of " << c.hpMax;
+    }
+
+    RoleBase* a = Spawn(RoleKingType::Tevrin, {0, 0, -2}, true);
+    RoleBase* b = Spawn(RoleKingType::Misola, {2, 0, -2}, false);
+    RoleBase* v = Victim(0, {0, 0, 0});
+    const std::vector<float> none = {0, 0, 0, 0};
+    auto volley = [&](RoleBase* who, RoleSkillType kind, int arrows) {
+        for (int i = 0; i < arrows; ++i) v->Role_BeAtkFun(who->MRoleID(), who->RoleKing(), kind, 240, none, kAlongZ);
+    };
+    volley(a, RoleSkillType::Tevrin_skill_3, 5);
+    EXPECT_FLOAT_EQ(battle_test::Vitals(v).hp, 500) << "five arrows of one release";
+    EXPECT_EQ(heard.damage, (std::vector<float>{240, 240, 20})) << "the arrows past the half do nothing";
+    volley(b, RoleSkillType::Misola_skill_2, 1);
+    EXPECT_FLOAT_EQ(battle_test::Vitals(v).hp, 260) << "another attacker's release is its own";
+    ++battle_test::Charge(a).releases[2];  // the next release of the same skill
+    volley(a, RoleSkillType::Tevrin_skill_3, 1);
+    EXPECT_FLOAT_EQ(battle_test::Vitals(v).hp, 20);
+    // Props and bumps are no release: the knife ring is not capped here.
+    v->Role_BeAtkFun(a->MRoleID(), a->RoleKing(), RoleSkillType::behit, 10, none, kAlongZ);
+    EXPECT_FLOAT_EQ(battle_test::Vitals(v).hp, 10);
+}
+
+// No stun lock: a fighter that has just come out of a stun shrugs off new
+// stuns for the reaction guard (taking their damage). Fed a stunning hit
+// every step for four seconds, it is never kept reeling: every stun is
+// followed by at least the guard's length free to act.
+TEST_F(CombatTest, AStreamOfStunningHitsCannotKeepAFighterReeling) {
+    RoleBase* a = Spawn(RoleKingType::Kalto, {0, 0, -6}, true);
+    RoleBase* v = Victim(0, {0, 0, 0});
+    battle_test::Vitals(v).hp = battle_test::Vitals(v).hpMax = 1e7f;
+    const std::vector<float> none = {0, 0, 0, 0};
+    const int guardSteps = static_cast<int>(std::floor(kReactionGuard / 0.03f + 1e-3f));
+    int stuns = 0, freeRun = 0, shortestFree = 1 << 30;
+    bool wasStunned = false;
+    for (int step = 0; step < 133; ++step) {
+        v->Role_BeAtkFun(a->MRoleID(), a->RoleKing(), RoleSkillType::behit, 10, none, kAlongZ);
+        const bool stunned = v->MRoleType() == RoleStateType::beHit;
+        if (stunned && !wasStunned) {
+            ++stuns;
+            if (stuns > 1) shortestFree = std::min(shortestFree, freeRun);
+        }
+        freeRun = stunned ? 0 : freeRun + 1;
+        wasStunned = stunned;
+        v->OnUpdateFun();
+    }
+    EXPECT_GE(stuns, 3) << "it is still stunned again once the guard is over";
+    EXPECT_GE(shortestFree, guardSteps) << "free for the guard between two stuns";
+    EXPECT_LT(battle_test::Vitals(v).hp, 1e7f - 133 * 10 + 1) << "every hit's damage applied";
+}
+
+}  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 namespace {
@@ -126,7 +128,10 @@ TEST_F(PropsTest, BadPickupsCannotCrashAMatch) {
     Hold(p, 1);
 }
 
-TEST_F(PropsTest, KnivesTurnAndHurtEachFighterOncePerKnifePerTurn) {
+// Every knife reaches a fighter close to the holder, so the ring would strike
+// it six times a turn (nine hits in a quarter second in play): one ring
+// strikes one fighter no more often than its gap, and keeps striking at it.
+TEST_F(PropsTest, KnivesTurnAndStrikeAFighterNoMoreOftenThanTheRingsGap) {
     RoleBase* p = Spawn(RoleKingType::Kalto, {0, 0, 0}, true);
     RoleBase* near = Spawn(RoleKingType::Garrak, {0, 0, 2.5f}, false);
     RoleBase* far = Spawn(RoleKingType::Tevrin, {0, 0, 9}, false);
@@ -137,18 +142,27 @@ TEST_F(PropsTest, KnivesTurnAndHurtEachFighterOncePerKnifePerTurn) {
     ASSERT_NE(ring, nullptr);
     ASSERT_EQ(ring->mAllFlyKnifyList.size(), 6u);
     const int stepsPerTurn = static_cast<int>(360 / ring->mFlyKnife_rotate);  // 12 degrees a step: 30
-    // Within a turn every knife comes within reach of the near fighter once.
-    for (int i = 0; i < stepsPerTurn - 1; ++i) p->PropStay();
-    EXPECT_EQ(heard.damage.size(), 6u);
+    // Two turns; the steps on which the near fighter was struck.
+    std::vector<int> struckAt;
+    for (int i = 0; i < 2 * stepsPerTurn - 1; ++i) {
+        const std::size_t before = heard.damage.size();
+        p->PropStay();
+        if (heard.damage.size() > before) struckAt.push_back(i);
+        EXPECT_LE(heard.damage.size(), before + 1) << "step " << i << ": one strike at a time";
+    }
+    const int gapSteps = static_cast<int>(std::ceil(RoleProps_FlyKnife::kStrikeGap / 0.03f - 1e-3f));
+    ASSERT_GE(struckAt.size(), 3u);
+    EXPECT_EQ(struckAt.front(), 0) << "the first knife to reach it strikes at once";
+    for (std::size_t k = 1; k < struckAt.size(); ++k) {
+        EXPECT_GE(struckAt[k] - struckAt[k - 1], gapSteps - 1) << "strike " << k;
+        EXPECT_LE(struckAt[k] - struckAt[k - 1], gapSteps + 1) << "strike " << k << ": the knives keep hurting";
+    }
     for (float d : heard.damage) EXPECT_FLOAT_EQ(d, 60) << "30 attack, no defence, rank doubles";
-    EXPECT_FLOAT_EQ(battle_test::Vitals(near).hp, 100000 - 360);
+    EXPECT_FLOAT_EQ(battle_test::Vitals(near).hp, 100000 - 60.0f * static_cast<float>(struckAt.size()));
     EXPECT_FLOAT_EQ(battle_test::Vitals(far).hp, battle_test::Vitals(far).hpMax) << "out of reach";
+    EXPECT_FLOAT_EQ(Record(p)->_atk_output, 60.0f * static_cast<float>(struckAt.size()));
     EXPECT_NEAR(p->MPropsPoint_Parent()->transform().Find("RoleProps_FlyKnify_4")->localEulerAngles().y,
                 12 * (stepsPerTurn - 1), 1e-2f);
-    // The full turn clears the lists and the knives hurt again.
-    for (int i = 0; i < stepsPerTurn; ++i) p->PropStay();
-    EXPECT_EQ(heard.damage.size(), 12u);
-    EXPECT_FLOAT_EQ(Record(p)->_atk_output, 12 * 60);
     // The ring ends with its time and the knives go back.
     Hold(p, 8);
     EXPECT_FALSE(p->PropIsCanUse());

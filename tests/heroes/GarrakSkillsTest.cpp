@@ -154,15 +154,16 @@ TEST_F(GarrakTest, TheRushSnapsToANearPointStopsOnlyAtFixedWallsAndStrikesWhereI
         const char* name;
         float anchorZ;  // the skill-three anchor's place in the attachment set
         int wallLayer;  // -1: nothing on the way
-        float before;   // the strike happens at most this far before the point
+        float before;   // the strike clip begins at most this far before the point
         float maxZ;     // and no farther than this
+        bool onPoint;   // the blow itself lands on the point
     };
     MapManager* m = map();
     const Case cases[] = {
-        {"a point within 0.5 is taken at once", 0.3f, -1, 0.0f, 100},
-        {"a clear road: the strike begins within 2 of the point", 6.087f, -1, 2.0f, 100},
-        {"an ordinary obstacle on the way is passed", 6.087f, m->RayLayer_wall_obstacle(), 2.0f, 100},
-        {"a fixed wall stops the rush and the strike is there", 6.087f, m->RayLayer_wall_not(), 100, 2.5f},
+        {"a point within 0.5 is taken at once", 0.3f, -1, 0.0f, 100, true},
+        {"a clear road: the strike begins within 2 and lands on the point", 6.087f, -1, 2.0f, 100, true},
+        {"an ordinary obstacle on the way is passed", 6.087f, m->RayLayer_wall_obstacle(), 2.0f, 100, true},
+        {"a fixed wall stops the rush and the strike is there", 6.087f, m->RayLayer_wall_not(), 100, 2.5f, false},
     };
     for (const Case& c : cases) {
         RoleBase_Garrak* g = Garrak();
@@ -178,6 +179,13 @@ TEST_F(GarrakTest, TheRushSnapsToANearPointStopsOnlyAtFixedWallsAndStrikesWhereI
         EXPECT_GE(at.z, pointZ - c.before - 1e-4f) << c.name;
         EXPECT_LE(at.z, std::min(pointZ, c.maxZ) + 1e-4f) << c.name;
         EXPECT_NEAR(at.x, 0.0f, 1e-3f) << c.name;
+        auto* three = dynamic_cast<Garrak_skill_three*>(g->MRoleSkill(2));
+        ASSERT_TRUE(RunUntil([&] { return three->atk_3_1_Bo; }, 1)) << c.name;
+        if (c.onPoint) {
+            EXPECT_NEAR(g->transform().position().z, pointZ, 1e-3f) << c.name << ": no longer up to 2 short";
+        } else {
+            EXPECT_NEAR(g->transform().position().z, at.z, 1e-3f) << c.name << ": where the wall stopped him";
+        }
         // The strike lays the impact area where he stands and clears the marker.
         ASSERT_TRUE(RunUntil([&] { return g->mSkillThree_3 != nullptr; }, 1)) << c.name;
         EXPECT_FALSE(g->mSkillThreeFx) << c.name;
@@ -191,8 +199,9 @@ TEST_F(GarrakTest, TheRushSnapsToANearPointStopsOnlyAtFixedWallsAndStrikesWhereI
 }
 
 // The strike sweeps once per cast around the hammer's point, every
-// direction, keeping the sweep countdown from cast to cast.
-TEST_F(GarrakTest, TheStrikeSweepHitsAroundTheHammerOncePerAllowedCast) {
+// direction, on every cast: a single blow is never skipped by the sweep
+// countdown (which used to let it land on casts 1, 5, 9 only).
+TEST_F(GarrakTest, TheStrikeSweepHitsAroundTheHammerOnceEveryCast) {
     RoleBase_Garrak* g = Garrak();
     auto* three = dynamic_cast<Garrak_skill_three*>(g->MRoleSkill(2));
     ASSERT_NE(three, nullptr);
@@ -207,6 +216,7 @@ TEST_F(GarrakTest, TheStrikeSweepHitsAroundTheHammerOncePerAllowedCast) {
     std::vector<int> struckOn;
     for (int cast = 1; cast <= 9; ++cast) {
         const float hp = battle_test::Vitals(behind).hp;
+        ++battle_test::Charge(g).releases[2];  // each cast a release of its own
         three->Skill_start();
         battle_test::Play(g).type = RoleStateType::atk_3_1;  // the strike, without its clip
         three->Skill_Stay();
@@ -220,7 +230,7 @@ TEST_F(GarrakTest, TheStrikeSweepHitsAroundTheHammerOncePerAllowedCast) {
         battle_test::Play(behind).type = RoleStateType::idle;
         battle_test::Play(g).type = RoleStateType::idle;
     }
-    EXPECT_EQ(struckOn, (std::vector<int>{1, 5, 9})) << "interval " << three->mAtkRayNum;
+    EXPECT_EQ(struckOn, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9})) << "interval " << three->mAtkRayNum;
     EXPECT_EQ(battle_test::Vitals(far).hp, farHp) << "4 from the hammer is out of reach";
     EXPECT_FLOAT_EQ(three->mSkill_radius, 1.5f);
 }

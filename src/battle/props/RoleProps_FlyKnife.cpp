@@ -32,6 +32,8 @@ void RoleProps_FlyKnife::EnterProp() {
         touched.reserve(kTouchCapacity);
     }
     mRayColls.reserve(kTouchCapacity);
+    mStruckAt.clear();
+    mStruckAt.reserve(kTouchCapacity);
 }
 
 void RoleProps_FlyKnife::StayProp() {
@@ -64,11 +66,23 @@ void RoleProps_FlyKnife::TurnRing() {
             if (coll == own) continue;
             auto& touched = mColliderDic[static_cast<std::size_t>(i)];
             if (std::find(touched.begin(), touched.end(), coll) != touched.end()) continue;
+            if (!StrikeAllowed(coll)) continue;
             touched.emplace_back(coll);
             KnifeHit(*knife, coll);
             if (!mIsUse) return;
         }
     }
+}
+
+bool RoleProps_FlyKnife::StrikeAllowed(rt::Collider* touched) {
+    for (auto& [coll, at] : mStruckAt) {
+        if (coll.Get() != touched) continue;
+        if (mTimer - at < kStrikeGap) return false;
+        at = mTimer;
+        return true;
+    }
+    mStruckAt.emplace_back(touched, mTimer);
+    return true;
 }
 
 void RoleProps_FlyKnife::KnifeHit(const rt::SceneObject& knife, rt::Collider* touched) {
@@ -87,6 +101,7 @@ void RoleProps_FlyKnife::EndProp() {
     if (!Deactivate()) return;
     ReturnCopies(mAllFlyKnifyList);
     for (auto& touched : mColliderDic) touched.clear();
+    mStruckAt.clear();
     if (mFlyKnifyParent) mFlyKnifyParent->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
     Finished();
 }

@@ -4,9 +4,13 @@
 // degrees; each knife then finds the fighters within mRay_dist of it and
 // hits each one once per turn (kind behit, the table's knife attack, the
 // holder's attack adds). A full turn clears every knife's touched list.
+// The knives' reaches overlap, so a fighter close to the holder would be
+// touched by several at once: one ring strikes one fighter at most once every
+// kStrikeGap seconds (a knife that finds it sooner leaves it for later).
 
 #include "battle/props/RolePropsBase.h"
 
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -23,6 +27,9 @@ public:
     // Turns the ring one step and lets every knife touch (part of StayProp).
     void TurnRing();
 
+    // Seconds between two strikes of one ring on one fighter.
+    static constexpr float kStrikeGap = 0.45f;
+
     rt::Ref<rt::SceneObject> mFlyKnifyParent;            // the ring anchor
     std::vector<rt::Ref<rt::SceneObject>> mAllFlyKnifyList;  // one knife per slot
     // Per knife, in the order of mAllFlyKnifyList: the colliders it touched this turn.
@@ -32,8 +39,13 @@ public:
     float mRay_dist = 3;
     int mRayLayerNum = -1;  // layer number of "Role"
     rt::Ref<rt::Collider> mCurAtkCollider;
+    // The fighters this ring struck and when (the prop's time held).
+    std::vector<std::pair<rt::Ref<rt::Collider>, float>> mStruckAt;
 
 private:
     // Hits the fighter of a collider a knife touched for the first time this turn.
     void KnifeHit(const rt::SceneObject& knife, rt::Collider* touched);
+    // False while the ring's last strike on this collider is within kStrikeGap;
+    // true otherwise, noting now as its last strike.
+    bool StrikeAllowed(rt::Collider* touched);
 };

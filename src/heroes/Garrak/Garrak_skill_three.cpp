@@ -44,6 +44,7 @@ void Garrak_skill_three::Skill_start() {
     mSkillIsStart = true;
     RegisterHitKey(&role->object());
     atk_3_1_Bo = false;
+    mClosing = false;
     mMoveLayerMask = DashRoadMask(EndPos);
     SetSkillMoveRayDist();
 }
@@ -54,6 +55,7 @@ void Garrak_skill_three::Skill_Stay() {
     if (role->MRoleType() == RoleStateType::atk_3) {
         Rush(*role);
     } else if (role->MRoleType() == RoleStateType::atk_3_1 && !atk_3_1_Bo) {
+        if (Close(*role)) return;
         Strike(*role);
     }
 }
@@ -68,9 +70,11 @@ void Garrak_skill_three::Rush(RoleBase& role) {
         return;
     }
     if (d < 2.0f && !IsPlayAni) {
-        // Nearly there: the strike begins after this tick's step.
+        // Nearly there: the strike clip begins after this tick's step and
+        // he runs the rest of the way (Close).
         role.MRoleType(RoleStateType::atk_3_1);
         IsPlayAni = true;
+        mClosing = true;
     }
     _curDir = Tool::SafeNormalize(EndPos - _curPos);
     role.MRoleMoveDir(_curDir);
@@ -79,14 +83,36 @@ void Garrak_skill_three::Rush(RoleBase& role) {
         role.RoleMoveFun();
     } else {
         IsPlayAni = true;
+        mClosing = false;
         role.MRoleType(RoleStateType::atk_3_1);
     }
+}
+
+bool Garrak_skill_three::Close(RoleBase& role) {
+    if (!mClosing) return false;
+    const glm::vec3 at = role.transform().position();
+    const float d = glm::length(EndPos - at);
+    if (d < 0.5f) {
+        role.transform().setPosition(EndPos);
+        mClosing = false;
+        return false;
+    }
+    _curDir = Tool::SafeNormalize(EndPos - at);
+    role.MRoleMoveDir(_curDir);
+    role.MRoleRotateDir(_curDir);
+    if (!role.Move_ForwardRay(role.transform().forward(), mMoveLayerMask, role.MRoleType(), mSkillMoveRayDist)) {
+        mClosing = false;
+        return false;
+    }
+    role.RoleMoveFun();
+    return true;
 }
 
 void Garrak_skill_three::Strike(RoleBase& role) {
     atk_3_1_Bo = true;
     mSkill_radius = 1.5f;
     mSkill_Angle = -1;
+    mAtkRayNumTing = 0;  // one blow per cast: never skipped by the sweep countdown
     rt::SceneObject* weapon = MGarrakWeapon();
     if (!weapon) return;
     Atk_Ray(&role.object(), weapon->transform().forward(), weapon->transform().position());

@@ -3,11 +3,13 @@
 // ahead of him at the start), then a ground strike there. In atk_3 he runs
 // straight at the point at move speed × _skill_spAdd; within 0.5 he is put
 // on it, within 2 (or at a fixed wall) the strike begins: the hero enters
-// atk_3_1, whose marked frames lay the impact area (RoleBase_Garrak), and
-// this skill sweeps once around the hammer's point (radius 1.5, every
-// direction), knocking the fighters there flying. The sweep keeps the
-// framework's countdown across casts, so it strikes only on every
-// (interval + 1)-th strike; the impact area strikes on every one.
+// atk_3_1, whose marked frames lay the impact area (RoleBase_Garrak). From
+// within 2 he keeps running the last stretch while the strike clip starts,
+// and once on the point (or stopped by a wall) this skill sweeps once
+// around the hammer's point (radius 1.5, every direction), knocking the
+// fighters there flying. The sweep is one blow, so it strikes on every cast
+// (the framework's sweep countdown, meant for sweeps repeated every tick,
+// starts afresh); the impact area strikes on every one too.
 // Ordinary obstacles do not stop the rush (RoleBase_Garrak::Ray_atk_3).
 // Without the skill-three anchor or the hammer's point it does nothing.
 
@@ -36,6 +38,10 @@ public:
 
 private:
     void Rush(RoleBase& role);
+    // One step of the last stretch after the strike began within 2 of the
+    // point; true while he is still on his way.
+    bool Close(RoleBase& role);
     void Strike(RoleBase& role);
+    bool mClosing = false;  // the strike began short of the point, the way open
     bool mWeaponLooked = false;
 };

@@ -39,7 +39,7 @@ void RoleBase_Garrak::RoleType_atk_2Fun() {
 void RoleBase_Garrak::RoleType_atk_3Fun() {
     // A new cast: nothing of the last one (its point, its strike done) runs
     // before this one's start event.
-    if (mRoleSkill_three) mRoleSkill_three->Skill_end();
+    if (RoleSkillBase* s = MRoleSkill(2)) s->Skill_end();
     Create_SkillThreeFx();
     if (rt::Rigidbody* rig = MCurRig()) rig->setKinematic(true);
 }

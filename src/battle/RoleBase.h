@@ -120,7 +120,6 @@ public:
     bool MMouseIsDown() const { return mTouch.isDown; }
     float MRoleMoveNumber() const { return mProbe.stepLength; }
     float MRoleHp() const { return mVitals.hp; }
-    float MRoleHpMax() const { return mVitals.hpMax; }
     // Writing adds the amount (a change, not a value): at 0 or below the hit
     // points stay 0 and the fighter enters die (unless already there); above
     // the maximum they stop at it. Writing 0 re-clamps and re-announces

@@ -91,6 +91,20 @@ int main(int argc, char** argv) {
     for (const auto& [lang, table] : tables)
         for (const auto& [key, value] : table)
             if (std::regex_match(key, refusal)) used.insert(key);
+    // A refusal found by its words must still be words the backend sends: a
+    // string in the backend's sources (server/srv) is its Chinese text.
+    if (auto zh = tables.find(text::kDefaultLanguage); zh != tables.end() && fs::exists(tree / "server" / "srv")) {
+        std::string sources;
+        for (const auto& e : fs::recursive_directory_iterator(tree / "server" / "srv")) {
+            const std::string ext = e.path().extension().string();
+            std::string body;
+            if ((ext == ".cpp" || ext == ".h") && rt::ReadTextFile(e.path().string(), body)) sources += body;
+        }
+        const std::regex byWords(R"(refusal\.[a-z_]+)");
+        for (const auto& [key, value] : zh->second)
+            if (std::regex_match(key, byWords) && sources.find("\"" + value + "\"") == std::string::npos)
+                problems.push_back("\"" + key + "\": the backend never sends \"" + value + "\"");
+    }
     std::set<std::string> documentKeys;
     {
         const fs::path p = tree / "content" / "config" / "config.json";

@@ -366,8 +366,14 @@ void UIGameInView::ShowNextBeHit(const std::string& id) {
         i->second.pop_front();
         ShowNextBeHit(*key);
     };
-    if (rt::ui::Transition* t = GetTransition(bar, "beHitCom_open")) {
-        t->Play(next);
+    // The number rises beside the bar, on the side with more room: a fighter
+    // in the right half of the screen gets it on its left.
+    rt::ui::Panel* root = mUIPlane.Get();
+    const bool left = root && bar->x() + bar->width() * 0.5f > root->width() * 0.5f;
+    rt::ui::Transition* rise = left ? GetTransition(bar, "beHitCom_left") : nullptr;
+    if (!rise) rise = GetTransition(bar, "beHitCom_open");
+    if (rise) {
+        rise->Play(next);
     } else {
         next();
     }

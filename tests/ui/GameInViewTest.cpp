@@ -437,6 +437,18 @@ TEST_F(HudTest, DamageTextsAndPickupHintsQueueOneAfterAnother) {
     // waiting number (17250.5 + 30 + 7.25), so the total shown stays what was lost.
     EXPECT_EQ(shown, (std::vector<std::string>{"血量 -12.5", "血量 -33.333332", "血量 -17287.75"}));
     EXPECT_FALSE(com->visible());
+    // A number rises beside its bar, on the side toward the middle of the screen.
+    const float W = hud->MUIPlane()->width();
+    for (bool rightHalf : {false, true}) {
+        SCOPED_TRACE(rightHalf ? "a fighter on the right" : "a fighter on the left");
+        bar->setXY(rightHalf ? W * 0.8f - bar->width() / 2 : W * 0.2f - bar->width() / 2, 600);
+        o.mRoleBeHit = 5;
+        o.Raise(GameEventType::GameIn_PropsBeHit);
+        Frames(20);
+        const float mid = com->x() + com->width() / 2;
+        EXPECT_TRUE(rightHalf ? mid < 0 : mid > bar->width()) << mid;
+        Frames(60);
+    }
 
     // Hints only for the player's hero.
     o.mRoleID = Id(0);

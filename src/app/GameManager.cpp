@@ -30,6 +30,9 @@ void GameManager::OnStart() {
     PoolManager::Instance()->InitPool();
     rt::LogInfo("启动-->>>3 ResourcesManager.InitRes");
     ResourcesManager::Instance()->InitRes();
+    // Portraits drawn on an earlier start show on the load view at once; they
+    // are checked against their models before the lobby opens.
+    portraits::ShowStored(portraits::StoreFolder());
     rt::LogInfo("启动-->>>4 DataManager.InitData");
     DataManager::Instance()->InitData();
     rt::LogInfo("启动-->>>5 MapManager.InitMap");

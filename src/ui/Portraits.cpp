@@ -12,6 +12,7 @@
 
 #include <glm/geometric.hpp>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -22,7 +23,7 @@ namespace portraits {
 namespace {
 
 // Bump when the framing, the light or the pose change: every portrait is drawn again.
-constexpr const char* kLook = "head-and-shoulders 3/4 v2";
+constexpr const char* kLook = "head-and-shoulders 3/4 v3, faded base";
 constexpr float kIdleTime = 0.25f;  // seconds into "idle" the pose is taken
 constexpr const char* kPackage = "skin";
 
@@ -120,16 +121,48 @@ bool Frame(rt::SceneObject& model, Shot& shot, std::string& why) {
 
 std::string Folder() { return rt::Paths::Join(rt::Paths::Data(), "portraits"); }
 
-bool ReadKey(const std::string& path, std::string& key) {
-    std::string text;
-    if (!rt::ReadTextFile(path, text)) return false;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    key = text;
-    return true;
+// A portrait's file is named after its icon and the key of what it shows.
+std::string FileOf(const std::string& folder, const std::string& icon, const std::string& key) {
+    return rt::Paths::Join(folder, icon + "." + key + ".png");
 }
 
-void LogFallback(const std::string& icon, const std::string& why) {
-    rt::LogWarn(rt::Cat("头像未能从模型绘制-->>>", icon, " (", why, "), 显示生成的图标"));
+// "<icon>.<16 hex digits>.png" → the icon; empty for any other name.
+std::string IconOfFile(const std::string& name) {
+    constexpr std::size_t kTail = 1 + 16 + 4;  // ".<key>.png"
+    if (name.size() <= kTail || name.compare(name.size() - 4, 4, ".png") != 0) return {};
+    const std::size_t dot = name.size() - kTail;
+    if (name[dot] != '.') return {};
+    for (std::size_t i = dot + 1; i < name.size() - 4; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return {};
+    return name.substr(0, dot);
+}
+
+// Every stored picture of `icon` but `keep`.
+void RemoveOthers(const std::string& folder, const std::string& icon, const std::string& keep) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = e.path().filename().string();
+        if (IconOfFile(name) == icon && e.path().string() != keep) std::filesystem::remove(e.path(), ec);
+    }
+}
+
+// The generated icon again (a stored portrait shown at start-up may be of an older model).
+void Fallback(const std::string& icon, const std::string& why) {
+    rt::ui::Packages::SetImageFile(kPackage, icon, "");
+    if (!why.empty()) rt::LogWarn(rt::Cat("头像未能从模型绘制-->>>", icon, " (", why, "), 显示生成的图标"));
+}
+
+// The figure is cut at mid-chest: the lowest rows fade out, so the cut reads
+// soft where a portrait stands on a background without a frame (the load view).
+void FadeBottom(std::vector<std::uint8_t>& rgba, int width, int height) {
+    const int band = height * 3 / 16;
+    for (int y = height - band; y < height; ++y) {
+        const float keep = static_cast<float>(height - y) / static_cast<float>(band + 1);
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t& a = rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4 + 3];
+            a = static_cast<std::uint8_t>(static_cast<float>(a) * keep);
+        }
+    }
 }
 
 // Draws one subject; false with a reason.
@@ -152,6 +185,7 @@ bool Draw(rt::Engine& engine, const Subject& subject, std::vector<std::uint8_t>&
     bool ok = Frame(*model, shot, why);
     if (ok) ok = pictures->Draw(*model, shot.view, kSide, kSide, rgba, why);
     if (ok && !ShowsSomething(rgba, kSide, kSide)) ok = (why = "the picture came out empty or flat", false);
+    if (ok) FadeBottom(rgba, kSide, kSide);
     model->SetActive(false);
     rt::Destroy(model);
     return ok;
@@ -191,35 +225,54 @@ bool ShowsSomething(const std::vector<std::uint8_t>& rgba, int width, int height
 Outcome Prepare(rt::Engine& engine, const Subject& subject, const std::string& folder) {
     const std::string key = KeyOf(subject.prefab);
     if (key.empty()) {
-        LogFallback(subject.icon, rt::Cat("no template ", subject.prefab));
+        Fallback(subject.icon, rt::Cat("no template ", subject.prefab));
         return Outcome::Failed;
     }
-    const std::string png = rt::Paths::Join(folder, subject.icon + ".png");
-    const std::string keyFile = rt::Paths::Join(folder, subject.icon + ".key");
-    std::string stored;
+    const std::string png = FileOf(folder, subject.icon, key);
     std::error_code ec;
-    if (ReadKey(keyFile, stored) && stored == key && std::filesystem::exists(png, ec)) {
+    if (std::filesystem::exists(png, ec)) {
         rt::ui::Packages::SetImageFile(kPackage, subject.icon, png);
         return Outcome::Cached;
     }
     // Without a renderer the caller says it once for the whole run.
-    if (!rt::GetObjectPictures()) return Outcome::Failed;
+    if (!rt::GetObjectPictures()) {
+        Fallback(subject.icon, "");
+        return Outcome::Failed;
+    }
     std::vector<std::uint8_t> rgba;
     std::string why;
     if (!Draw(engine, subject, rgba, why)) {
-        LogFallback(subject.icon, why);
+        Fallback(subject.icon, why);
         return Outcome::Failed;
     }
-    // The key goes last: a picture written without its key is drawn again next time.
-    std::filesystem::remove(keyFile, ec);
-    if (!rt::Paths::EnsureDir(folder) || !rt::WritePng(png, kSide, kSide, rgba) ||
-        !rt::WriteTextFileAtomic(keyFile, key + "\n")) {
-        LogFallback(subject.icon, rt::Cat("cannot write ", png));
+    // Written aside and renamed, so a picture under its key is always whole.
+    const std::string part = png + ".part";
+    bool stored = rt::Paths::EnsureDir(folder) && rt::WritePng(part, kSide, kSide, rgba);
+    if (stored) {
+        std::filesystem::rename(part, png, ec);
+        stored = !ec;
+    }
+    if (!stored) {
+        std::filesystem::remove(part, ec);
+        Fallback(subject.icon, rt::Cat("cannot write ", png));
         return Outcome::Failed;
     }
+    RemoveOthers(folder, subject.icon, png);
     rt::ui::Packages::SetImageFile(kPackage, subject.icon, png);
     return Outcome::Drawn;
 }
+
+int ShowStored(const std::string& folder) {
+    int shown = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string icon = IconOfFile(e.path().filename().string());
+        if (!icon.empty() && rt::ui::Packages::SetImageFile(kPackage, icon, e.path().string())) ++shown;
+    }
+    return shown;
+}
+
+std::string StoreFolder() { return Folder(); }
 
 std::vector<Subject> SubjectsOfSkinTable() {
     std::vector<Subject> out;

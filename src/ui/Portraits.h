@@ -1,10 +1,15 @@
 #pragma once
 // Hero and skin portraits drawn from the skin models themselves, by the
 // game's renderer, offscreen, the first time a model is seen, and kept in the
-// data folder's "portraits/" (one PNG and one key file per icon name). The
-// skin package then shows them under the icon names the configuration
-// document uses ("HeroIcon_Kalto", "SkinIcon_Kalto_skin02"), in place of the
-// generated icons; the loading roster and the match feed ask the same names.
+// data folder's "portraits/" as "<icon>.<key>.png". The skin package then
+// shows them under the icon names the configuration document uses
+// ("HeroIcon_Kalto", "SkinIcon_Kalto_skin02"), in place of the generated
+// icons: the load view's roster, the shop, the match view, the kill banner.
+//
+// At start-up ShowStored points the package at what the folder holds, so the
+// load view shows the portraits at once; once the templates and the tables
+// are in, PrepareAll checks each against its model's key and draws again
+// what changed.
 //
 // Drawn at first run rather than at build time: only a window has a
 // renderer, and the build (a phone's cross build among them) must not need a
@@ -54,6 +59,12 @@ Outcome Prepare(rt::Engine& engine, const Subject& subject, const std::string& f
 
 // Every hero and skin of the skin table, into the data folder's "portraits/".
 Report PrepareAll(rt::Engine& engine);
+
+// Points the skin package at every portrait stored in `folder`, whatever its
+// key (no template or table is needed yet); the number shown.
+int ShowStored(const std::string& folder);
+// The data folder's "portraits/".
+std::string StoreFolder();
 
 // The subjects of the skin table: each row's icon and model.
 std::vector<Subject> SubjectsOfSkinTable();

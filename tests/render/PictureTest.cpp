@@ -246,9 +246,16 @@ TEST_F(Picture3D, PortraitsAreDrawnFromTheModelsOnceAndReusedAfter) {
     EXPECT_NE(first.output.find("头像-->>>缓存 0, 新绘制 20, 未能绘制 0"), std::string::npos) << first.output;
 
     const std::string folder = data.path() + "/portraits/";
+    // The one picture stored for an icon ("<icon>.<key>.png"); empty when there is not exactly one.
+    auto file = [&](const std::string& icon) {
+        std::vector<std::string> found;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            if (e.path().filename().string().rfind(icon + ".", 0) == 0) found.push_back(e.path().string());
+        return found.size() == 1 ? found[0] : std::string();
+    };
     auto modified = [&](const std::string& icon) {
         struct stat st {};
-        return stat((folder + icon + ".png").c_str(), &st) == 0 ? st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec : -1LL;
+        return stat(file(icon).c_str(), &st) == 0 ? st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec : -1LL;
     };
     std::vector<std::pair<std::string, long long>> stamps;
 #define ARENA_TEST_HERO_NAME(Hero) #Hero,
@@ -258,7 +265,7 @@ TEST_F(Picture3D, PortraitsAreDrawnFromTheModelsOnceAndReusedAfter) {
         Picture skins[3];
         for (int i = 0; i < 3; ++i) {
             const std::string icon = std::string("SkinIcon_") + hero + "_skin0" + std::to_string(i + 1);
-            ASSERT_TRUE(LoadPng(folder + icon + ".png", skins[i])) << icon;
+            ASSERT_TRUE(LoadPng(file(icon), skins[i])) << icon;
             ASSERT_EQ(skins[i].w, portraits::kSide);
             EXPECT_TRUE(portraits::ShowsSomething(skins[i].px, skins[i].w, skins[i].h)) << icon;
             stamps.emplace_back(icon, modified(icon));

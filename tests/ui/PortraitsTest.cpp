@@ -15,7 +15,9 @@
 #include "support/TestEngine.h"
 #include "ui/Portraits.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -74,7 +76,18 @@ protected:
         rt::ui::PackageImage* img = skin ? skin->Image(icon) : nullptr;
         return img ? img->path : std::string();
     }
-    std::string Png(const std::string& icon) const { return rt::Paths::Join(folder, icon + ".png"); }
+    // Where the portrait of `icon` drawn from `prefab` as it stands now is kept.
+    std::string Png(const std::string& icon, const std::string& prefab) const {
+        return rt::Paths::Join(folder, icon + "." + portraits::KeyOf(prefab) + ".png");
+    }
+    // Every file the folder holds for `icon`.
+    std::vector<std::string> Stored(const std::string& icon) const {
+        std::vector<std::string> out;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+            if (e.path().filename().string().rfind(icon + ".", 0) == 0) out.push_back(e.path().string());
+        return out;
+    }
 
     StandInPictures pictures;
     std::string folder;
@@ -84,17 +97,22 @@ TEST_F(PortraitCache, DrawsOnceServesTheCacheAndDrawsAgainWhenTheModelChanges) {
     const portraits::Subject kalto{"SkinIcon_Kalto_skin01", "Kalto_skin01"};
     EXPECT_EQ(portraits::Prepare(*engine, kalto, folder), portraits::Outcome::Drawn);
     EXPECT_EQ(pictures.calls, 1);
-    EXPECT_EQ(ShownPath(kalto.icon), Png(kalto.icon));
+    const std::string first = Png(kalto.icon, kalto.prefab);
+    EXPECT_EQ(ShownPath(kalto.icon), first);
     int w = 0, h = 0;
     std::vector<std::uint8_t> stored;
-    ASSERT_TRUE(rt::ReadPng(Png(kalto.icon), w, h, stored));
-    EXPECT_EQ(stored, Gradient());
+    ASSERT_TRUE(rt::ReadPng(first, w, h, stored));
+    ASSERT_EQ(stored.size(), Gradient().size());
+    // What was drawn, its lowest rows faded out (the cut across the chest).
+    const std::size_t upper = static_cast<std::size_t>(portraits::kSide) * 4 * (portraits::kSide * 3 / 4);
+    EXPECT_TRUE(std::equal(stored.begin(), stored.begin() + static_cast<long>(upper), Gradient().begin()));
+    EXPECT_LT(stored[stored.size() - 1], 30) << "the bottom row is nearly clear";
 
     // Next start: the same model is not drawn again.
     rt::ui::Packages::RemoveAll();
     EXPECT_EQ(portraits::Prepare(*engine, kalto, folder), portraits::Outcome::Cached);
     EXPECT_EQ(pictures.calls, 1);
-    EXPECT_EQ(ShownPath(kalto.icon), Png(kalto.icon));
+    EXPECT_EQ(ShownPath(kalto.icon), first);
 
     // The skin's model changes (another cloth colour): its key moves and it is drawn again.
     const std::string before = portraits::KeyOf("Kalto_skin01");
@@ -115,6 +133,9 @@ TEST_F(PortraitCache, DrawsOnceServesTheCacheAndDrawsAgainWhenTheModelChanges) {
     EXPECT_NE(portraits::KeyOf("Kalto_skin01"), before);
     EXPECT_EQ(portraits::Prepare(*engine, kalto, folder), portraits::Outcome::Drawn);
     EXPECT_EQ(pictures.calls, 2);
+    // Only the new picture is kept, and shown.
+    EXPECT_EQ(Stored(kalto.icon), std::vector<std::string>{Png(kalto.icon, kalto.prefab)});
+    EXPECT_EQ(ShownPath(kalto.icon), Png(kalto.icon, kalto.prefab));
     // Another skin has its own key.
     EXPECT_NE(portraits::KeyOf("Kalto_skin02"), portraits::KeyOf("Kalto_skin01"));
 }
@@ -150,28 +171,43 @@ TEST_F(PortraitCache, AnyFailureKeepsTheGeneratedIconWithOneLogLine) {
         EXPECT_EQ(log.Count("SkinIcon_Kalto_skin01"), 1);
         EXPECT_TRUE(log.Contains(c.reason));
         EXPECT_EQ(ShownPath(s.icon), generated);
-        EXPECT_FALSE(std::filesystem::exists(Png(s.icon)));
+        EXPECT_TRUE(Stored(s.icon).empty());
         Frames(1);  // the drawn model is gone at the end of the frame
     }
 }
 
-TEST_F(PortraitCache, WithoutARendererStoredPortraitsStillShowAndStaleOnesKeepTheIcon) {
+TEST_F(PortraitCache, StoredPortraitsShowAtStartAndOnesOfAnOlderModelGiveWayToTheIcon) {
     const portraits::Subject kalto{"SkinIcon_Kalto_skin01", "Kalto_skin01"};
     const portraits::Subject kalto2{"SkinIcon_Kalto_skin02", "Kalto_skin02"};
     ASSERT_EQ(portraits::Prepare(*engine, kalto, folder), portraits::Outcome::Drawn);
     ASSERT_EQ(portraits::Prepare(*engine, kalto2, folder), portraits::Outcome::Drawn);
-    // Skin two's picture was stored for an older model.
-    ASSERT_TRUE(rt::WriteTextFileAtomic(rt::Paths::Join(folder, kalto2.icon + ".key"), "0123456789abcdef\n"));
+    // Skin two's picture was drawn from an older model.
+    const std::string old = rt::Paths::Join(folder, kalto2.icon + ".0123456789abcdef.png");
+    std::filesystem::rename(Png(kalto2.icon, kalto2.prefab), old);
+    std::ofstream(rt::Paths::Join(folder, "notes.txt")) << "not a portrait";
 
-    rt::SetObjectPictures(nullptr);
+    // Next start, before templates or tables: whatever is stored shows.
     rt::ui::Packages::RemoveAll();
     const std::string generated = ShownPath(kalto2.icon);
+    rt::ui::Packages::RemoveAll();
+    EXPECT_EQ(portraits::ShowStored(folder), 2);
+    EXPECT_EQ(ShownPath(kalto.icon), Png(kalto.icon, kalto.prefab));
+    EXPECT_EQ(ShownPath(kalto2.icon), old);
+
+    // Checked against the models with no renderer to draw again (headless):
+    // the current one stays, the old one gives way to the generated icon.
+    rt::SetObjectPictures(nullptr);
     rt::LogCapture log;
     EXPECT_EQ(portraits::Prepare(*engine, kalto, folder), portraits::Outcome::Cached);
-    EXPECT_EQ(ShownPath(kalto.icon), Png(kalto.icon));
+    EXPECT_EQ(ShownPath(kalto.icon), Png(kalto.icon, kalto.prefab));
     EXPECT_EQ(portraits::Prepare(*engine, kalto2, folder), portraits::Outcome::Failed);
     EXPECT_EQ(ShownPath(kalto2.icon), generated);
     EXPECT_EQ(log.Count("SkinIcon_"), 0) << "a headless run says it once for all, not per icon";
+
+    // With a renderer it is drawn again under its new key and the old file goes.
+    rt::SetObjectPictures(&pictures);
+    EXPECT_EQ(portraits::Prepare(*engine, kalto2, folder), portraits::Outcome::Drawn);
+    EXPECT_EQ(Stored(kalto2.icon), std::vector<std::string>{Png(kalto2.icon, kalto2.prefab)});
 }
 
 TEST(PortraitPictures, ShowsSomethingRefusesEmptyFlatAndTinyPictures) {

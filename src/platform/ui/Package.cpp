@@ -566,9 +566,13 @@ void Packages::RemoveAll() {
 bool Packages::SetImageFile(const std::string& package, const std::string& resource, const std::string& path) {
     Package* pkg = Require(package);
     if (!pkg || resource.empty()) return false;
-    PackageImage img;
-    img.path = path;
-    pkg->images_[resource] = img;
+    if (path.empty()) {
+        pkg->images_.erase(resource);  // found in the image folders again
+    } else {
+        PackageImage img;
+        img.path = path;
+        pkg->images_[resource] = img;
+    }
     ++g_generation;
     return true;
 }

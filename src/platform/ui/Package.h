@@ -89,8 +89,9 @@ public:
     // yet, shown by a stand-in): its absence is one info line, not an error.
     static void ExpectMissing(const std::string& package);
     // Points a package's resource at an image file (pictures made at run
-    // time in place of the ones it was shipped with). Images already resolved
-    // are looked up again. False when the package cannot be found.
+    // time in place of the ones it was shipped with); an empty path undoes
+    // that (the image folders answer again). Images already resolved are
+    // looked up again. False when the package cannot be found.
     static bool SetImageFile(const std::string& package, const std::string& resource, const std::string& path);
     // Changes whenever packages are removed or an image is re-pointed (resolved images are stale then).
     static unsigned Generation();

@@ -4,17 +4,18 @@
 // One connection serves every thread, one transaction at a time. SQLite
 // admits a single writer anyway and nearly every call writes, so a mutex in
 // front is both the simplest and the fastest arrangement (no busy retries).
+//
+// Checkpoints, and the file lock the connection keeps under load: see
+// SqliteLog.
 
 #include "srv/Store.h"
+#include "srv/SqliteLog.h"
 
 #include <sqlite3.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <thread>
 #include <mutex>
 #include <stdexcept>
 
@@ -23,61 +24,6 @@
 namespace srv {
 
 namespace {
-
-// Copies the write-ahead log into the database a few times a second. A
-// passive checkpoint never blocks the writer; commits stay durable in the log
-// meanwhile, so a killed process loses nothing that was committed.
-class Checkpointer {
-public:
-    explicit Checkpointer(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-            sqlite3_close(db_);
-            db_ = nullptr;
-            return;
-        }
-        sqlite3_busy_timeout(db_, 100);
-        // A connection learns that the file is in WAL mode only once it reads
-        // it; until then a checkpoint call does nothing.
-        sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-        thread_ = std::thread([this] { Run(); });
-    }
-    ~Checkpointer() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        if (thread_.joinable()) thread_.join();
-        if (db_) {
-            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-            sqlite3_close(db_);
-        }
-    }
-    Checkpointer(const Checkpointer&) = delete;
-    Checkpointer& operator=(const Checkpointer&) = delete;
-
-private:
-    void Run() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        bool busy = false;
-        while (!stop_) {
-            // Under load, go again at once: the writer's own checkpoint then
-            // finds almost nothing left to copy.
-            wake_.wait_for(lock, std::chrono::milliseconds(busy ? 5 : 200));
-            if (stop_) break;
-            lock.unlock();
-            int logFrames = 0, copied = 0;
-            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
-            busy = logFrames > 256;
-            lock.lock();
-        }
-    }
-    sqlite3* db_ = nullptr;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stop_ = false;
-};
 
 constexpr int kSchemaVersion = 3;
 
@@ -162,13 +108,6 @@ public:
         Exec("PRAGMA journal_mode=WAL");
         Exec(options.synchronous == "full" ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
         Exec("PRAGMA foreign_keys=ON");
-        // Checkpoints (copying the log into the database, with its fsyncs) run
-        // on a connection of their own in the background, so calls rarely wait
-        // for the disk; see Checkpointer. Under constant load the log never
-        // drains completely, though, and only a drained log starts over, so
-        // the writer itself checkpoints once the log passes ~32 MB: by then
-        // the background has copied nearly all of it and little is left to do.
-        Exec("PRAGMA wal_autocheckpoint=8000");
 
         Exec(R"(CREATE TABLE IF NOT EXISTS accounts(
                 user_id INTEGER PRIMARY KEY,
@@ -221,7 +160,7 @@ public:
             if (version > kSchemaVersion) throw std::runtime_error("database " + options.path + " was made by a newer server");
             if (version < kSchemaVersion) Upgrade();
         }
-        checkpointer_ = std::make_unique<Checkpointer>(options.path);
+        log_ = std::make_unique<SqliteLog>(db_, mutex_, options.path);
     }
     // Brings files of the earlier layouts forward, in one transaction.
     void Upgrade() {
@@ -281,7 +220,7 @@ public:
     }
 
     ~Db() {
-        checkpointer_.reset();
+        log_.reset();
         for (auto& [sql, st] : cache_) sqlite3_finalize(st);
         sqlite3_close(db_);
     }
@@ -314,7 +253,7 @@ private:
     sqlite3* db_ = nullptr;
     std::map<const char*, sqlite3_stmt*> cache_;  // keyed by the literal's address
     std::mutex mutex_;
-    std::unique_ptr<Checkpointer> checkpointer_;
+    std::unique_ptr<SqliteLog> log_;
 };
 
 // A bound statement; steps are checked and the statement is reset on scope exit.

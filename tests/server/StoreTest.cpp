@@ -90,6 +90,57 @@ TEST(ServerStore, TheLogIsCopiedIntoTheDatabaseWhileRunning) {
     std::filesystem::remove_all(dir);
 }
 
+// Accounts in the file as another process sees them; -1 while the file is held.
+static int64_t AccountsSeenBeside(const std::string& path) {
+    sqlite3* h = nullptr;
+    int64_t n = -1;
+    if (sqlite3_open_v2(path.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, "SELECT COUNT(*) FROM accounts", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    return n;
+}
+
+TEST(ServerStore, UnderLoadTheFileIsHeldAndSharedAgainOnceCallsPause) {
+    std::string dir = TempDir();
+    std::string path = dir + "/busy.db";
+    auto store = srv::OpenSqliteStore({path, "normal"});
+    ASSERT_EQ(AccountsSeenBeside(path), 0) << "a quiet store shares its file";
+    // Calls that fill the log (a page or two each) until the store holds the file.
+    int64_t made = 0;
+    bool held = false;
+    while (!held && made < 40000) {
+        auto tx = store->Begin();
+        tx->CreateAccount("busy-" + std::to_string(made) + std::string(3000, 'x'), made);
+        tx->Commit();
+        ++made;
+        if (made % 500 == 0) held = AccountsSeenBeside(path) < 0;
+    }
+    ASSERT_TRUE(held) << "the file was never held, " << made << " calls";
+    {
+        // Held or not, the store goes on serving.
+        auto tx = store->Begin();
+        EXPECT_TRUE(tx->FindAccountByCode("busy-0" + std::string(3000, 'x')));
+        tx->CreateAccount("after", 0);
+        tx->Commit();
+        ++made;
+    }
+    // Calls pause: the file is shared again, with every committed call in it.
+    int64_t seen = -1;
+    for (int i = 0; i < 1000 && seen < 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        seen = AccountsSeenBeside(path);
+    }
+    EXPECT_EQ(seen, made);
+    EXPECT_NO_THROW(srv::CheckSqliteStore({path, "normal"}));
+    store.reset();
+    EXPECT_EQ(AccountsSeenBeside(path), made);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(ServerStore, EarlierLayoutsAreBroughtForward) {
     std::string dir = TempDir();
     std::string path = dir + "/old.db";

@@ -196,7 +196,8 @@ void RoleBase::OnUpdateFun() {
     StepReactionGuard();
     if (!mId.isDead && !mId.isEnded) {
         if (!mId.isMain) {
-            AiMouseFun();
+            // An opponent held still (a pause, the guide) makes no decisions.
+            if (!mPauseHold.held) AiMouseFun();
         } else {
             if (mAi && mAi->Finger()) AiMouseFun();
             if (mTouch.isDown) ChargeTimeFun();

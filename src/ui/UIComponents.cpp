@@ -7,6 +7,7 @@
 #include "ui/UIMainView.h"
 #include "ui/UIManager.h"
 #include "ui/UIMatchView.h"
+#include "ui/UIGuideView.h"
 #include "ui/UIPauseView.h"
 #include "ui/UIPopUpAdView.h"
 #include "ui/UIResultFailView.h"
@@ -25,6 +26,7 @@ void RegisterUIComponents() {
     // One line per view; a view that is not listed opens as a stand-in.
     UIManager::RegisterView<UILoadView>(UIViewType::UILoadView);
     UIManager::RegisterView<UIPauseView>(UIViewType::UIPauseView);
+    UIManager::RegisterView<UIGuideView>(UIViewType::UIGuideView);
     UIManager::RegisterView<UIGameInView>(UIViewType::UIGameInView);
     UIManager::RegisterView<UIMatchView>(UIViewType::UIMatchView);
     UIManager::RegisterView<UIResultView>(UIViewType::UIResultView);

@@ -8,6 +8,7 @@
 #include "platform/core/Routine.h"
 #include "platform/ui/Transition.h"
 #include "platform/ui/Widgets.h"
+#include "ui/UIGuideView.h"
 #include "ui/UIManager.h"
 
 
@@ -135,6 +136,7 @@ void UIGameInView::InitView() {
     EventManager::GameRun(GameStatType::RunGame);
     if (rt::ui::Widget* b = mPauseBtn.Get()) b->onClick.Set([this] { GIT_pauseBtnFun(); });
     GameIn_ShowRoleNumber(nullptr);
+    UIGuideView::OpenIfArmed();
 }
 
 void UIGameInView::AddEvent() {

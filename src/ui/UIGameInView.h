@@ -79,6 +79,8 @@ public:
     void GameIn_PropsTiShi(EventArg arg);
     void GameIn_PropsBeHit(EventArg arg);
     void SetChargeBarFun(const std::string& id, rt::ui::Panel* bar, float charge, bool isMainRole);
+    // The player's charging cue beside its bar (UIGameInView_ChargeCue.cpp).
+    void ShowChargeCue(rt::ui::Panel* bar, const std::string& id, float charge);
     // Shows the arrow exactly when (x, y) lies in the edge band or beyond, clamped into the screen.
     bool LimitPos(rt::ui::Widget* arrow, float x, float y);
     // The bar of a fighter, or nullptr.
@@ -186,4 +188,8 @@ private:
     // The layout's working lists, kept so a frame's layout allocates nothing.
     std::vector<rt::Rect> mLabelBoxes;
     std::vector<rt::ui::Panel*> mLabelBars;
+    // The charging cue: whose icons are resolved, the three URLs, the level shown (-1: none).
+    std::string mChargeCueHero;
+    std::string mChargeCueURL[3];
+    int mChargeCueLevel = -1;
 };

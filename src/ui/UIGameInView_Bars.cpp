@@ -239,7 +239,10 @@ void UIGameInView::GameIn_touch(EventArg arg) {
 void UIGameInView::GameIn_ChargeBarFun(EventArg arg) {
     const ChargeBarEvent* o = arg.As<ChargeBarEvent>();
     if (!o) return;
-    if (rt::ui::Panel* bar = BarOf(o->mRoleID)) SetChargeBarFun(o->mRoleID, bar, o->mChargeBar, o->mIsMainRole);
+    rt::ui::Panel* bar = BarOf(o->mRoleID);
+    if (!bar) return;
+    SetChargeBarFun(o->mRoleID, bar, o->mChargeBar, o->mIsMainRole);
+    if (o->mIsMainRole) ShowChargeCue(bar, o->mRoleID, o->mChargeBar);
 }
 
 void UIGameInView::SetChargeBarFun(const std::string& id, rt::ui::Panel* bar, float c, bool isMainRole) {

@@ -12,6 +12,7 @@
 #include "platform/ui/Controller.h"
 #include "platform/ui/List.h"
 #include "platform/ui/Widgets.h"
+#include "ui/Guide.h"
 #include "ui/MatchStart.h"
 #include "ui/UIManager.h"
 
@@ -336,6 +337,8 @@ void UIMainView::OpenLeaderboard() {
 }
 
 void UIMainView::StartMatch() {
+    // An account's first match (or one the settings asked to replay) plays the guide.
+    guide::ArmIfDue();
     // The backend's game start, its play id kept, then the match (one start at a time).
     MatchStart::GameStart();
 }

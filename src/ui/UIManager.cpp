@@ -18,7 +18,7 @@ constexpr const char* kViewNames[kUIViewTypeCount] = {
     "UILoadView",    "UIMainView",     "UIGameInView",  "UIResultView",    "UIResultFailView", "UIMatchView",
     "UIPopUpAdView", "UIPauseView",    "UIShopView",    "UITalentView",    "UIMallView",       "UIMallBoxView",
     "UIBoxGetView",  "UIBoxFullView",  "UIRankView",    "UISignView",      "UIChenJiusView",   "UILotteryView",
-    "UIUserDataView", "UIUserHeadView", "UIUserNickView", "UIUserDuanWeiView",
+    "UIUserDataView", "UIUserHeadView", "UIUserNickView", "UIUserDuanWeiView", "UIGuideView",
 };
 
 // Views that open as dialogs over the page rather than as a page.
@@ -27,7 +27,7 @@ constexpr UIViewType kPopTypes[] = {
     UIViewType::UIBoxGetView,     UIViewType::UIBoxFullView,  UIViewType::UIRankView,
     UIViewType::UISignView,       UIViewType::UIChenJiusView, UIViewType::UILotteryView,
     UIViewType::UIUserDataView,   UIViewType::UIUserHeadView, UIViewType::UIUserNickView,
-    UIViewType::UIUserDuanWeiView,
+    UIViewType::UIUserDuanWeiView, UIViewType::UIGuideView,
 };
 
 bool IsPopType(UIViewType t) { return std::find(std::begin(kPopTypes), std::end(kPopTypes), t) != std::end(kPopTypes); }

@@ -7,6 +7,7 @@
 #include "net/NetAccount.h"
 #include "net/NetManager.h"
 #include "platform/ui/Controller.h"
+#include "ui/Guide.h"
 #include "ui/LobbyPieces.h"
 #include "ui/UIManager.h"
 
@@ -49,6 +50,7 @@ void UIUserDataView::InitViewFun() {
     bind("soundBtn", &UIUserDataView::soundBtnFun);
     bind("shakeBtn", &UIUserDataView::shakeBtnFun);
     bind("languageBtn", &UIUserDataView::NextLanguage);
+    bind("guideBtn", &UIUserDataView::ReplayGuide);
     if (SoundManager* s = SoundManager::Instance()) {
         musicIsUse = s->MmusicIsUse();
         soundIsUse = s->MsoundIsUse();
@@ -81,6 +83,11 @@ void UIUserDataView::StoreSwitch(const std::string& key, int on) {
 
 void UIUserDataView::iconBtnFun() { UIManager::Instance()->OpenPopView(UIViewType::UIUserHeadView); }
 void UIUserDataView::iconNameBtnFun() { UIManager::Instance()->OpenPopView(UIViewType::UIUserNickView); }
+void UIUserDataView::ReplayGuide() {
+    guide::AskReplay();
+    UIManager::Instance()->ShowText(Tr("profile.guide_next_match"));
+}
+
 void UIUserDataView::CloseBtnFun() { UIManager::Instance()->ClosePopView(UIViewType::UIUserDataView); }
 
 void UIUserDataView::Toggle(const char* button, int& state, Setter apply, const char* key, bool sample) {

@@ -27,6 +27,8 @@ public:
     void shakeBtnFun();
     // The language button: the next shipped language, at once (every open view follows).
     void NextLanguage();
+    // The next match plays the guided first fight again.
+    void ReplayGuide();
 
     // The client-store text of a switch state: "0" on, "1" off.
     static const char* SwitchText(int on) { return on ? "0" : "1"; }

@@ -27,9 +27,10 @@ enum class UIViewType {
     UIUserHeadView = 19,
     UIUserNickView = 20,
     UIUserDuanWeiView = 21,
+    UIGuideView = 22,
 };
 
-constexpr int kUIViewTypeCount = 22;
+constexpr int kUIViewTypeCount = 23;
 
 // The member name; empty for a value outside the enum.
 const char* EnumName(UIViewType type);

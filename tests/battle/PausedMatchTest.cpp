@@ -65,6 +65,35 @@ TEST_P(PausedMatchTest, NoFighterMovesWhilePaused) {
     EXPECT_GT(moved, 0.1f) << "the fighters stay frozen after the pause ends";
 }
 
+// Opponents held one by one (the guided first match does this while the
+// player learns the controls) stand still and decide nothing: no press, no
+// charge, no step, until they are let go; the player's hero is not held.
+TEST_P(PausedMatchTest, HeldOpponentsDecideNothingUntilLetGo) {
+    rt::Rng().Seed(GetParam());
+    std::vector<RoleBase*> fighters = Field();
+    for (RoleBase* f : fighters) ASSERT_NE(f, nullptr);
+    for (std::size_t i = 1; i < fighters.size(); ++i) fighters[i]->PauseGameFun(nullptr);
+    std::vector<Snapshot> before;
+    for (RoleBase* f : fighters) before.push_back(Take(f));
+    for (int frame = 0; frame < 240; ++frame) {
+        Frames(1);
+        for (std::size_t i = 1; i < fighters.size(); ++i) {
+            ASSERT_FALSE(fighters[i]->MMouseIsDown()) << "held opponent " << i << " pressed at frame " << frame;
+            ASSERT_FLOAT_EQ(fighters[i]->MChargeTime(), 0.0f) << "held opponent " << i << " charged";
+        }
+    }
+    for (std::size_t i = 1; i < fighters.size(); ++i)
+        EXPECT_LT(glm::distance(Take(fighters[i]).position, before[i].position), 1e-4f) << "opponent " << i;
+
+    for (std::size_t i = 1; i < fighters.size(); ++i) fighters[i]->ContinueGameFun(nullptr);
+    bool pressed = false;
+    for (int frame = 0; frame < 240 && !pressed; ++frame) {
+        Frames(1);
+        for (std::size_t i = 1; i < fighters.size(); ++i) pressed = pressed || fighters[i]->MMouseIsDown();
+    }
+    EXPECT_TRUE(pressed) << "let go, the opponents play again";
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, PausedMatchTest, testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u));
 
 }  // namespace

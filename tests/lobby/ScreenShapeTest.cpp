@@ -101,7 +101,7 @@ TEST_P(ScreenShapeTest, EveryViewFitsWithoutOverlapsOrTinyText) {
                                UIViewType::UIBoxGetView, UIViewType::UIBoxFullView, UIViewType::UIRankView,
                                UIViewType::UISignView, UIViewType::UIChenJiusView, UIViewType::UILotteryView,
                                UIViewType::UIUserDataView, UIViewType::UIUserHeadView, UIViewType::UIUserNickView,
-                               UIViewType::UIUserDuanWeiView};
+                               UIViewType::UIUserDuanWeiView, UIViewType::UIGuideView};
     int allButtons = 0, allLabels = 0;
     for (int i = 0; i < kUIViewTypeCount; ++i) {
         const auto type = static_cast<UIViewType>(i);

@@ -59,7 +59,7 @@ TEST_F(SafeAreaTest, EveryViewKeepsItsButtonsInsideTheSafeArea) {
                                UIViewType::UIBoxGetView, UIViewType::UIBoxFullView, UIViewType::UIRankView,
                                UIViewType::UISignView, UIViewType::UIChenJiusView, UIViewType::UILotteryView,
                                UIViewType::UIUserDataView, UIViewType::UIUserHeadView, UIViewType::UIUserNickView,
-                               UIViewType::UIUserDuanWeiView};
+                               UIViewType::UIUserDuanWeiView, UIViewType::UIGuideView};
     for (int i = 0; i < kUIViewTypeCount; ++i) {
         const auto type = static_cast<UIViewType>(i);
         if (type == UIViewType::UIPopUpAdView) continue;  // toasts only, no buttons

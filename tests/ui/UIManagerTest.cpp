@@ -53,7 +53,7 @@ protected:
 TEST_F(UIManagerTest, ReadsTemplatesAndOpensTheLoadViewOnItsFirstFrame) {
     rt::LogCapture cap;
     UIManager* m = MakeManager();
-    EXPECT_EQ(m->mCloneDic.size(), 22u);
+    EXPECT_EQ(m->mCloneDic.size(), 23u);
     EXPECT_TRUE(cap.Contains("视图模板-->>>UIUserDuanWeiView"));
     for (auto& [name, t] : m->mCloneDic) EXPECT_FALSE(t->activeSelf()) << name;
     EXPECT_FALSE(m->mCurView);

@@ -30,8 +30,9 @@ constexpr UIViewType kPopTypes[] = {
     UIViewType::UIUserDuanWeiView, UIViewType::UIGuideView,
 };
 
-bool IsPopType(UIViewType t) { return std::find(std::begin(kPopTypes), std::end(kPopTypes), t) != std::end(kPopTypes); }
 }  // namespace
+
+bool IsPopType(UIViewType t) { return std::find(std::begin(kPopTypes), std::end(kPopTypes), t) != std::end(kPopTypes); }
 
 bool IsValidViewType(UIViewType type) {
     int v = static_cast<int>(type);

@@ -35,6 +35,8 @@ constexpr int kUIViewTypeCount = 23;
 // The member name; empty for a value outside the enum.
 const char* EnumName(UIViewType type);
 bool IsValidViewType(UIViewType type);
+// Whether the kind opens as a dialog over the page (OpenPopView) rather than as the page.
+bool IsPopType(UIViewType type);
 
 struct UIViewClass {
     int SortingOrder = 0;

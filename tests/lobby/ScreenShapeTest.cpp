@@ -97,24 +97,11 @@ TEST_P(ScreenShapeTest, EveryViewFitsWithoutOverlapsOrTinyText) {
 
     EnsureManager();
     UIManager* m = manager;
-    const UIViewType pops[] = {UIViewType::UIResultFailView, UIViewType::UIPauseView, UIViewType::UIMallBoxView,
-                               UIViewType::UIBoxGetView, UIViewType::UIBoxFullView, UIViewType::UIRankView,
-                               UIViewType::UISignView, UIViewType::UIChenJiusView, UIViewType::UILotteryView,
-                               UIViewType::UIUserDataView, UIViewType::UIUserHeadView, UIViewType::UIUserNickView,
-                               UIViewType::UIUserDuanWeiView, UIViewType::UIGuideView};
     int allButtons = 0, allLabels = 0;
     for (int i = 0; i < kUIViewTypeCount; ++i) {
         const auto type = static_cast<UIViewType>(i);
         SCOPED_TRACE(EnumName(type));
-        const bool pop = std::find(std::begin(pops), std::end(pops), type) != std::end(pops);
-        UIViewBase* view = nullptr;
-        if (pop) {
-            m->OpenPopView(type);
-            view = m->mCurPop.Get();
-        } else {
-            m->ShowViewUI(type, nullptr);
-            view = m->mCurView.Get();
-        }
+        UIViewBase* view = ui_test::OpenView(m, type);
         Frames(40);  // open transitions and scale-ins done
         ASSERT_NE(view, nullptr);
         rt::ui::Panel* root = view->MUIPlane();
@@ -155,7 +142,7 @@ TEST_P(ScreenShapeTest, EveryViewFitsWithoutOverlapsOrTinyText) {
         for (const auto& s : small) ADD_FAILURE() << s << " is below " << rt::ui::kMinTextPixels << " px";
         allButtons += static_cast<int>(buttons.size());
         allLabels += labels;
-        if (pop) m->ClosePopView(type);
+        ui_test::CloseView(m, type);
     }
     EXPECT_GT(allButtons, 60) << "the walk saw the views' buttons";
     EXPECT_GT(allLabels, 100) << "and their texts";

@@ -26,10 +26,7 @@ class GuideTest : public UIViewTest {
 protected:
     void SetUp() override {
         UIViewTest::SetUp();
-        std::string text;
-        ASSERT_TRUE(rt::ReadTextFile(rt::Paths::Join(rt::Paths::Content(), "config/config.json"), text));
-        auto doc = rt::ParseJsonObject(text);
-        ASSERT_TRUE(doc && DataManager::Instance()->SetDataManager(*doc));
+        ui_test::LoadShippedConfig();
         guide::Disarm();
         MakeGameManager();
         m = MakeManager({"UILoadView", "UIGameInView", "UIGuideView", "UIPauseView", "UIPopUpAdView", "UIUserDataView"});

@@ -55,24 +55,11 @@ TEST_F(SafeAreaTest, EveryViewKeepsItsButtonsInsideTheSafeArea) {
 
     UIManager* m = MakeManager();
     Frames(1);
-    const UIViewType pops[] = {UIViewType::UIResultFailView, UIViewType::UIPauseView, UIViewType::UIMallBoxView,
-                               UIViewType::UIBoxGetView, UIViewType::UIBoxFullView, UIViewType::UIRankView,
-                               UIViewType::UISignView, UIViewType::UIChenJiusView, UIViewType::UILotteryView,
-                               UIViewType::UIUserDataView, UIViewType::UIUserHeadView, UIViewType::UIUserNickView,
-                               UIViewType::UIUserDuanWeiView, UIViewType::UIGuideView};
     for (int i = 0; i < kUIViewTypeCount; ++i) {
         const auto type = static_cast<UIViewType>(i);
         if (type == UIViewType::UIPopUpAdView) continue;  // toasts only, no buttons
         SCOPED_TRACE(EnumName(type));
-        const bool pop = std::find(std::begin(pops), std::end(pops), type) != std::end(pops);
-        UIViewBase* view = nullptr;
-        if (pop) {
-            m->OpenPopView(type);
-            view = m->mCurPop.Get();
-        } else {
-            m->ShowViewUI(type, nullptr);
-            view = m->mCurView.Get();
-        }
+        UIViewBase* view = ui_test::OpenView(m, type);
         Frames(2);
         ASSERT_NE(view, nullptr);
         rt::ui::Panel* root = view->MUIPlane();
@@ -80,7 +67,7 @@ TEST_F(SafeAreaTest, EveryViewKeepsItsButtonsInsideTheSafeArea) {
         std::vector<std::string> outside;
         Outside(*root, EnumName(type), outside);
         for (const auto& o : outside) ADD_FAILURE() << o;
-        if (pop) m->ClosePopView(type);
+        ui_test::CloseView(m, type);
     }
     EXPECT_GT(buttons, 60) << "the walk saw the views' buttons";
 }

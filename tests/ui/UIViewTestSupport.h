@@ -4,6 +4,7 @@
 
 #include "app/Boot.h"
 #include "app/GameManager.h"
+#include "data/DataManager.h"
 #include "frame/EventManager.h"
 #include "net/NetAccount.h"
 #include "platform/core/Paths.h"
@@ -51,6 +52,29 @@ inline UIManager* InstantiateViewManager(rt::Engine& engine, std::vector<std::st
     // The rest of the managers, as arena makes them once the boot scene is loaded.
     CreateManagers();
     return o ? o->GetComponent<UIManager>() : nullptr;
+}
+
+// The shipped configuration tables in the data manager.
+inline void LoadShippedConfig() {
+    std::string text;
+    ASSERT_TRUE(rt::ReadTextFile(rt::Paths::Join(rt::Paths::Content(), "config/config.json"), text));
+    auto doc = rt::ParseJsonObject(text);
+    ASSERT_TRUE(doc && DataManager::Instance()->SetDataManager(*doc));
+}
+
+// Opens a view of any kind as the game does (a dialog over the page, or the
+// page) and answers it; CloseView closes a dialog again (a page stays until
+// the next one replaces it).
+inline UIViewBase* OpenView(UIManager* m, UIViewType type) {
+    if (IsPopType(type)) {
+        m->OpenPopView(type);
+        return m->mCurPop.Get();
+    }
+    m->ShowViewUI(type, nullptr);
+    return m->mCurView.Get();
+}
+inline void CloseView(UIManager* m, UIViewType type) {
+    if (IsPopType(type)) m->ClosePopView(type);
 }
 
 // The toolkit fixture (screen, stage, packages, input reset around each test)

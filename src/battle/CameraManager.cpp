@@ -22,7 +22,7 @@ void CameraManager::SetFollow(rt::SceneObject* target) {
     const float fov = t.cameraFieldView;
     shakeTime = t.shakeTimeRange[0];
     shakeRange = t.shakeTimeRange[1];
-    camerTeleportTime = t.cameraTeleport[0];
+    cameraTeleportTime = t.cameraTeleport[0];
     followrate = t.cameraTeleport[1];
     mHandheld_Vibrate_Time = t.vibrateTime;
 
@@ -39,7 +39,7 @@ void CameraManager::SetFollow(rt::SceneObject* target) {
     mIsFollowBo = true;
 }
 
-void CameraManager::StopFollor() {
+void CameraManager::StopFollow() {
     mIsFollowBo = false;
     mFollowSp.Reset();
 }

@@ -29,7 +29,7 @@ public:
     rt::Camera* MCamera();
 
     void SetFollow(rt::SceneObject* target);
-    void StopFollor();
+    void StopFollow();
     void SetCameraDelay() {}
     // The handset's vibration by what happened: a short one when the
     // player's hit lands (or a bump into a fighter begins), a long one when
@@ -49,7 +49,7 @@ public:
     float followrate = tunables::kDefault_cameraTeleport[1];
     float F_Ray_Dist = 0.0f;
     float shakeTime = tunables::kDefault_shakeTimeRange[0], shakeRange = tunables::kDefault_shakeTimeRange[1],
-          camerTeleportTime = tunables::kDefault_cameraTeleport[0], mHandheld_Vibrate_Time = tunables::kDefault_vibrateTime;
+          cameraTeleportTime = tunables::kDefault_cameraTeleport[0], mHandheld_Vibrate_Time = tunables::kDefault_vibrateTime;
     float mFollowDelay = 0.0f;
 
 private:

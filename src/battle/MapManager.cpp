@@ -186,7 +186,7 @@ MapManager::OpponentSkin MapManager::PickOpponentSkin(const std::vector<std::sha
     return {};
 }
 
-std::shared_ptr<SkinData> MapManager::AiRoleRangSkin(int roleType, bool* tinted) {
+std::shared_ptr<SkinData> MapManager::AiRoleRandomSkin(int roleType, bool* tinted) {
     const SkinGroup* group = DataManager::Instance()->GetSkinDataBySkinType(roleType + 1000);
     if (!group || group->empty()) return nullptr;
     std::vector<std::shared_ptr<SkinData>> skins;
@@ -205,7 +205,7 @@ void MapManager::LoadAiRole() {
     for (int i = 0; i < points.childCount() && i < static_cast<int>(entries.size()); ++i) {
         const AiNameConfig& entry = entries[static_cast<std::size_t>(i)];
         bool tinted = false;
-        auto skin = AiRoleRangSkin(entry._roleType, &tinted);
+        auto skin = AiRoleRandomSkin(entry._roleType, &tinted);
         if (!skin) {
             rt::LogError(rt::Cat("对手皮肤缺失--》》》", entry._roleType));
             continue;
@@ -226,7 +226,7 @@ std::shared_ptr<BirthRoleData> MapManager::SetRoleScript(rt::SceneObject* obj, i
     }
     RoleBase* fighter = RoleBase::AddHero(*obj, roleType);
     if (!fighter) return nullptr;
-    auto rec = RoleManager::Instance()->SeBirthtRoleIdAndData(obj, roleType, playerName,
+    auto rec = RoleManager::Instance()->SetBirthRoleIdAndData(obj, roleType, playerName,
                                                              static_cast<RoleKingType>(roleType), icon_pck, icon_res,
                                                              isMain);
     fighter->SetRoleConfig(isMain, rec->_id);
@@ -296,7 +296,7 @@ void MapManager::MapProp_Remove(rt::SceneObject* prop) {
 
 void MapManager::ClearMap() {
     if (mMapObject || !mAllRoleList.empty()) rt::LogInfo("清理战场-->>>角色数 ", mAllRoleList.size());
-    if (CameraManager* cam = CameraManager::Instance()) cam->StopFollor();
+    if (CameraManager* cam = CameraManager::Instance()) cam->StopFollow();
     for (auto it = mAllRoleList.rbegin(); it != mAllRoleList.rend(); ++it) {
         if (*it) PoolManager::Instance()->RemovePrefabs(it->Get());
     }
@@ -321,7 +321,7 @@ void MapManager::CreateBeHitFx(const glm::vec3& pos, const std::string& name, fl
     ShowFx(pos + glm::vec3(0.0f, 1.5f, 0.0f), name, time);
 }
 
-void MapManager::CreatFx(const glm::vec3& pos, const std::string& name, float time) {
+void MapManager::CreateFx(const glm::vec3& pos, const std::string& name, float time) {
     ShowFx(pos + glm::vec3(0.0f, 0.1f, 0.0f), name, time);
 }
 

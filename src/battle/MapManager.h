@@ -50,7 +50,7 @@ public:
     // The skin an opponent of hero `roleType` wears (PickOpponentSkin over the
     // hero's skins, one draw of the game's random source); tinted when true
     // comes back in `tinted`.
-    std::shared_ptr<SkinData> AiRoleRangSkin(int roleType, bool* tinted = nullptr);
+    std::shared_ptr<SkinData> AiRoleRandomSkin(int roleType, bool* tinted = nullptr);
     struct OpponentSkin {
         std::shared_ptr<SkinData> skin;
         bool tinted = false;  // the player's own skin: the copy must be tinted
@@ -78,7 +78,7 @@ public:
 
     void ClearMap();
     void CreateBeHitFx(const glm::vec3& pos, const std::string& name, float time);
-    void CreatFx(const glm::vec3& pos, const std::string& name, float time);
+    void CreateFx(const glm::vec3& pos, const std::string& name, float time);
     // Returns `obj` to the pool `time` game seconds from now (checked every
     // frame). The list is reused, so a short effect costs no allocation.
     void DelayDestroyObj(rt::SceneObject* obj, float time);

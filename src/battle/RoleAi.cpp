@@ -172,7 +172,7 @@ void RoleAi::AiMouse_MoveFun() {
     }
     mAiNormal_MoveTimer -= kStep;
     if (mAiIsChaseRole) {
-        if (mAiChaseRole && RoleManager::Instance()->BirthtRoleIdAndDataDic_ContainsKey(mAiChaseRoleID) &&
+        if (mAiChaseRole && RoleManager::Instance()->BirthRoleIdAndDataDic_ContainsKey(mAiChaseRoleID) &&
             !mAiChaseRole->MRoleIsDie()) {
             AiChaseMoveJudge();
         } else {
@@ -187,7 +187,7 @@ RoleBase* RoleAi::PickTarget(std::string& id) {
     const glm::vec3 me = mRole.transform().position();
     mCandidates.clear();
     mCandidateFighters.clear();
-    for (const auto& [key, obj] : RoleManager::Instance()->MBirthtRoleIdAndDataList()) {
+    for (const auto& [key, obj] : RoleManager::Instance()->MBirthRoleIdAndDataList()) {
         if (!obj || key == mRole.MRoleID()) continue;
         RoleBase* other = obj->GetComponent<RoleBase>();
         if (!other || other == &mRole || other->MRoleIsDie()) continue;

@@ -158,9 +158,9 @@ void RoleBase::SetRoleBase() {
         defScale = row.defend_scale;
         hpScale = row.hp_scale;
     }
-    SetVitals(hpScale, defScale, MRoleTalet(TalentType::HpMax_Add));
-    SetMoveSpeed(mRows.role._moveSp * (1 + MRoleTalet(TalentType::MoveSp_Add)));
-    SetGrowthStart(MRoleTalet(TalentType::Atk_Add));
+    SetVitals(hpScale, defScale, MRoleTalent(TalentType::HpMax_Add));
+    SetMoveSpeed(mRows.role._moveSp * (1 + MRoleTalent(TalentType::MoveSp_Add)));
+    SetGrowthStart(MRoleTalent(TalentType::Atk_Add));
     RoleSkillConfigData* skills[3] = {&mRows.skill[0], &mRows.skill[1], &mRows.skill[2]};
     for (int i = 0; i < 3; ++i) {
         auto row = data->GetRoleSkillConfigData(RoleKing(), i + 1);
@@ -168,7 +168,7 @@ void RoleBase::SetRoleBase() {
         if (row) *skills[i] = *row;
         skills[i]->_skill_atk = atkScale * (mRows.role._atk * (1 + mGrowth.talentAtkAdd) * skills[i]->_damage);
     }
-    SetChargeRates(MRoleTalet(TalentType::SkillPar_Sp), mPlay.tick ? mPlay.tick->DelayTimes() : kStep);
+    SetChargeRates(MRoleTalent(TalentType::SkillPar_Sp), mPlay.tick ? mPlay.tick->DelayTimes() : kStep);
     rt::LogInfo("玩家血量--->>>", mVitals.hp);
 }
 
@@ -447,7 +447,7 @@ void RoleBase::OnDestroyFun() {
     if (mPlay.tick) mPlay.tick->onDispose();
     mPlay.tick.reset();
     if (mId.isMain) {
-        if (CameraManager* cam = CameraManager::Instance()) cam->StopFollor();
+        if (CameraManager* cam = CameraManager::Instance()) cam->StopFollow();
     }
     if (rt::Collider* c = MCurColl()) c->setEnabled(true);
     CanOnDestroyFun();

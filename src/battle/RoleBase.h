@@ -161,7 +161,7 @@ public:
     // An opponent walks along `d` from the next step and faces it now; its AI
     // keeps `d` as the direction to defend. Nothing for the player's hero.
     void MAiDefendMoveDir(const glm::vec3& d);
-    float MRoleTalet(TalentType type) const;
+    float MRoleTalent(TalentType type) const;
     // The skill the last release picked: 0 none, 1..3. Writing it enters
     // that attack (0: idle) by the entry rule.
     int MUseSkillIndex() const { return mPlay.skillIndex; }

@@ -124,13 +124,13 @@ void RoleBase::Fall(const std::string& killerId, RoleSkillType kind, const glm::
     roster->SetRole_Kill_OtherRole(killerId, mId.id);
     CameraManager* cam = CameraManager::Instance();
     if (mId.isMain) {
-        if (cam) cam->StopFollor();
+        if (cam) cam->StopFollow();
         roster->Match().isWin = false;
         EventManager::GameRun(GameStatType::EndGame);
     }
     MarkDead();
     if (rt::Collider* c = MCurColl()) c->setEnabled(false);
-    roster->BirthtRoleIdAndDataDic_Remove(mId.id);
+    roster->BirthRoleIdAndDataDic_Remove(mId.id);
     mDisplay.bar.mRoleIsDie = true;
     EventManager::Raise(mDisplay.bar);
     SetDieBeHitFlyFun(dir);
@@ -195,7 +195,7 @@ int RoleBase::TakeReleaseToll(const std::string& attacker, RoleSkillType kind, i
     int n = 0;
     if (!HeroOfSkillKind(kind, hero, n)) return damage;  // props and bumps are no release
     int release = -1;
-    const auto& survivors = RoleManager::Instance()->MBirthtRoleIdAndDataList();
+    const auto& survivors = RoleManager::Instance()->MBirthRoleIdAndDataList();
     if (auto it = survivors.find(attacker); it != survivors.end() && it->second) {
         if (const RoleBase* a = it->second->GetComponent<RoleBase>()) release = a->MReleaseCount(n);
     }

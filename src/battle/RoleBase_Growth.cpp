@@ -39,7 +39,7 @@ void RoleBase::InitRoleTalent() {
     }
 }
 
-float RoleBase::MRoleTalet(TalentType type) const {
+float RoleBase::MRoleTalent(TalentType type) const {
     auto it = mRoleTalent.find(type);
     return it == mRoleTalent.end() ? 0.0f : it->second;
 }
@@ -61,7 +61,7 @@ void RoleBase::RoleLevelUp() {
     const float hpAdd = stage ? stage->hp_add : 0.0f;
     if (stage) mGrowth.levelAtkAdd = stage->atk_add;
     ResizeHpForLevel(hpAdd);
-    MapManager::Instance()->CreatFx(transform().position(), "Fx_roleUp", 0.5f);
+    MapManager::Instance()->CreateFx(transform().position(), "Fx_roleUp", 0.5f);
     if (mId.isMain) {
         mDisplay.roguelike.mRoguelike_level = mGrowth.level;
         EventManager::Raise(mDisplay.roguelike);

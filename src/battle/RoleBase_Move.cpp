@@ -205,7 +205,7 @@ void RoleBase::Move_OtherRay(const glm::vec3& normal, const glm::vec3& dir) {
 
 void RoleBase::RoleMove_ShowFx() {
     if (!mMotion.walking) return;
-    MapManager::Instance()->CreatFx(transform().position(), "Fx_roleMove", 0.5f);
+    MapManager::Instance()->CreateFx(transform().position(), "Fx_roleMove", 0.5f);
     if (mId.isMain) {
         if (SoundManager* s = SoundManager::Instance()) s->PlaySound("run", true);
     }

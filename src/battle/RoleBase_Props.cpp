@@ -36,7 +36,7 @@ void RoleBase::SetNewProp(const glm::vec3& _pos, const std::string& _name) {
     }
     RoleManager::Instance()->SetRole_get_item(mId.id, 1);
     GetNewProp(static_cast<PropsType>(*kind));
-    MapManager::Instance()->CreatFx(_pos - glm::vec3(0, 0.5f, 0), "Fx_propsDestory", 0.5f);
+    MapManager::Instance()->CreateFx(_pos - glm::vec3(0, 0.5f, 0), "Fx_propsDestory", 0.5f);
 }
 
 void RoleBase::GetNewProp(PropsType _type) {

@@ -57,13 +57,13 @@ void RoleManager::ClearRoster() {
     mKill = KillEvent();
     mSurvivors = SurvivorsEvent();
     mMatch.placing = 0;
-    mBirthtRoleIdAndDataList.clear();
-    mBirthtRoleIdAndDataCloneDic.clear();
+    mBirthRoleIdAndDataList.clear();
+    mBirthRoleIdAndDataCloneDic.clear();
     DieRoleIdAndObjDic.clear();
     mRoleIdIndex = 0;
 }
 
-std::shared_ptr<BirthRoleData> RoleManager::SeBirthtRoleIdAndData(rt::SceneObject* obj, int roleType,
+std::shared_ptr<BirthRoleData> RoleManager::SetBirthRoleIdAndData(rt::SceneObject* obj, int roleType,
                                                                   const std::string& playerName, RoleKingType roleKing,
                                                                   const std::string& icon_pck,
                                                                   const std::string& icon_res, bool isMain) {
@@ -77,33 +77,33 @@ std::shared_ptr<BirthRoleData> RoleManager::SeBirthtRoleIdAndData(rt::SceneObjec
     rec->_isMainRole = isMain;
     rec->_obj = obj;
     rec->_startConvertTime = Tool::NowUnixSeconds();
-    mBirthtRoleIdAndDataList[rec->_id] = obj;
-    mBirthtRoleIdAndDataCloneDic[rec->_id] = rec;
+    mBirthRoleIdAndDataList[rec->_id] = obj;
+    mBirthRoleIdAndDataCloneDic[rec->_id] = rec;
     ++mRoleIdIndex;
     return rec;
 }
 
-bool RoleManager::BirthtRoleIdAndDataDic_ContainsKey(const std::string& id) const {
-    return mBirthtRoleIdAndDataList.count(id) != 0;
+bool RoleManager::BirthRoleIdAndDataDic_ContainsKey(const std::string& id) const {
+    return mBirthRoleIdAndDataList.count(id) != 0;
 }
 
-std::shared_ptr<BirthRoleData> RoleManager::GetBirthtRoleDataById(const std::string& id) const {
-    auto it = mBirthtRoleIdAndDataCloneDic.find(id);
-    return it == mBirthtRoleIdAndDataCloneDic.end() ? nullptr : it->second;
+std::shared_ptr<BirthRoleData> RoleManager::GetBirthRoleDataById(const std::string& id) const {
+    auto it = mBirthRoleIdAndDataCloneDic.find(id);
+    return it == mBirthRoleIdAndDataCloneDic.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<BirthRoleData> RoleManager::GetMainRoleData() const { return GetBirthtRoleDataById(mMainRoleId); }
+std::shared_ptr<BirthRoleData> RoleManager::GetMainRoleData() const { return GetBirthRoleDataById(mMainRoleId); }
 
 void RoleManager::RaiseSurvivors(bool isMainRole, int killNumber) {
     mSurvivors.mIsMainRole = isMainRole;
     mSurvivors.mKillRoleNumber = killNumber;
-    mSurvivors.mResidueRoleNumber = static_cast<int>(mBirthtRoleIdAndDataList.size());
+    mSurvivors.mResidueRoleNumber = static_cast<int>(mBirthRoleIdAndDataList.size());
     EventManager::Raise(mSurvivors);
 }
 
 void RoleManager::SetRole_Kill_OtherRole(const std::string& _id, const std::string& _otherId) {
-    auto killer = GetBirthtRoleDataById(_id);
-    auto victim = GetBirthtRoleDataById(_otherId);
+    auto killer = GetBirthRoleDataById(_id);
+    auto victim = GetBirthRoleDataById(_otherId);
     if (killer) killer->SetBirthRoleData(1, _otherId);
     if (victim) {
         victim->SetBirthRoleData(_id);
@@ -117,15 +117,15 @@ void RoleManager::SetRole_Kill_OtherRole(const std::string& _id, const std::stri
     if (auto cfg = Data()->GetRoleConfigData(victim->_roleType)) killer->_get_exp += cfg->_killExp;
 }
 
-void RoleManager::BirthtRoleIdAndDataDic_Remove(const std::string& id) {
-    auto it = mBirthtRoleIdAndDataList.find(id);
-    if (it != mBirthtRoleIdAndDataList.end()) {
+void RoleManager::BirthRoleIdAndDataDic_Remove(const std::string& id) {
+    auto it = mBirthRoleIdAndDataList.find(id);
+    if (it != mBirthRoleIdAndDataList.end()) {
         DieRoleIdAndObjDic[id] = it->second;
-        mBirthtRoleIdAndDataList.erase(it);
-        if (id == mMainRoleId) mMatch.placing = static_cast<int>(mBirthtRoleIdAndDataList.size()) + 1;
+        mBirthRoleIdAndDataList.erase(it);
+        if (id == mMainRoleId) mMatch.placing = static_cast<int>(mBirthRoleIdAndDataList.size()) + 1;
     }
-    if (mBirthtRoleIdAndDataList.size() == 1) {
-        const std::string& last = mBirthtRoleIdAndDataList.begin()->first;
+    if (mBirthRoleIdAndDataList.size() == 1) {
+        const std::string& last = mBirthRoleIdAndDataList.begin()->first;
         if (last == mMainRoleId) mMatch.placing = 1;
         if (EventManager::CurGameStat() != GameStatType::EndGame) {
             mMatch.isWin = (last == mMainRoleId);
@@ -136,15 +136,15 @@ void RoleManager::BirthtRoleIdAndDataDic_Remove(const std::string& id) {
 }
 
 void RoleManager::RoleAfreshGame(const std::string& id, rt::SceneObject* obj) {
-    mBirthtRoleIdAndDataList[id] = obj;
+    mBirthRoleIdAndDataList[id] = obj;
     if (id == mMainRoleId) mMatch.placing = 0;
     RaiseSurvivors(false, mSurvivors.mKillRoleNumber);
 }
 
 void RoleManager::SetRole_atk_output_beHit_damage(const std::string& id, float atk_output, float beHit_damage) {
-    if (auto rec = GetBirthtRoleDataById(id)) rec->SetBirthRoleData(atk_output, beHit_damage);
+    if (auto rec = GetBirthRoleDataById(id)) rec->SetBirthRoleData(atk_output, beHit_damage);
 }
 
 void RoleManager::SetRole_get_item(const std::string& id, int n) {
-    if (auto rec = GetBirthtRoleDataById(id)) rec->_get_item += n;
+    if (auto rec = GetBirthRoleDataById(id)) rec->_get_item += n;
 }

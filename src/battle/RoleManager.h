@@ -33,12 +33,12 @@ public:
     void ClearRoster();
 
     // Registers a spawned fighter and hands out its id.
-    std::shared_ptr<BirthRoleData> SeBirthtRoleIdAndData(rt::SceneObject* obj, int roleType, const std::string& playerName,
+    std::shared_ptr<BirthRoleData> SetBirthRoleIdAndData(rt::SceneObject* obj, int roleType, const std::string& playerName,
                                                          RoleKingType roleKing, const std::string& icon_pck,
                                                          const std::string& icon_res, bool isMain);
-    void BirthtRoleIdAndDataDic_Remove(const std::string& id);
-    bool BirthtRoleIdAndDataDic_ContainsKey(const std::string& id) const;
-    std::shared_ptr<BirthRoleData> GetBirthtRoleDataById(const std::string& id) const;
+    void BirthRoleIdAndDataDic_Remove(const std::string& id);
+    bool BirthRoleIdAndDataDic_ContainsKey(const std::string& id) const;
+    std::shared_ptr<BirthRoleData> GetBirthRoleDataById(const std::string& id) const;
     std::shared_ptr<BirthRoleData> GetMainRoleData() const;
     void RoleAfreshGame(const std::string& id, rt::SceneObject* obj);
     void SetRole_Kill_OtherRole(const std::string& _id, const std::string& _otherId);
@@ -48,8 +48,8 @@ public:
     const std::string& MMainRoleId() const { return mMainRoleId; }
     void SetMMainRoleId(const std::string& id) { mMainRoleId = id; }
     const std::vector<AiNameConfig>& MAiNameConfigList() const { return mAiNameConfigList; }
-    const std::map<std::string, rt::Ref<rt::SceneObject>>& MBirthtRoleIdAndDataList() const {
-        return mBirthtRoleIdAndDataList;
+    const std::map<std::string, rt::Ref<rt::SceneObject>>& MBirthRoleIdAndDataList() const {
+        return mBirthRoleIdAndDataList;
     }
     MissionConfig& MMissionConfig() { return mMissionConfig; }
     const PlayerLevelConfig& MPlayerLevelConfig() const { return mPlayerLevelConfig; }
@@ -59,7 +59,7 @@ public:
     // The player's place for the result: its standing when it went out, or,
     // while it is still in, the number of fighters alive.
     int PlayerPlacing() const {
-        return mMatch.placing > 0 ? mMatch.placing : static_cast<int>(mBirthtRoleIdAndDataList.size());
+        return mMatch.placing > 0 ? mMatch.placing : static_cast<int>(mBirthRoleIdAndDataList.size());
     }
 
     // Developer aid (--quick-match --stage N): play that stage instead of the account's; -1: the account's.
@@ -73,8 +73,8 @@ public:
     AiNameConfig mMainRoleNameConfig{"我", "skin", "headIcon_0"};
     std::string mMainRoleId;
     std::vector<AiNameConfig> mAiNameConfigList;
-    std::map<std::string, rt::Ref<rt::SceneObject>> mBirthtRoleIdAndDataList;
-    std::map<std::string, std::shared_ptr<BirthRoleData>> mBirthtRoleIdAndDataCloneDic;
+    std::map<std::string, rt::Ref<rt::SceneObject>> mBirthRoleIdAndDataList;
+    std::map<std::string, std::shared_ptr<BirthRoleData>> mBirthRoleIdAndDataCloneDic;
     std::map<std::string, rt::Ref<rt::SceneObject>> DieRoleIdAndObjDic;
     // The roster's display records (the kill feed, the counts).
     KillEvent mKill;

@@ -91,7 +91,7 @@ void SafeZone::LossStep(float share) {
     // lose first, so of fighters falling in the same step the one nearest the
     // middle is the last to fall.
     mFighters.clear();
-    for (const auto& [id, obj] : RoleManager::Instance()->MBirthtRoleIdAndDataList()) {
+    for (const auto& [id, obj] : RoleManager::Instance()->MBirthRoleIdAndDataList()) {
         if (obj) mFighters.push_back(obj);
     }
     const auto out = [this](const rt::Ref<rt::SceneObject>& o) {

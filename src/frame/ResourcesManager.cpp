@@ -93,7 +93,7 @@ std::vector<std::string> ResourcesManager::TemplateFolders() const {
 
 std::vector<std::string> ResourcesManager::SharedTemplateNames() const {
     return {mRoleFeature_jiantou, mFx_propsDestroy, mFx_roleMove,    mFx_roleUp,
-            mFx_useSkill,         mProps_FlyKnify,  mProps_Defend};
+            mFx_useSkill,         mProps_FlyKnife,  mProps_Defend};
 }
 
 std::vector<ResourcesManager::Pending> ResourcesManager::ParseFolder(const std::string& folder, bool& duplicate) {

@@ -50,7 +50,7 @@ public:
     ARENA_TEMPLATE_NAME(mFx_roleMove, MFx_roleMove, "Fx_roleMove")
     ARENA_TEMPLATE_NAME(mFx_roleUp, MFx_roleUp, "Fx_roleUp")
     ARENA_TEMPLATE_NAME(mFx_useSkill, MFx_useSkill, "Fx_useSkill")
-    ARENA_TEMPLATE_NAME(mProps_FlyKnify, MProps_FlyKnify, "Props_FlyKnify")
+    ARENA_TEMPLATE_NAME(mProps_FlyKnife, MProps_FlyKnife, "Props_FlyKnify")
     ARENA_TEMPLATE_NAME(mProps_Defend, MProps_Defend, "Props_Defend")
 
     // Starts the loading (boot sequence).

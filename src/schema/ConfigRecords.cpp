@@ -58,7 +58,7 @@ void RoleSkillConfigData::Read(cfg::RowReader& r) {
     r.Str("roleName", _roleName);
     r.Str("skillName", _skillName);
     r.Str("skillExplain", _skillExplain);
-    r.Str("skinIocn", _skinIocn);
+    r.Str("skinIocn", _skinIcon);
     r.Float("skill_atk", _skill_atk);
     r.Float("damage", _damage);
     r.Float("fx_range", _fx_range);

@@ -66,7 +66,7 @@ struct RoleSkillConfigData {
     int _id = 0;
     int _role_type = 0;
     int _skill_id = 0;
-    std::string _roleName, _skillName, _skillExplain, _skinIocn;
+    std::string _roleName, _skillName, _skillExplain, _skinIcon;
     float _skill_atk = 0;
     float _damage = 0;
     float _fx_range = 0;

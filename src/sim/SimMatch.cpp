@@ -212,10 +212,10 @@ MatchResult SimWorld::Run(const MatchSpec& spec) {
 
     // Who is in the match, and the order they leave it in.
     std::vector<std::string> ids;
-    for (const auto& [id, obj] : roster->MBirthtRoleIdAndDataList()) ids.push_back(id);
+    for (const auto& [id, obj] : roster->MBirthRoleIdAndDataList()) ids.push_back(id);
     std::map<std::string, int> levels;
     std::map<std::string, int> difficulty;
-    for (const auto& [id, obj] : roster->MBirthtRoleIdAndDataList()) {
+    for (const auto& [id, obj] : roster->MBirthRoleIdAndDataList()) {
         if (RoleBase* f = FighterOf(obj.Get())) {
             levels[id] = f->MRoleLevel();
             difficulty[id] = (f->MIsMainRole() || !f->MAi()) ? 0 : f->MAi()->mAiDiff;
@@ -242,7 +242,7 @@ MatchResult SimWorld::Run(const MatchSpec& spec) {
         t += dt;
         ++out.steps;
         std::vector<std::string> gone;
-        const auto& roll = roster->MBirthtRoleIdAndDataList();
+        const auto& roll = roster->MBirthRoleIdAndDataList();
         for (auto it = seats.begin(); it != seats.end();) {
             const auto entry = roll.find(it->id);
             if (entry == roll.end()) {
@@ -286,7 +286,7 @@ MatchResult SimWorld::Run(const MatchSpec& spec) {
     }
 
     for (const auto& id : ids) {
-        auto rec = roster->GetBirthtRoleDataById(id);
+        auto rec = roster->GetBirthRoleDataById(id);
         if (!rec) continue;
         FighterResult f;
         f.id = id;

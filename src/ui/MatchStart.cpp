@@ -79,7 +79,7 @@ rt::Routine MatchStart::SetUpMatch() {
         co_await rt::NextFrame();
     }
     co_await rt::NextFrame();
-    rt::LogInfo(rt::Cat("开始游戏-->>>对局开始, 角色数-->>>", RoleManager::Instance()->MBirthtRoleIdAndDataList().size()));
+    rt::LogInfo(rt::Cat("开始游戏-->>>对局开始, 角色数-->>>", RoleManager::Instance()->MBirthRoleIdAndDataList().size()));
     // The battle page goes up as the match view would open it; it starts the match.
     UIManager::Instance()->ShowViewUI(UIViewType::UIGameInView, nullptr);
     co_await rt::NextFrame();

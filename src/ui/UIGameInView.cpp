@@ -158,7 +158,7 @@ void UIGameInView::RemoveEvent() {
 void UIGameInView::GameIn_ShowRoleNumber(EventArg) {
     if (rt::ui::Widget* t = mKillText.Get()) t->setText("0");
     if (rt::ui::Widget* t = mResidueText.Get())
-        t->setText(std::to_string(RoleManager::Instance()->MBirthtRoleIdAndDataList().size()));
+        t->setText(std::to_string(RoleManager::Instance()->MBirthRoleIdAndDataList().size()));
 }
 
 void UIGameInView::GameIn_SkillRoleNumber(EventArg arg) {
@@ -199,7 +199,7 @@ rt::Routine UIGameInView::EndWait(float seconds) {
     RoleManager* rm = RoleManager::Instance();
     auto me = rm->GetMainRoleData();
     rt::LogInfo(rt::Cat("对局结束-->>>", rm->Match().isWin ? "胜利" : "失败", " 击杀-->>>", me ? me->_roleSkillNumber : 0,
-                        " 存活-->>>", rm->MBirthtRoleIdAndDataList().size()));
+                        " 存活-->>>", rm->MBirthRoleIdAndDataList().size()));
     if (rm->Match().isWin) {
         m->ShowViewUI(UIViewType::UIResultView, nullptr);
     } else {

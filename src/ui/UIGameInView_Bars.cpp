@@ -108,7 +108,7 @@ void UIGameInView::BindBar(rt::ui::Panel* bar, const std::string& id, bool isMai
     SetFill(bar, "LevelExp", 0.0f);
     if (rt::ui::Widget* t = bar->GetChild("LevelText")) t->setText("1");
     // The name over the bar is the package's extra: shown when it has the child.
-    auto rec = RoleManager::Instance()->GetBirthtRoleDataById(id);
+    auto rec = RoleManager::Instance()->GetBirthRoleDataById(id);
     if (rt::ui::Widget* n = bar->GetChild("NameText")) {
         n->setText(rec ? rec->_playerName : std::string());
         // The player's name sits white on its green plate; opponents' are a warm white.

@@ -122,8 +122,8 @@ void UIGameInView::ShowSkillRole() {
     // The entry's slot stays as it is until the next kill comes in.
     const KillEntry& entry = mSkillRoleList.front();
     mSkillRoleList.pop_front();
-    auto killer = rm->GetBirthtRoleDataById(entry.killer);
-    auto victim = rm->GetBirthtRoleDataById(entry.victim);
+    auto killer = rm->GetBirthRoleDataById(entry.killer);
+    auto victim = rm->GetBirthRoleDataById(entry.victim);
     if (!killer || !victim || !mGameInRight) return;
     if (rt::ui::Widget* w = mRoleName.Get()) w->setText(killer->_playerName);
     if (rt::ui::Widget* w = mRoleIcon.Get()) w->setIcon(HeadIconURL(killer->_id, killer->_icon_pck, killer->_icon_res));
@@ -144,7 +144,7 @@ const std::string& UIGameInView::HeadIconURL(const std::string& id, const std::s
     if (it == mHeadIconURL.end()) {
         // The hero and skin the fighter plays, when its model is a skin of the table; else its avatar.
         std::string portrait;
-        if (auto rec = RoleManager::Instance()->GetBirthtRoleDataById(id); rec && rec->_obj)
+        if (auto rec = RoleManager::Instance()->GetBirthRoleDataById(id); rec && rec->_obj)
             portrait = portraits::SkinIconOfModel(rec->_obj->name());
         it = mHeadIconURL.emplace(id, portrait.empty() ? GetItemURL(pck, res) : GetItemURL("skin", portrait)).first;
     }

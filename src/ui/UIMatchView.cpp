@@ -14,11 +14,11 @@
 #include <algorithm>
 #include <charconv>
 
-bool UIMatchView::ReadMatckTime(int& min, int& max) {
+bool UIMatchView::ReadMatchTime(int& min, int& max) {
     const RemoteTunables& t = NetAccount::CurAccount().CurAccountData.Tunables();
     if (t.Given(tunables::Key::matchTime) != tunables::Given::Read) {
         rt::LogWarn(rt::Cat("应用设置缺失或无效-->>>MatckTime 值:\"", t.Text(tunables::Key::matchTime), "\" 使用默认-->>>",
-                            kDefaultMatckMin, ":", kDefaultMatckMax));
+                            kDefaultMatchMin, ":", kDefaultMatchMax));
         return false;
     }
     min = t.matchTime.min;
@@ -33,7 +33,7 @@ void UIMatchView::OnOpen(const UIViewClass* viewClass) {
 
 void UIMatchView::InitViewFun() {
     MapManager::Instance()->ClearMap();
-    ReadMatckTime(matckMin, matckMax);
+    ReadMatchTime(matchMin, matchMax);
     rt::ui::Panel* root = MUIPlane();
     mMatchTop = GetGcomp<rt::ui::Panel>(root, "MatchTop");
     mMT_c_stage = GetController(mMatchTop.Get(), "c_stage_macth");
@@ -88,7 +88,7 @@ void UIMatchView::StageOpponents() {
     mItems.clear();
     for (const AiNameConfig& c : mAiNameConfigList) {
         MatchItemClass item{c._name, c._icon_pkgName, c._icon_resName,
-                            rt::Rng().Range(static_cast<float>(matckMin), static_cast<float>(matckMax))};
+                            rt::Rng().Range(static_cast<float>(matchMin), static_cast<float>(matchMax))};
         mItems.push_back(item);
     }
     mLoadOkNumber = static_cast<int>(mItems.size());
@@ -133,8 +133,8 @@ std::string UIMatchView::OpponentPortrait(std::size_t i) {
     RoleManager* rm = RoleManager::Instance();
     // The opponents in the order they were placed: the roster numbers them as it makes them.
     std::vector<std::pair<long, std::string>> placed;
-    for (const auto& [id, obj] : rm->MBirthtRoleIdAndDataList()) {
-        auto rec = rm->GetBirthtRoleDataById(id);
+    for (const auto& [id, obj] : rm->MBirthRoleIdAndDataList()) {
+        auto rec = rm->GetBirthRoleDataById(id);
         if (!rec || rec->_isMainRole || !obj) continue;
         const std::size_t cut = id.find_last_of('_');
         long n = -1;
@@ -161,6 +161,6 @@ rt::Routine UIMatchView::FindOpponent(std::size_t i, float seconds) {
 
 rt::Routine UIMatchView::OpenBattle() {
     co_await rt::WaitSeconds(1.0f);
-    rt::LogInfo(rt::Cat("匹配完成-->>>对局开始, 角色数-->>>", RoleManager::Instance()->MBirthtRoleIdAndDataList().size()));
+    rt::LogInfo(rt::Cat("匹配完成-->>>对局开始, 角色数-->>>", RoleManager::Instance()->MBirthRoleIdAndDataList().size()));
     UIManager::Instance()->ShowViewUI(UIViewType::UIGameInView, nullptr);
 }

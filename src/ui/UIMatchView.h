@@ -21,8 +21,8 @@ struct MatchItemClass {
 class UIMatchView : public UIViewBase {
 public:
     // "MatckTime" when the app settings lack it or it is malformed.
-    static constexpr int kDefaultMatckMin = tunables::kDefault_matchTime.min;
-    static constexpr int kDefaultMatckMax = tunables::kDefault_matchTime.max;
+    static constexpr int kDefaultMatchMin = tunables::kDefault_matchTime.min;
+    static constexpr int kDefaultMatchMax = tunables::kDefault_matchTime.max;
     // Gap between slots and the second row's offset.
     static constexpr float kSlotGap = 10.0f;
     static constexpr float kSecondRowY = 170.0f;
@@ -34,10 +34,10 @@ public:
     // Places the slots for `n` opponents (one centred row below 6, else 5 + a centred second row).
     void LayoutSlots(int n);
     // "MatckTime" as min and max seconds; false (defaults kept) when absent or malformed.
-    static bool ReadMatckTime(int& min, int& max);
+    static bool ReadMatchTime(int& min, int& max);
 
-    int matckMin = kDefaultMatckMin;
-    int matckMax = kDefaultMatckMax;
+    int matchMin = kDefaultMatchMin;
+    int matchMax = kDefaultMatchMax;
     int mTimeTextNumber = 0;
     int mMT_c_stage_macth = -1;
     int mLoadOkNumber = 0;

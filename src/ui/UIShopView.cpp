@@ -304,7 +304,7 @@ void UIShopView::ShowStats(int skinId) {
     for (int n = 1; n <= 3; ++n) {
         auto skill = dm->GetRoleSkillConfigData(rec->role_type, n);
         if (rt::ui::Widget* w = GetGcomp(mShopLeft.Get(), "skill_" + std::to_string(n) + "Icon"); w && skill)
-            w->setIcon(GetItemURL(skill->_skinIocn));
+            w->setIcon(GetItemURL(skill->_skinIcon));
     }
 }
 

@@ -68,7 +68,7 @@ protected:
         RoleBase* f = RoleBase::AddHero(*o, 0);
         battle_test::Identity(f).isMain = main;
         battle_test::Identity(f).isEnded = false;
-        battle_test::Identity(f).id = roster->SeBirthtRoleIdAndData(o, 0, name, RoleKingType::Kalto, "skin", "headIcon_0", main)->_id;
+        battle_test::Identity(f).id = roster->SetBirthRoleIdAndData(o, 0, name, RoleKingType::Kalto, "skin", "headIcon_0", main)->_id;
         auto& charge = battle_test::Charge(f);
         charge.levelRate[0] = charge.levelRate[1] = charge.levelRate[2] = 0.03f;
         return f;
@@ -117,8 +117,8 @@ TEST_F(AiTest, ItChasesOnlyWithTheLookAtChanceAndOnlyFightersWithinReach) {
         }
         rt::Destroy(&f->object());
         rt::Destroy(&other->object());
-        roster->BirthtRoleIdAndDataDic_Remove(f->MRoleID());
-        roster->BirthtRoleIdAndDataDic_Remove(other->MRoleID());
+        roster->BirthRoleIdAndDataDic_Remove(f->MRoleID());
+        roster->BirthRoleIdAndDataDic_Remove(other->MRoleID());
         Frames(1);
     }
 }
@@ -130,7 +130,7 @@ TEST_F(AiTest, ATargetThatLeavesTheSurvivorsEndsTheChaseAtTheNextStep) {
     RoleBase* target = Spawn("target", {0, 1, 20}, false);
     for (int i = 0; i < 200 && !f->MAi()->mAiIsChaseRole; ++i) f->AiMouseFun();
     ASSERT_TRUE(f->MAi()->mAiIsChaseRole);
-    roster->BirthtRoleIdAndDataDic_Remove(target->MRoleID());
+    roster->BirthRoleIdAndDataDic_Remove(target->MRoleID());
     f->AiMouseFun();
     EXPECT_FALSE(f->MAi()->mAiIsChaseRole);
     EXPECT_TRUE(f->MAi()->mAiChaseRoleID.empty());
@@ -201,8 +201,8 @@ TEST_F(AiTest, RangesReleaseOnEntryWithTheirChanceAndTheSmallOneWaitsAStep) {
         EXPECT_EQ(released, c.stepsToRelease) << c.name;
         rt::Destroy(&f->object());
         rt::Destroy(&target->object());
-        roster->BirthtRoleIdAndDataDic_Remove(f->MRoleID());
-        roster->BirthtRoleIdAndDataDic_Remove(target->MRoleID());
+        roster->BirthRoleIdAndDataDic_Remove(f->MRoleID());
+        roster->BirthRoleIdAndDataDic_Remove(target->MRoleID());
         Frames(1);
     }
 }
@@ -243,8 +243,8 @@ TEST_F(AiTest, AChargeLevelReleasesWithTheSkillChanceAtSomeoneInReach) {
         }
         rt::Destroy(&f->object());
         rt::Destroy(&other->object());
-        roster->BirthtRoleIdAndDataDic_Remove(f->MRoleID());
-        roster->BirthtRoleIdAndDataDic_Remove(other->MRoleID());
+        roster->BirthRoleIdAndDataDic_Remove(f->MRoleID());
+        roster->BirthRoleIdAndDataDic_Remove(other->MRoleID());
         Frames(1);
     }
 }
@@ -288,8 +288,8 @@ TEST_F(AiTest, AChaserCommitsToATargetInReachWithinABoundOfSteps) {
         EXPECT_LE(off, c.aimError + 0.1f) << c.name;
         rt::Destroy(&f->object());
         rt::Destroy(&target->object());
-        roster->BirthtRoleIdAndDataDic_Remove(f->MRoleID());
-        roster->BirthtRoleIdAndDataDic_Remove(target->MRoleID());
+        roster->BirthRoleIdAndDataDic_Remove(f->MRoleID());
+        roster->BirthRoleIdAndDataDic_Remove(target->MRoleID());
         Frames(1);
     }
 }
@@ -324,7 +324,7 @@ TEST_F(AiTest, AChaseGoesAfterTheFighterTheHuntRulesChoose) {
         const std::map<std::string, RoleBase*> by = {{"player", player}, {"near", near}, {"weak", weak}};
         EXPECT_EQ(f->MAi()->mAiChaseRoleID, by.at(c.chased)->MRoleID()) << c.name;
         for (RoleBase* r : {f, player, near, weak}) {
-            roster->BirthtRoleIdAndDataDic_Remove(r->MRoleID());
+            roster->BirthRoleIdAndDataDic_Remove(r->MRoleID());
             rt::Destroy(&r->object());
         }
         Frames(1);
@@ -393,7 +393,7 @@ TEST_F(AiTest, TheFirstWalkSpanAfterAPressIsWithinItsRange) {
         EXPECT_EQ(f->MRoleType(), RoleStateType::move) << seed;
         EXPECT_TRUE(f->MRoleIsMove()) << seed;
         rt::Destroy(&f->object());
-        roster->BirthtRoleIdAndDataDic_Remove(f->MRoleID());
+        roster->BirthRoleIdAndDataDic_Remove(f->MRoleID());
         Frames(1);
     }
 }
@@ -429,7 +429,7 @@ TEST_F(AiTest, TheForwardProbeTurnsAnOpponentAwayFromWallsOnly) {
         }
         rt::Destroy(wall);
         rt::Destroy(&f->object());
-        roster->BirthtRoleIdAndDataDic_Remove(f->MRoleID());
+        roster->BirthRoleIdAndDataDic_Remove(f->MRoleID());
         Frames(1);
     }
 }

@@ -93,7 +93,7 @@ protected:
         return obj->GetComponent<RoleBase>();
     }
 
-    std::shared_ptr<BirthRoleData> Record(const RoleBase* f) const { return roster->GetBirthtRoleDataById(f->MRoleID()); }
+    std::shared_ptr<BirthRoleData> Record(const RoleBase* f) const { return roster->GetBirthRoleDataById(f->MRoleID()); }
 
     RoleManager* roster = nullptr;
 };

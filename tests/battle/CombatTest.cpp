@@ -228,8 +228,8 @@ TEST_F(CombatTest, ThePlayerDyingAsOneOfTheLastTwoEndsTheMatchOnceAsALoss) {
     EXPECT_FALSE(p->MCurColl()->enabled());
     EXPECT_EQ(Record(o)->_roleSkillNumber, 1);
     EXPECT_EQ(Record(p)->_beKill_id, o->MRoleID());
-    EXPECT_FALSE(roster->BirthtRoleIdAndDataDic_ContainsKey(p->MRoleID()));
-    EXPECT_EQ(roster->MBirthtRoleIdAndDataList().size(), 1u);
+    EXPECT_FALSE(roster->BirthRoleIdAndDataDic_ContainsKey(p->MRoleID()));
+    EXPECT_EQ(roster->MBirthRoleIdAndDataList().size(), 1u);
     // Later hits on the dead change nothing.
     p->Role_BeAtkFun(o->MRoleID(), o->RoleKing(), RoleSkillType::Tevrin_skill_3, 100, kRank, -kAlongZ);
     EXPECT_EQ(heard.endGames, 1);

@@ -135,7 +135,7 @@ TEST_F(GrowthTest, TalentsComeFromOwnedItemsAndTheirStoredLevels) {
         NetAccount::CurAccount().CurAccountData = AccountData();
         ASSERT_TRUE(NetAccount::CurAccount().CurAccountData.UpdateAccountData(c.answer));
         RoleBase* p = Spawn(RoleKingType::Kalto, {0, 0, 0}, true);
-        EXPECT_FLOAT_EQ(p->MRoleTalet(TalentType::HpMax_Add), c.hpTalent);
+        EXPECT_FLOAT_EQ(p->MRoleTalent(TalentType::HpMax_Add), c.hpTalent);
         EXPECT_FLOAT_EQ(battle_test::Vitals(p).hpMax, p->MRoleConfig()._Hp * (1 + c.hpTalent));
         RoleBase* o = Spawn(RoleKingType::Kalto, {3, 0, 0}, false);
         EXPECT_TRUE(o->MRoleTalents().empty()) << "opponents have no talents";

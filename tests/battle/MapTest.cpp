@@ -68,7 +68,7 @@ TEST_F(CameraTest, ARemovedTargetStopsTheFollowSilently) {
     const glm::vec3 at = cam->transform().position();
     Frames(2);
     EXPECT_EQ(cam->transform().position(), at);
-    cam->StopFollor();
+    cam->StopFollow();
     EXPECT_FALSE(cam->mIsFollowBo);
 }
 

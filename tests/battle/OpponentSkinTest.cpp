@@ -75,7 +75,7 @@ TEST_F(OpponentSkinMatch, EveryOpponentOfThePlayersHeroWearsAnotherSkin) {
         ASSERT_TRUE(map->MMainRoleSp());
         const std::string mine = map->MMainRoleSp()->name();
         int opponents = 0;
-        for (const auto& [id, obj] : roster->MBirthtRoleIdAndDataList()) {
+        for (const auto& [id, obj] : roster->MBirthRoleIdAndDataList()) {
             if (id == roster->MMainRoleId() || !obj) continue;
             ++opponents;
             EXPECT_NE(obj->name(), mine) << id;

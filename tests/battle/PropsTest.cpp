@@ -140,7 +140,7 @@ TEST_F(PropsTest, KnivesTurnAndStrikeAFighterNoMoreOftenThanTheRingsGap) {
     p->SetNewProp({0, 0, 1}, "PropsPick_FlyKnife_4");
     auto* ring = dynamic_cast<RoleProps_FlyKnife*>(p->MRoleProps());
     ASSERT_NE(ring, nullptr);
-    ASSERT_EQ(ring->mAllFlyKnifyList.size(), 6u);
+    ASSERT_EQ(ring->mAllFlyKnifeList.size(), 6u);
     const int stepsPerTurn = static_cast<int>(360 / ring->mFlyKnife_rotate);  // 12 degrees a step: 30
     // Two turns; the steps on which the near fighter was struck.
     std::vector<int> struckAt;
@@ -166,7 +166,7 @@ TEST_F(PropsTest, KnivesTurnAndStrikeAFighterNoMoreOftenThanTheRingsGap) {
     // The ring ends with its time and the knives go back.
     Hold(p, 8);
     EXPECT_FALSE(p->PropIsCanUse());
-    EXPECT_TRUE(ring->mAllFlyKnifyList.empty());
+    EXPECT_TRUE(ring->mAllFlyKnifeList.empty());
 }
 
 }  // namespace

@@ -47,17 +47,17 @@ protected:
     void Spawn(int opponents) {
         auto* p = rt::CreateObject("player");
         roster->SetMMainRoleId(
-            roster->SeBirthtRoleIdAndData(p, 0, "我", RoleKingType::Kalto, "skin", "headIcon_0", true)->_id);
+            roster->SetBirthRoleIdAndData(p, 0, "我", RoleKingType::Kalto, "skin", "headIcon_0", true)->_id);
         for (int i = 0; i < opponents; ++i) {
             auto* o = rt::CreateObject("ai" + std::to_string(i));
-            roster->SeBirthtRoleIdAndData(o, i % 5, "对手", static_cast<RoleKingType>(i % 5), "skin", "headIcon_1",
+            roster->SetBirthRoleIdAndData(o, i % 5, "对手", static_cast<RoleKingType>(i % 5), "skin", "headIcon_1",
                                           false);
         }
     }
     // A fighter killed by another: credit first, then the removal, as fighters do.
     void Kill(const std::string& killer, const std::string& victim) {
         roster->SetRole_Kill_OtherRole(killer, victim);
-        roster->BirthtRoleIdAndDataDic_Remove(victim);
+        roster->BirthRoleIdAndDataDic_Remove(victim);
     }
     Watcher w;
     RoleManager* roster = nullptr;
@@ -66,14 +66,14 @@ protected:
 TEST_F(RosterTest, IdsCountFromZeroWithThePlayerFirst) {
     Spawn(5);
     for (int i = 0; i <= 5; ++i) {
-        auto rec = roster->GetBirthtRoleDataById("BRAX_ZSQ_" + std::to_string(i));
+        auto rec = roster->GetBirthRoleDataById("BRAX_ZSQ_" + std::to_string(i));
         ASSERT_NE(rec, nullptr) << i;
         EXPECT_EQ(rec->_isMainRole, i == 0);
         EXPECT_GT(rec->_startConvertTime, 0);
         EXPECT_EQ(rec->_endConvertTime, -1);
     }
     EXPECT_EQ(roster->GetMainRoleData()->_id, "BRAX_ZSQ_0");
-    EXPECT_EQ(roster->MBirthtRoleIdAndDataList().size(), 6u);
+    EXPECT_EQ(roster->MBirthRoleIdAndDataList().size(), 6u);
 }
 
 TEST_F(RosterTest, KillingTheLastOpponentWinsAfterTheKillNotice) {
@@ -87,7 +87,7 @@ TEST_F(RosterTest, KillingTheLastOpponentWinsAfterTheKillNotice) {
     auto player = roster->GetMainRoleData();
     EXPECT_EQ(player->_roleSkillNumber, 2);
     EXPECT_EQ(player->_roleSkillId, (std::vector<std::string>{"BRAX_ZSQ_1", "BRAX_ZSQ_2"}));
-    auto victim = roster->GetBirthtRoleDataById("BRAX_ZSQ_2");
+    auto victim = roster->GetBirthRoleDataById("BRAX_ZSQ_2");
     EXPECT_EQ(victim->_beKill_id, "BRAX_ZSQ_0");
     EXPECT_GT(victim->_endConvertTime, 0);
 }
@@ -107,23 +107,23 @@ TEST_F(RosterTest, ThePlayerDyingAmongTheLastTwoEndsTheMatchOnceAsALoss) {
 TEST_F(RosterTest, AnOpponentKillCreditsThatOpponentAndDoesNotEndABigMatch) {
     Spawn(3);
     Kill("BRAX_ZSQ_2", "BRAX_ZSQ_3");
-    EXPECT_EQ(roster->GetBirthtRoleDataById("BRAX_ZSQ_2")->_roleSkillNumber, 1);
+    EXPECT_EQ(roster->GetBirthRoleDataById("BRAX_ZSQ_2")->_roleSkillNumber, 1);
     EXPECT_EQ(roster->GetMainRoleData()->_roleSkillNumber, 0);
     EXPECT_EQ(std::count(w.log.begin(), w.log.end(), "EndGame win=0") +
                   std::count(w.log.begin(), w.log.end(), "EndGame win=1"),
               0);
-    EXPECT_EQ(roster->MBirthtRoleIdAndDataList().size(), 3u);
+    EXPECT_EQ(roster->MBirthRoleIdAndDataList().size(), 3u);
 }
 
 TEST_F(RosterTest, ARevivedPlayerCountsAmongTheSurvivorsAgain) {
     Spawn(3);
     rt::SceneObject* player = rt::FindObject("player");
     Kill("BRAX_ZSQ_1", "BRAX_ZSQ_0");
-    EXPECT_FALSE(roster->BirthtRoleIdAndDataDic_ContainsKey("BRAX_ZSQ_0"));
+    EXPECT_FALSE(roster->BirthRoleIdAndDataDic_ContainsKey("BRAX_ZSQ_0"));
     w.log.clear();
     EventManager::GameRun(GameStatType::AfreshGame);
     roster->RoleAfreshGame("BRAX_ZSQ_0", player);
-    EXPECT_TRUE(roster->BirthtRoleIdAndDataDic_ContainsKey("BRAX_ZSQ_0"));
+    EXPECT_TRUE(roster->BirthRoleIdAndDataDic_ContainsKey("BRAX_ZSQ_0"));
     EXPECT_EQ(w.log.back(), "left 4 1");
 }
 
@@ -174,7 +174,7 @@ TEST_F(RosterTest, UnknownIdsChangeNothing) {
     w.log.clear();
     roster->SetRole_Kill_OtherRole("nobody", "BRAX_ZSQ_1");
     EXPECT_TRUE(w.log.empty()) << "no notice without both records";
-    EXPECT_EQ(roster->GetBirthtRoleDataById("BRAX_ZSQ_1")->_beKill_id, "nobody");
+    EXPECT_EQ(roster->GetBirthRoleDataById("BRAX_ZSQ_1")->_beKill_id, "nobody");
     roster->SetRole_atk_output_beHit_damage("nobody", 5, 5);
     roster->SetRole_get_item("nobody", 1);
     roster->SetRole_atk_output_beHit_damage("BRAX_ZSQ_0", 12.5f, 3);
@@ -184,7 +184,7 @@ TEST_F(RosterTest, UnknownIdsChangeNothing) {
     EXPECT_FLOAT_EQ(p->_atk_output, 15.0f);
     EXPECT_FLOAT_EQ(p->_beHit_damage, 4.0f);
     EXPECT_EQ(p->_get_item, 2);
-    EXPECT_EQ(roster->GetBirthtRoleDataById("nobody"), nullptr);
+    EXPECT_EQ(roster->GetBirthRoleDataById("nobody"), nullptr);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST_F(TalentTest, OwnedTalentsApplyTheirStoredLevelsCappedAtTheTop) {
             c.owned + R"(},"user_client":)" + c.stored + "}");
         RoleBase* f = Fighter(c.main);
         const std::string what = std::string(c.owned) + " " + c.stored + (c.main ? " player" : " opponent");
-        EXPECT_FLOAT_EQ(f->MRoleTalet(TalentType::Atk_Add), c.atk) << what;
+        EXPECT_FLOAT_EQ(f->MRoleTalent(TalentType::Atk_Add), c.atk) << what;
         EXPECT_FLOAT_EQ(battle_test::Growth(f).talentAtkAdd, c.atk) << what;
         if (c.main) {
             // Talent attack is inside the skill's attack; health raises the maximum.

@@ -108,7 +108,7 @@ TEST_F(SixthHeroTest, JoinsAMatchPlaysAndHitsAndFallsAsItsDefinitionSays) {
     RoleBase* me = SpawnSixth({0, 0, -6}, true);
     ASSERT_NE(me, nullptr);
     EXPECT_EQ(me->TypeName(), RoleBase_Sixth::kTypeName);
-    EXPECT_TRUE(roster->BirthtRoleIdAndDataDic_ContainsKey(me->MRoleID()));
+    EXPECT_TRUE(roster->BirthRoleIdAndDataDic_ContainsKey(me->MRoleID()));
     EXPECT_EQ(log.Count("技能配置缺失"), 0) << "its skills found their rows";
     EXPECT_EQ(log.Count("没有这个技能类"), 0) << "its skill classes are registered";
     Frames(60);

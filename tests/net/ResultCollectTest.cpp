@@ -58,12 +58,12 @@ protected:
         rm->Match().playId = rt::MemberText(*rt::ParseJsonObject(start.completes[0]), "play_id");
         rm->Match().isWin = win;
         rm->InitMissionConfig();
-        auto me = rm->SeBirthtRoleIdAndData(rt::CreateObject("p"), 0, "我", RoleKingType::Kalto, "skin", "headIcon_0", true);
+        auto me = rm->SetBirthRoleIdAndData(rt::CreateObject("p"), 0, "我", RoleKingType::Kalto, "skin", "headIcon_0", true);
         rm->SetMMainRoleId(me->_id);
         me->_roleSkillNumber = 1;
         me->_atk_output = 250.5f;
         me->_beHit_damage = 90;
-        rm->SeBirthtRoleIdAndData(rt::CreateObject("ai"), 1, "对手", RoleKingType::Tevrin, "skin", "headIcon_1", false);
+        rm->SetBirthRoleIdAndData(rt::CreateObject("ai"), 1, "对手", RoleKingType::Tevrin, "skin", "headIcon_1", false);
     }
     UIResultView* OpenFilled() {
         m->ShowViewUI(UIViewType::UIResultView, nullptr);

@@ -149,11 +149,11 @@ protected:
     // The player and `n` opponents on the roster, as the map registers them.
     void Spawn(int n) {
         RoleManager* rm = RoleManager::Instance();
-        rm->SetMMainRoleId(rm->SeBirthtRoleIdAndData(rt::CreateObject("p"), 0, "我", RoleKingType::Kalto, "skin",
+        rm->SetMMainRoleId(rm->SetBirthRoleIdAndData(rt::CreateObject("p"), 0, "我", RoleKingType::Kalto, "skin",
                                                       "headIcon_0", true)
                                ->_id);
         for (int i = 0; i < n; ++i)
-            rm->SeBirthtRoleIdAndData(rt::CreateObject("ai"), 1, "对手" + std::to_string(i), RoleKingType::Tevrin,
+            rm->SetBirthRoleIdAndData(rt::CreateObject("ai"), 1, "对手" + std::to_string(i), RoleKingType::Tevrin,
                                       "skin", "headIcon_" + std::to_string(i + 1), false);
     }
     UIGameInView* Open() {
@@ -527,7 +527,7 @@ TEST_F(HudTest, KillStreakBannerShowsEachCountCappedAtSix) {
 TEST_F(HudTest, TheKillFeedNamesKillerAndVictimThenLeaves) {
     Spawn(2);
     // The player plays a skin of the table (its portrait shows); the opponents' objects name none (their avatars do).
-    RoleManager::Instance()->GetBirthtRoleDataById(Id(0))->_obj->setName("Kalto_skin02");
+    RoleManager::Instance()->GetBirthRoleDataById(Id(0))->_obj->setName("Kalto_skin02");
     Open();
     o.mKillRoleId = Id(0);
     o.mKillOtherRoleId = Id(2);

@@ -62,8 +62,8 @@ TEST_F(FlowTest, OpponentsAppearAtTheirOwnTimesAndTheBattleFollowsOneSecondAfter
     m->ShowViewUI(UIViewType::UIMatchView, nullptr);
     auto* v = dynamic_cast<UIMatchView*>(m->mCurView.Get());
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v->matckMin, 2);
-    EXPECT_EQ(v->matckMax, 5);
+    EXPECT_EQ(v->matchMin, 2);
+    EXPECT_EQ(v->matchMax, 5);
     ASSERT_EQ(v->mItems.size(), 3u);
     EXPECT_EQ(v->mTimeText->text(), "等待中:0秒");
     EXPECT_EQ(v->mMT_c_stage->selectedIndex(), 0);
@@ -137,7 +137,7 @@ TEST_F(FlowTest, AMissingMatchTimeIsLoggedOnceAndTheMatchStillStarts) {
     rt::LogCapture cap;
     m->ShowViewUI(UIViewType::UIMatchView, nullptr);
     EXPECT_EQ(cap.Count("MatckTime"), 1);
-    Frames((UIMatchView::kDefaultMatckMax + 2) * 60);
+    Frames((UIMatchView::kDefaultMatchMax + 2) * 60);
     EXPECT_EQ(m->mCurView->mViewName, "UIGameInView");
 }
 

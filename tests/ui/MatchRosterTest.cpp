@@ -26,8 +26,8 @@ TEST_F(UIViewTest, FoundOpponentsShowTheHeroAndSkinTheyPlay) {
 
     // What the map placed: every opponent's skin model.
     std::vector<std::string> placed;
-    for (const auto& [id, obj] : roster->MBirthtRoleIdAndDataList()) {
-        auto rec = roster->GetBirthtRoleDataById(id);
+    for (const auto& [id, obj] : roster->MBirthRoleIdAndDataList()) {
+        auto rec = roster->GetBirthRoleDataById(id);
         if (rec && !rec->_isMainRole && obj) placed.push_back("ui://skin/SkinIcon_" + obj->name());
     }
     ASSERT_EQ(placed.size(), v->mItems.size());

@@ -42,7 +42,7 @@ void RunCounted(benchmark::State& state, Battle& b) {
     }
     state.counters["allocs/frame"] = steady > 0 ? static_cast<double>(allocs) / static_cast<double>(steady) : 0.0;
     state.counters["frames_pool_grew"] = static_cast<double>(grew);
-    state.counters["fighters"] = static_cast<double>(RoleManager::Instance()->MBirthtRoleIdAndDataList().size());
+    state.counters["fighters"] = static_cast<double>(RoleManager::Instance()->MBirthRoleIdAndDataList().size());
 }
 
 void BM_SimBattleFrameAllocs(benchmark::State& state) {

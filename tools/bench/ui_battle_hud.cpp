@@ -69,7 +69,7 @@ struct Battle {
         cam->AddComponent<rt::Camera>();
         RoleManager* rm = RoleManager::Instance();
         for (int i = 0; i < kFighters; ++i) {
-            auto rec = rm->SeBirthtRoleIdAndData(rt::CreateObject("f"), i % 5, "对手" + std::to_string(i),
+            auto rec = rm->SetBirthRoleIdAndData(rt::CreateObject("f"), i % 5, "对手" + std::to_string(i),
                                                  static_cast<RoleKingType>(i % 5), "skin",
                                                  "headIcon_" + std::to_string(i), i == 0);
             if (i == 0) rm->SetMMainRoleId(rec->_id);

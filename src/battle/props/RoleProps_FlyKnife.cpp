@@ -23,10 +23,10 @@ void RoleProps_FlyKnife::EnterProp() {
     mRotate = 0;
     rt::Transform* anchor = Anchor("RoleProps_FlyKnify_4");
     if (!anchor) return;
-    mFlyKnifyParent = &anchor->object();
+    mFlyKnifeParent = &anchor->object();
     anchor->setLocalRotation(glm::quat(1, 0, 0, 0));
-    DressSlots(anchor, kKnife, mAllFlyKnifyList);
-    mColliderDic.resize(mAllFlyKnifyList.size());
+    DressSlots(anchor, kKnife, mAllFlyKnifeList);
+    mColliderDic.resize(mAllFlyKnifeList.size());
     for (auto& touched : mColliderDic) {
         touched.clear();
         touched.reserve(kTouchCapacity);
@@ -43,7 +43,7 @@ void RoleProps_FlyKnife::StayProp() {
 }
 
 void RoleProps_FlyKnife::TurnRing() {
-    rt::SceneObject* ring = mFlyKnifyParent.Get();
+    rt::SceneObject* ring = mFlyKnifeParent.Get();
     if (!ring) return;
     mRotate += mFlyKnife_rotate;
     if (mRotate >= 360) {
@@ -56,9 +56,9 @@ void RoleProps_FlyKnife::TurnRing() {
     const rt::Collider* own = mRoleBase ? mRoleBase->MCurColl() : nullptr;
     // A hit may end this prop (the victim's death can end the match, which
     // ends every prop), so every pass re-checks that the ring is still up.
-    for (int i = static_cast<int>(mAllFlyKnifyList.size()) - 1; i >= 0; --i) {
-        if (!mIsUse || i >= static_cast<int>(mAllFlyKnifyList.size())) return;
-        rt::SceneObject* knife = mAllFlyKnifyList[static_cast<std::size_t>(i)].Get();
+    for (int i = static_cast<int>(mAllFlyKnifeList.size()) - 1; i >= 0; --i) {
+        if (!mIsUse || i >= static_cast<int>(mAllFlyKnifeList.size())) return;
+        rt::SceneObject* knife = mAllFlyKnifeList[static_cast<std::size_t>(i)].Get();
         if (!knife) continue;
         rt::Physics::OverlapSphere(knife->transform().position(), mRay_dist, mask, mRayColls);
         for (std::size_t c = 0; c < mRayColls.size(); ++c) {
@@ -99,9 +99,9 @@ void RoleProps_FlyKnife::KnifeHit(const rt::SceneObject& knife, rt::Collider* to
 
 void RoleProps_FlyKnife::EndProp() {
     if (!Deactivate()) return;
-    ReturnCopies(mAllFlyKnifyList);
+    ReturnCopies(mAllFlyKnifeList);
     for (auto& touched : mColliderDic) touched.clear();
     mStruckAt.clear();
-    if (mFlyKnifyParent) mFlyKnifyParent->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
+    if (mFlyKnifeParent) mFlyKnifeParent->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
     Finished();
 }

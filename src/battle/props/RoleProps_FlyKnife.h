@@ -30,9 +30,9 @@ public:
     // Seconds between two strikes of one ring on one fighter.
     static constexpr float kStrikeGap = 0.45f;
 
-    rt::Ref<rt::SceneObject> mFlyKnifyParent;            // the ring anchor
-    std::vector<rt::Ref<rt::SceneObject>> mAllFlyKnifyList;  // one knife per slot
-    // Per knife, in the order of mAllFlyKnifyList: the colliders it touched this turn.
+    rt::Ref<rt::SceneObject> mFlyKnifeParent;            // the ring anchor
+    std::vector<rt::Ref<rt::SceneObject>> mAllFlyKnifeList;  // one knife per slot
+    // Per knife, in the order of mAllFlyKnifeList: the colliders it touched this turn.
     std::vector<std::vector<rt::Ref<rt::Collider>>> mColliderDic;
     float mRotate = 0;  // ring yaw, degrees in [0, 360)
     std::vector<rt::Collider*> mRayColls;  // overlap results, reused

@@ -30,7 +30,7 @@ void Ombrel_skill_three::Skill_start() {
     role->MIsEnterSkillAtk(true);
     role->MRoleMoveSpAdd(mSkill_spAdd);
     const rt::Transform* mark = role->MSkillThreePoint()->transform().Find("zero");
-    MapManager::Instance()->CreatFx(mark->position(), ombrel_fx::kSkillThree0, 0.5f);
+    MapManager::Instance()->CreateFx(mark->position(), ombrel_fx::kSkillThree0, 0.5f);
     if (!role->MIsMainRole()) {
         mAiConfig = role->MAiConfig();
         float lo = mAiConfig.click_TimeMin, hi = mAiConfig.click_TimeMax;

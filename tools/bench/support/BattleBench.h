@@ -144,7 +144,7 @@ void RunHeadlessBattle(benchmark::State& state, Battle& b, BeforeFrame&& beforeF
         b.Run(1);
         ++frames;
     }
-    state.counters["fighters"] = static_cast<double>(RoleManager::Instance()->MBirthtRoleIdAndDataList().size());
+    state.counters["fighters"] = static_cast<double>(RoleManager::Instance()->MBirthRoleIdAndDataList().size());
     timer.Report(state, frames);
 }
 

@@ -23,7 +23,7 @@ void UIGameInView::ShowChargeCue(rt::ui::Panel* bar, const std::string& id, floa
         // The hero's own skill icons, named after its model as in the lobby.
         mChargeCueHero = id;
         for (auto& url : mChargeCueURL) url.clear();
-        auto rec = RoleManager::Instance()->GetBirthtRoleDataById(id);
+        auto rec = RoleManager::Instance()->GetBirthRoleDataById(id);
         DataManager* dm = DataManager::Instance();
         if (SkinDataPtr s = dm && rec ? dm->GetSkinPrefabByRoleType(static_cast<int>(rec->roleKing)) : nullptr)
             for (int n = 0; n < 3; ++n) mChargeCueURL[n] = GetItemURL(s->prefab + "_skill_" + std::to_string(n + 1));

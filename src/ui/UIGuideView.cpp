@@ -49,9 +49,9 @@ void UIGuideView::OnOpen(const UIViewClass* viewClass) {
     // Each level shows the skill it fires: the hero's own icons.
     std::string prefab;
     if (RoleManager* rm = RoleManager::Instance()) {
-        for (const auto& [id, obj] : rm->MBirthtRoleIdAndDataList()) {
+        for (const auto& [id, obj] : rm->MBirthRoleIdAndDataList()) {
             (void)obj;
-            auto rec = rm->GetBirthtRoleDataById(id);
+            auto rec = rm->GetBirthRoleDataById(id);
             if (!rec || !rec->_isMainRole) continue;
             if (DataManager* dm = DataManager::Instance())
                 if (SkinDataPtr s = dm->GetSkinPrefabByRoleType(static_cast<int>(rec->roleKing))) prefab = s->prefab;
@@ -219,7 +219,7 @@ void UIGuideView::HoldOpponents(bool hold) {
     mHolding = hold;
     RoleManager* rm = RoleManager::Instance();
     if (!rm) return;
-    for (const auto& [id, obj] : rm->MBirthtRoleIdAndDataList()) {
+    for (const auto& [id, obj] : rm->MBirthRoleIdAndDataList()) {
         rt::SceneObject* o = obj.Get();
         RoleBase* f = o ? o->GetComponent<RoleBase>() : nullptr;
         if (!f || f->MIsMainRole()) continue;

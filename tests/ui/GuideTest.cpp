@@ -33,7 +33,7 @@ protected:
         Frames(1);
         Login(7);
         RoleManager* rm = RoleManager::Instance();
-        main = rm->SeBirthtRoleIdAndData(rt::CreateObject("p"), 0, "我", RoleKingType::Tevrin, "skin", "headIcon_0", true)
+        main = rm->SetBirthRoleIdAndData(rt::CreateObject("p"), 0, "我", RoleKingType::Tevrin, "skin", "headIcon_0", true)
                    ->_id;
         rm->SetMMainRoleId(main);
     }

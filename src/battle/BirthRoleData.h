@@ -26,8 +26,14 @@ struct BirthRoleData {
     float _beHit_damage = 0.0f;
     bool _isMainRole = false;
     rt::Ref<rt::SceneObject> _obj;
-    std::int64_t _startConvertTime = -1;
-    std::int64_t _endConvertTime = -1;
+    std::int64_t _startConvertTime = -1;  // Unix seconds at the spawn
+    std::int64_t _endConvertTime = -1;    // Unix seconds at the death
+    // Seconds of play (the match clock: not while paused, in the background
+    // or before the match runs) at the spawn and when it went out (-1: still in).
+    double _bornPlay = 0.0;
+    double _outPlay = -1.0;
+    // Seconds of play survived up to `now` (the match clock's reading).
+    double SurvivedPlay(double now) const { return (_outPlay >= 0.0 ? _outPlay : now) - _bornPlay; }
 
     void SetBirthRoleData(const std::string& icon_pck, const std::string& icon_res) {
         _icon_pck = icon_pck;

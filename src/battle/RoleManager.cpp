@@ -77,10 +77,16 @@ std::shared_ptr<BirthRoleData> RoleManager::SetBirthRoleIdAndData(rt::SceneObjec
     rec->_isMainRole = isMain;
     rec->_obj = obj;
     rec->_startConvertTime = Tool::NowUnixSeconds();
+    rec->_bornPlay = PlaySeconds();
     mBirthRoleIdAndDataList[rec->_id] = obj;
     mBirthRoleIdAndDataCloneDic[rec->_id] = rec;
     ++mRoleIdIndex;
     return rec;
+}
+
+double RoleManager::PlaySeconds() const {
+    const SafeZone* zone = MapManager::Instance()->Zone();
+    return zone ? zone->PlaySeconds() : 0.0;
 }
 
 bool RoleManager::BirthRoleIdAndDataDic_ContainsKey(const std::string& id) const {
@@ -108,6 +114,7 @@ void RoleManager::SetRole_Kill_OtherRole(const std::string& _id, const std::stri
     if (victim) {
         victim->SetBirthRoleData(_id);
         victim->_endConvertTime = Tool::NowUnixSeconds();
+        victim->_outPlay = PlaySeconds();
     }
     if (!killer || !victim) return;
     mKill.mKillRoleId = _id;
@@ -138,6 +145,8 @@ void RoleManager::BirthRoleIdAndDataDic_Remove(const std::string& id) {
 void RoleManager::RoleAfreshGame(const std::string& id, rt::SceneObject* obj) {
     mBirthRoleIdAndDataList[id] = obj;
     if (id == mMainRoleId) mMatch.placing = 0;
+    // Back in: its survival runs on from the match clock.
+    if (auto rec = GetBirthRoleDataById(id)) rec->_outPlay = -1.0;
     RaiseSurvivors(false, mSurvivors.mKillRoleNumber);
 }
 

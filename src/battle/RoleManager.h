@@ -56,6 +56,9 @@ public:
     // The current match's play id and result.
     MatchState& Match() { return mMatch; }
     const AiNameConfig& MainRoleNameConfig() const { return mMainRoleNameConfig; }
+    // Seconds of play of the current match (the map's match clock, which
+    // stands while the match is paused); 0 without a map.
+    double PlaySeconds() const;
     // The player's place for the result: its standing when it went out, or,
     // while it is still in, the number of fighters alive.
     int PlayerPlacing() const {

@@ -16,6 +16,7 @@
 #include "ui/LobbyPieces.h"
 #include "ui/UIManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -127,7 +128,9 @@ void UIResultView::SetView() {
         // Whole points: the totals are sums of floats, and "3951.9998" is no score to show a player.
         if (rt::ui::Widget* t = mAtkText.Get()) t->setText(std::to_string(std::llround(d->_atk_output)));
         if (rt::ui::Widget* t = mBeHitText.Get()) t->setText(std::to_string(std::llround(d->_beHit_damage)));
-        if (rt::ui::Widget* t = mTimeText.Get()) t->setText(std::to_string(d->_endConvertTime - d->_startConvertTime));
+        // Seconds of play, not of the wall clock: a pause or a trip to the background is no survival.
+        const auto survived = static_cast<long long>(std::floor(d->SurvivedPlay(rm->PlaySeconds())));
+        if (rt::ui::Widget* t = mTimeText.Get()) t->setText(std::to_string(std::max(0LL, survived)));
     }
     // The rank badge of the account's level (the last level when the table has no row for it).
     if (rt::ui::Widget* icon = mIcon.Get()) icon->setIcon(GetItemURL("RankIn_1"));

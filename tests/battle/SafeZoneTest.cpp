@@ -1,6 +1,7 @@
 // The match clock and the shrinking safe area: when the squeeze starts, what a
-// fighter outside loses and one inside does not, the pause, and a match of
-// fighters who never fight ending within a bound.
+// fighter outside loses and one inside does not, the pause, a match of
+// fighters who never fight ending within a bound, and survival counted on the
+// clock.
 #include "battle/BattleFixture.h"
 #include "battle/SafeZone.h"
 #include "battle/SafeZoneRing.h"
@@ -141,6 +142,33 @@ TEST_F(SafeZoneTest, AMatchOfFightersWhoNeverFightEndsWithinABound) {
     }
     EXPECT_TRUE(ended) << "still going at " << zone->PlaySeconds() << " s";
     EXPECT_GT(zone->PlaySeconds(), rules.limit) << "nobody fell before the squeeze";
+}
+
+TEST_F(SafeZoneTest, SurvivalCountsSecondsOfPlayNotOfPauses) {
+    SafeZone* zone = Zone(Quick(600, 60));
+    MapManager::Instance()->mMapObject = &zone->object();
+    PlayUntil(zone, 0.5);
+    RoleBase* player = Spawn(RoleKingType::Kalto, {0, 0, 0}, true);
+    RoleBase* rival = Spawn(RoleKingType::Garrak, {4, 0, 0}, false);
+    battle_test::Passive(rival);
+    auto rec = Record(player);
+    EXPECT_NEAR(rec->_bornPlay, 0.5, 1e-6) << "born on the match clock";
+
+    PlayUntil(zone, 1.5);
+    EventManager::GameRun(GameStatType::PauseGame);
+    Frames(180);  // three paused seconds
+    EventManager::GameRun(GameStatType::ContinueGame);
+    PlayUntil(zone, 2.5);
+    roster->SetRole_Kill_OtherRole(rival->MRoleID(), player->MRoleID());
+    EXPECT_NEAR(rec->SurvivedPlay(zone->PlaySeconds()), 2.0, 0.02) << "the pause is no survival";
+    PlayUntil(zone, 4.0);
+    EXPECT_NEAR(rec->SurvivedPlay(zone->PlaySeconds()), 2.0, 0.02) << "out: the count stands";
+
+    // A revival puts it back in: its survival runs on.
+    roster->RoleAfreshGame(player->MRoleID(), &player->object());
+    PlayUntil(zone, 5.0);
+    EXPECT_NEAR(rec->SurvivedPlay(zone->PlaySeconds()), 4.5, 0.02);
+    MapManager::Instance()->mMapObject.Reset();
 }
 
 TEST_F(SafeZoneTest, TheAreaStartsAsWideAsEachShippedArenasWallsAllow) {

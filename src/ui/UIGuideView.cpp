@@ -69,6 +69,9 @@ void UIGuideView::OnOpen(const UIViewClass* viewClass) {
                                   EventDele::Of<&UIGuideView::GameIn_ChargeBarFun>(this));
         EventManager::GameOn(GameStatType::EndGame, EventDele::Of<&UIGuideView::EndGameFun>(this));
     }
+    // The battle page it opened over; it leaves with it.
+    UIManager* m = UIManager::Instance();
+    mPage = m ? rt::Ref<UIViewBase>(dynamic_cast<UIGameInView*>(m->mCurView.Get())) : rt::Ref<UIViewBase>();
     mWalked = mCharge = mBestCharge = 0;
     mUpgradeSeen = false;
     HoldOpponents(true);
@@ -89,12 +92,14 @@ void UIGuideView::OnHide(const UIViewClass* viewClass) {
 
 void UIGuideView::OnDestroy() { HoldOpponents(false); }
 
-void UIGuideView::Finish() {
+void UIGuideView::Finish() { Close(true); }
+
+void UIGuideView::Close(bool seen) {
     if (mStep == Step::Done) return;
     mStep = Step::Done;
     HoldOpponents(false);
-    guide::MarkDone();
-    rt::LogInfo("新手引导-->>>结束");
+    if (seen) guide::MarkDone();
+    rt::LogInfo(seen ? "新手引导-->>>结束" : "新手引导-->>>离开比赛,下一场再播放");
     UIManager::Instance()->ClosePopView(UIViewType::UIGuideView);
 }
 
@@ -192,6 +197,13 @@ bool UIGuideView::UpgradeOpen() const {
 
 void UIGuideView::OnUpdate() {
     if (mStep == Step::Done) return;
+    // The battle page gone (home from the pause dialog): the guide goes with
+    // it, not remembered as seen.
+    UIManager* m = UIManager::Instance();
+    if (mPage && (!m || m->mCurView.Get() != mPage.Get())) {
+        Close(false);
+        return;
+    }
     // A pause and its continue let every fighter go; the guide holds them again.
     if (mHolding) HoldOpponents(true);
     switch (mStep) {

@@ -9,7 +9,8 @@
 //   upgrade  the guide gives a level: pick one of the upgrade cards
 //   fight    a last word, then the opponents move and the guide closes
 // The skip button ends it at any step. Played through or skipped, it is not
-// shown again (MarkDone); the match ending closes it too. Nothing in it takes
+// shown again (MarkDone); the match ending closes it too. Leaving the match
+// (home from the pause dialog) closes it unseen: the next match plays it. Nothing in it takes
 // a touch but the skip button, so it never stands between the player and
 // the fight.
 
@@ -47,6 +48,9 @@ private:
     void GameIn_touch(EventArg arg);
     void GameIn_ChargeBarFun(EventArg arg);
     void EndGameFun(EventArg arg);
+    // Closes the guide; `seen` remembers it (played through, skipped, the
+    // match over), otherwise the next match plays it again.
+    void Close(bool seen);
     void Enter(Step s);
     std::string StepText() const;
     void ShowLevels(float charge);
@@ -62,6 +66,7 @@ private:
     bool mFreshPress = false;  // the finger went down (again) since the charge step began
     bool mUpgradeSeen = false;
     float mFightLeft = 0;
+    rt::Ref<UIViewBase> mPage;
     rt::Ref<rt::ui::Panel> mCard;
     rt::Ref<rt::ui::Widget> mStepText, mText, mSkipBtn;
     std::array<rt::Ref<rt::ui::Panel>, 3> mLevels;

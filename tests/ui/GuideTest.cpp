@@ -194,14 +194,25 @@ TEST_F(GuideTest, StepsFollowWhatTheHeroDoes) {
     EXPECT_FALSE(guide::Due());
 }
 
-TEST_F(GuideTest, TheEndOfTheMatchClosesIt) {
+TEST_F(GuideTest, TheEndOfTheMatchClosesItAndLeavingTheMatchKeepsItForTheNext) {
     guide::ArmIfDue();
     OpenMatch();
     ASSERT_NE(Guide(), nullptr);
     EventManager::GameRun(GameStatType::EndGame);
     Frames(1);
     EXPECT_EQ(Guide(), nullptr);
-    EXPECT_FALSE(guide::Due());
+    EXPECT_FALSE(guide::Due()) << "the match was played with it";
+
+    // Home from the pause dialog in the middle of the guide: it leaves with
+    // the battle page, and the next match plays it again.
+    guide::AskReplay();
+    guide::ArmIfDue();
+    OpenMatch();
+    ASSERT_NE(Guide(), nullptr);
+    m->ShowViewUI(UIViewType::UILoadView, nullptr);
+    Frames(2);
+    EXPECT_EQ(Guide(), nullptr);
+    EXPECT_TRUE(guide::Due());
 }
 
 TEST_F(GuideTest, TheChargingCueShowsTheSkillAReleaseFiresNow) {

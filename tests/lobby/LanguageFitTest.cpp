@@ -39,8 +39,8 @@ protected:
             const bool wide = m.x > l->width() * 1.04f + 1.0f;  // the headless measure runs a little wide
             const bool tall = s.wrap && m.y > std::max(l->height(), s.size * s.lineSpacing) + 1.0f;
             if (wide || tall)
-                out.push_back(rt::Cat(path, " \"", l->text(), "\" at ", s.size, s.wrap ? " wrapped " : " ", m.x, "x", m.y, " in ", l->width(), "x",
-                                      l->height()));
+                out.push_back(rt::Cat(path, " \"", l->text(), "\" at ", s.size, s.wrap ? " wrapped " : " ", m.x, "x",
+                                      m.y, " in ", l->width(), "x", l->height()));
         }
         if (auto* p = dynamic_cast<rt::ui::Panel*>(&w))
             for (const auto& c : p->children()) Walk(*c, path + "/" + c->name(), out);
@@ -50,29 +50,15 @@ protected:
 TEST_P(LanguageFitTest, EveryShownTextStaysInItsBox) {
     EnsureManager();
     TextManager::Instance()->Load(GetParam());
-    UIManager* m = manager;
-    const UIViewType pops[] = {UIViewType::UIResultFailView, UIViewType::UIPauseView, UIViewType::UIMallBoxView,
-                               UIViewType::UIBoxGetView, UIViewType::UIBoxFullView, UIViewType::UIRankView,
-                               UIViewType::UISignView, UIViewType::UIChenJiusView, UIViewType::UILotteryView,
-                               UIViewType::UIUserDataView, UIViewType::UIUserHeadView, UIViewType::UIUserNickView,
-                               UIViewType::UIUserDuanWeiView};
     for (int i = 0; i < kUIViewTypeCount; ++i) {
         const auto type = static_cast<UIViewType>(i);
-        const bool pop = std::find(std::begin(pops), std::end(pops), type) != std::end(pops);
-        UIViewBase* view = nullptr;
-        if (pop) {
-            m->OpenPopView(type);
-            view = m->mCurPop.Get();
-        } else {
-            m->ShowViewUI(type, nullptr);
-            view = m->mCurView.Get();
-        }
+        UIViewBase* view = ui_test::OpenView(manager, type);
         Frames(40);
         ASSERT_NE(view, nullptr) << EnumName(type);
         std::vector<std::string> out;
         if (rt::ui::Panel* root = view->MUIPlane()) Walk(*root, EnumName(type), out);
         for (const std::string& line : out) ADD_FAILURE() << GetParam() << ": " << line;
-        if (pop) m->ClosePopView(type);
+        ui_test::CloseView(manager, type);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <pthread.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 namespace {
@@ -25,6 +26,10 @@ std::string DefaultDatabase() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // SQLite's allocation counters take a process-wide lock on every
+    // allocation; nothing here reads them. Only possible before SQLite's
+    // first use, so here, while the process has one thread.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     srv::ServerSettings settings;
     // Loopback unless told otherwise: serving the world is a decision.
     settings.host = "127.0.0.1";

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 
 namespace {
@@ -79,6 +80,14 @@ protected:
         f->SetAiConfig(row);
         return f;
     }
+    // Takes fighters out of the roster and the scene, then steps a frame.
+    void Drop(std::initializer_list<RoleBase*> fighters) {
+        for (RoleBase* r : fighters) {
+            roster->BirthRoleIdAndDataDic_Remove(r->MRoleID());
+            rt::Destroy(&r->object());
+        }
+        Frames(1);
+    }
     // Decision steps until pressing (the press delay runs out first).
     void StepUntilPressed(RoleBase* f) {
         for (int i = 0; i < 100 && !f->MMouseIsDown(); ++i) f->AiMouseFun();
@@ -115,11 +124,7 @@ TEST_F(AiTest, ItChasesOnlyWithTheLookAtChanceAndOnlyFightersWithinReach) {
         if (chased) {
             EXPECT_EQ(f->MAi()->mAiChaseRoleID, other->MRoleID()) << c.name;
         }
-        rt::Destroy(&f->object());
-        rt::Destroy(&other->object());
-        roster->BirthRoleIdAndDataDic_Remove(f->MRoleID());
-        roster->BirthRoleIdAndDataDic_Remove(other->MRoleID());
-        Frames(1);
+        Drop({f, other});
     }
 }
 
@@ -199,11 +204,7 @@ TEST_F(AiTest, RangesReleaseOnEntryWithTheirChanceAndTheSmallOneWaitsAStep) {
             if (!f->MMouseIsDown()) released = step;
         }
         EXPECT_EQ(released, c.stepsToRelease) << c.name;
-        rt::Destroy(&f->object());
-        rt::Destroy(&target->object());
-        roster->BirthRoleIdAndDataDic_Remove(f->MRoleID());
-        roster->BirthRoleIdAndDataDic_Remove(target->MRoleID());
-        Frames(1);
+        Drop({f, target});
     }
 }
 
@@ -241,11 +242,7 @@ TEST_F(AiTest, AChargeLevelReleasesWithTheSkillChanceAtSomeoneInReach) {
             EXPECT_GT(wait, 0.0f) << c.name << ": waits a press delay";
             EXPECT_LE(wait, row.click_TimeMax) << c.name;
         }
-        rt::Destroy(&f->object());
-        rt::Destroy(&other->object());
-        roster->BirthRoleIdAndDataDic_Remove(f->MRoleID());
-        roster->BirthRoleIdAndDataDic_Remove(other->MRoleID());
-        Frames(1);
+        Drop({f, other});
     }
 }
 
@@ -286,11 +283,7 @@ TEST_F(AiTest, AChaserCommitsToATargetInReachWithinABoundOfSteps) {
         const glm::vec3 toTarget = glm::normalize(glm::vec3(1, 0, 1));
         const float off = glm::degrees(std::acos(std::min(1.0f, glm::dot(f->transform().forward(), toTarget))));
         EXPECT_LE(off, c.aimError + 0.1f) << c.name;
-        rt::Destroy(&f->object());
-        rt::Destroy(&target->object());
-        roster->BirthRoleIdAndDataDic_Remove(f->MRoleID());
-        roster->BirthRoleIdAndDataDic_Remove(target->MRoleID());
-        Frames(1);
+        Drop({f, target});
     }
 }
 
@@ -323,11 +316,7 @@ TEST_F(AiTest, AChaseGoesAfterTheFighterTheHuntRulesChoose) {
         ASSERT_TRUE(f->MAi()->mAiIsChaseRole) << c.name;
         const std::map<std::string, RoleBase*> by = {{"player", player}, {"near", near}, {"weak", weak}};
         EXPECT_EQ(f->MAi()->mAiChaseRoleID, by.at(c.chased)->MRoleID()) << c.name;
-        for (RoleBase* r : {f, player, near, weak}) {
-            roster->BirthRoleIdAndDataDic_Remove(r->MRoleID());
-            rt::Destroy(&r->object());
-        }
-        Frames(1);
+        Drop({f, player, near, weak});
     }
     roster->MMissionConfig().huntPlayer = MissionConfig::kHuntPlayerDefault;
 }
@@ -392,9 +381,7 @@ TEST_F(AiTest, TheFirstWalkSpanAfterAPressIsWithinItsRange) {
         EXPECT_LE(span, 0.8f) << seed;
         EXPECT_EQ(f->MRoleType(), RoleStateType::move) << seed;
         EXPECT_TRUE(f->MRoleIsMove()) << seed;
-        rt::Destroy(&f->object());
-        roster->BirthRoleIdAndDataDic_Remove(f->MRoleID());
-        Frames(1);
+        Drop({f});
     }
 }
 
@@ -428,9 +415,7 @@ TEST_F(AiTest, TheForwardProbeTurnsAnOpponentAwayFromWallsOnly) {
             EXPECT_FLOAT_EQ(f->MAi()->mAiNormal_MoveTimer, QuietRow().click_TimeMin) << c.name;
         }
         rt::Destroy(wall);
-        rt::Destroy(&f->object());
-        roster->BirthRoleIdAndDataDic_Remove(f->MRoleID());
-        Frames(1);
+        Drop({f});
     }
 }
 

@@ -3,6 +3,7 @@
 #include "frame/TextTable.h"
 
 #include "net/NetSettings.h"
+#include "platform/render/Display.h"
 
 #include <cctype>
 #include <cerrno>
@@ -81,6 +82,7 @@ const char* UsageText() {
            "  --safe-area T,R,B,L pixels at the top, right, bottom and left edges that the interface keeps\n"
            "                      clear (a phone's notch, corners, gesture bar); default 0,0,0,0\n"
            "  --gl API            gl33 (desktop OpenGL 3.3 core, default) or es3 (OpenGL ES 3.0, as on phones)\n"
+           "  --shadow-map N      the shadow map's side in texels, 256 to 4096 (default 1024)\n"
            "  --screenshot FILE   write the last frame of --frames N as a PNG (needs a window)\n"
            "  --input FILE        scripted touch and key events (see platform/render/InputScript.h)\n"
            "  --record FILE       write this run's touches, keys, frame times and seed as a script\n"
@@ -191,6 +193,14 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
             const std::string api = v;
             if (api != "gl33" && api != "es3") return error = "--gl needs gl33 (desktop OpenGL 3.3) or es3 (OpenGL ES 3.0)", false;
             out.gles = api == "es3";
+        } else if (a == "--shadow-map") {
+            const char* v = value("--shadow-map");
+            if (!v) return false;
+            if (!ParseInt(v, n, rt::ShadowMapSide::kMin, rt::ShadowMapSide::kMax))
+                return error = "--shadow-map needs a side in texels from " + std::to_string(rt::ShadowMapSide::kMin) +
+                               " to " + std::to_string(rt::ShadowMapSide::kMax),
+                       false;
+            out.shadowMapSide = static_cast<int>(n);
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else {

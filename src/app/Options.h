@@ -24,6 +24,7 @@ struct AppOptions {
     int windowHeight = 960;
     int safeArea[4] = {0, 0, 0, 0};  // --safe-area T,R,B,L: pixels the interface keeps clear at each edge
     bool gles = false;        // --gl es3: an OpenGL ES 3.0 context, as phones have (else desktop GL 3.3 core)
+    int shadowMapSide = 0;    // --shadow-map N: the shadow map's side in texels (0: the display's default)
     std::string screenshot;   // PNG of the last of --frames N frames
     std::string inputScript;  // scripted touch and key events
     std::string recordFile;   // --record FILE: the run's input, written as a script

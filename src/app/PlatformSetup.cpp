@@ -65,6 +65,7 @@ int StartPlatform(rt::Engine& engine, const AppOptions& opt, Platform& platform)
     d.width = opt.windowWidth;
     d.height = opt.windowHeight;
     d.gles = opt.gles;
+    if (opt.shadowMapSide > 0) d.shadowMapSide = opt.shadowMapSide;
     rt::Screen::safeArea = {opt.safeArea[0], opt.safeArea[1], opt.safeArea[2], opt.safeArea[3]};
     if (rt::Screen::safeArea != rt::Screen::Insets{})
         rt::LogInfo(rt::Cat("safe area insets (top, right, bottom, left): ", opt.safeArea[0], ",", opt.safeArea[1], ",",

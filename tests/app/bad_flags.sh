@@ -9,7 +9,8 @@ for args in "--bogus" "--frames" "--frames x" "--log-level loud" \
     "--frames 4294967297" "--frames 3000000000" "--frames -1" "--seed -5" \
     "--seed 18446744073709551616" "--window 16x99999" "--stage 2147483648" \
     "--server notaurl" "--alphabet abc" "--ca-file /nonexistent/ca.pem" \
-    "--stage 1" "--hero 2" "--gl" "--gl es2" "--safe-area 1,2,3" "--safe-area 1,2,3,4,5" "--safe-area 0,600,0,0"; do
+    "--stage 1" "--hero 2" "--gl" "--gl es2" "--safe-area 1,2,3" "--safe-area 1,2,3,4,5" "--safe-area 0,600,0,0" \
+    "--shadow-map 128" "--shadow-map 8192" "--shadow-map x"; do
     # shellcheck disable=SC2086
     "$arena" $args >/dev/null 2>"$data/flags.txt"
     code=$?

@@ -135,6 +135,7 @@ public:
         // An ES context comes through EGL and the ES library, as on a phone,
         // not as a GLX profile of the desktop driver.
         gles_ = o.gles;
+        shadowSide_ = o.shadowMapSide;
         if (gles_) {
             SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
             SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
@@ -167,7 +168,7 @@ public:
         // Counted runs (tests, screenshots) go as fast as they can.
         SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
         renderer_ = std::make_unique<render::GLRenderer>();
-        if (!renderer_->Init(gles_, error)) return false;
+        if (!renderer_->Init(gles_, shadowSide_, error)) return false;
         std::string fontError;
         if (!canvas_.InitFont(fontError)) LogError(fontError);
         UpdateSize();
@@ -240,7 +241,7 @@ protected:
     void RenderScene() override {
         if (!renderer_) return;
         const auto t0 = Clock::now();
-        render::BuildDrawList(list_, Screen::width, Screen::height, render::GLRenderer::kShadowMapSize);
+        render::BuildDrawList(list_, Screen::width, Screen::height, renderer_->shadowMapSide());
         const auto t1 = Clock::now();
         renderer_->DrawScene(list_, Screen::width, Screen::height);
         stats_.buildMs = Ms(t1 - t0);
@@ -289,7 +290,7 @@ protected:
         else if (CheckVersion(error)) {
             SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
             renderer_ = std::make_unique<render::GLRenderer>();
-            if (renderer_->Init(gles_, error)) {
+            if (renderer_->Init(gles_, shadowSide_, error)) {
                 LogInfo(Cat("graphics context rebuilt; ", images,
                             " interface images and every texture and mesh are uploaded again as they are drawn"));
                 return true;
@@ -397,6 +398,7 @@ private:
     render::DrawList list_;
     bool mouseDown_ = false;
     bool gles_ = false;
+    int shadowSide_ = ShadowMapSide::kDefault;
     Clock::time_point frameStart_{};
 };
 

@@ -17,6 +17,15 @@ namespace rt {
 
 class Engine;
 
+// The shadow map's side in texels (--shadow-map). The map takes side² × 4
+// bytes (1024: 4 MB; 2048 took 16 MB). The light's view is fitted to what the
+// camera sees, so 1024 still gives fighters, crates and walls clean shadows.
+struct ShadowMapSide {
+    static constexpr int kDefault = 1024;
+    static constexpr int kMin = 256;
+    static constexpr int kMax = 4096;
+};
+
 struct DisplayOptions {
     bool headless = false;
     // Headless only: draw the interface into the unseen canvas anyway (by
@@ -28,6 +37,7 @@ struct DisplayOptions {
     // An OpenGL ES 3.0 context (through EGL), as phones have, instead of
     // desktop OpenGL 3.3 core. The same renderer and shaders run on both.
     bool gles = false;
+    int shadowMapSide = ShadowMapSide::kDefault;
     std::string title = "Arena";
     // Writes the frame of that number (Time::frameCount()) as a PNG.
     std::string screenshotPath;

@@ -186,6 +186,7 @@ struct GLRenderer::Impl {
     std::map<std::string, GLuint> textures;  // 3D material textures by content path (0: failed)
     GLuint white = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
+    int shadowSide = rt::ShadowMapSide::kDefault;
     GLuint particleVao = 0, particleVbo = 0;
     std::size_t particleCapacity = 0;
     GLuint uiVao = 0, uiVbo = 0;
@@ -387,9 +388,11 @@ GLRenderer::GLRenderer() : impl_(std::make_unique<Impl>()) {}
 
 GLRenderer::~GLRenderer() = default;  // the GL context goes away with the window, taking every object with it
 
-bool GLRenderer::Init(bool gles, std::string& error) {
+bool GLRenderer::Init(bool gles, int shadowMapSide, std::string& error) {
     Impl& im = *impl_;
     im.gles = gles;
+    im.shadowSide = std::clamp(shadowMapSide, rt::ShadowMapSide::kMin, rt::ShadowMapSide::kMax);
+    const int side = im.shadowSide;
     if (!im.Link(im.lit, kLitVS, kLitFS, error) || !im.Link(im.depth, kDepthVS, kDepthFS, error) ||
         !im.Link(im.particle, kParticleVS, kParticleFS, error) || !im.Link(im.ui, kUiVS, kUiFS, error))
         return false;
@@ -402,8 +405,8 @@ bool GLRenderer::Init(bool gles, std::string& error) {
 
     glGenTextures(1, &im.shadowTex);
     glBindTexture(GL_TEXTURE_2D, im.shadowTex);
-    im.textureBytes += static_cast<std::size_t>(kShadowMapSize) * kShadowMapSize * 4;  // 24-bit depth, stored in 32
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+    im.textureBytes += static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 4;  // 24-bit depth, stored in 32
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, side, side, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -466,7 +469,7 @@ void GLRenderer::DrawScene(const DrawList& list, int w, int h) {
 
     if (shadowPass) {
         glBindFramebuffer(GL_FRAMEBUFFER, im.shadowFbo);
-        glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+        glViewport(0, 0, im.shadowSide, im.shadowSide);
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
@@ -510,7 +513,7 @@ void GLRenderer::DrawPasses(const DrawList& list, int w, int h, bool shadowPass)
     glUniform3fv(p.U("uLightColor"), 1, glm::value_ptr(list.lightColor));
     glUniform3fv(p.U("uAmbient"), 1, glm::value_ptr(list.ambient));
     glUniform1f(p.U("uShadowStrength"), shadowPass ? list.shadowStrength : 0.0f);
-    glUniform1f(p.U("uTexel"), 1.0f / static_cast<float>(kShadowMapSize));
+    glUniform1f(p.U("uTexel"), 1.0f / static_cast<float>(im.shadowSide));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, im.shadowTex);
     glActiveTexture(GL_TEXTURE0);
@@ -669,6 +672,8 @@ bool GLRenderer::DrawOffscreen(const DrawList& list, int w, int h, std::vector<s
 int GLRenderer::triangles() const { return impl_->triangles; }
 
 std::size_t GLRenderer::textureBytes() const { return impl_->textureBytes; }
+
+int GLRenderer::shadowMapSide() const { return impl_->shadowSide; }
 
 bool GLRenderer::ReadPixels(int w, int h, std::vector<std::uint8_t>& rgba) {
     if (w <= 0 || h <= 0) return false;

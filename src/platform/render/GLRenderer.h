@@ -3,6 +3,7 @@
 // shaders stay inside the subset both understand). Needs a current context.
 
 #include "platform/render/Canvas.h"
+#include "platform/render/Display.h"
 #include "platform/render/DrawList.h"
 
 #include <cstdint>
@@ -19,8 +20,9 @@ public:
     GLRenderer(const GLRenderer&) = delete;
     GLRenderer& operator=(const GLRenderer&) = delete;
 
-    bool Init(bool gles, std::string& error);
-    static constexpr int kShadowMapSize = 2048;
+    // shadowMapSide outside rt::ShadowMapSide's range is taken as its nearest end.
+    bool Init(bool gles, int shadowMapSide, std::string& error);
+    int shadowMapSide() const;
 
     // The 3D scene into the default framebuffer of size w x h (clears it).
     void DrawScene(const DrawList& list, int w, int h);

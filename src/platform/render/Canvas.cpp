@@ -30,6 +30,15 @@ ImageId ImageStore::Create(int width, int height, const std::uint8_t* rgba) {
     return static_cast<ImageId>(images_.size());
 }
 
+ImageId ImageStore::CreateCoverage(int width, int height) {
+    const ImageId id = Create(width, height, nullptr);
+    if (Image* img = Get(id)) {
+        img->coverage = true;
+        if (keepPixels_) img->rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    }
+    return id;
+}
+
 ImageId ImageStore::Load(const std::string& path) {
     if (auto it = byPath_.find(path); it != byPath_.end()) return it->second;
     ImageId id = 0;

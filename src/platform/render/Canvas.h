@@ -23,7 +23,12 @@ namespace rt::render {
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> rgba;  // empty when pixels are not kept (null renderer)
+    // RGBA rows, or for a coverage image one byte a pixel (white at that
+    // alpha: font pages, a quarter of the memory); empty when pixels are not
+    // kept (null renderer).
+    std::vector<std::uint8_t> rgba;
+    bool coverage = false;
+    int bytesPerPixel() const { return coverage ? 1 : 4; }
     // Rows changed since the last upload, [dirtyY0, dirtyY1).
     int dirtyY0 = 0;
     int dirtyY1 = INT_MAX;
@@ -47,6 +52,8 @@ public:
     explicit ImageStore(bool keepPixels) : keepPixels_(keepPixels) {}
     bool keepPixels() const { return keepPixels_; }
     ImageId Create(int width, int height, const std::uint8_t* rgba);
+    // A white image whose only channel is its alpha, all 0 (clear): one byte a pixel.
+    ImageId CreateCoverage(int width, int height);
     // A PNG by file path (cached by path); 0 with a log line when unreadable.
     ImageId Load(const std::string& path);
     Image* Get(ImageId id);

@@ -63,9 +63,7 @@ struct Font::Impl {
         }
         if (pages.empty() || penY + h + kPad > kPageSize) {
             // A new page keeps every glyph handed out so far valid.
-            std::vector<std::uint8_t> clear(static_cast<std::size_t>(kPageSize) * kPageSize * 4, 0);
-            for (std::size_t i = 0; i < clear.size(); i += 4) clear[i] = clear[i + 1] = clear[i + 2] = 255;
-            pages.push_back(images->Create(kPageSize, kPageSize, clear.data()));
+            pages.push_back(images->CreateCoverage(kPageSize, kPageSize));
             penX = kPad;
             penY = kPad;
             rowH = 0;
@@ -170,8 +168,8 @@ const GlyphInfo& Font::Glyph(std::uint32_t cp, int px) {
                     Image* page = im.images->Get(im.pages.back());
                     for (int r = 0; r < h; ++r) {
                         const std::uint8_t* src = slot->bitmap.buffer + r * slot->bitmap.pitch;
-                        std::uint8_t* dst = page->rgba.data() + (static_cast<std::size_t>(y + r) * kPageSize + x) * 4;
-                        for (int c = 0; c < w; ++c) dst[c * 4 + 3] = src[c];
+                        std::uint8_t* dst = page->rgba.data() + static_cast<std::size_t>(y + r) * kPageSize + x;
+                        std::copy_n(src, w, dst);
                     }
                     page->MarkDirty(y, y + h);
                     g.page = im.pages.back();

@@ -362,11 +362,21 @@ struct GLRenderer::Impl {
 
     void UploadImage(Image& img) {
         if (img.rgba.empty()) return;
+        // Coverage images live as one red channel the sampler reads as white at that alpha.
+        const GLenum format = img.coverage ? GL_RED : GL_RGBA;
+        const std::size_t rowBytes = static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.bytesPerPixel());
         if (!img.gpuTexture) {
             glGenTextures(1, &img.gpuTexture);
             glBindTexture(GL_TEXTURE_2D, img.gpuTexture);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
-            textureBytes += static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 4;
+            glTexImage2D(GL_TEXTURE_2D, 0, img.coverage ? GL_R8 : GL_RGBA8, img.width, img.height, 0, format,
+                         GL_UNSIGNED_BYTE, img.rgba.data());
+            textureBytes += rowBytes * static_cast<std::size_t>(img.height);
+            if (img.coverage) {
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+            }
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -378,8 +388,8 @@ struct GLRenderer::Impl {
         const int y0 = std::clamp(img.dirtyY0, 0, img.height), y1 = std::clamp(img.dirtyY1, 0, img.height);
         glBindTexture(GL_TEXTURE_2D, img.gpuTexture);
         if (y1 > y0)
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, img.width, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
-                            img.rgba.data() + static_cast<std::size_t>(y0) * static_cast<std::size_t>(img.width) * 4);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, img.width, y1 - y0, format, GL_UNSIGNED_BYTE,
+                            img.rgba.data() + static_cast<std::size_t>(y0) * rowBytes);
         img.ClearDirty();
     }
 };
@@ -396,6 +406,8 @@ bool GLRenderer::Init(bool gles, int shadowMapSide, std::string& error) {
     if (!im.Link(im.lit, kLitVS, kLitFS, error) || !im.Link(im.depth, kDepthVS, kDepthFS, error) ||
         !im.Link(im.particle, kParticleVS, kParticleFS, error) || !im.Link(im.ui, kUiVS, kUiFS, error))
         return false;
+    // Uploaded rows are tightly packed, coverage images' one-byte rows too.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &im.white);
     glBindTexture(GL_TEXTURE_2D, im.white);

@@ -13,7 +13,11 @@ namespace rt::render {
 
 // ---- images ---------------------------------------------------------------------------
 
-ImageId ImageStore::Create(int width, int height, const std::uint8_t* rgba) {
+ImageId ImageStore::Create(int width, int height, const std::uint8_t* rgba) { return Add(width, height, false, rgba); }
+
+ImageId ImageStore::CreateCoverage(int width, int height) { return Add(width, height, true, nullptr); }
+
+ImageId ImageStore::Add(int width, int height, bool coverage, const std::uint8_t* rgba) {
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
         LogError(Cat("image of size ", width, "x", height, " refused"));
         return 0;
@@ -21,22 +25,14 @@ ImageId ImageStore::Create(int width, int height, const std::uint8_t* rgba) {
     auto img = std::make_unique<Image>();
     img->width = width;
     img->height = height;
+    img->coverage = coverage;
     if (keepPixels_) {
-        const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+        const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * img->bytesPerPixel();
         if (rgba) img->rgba.assign(rgba, rgba + n);
-        else img->rgba.assign(n, 255);
+        else img->rgba.assign(n, coverage ? 0 : 255);
     }
     images_.push_back(std::move(img));
     return static_cast<ImageId>(images_.size());
-}
-
-ImageId ImageStore::CreateCoverage(int width, int height) {
-    const ImageId id = Create(width, height, nullptr);
-    if (Image* img = Get(id)) {
-        img->coverage = true;
-        if (keepPixels_) img->rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    }
-    return id;
 }
 
 ImageId ImageStore::Load(const std::string& path) {

@@ -61,6 +61,7 @@ public:
     std::vector<std::unique_ptr<Image>>& all() { return images_; }
 
 private:
+    ImageId Add(int width, int height, bool coverage, const std::uint8_t* rgba);
     bool keepPixels_;
     std::vector<std::unique_ptr<Image>> images_;  // id = index + 1
     std::map<std::string, ImageId> byPath_;

@@ -8,6 +8,9 @@ using namespace world_detail;
 
 namespace {
 
+constexpr int kManifoldPool = 512;
+constexpr int kAlgorithmPool = 512;
+
 std::unique_ptr<World>& Slot() {
     static std::unique_ptr<World> world;
     return world;
@@ -35,7 +38,14 @@ World* World::Existing() {
 }
 
 World::World(Engine* engine) : engine_(engine) {
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4,096 contact manifolds and 4,096 pair
+    // algorithms (4.4 MB). A match has a few dozen touching pairs at most (23
+    // in a long quick match); past the pools Bullet takes memory from the heap,
+    // so a bigger crowd still works.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     sieves_ = std::make_unique<CapsuleBoxSieves>(*dispatcher_, *config_);
     broadphase_ = std::make_unique<btDbvtBroadphase>();

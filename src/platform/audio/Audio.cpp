@@ -26,6 +26,7 @@ struct DeviceState {
     int channels = 0;            // allocated mixer channels
     std::vector<int> freeChannels;
     bool paused = false;         // every channel paused (app in the background)
+    const AudioSource* streaming = nullptr;  // the player whose streamed clip has the mixer's music stream
 };
 
 DeviceState& Dev() {
@@ -117,8 +118,13 @@ void AudioDevice::SetPaused(bool paused) {
     if (d.paused == paused) return;
     d.paused = paused;
     if (!d.real) return;
-    if (paused) Mix_Pause(-1);
-    else Mix_Resume(-1);
+    if (paused) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
 }
 
 bool AudioDevice::Paused() { return Dev().paused; }
@@ -127,12 +133,14 @@ void AudioDevice::Shutdown() {
     DeviceState& d = Dev();
     if (d.real) {
         Mix_HaltChannel(-1);
+        Mix_HaltMusic();
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     d.open = false;
     d.real = false;
     d.paused = false;
+    d.streaming = nullptr;
     d.channels = 0;
     d.freeChannels.clear();
 }
@@ -164,7 +172,15 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string&
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->name_ = std::filesystem::path(path).stem().string();
     const bool real = AudioDevice::Open();
-    if (real) {
+    float seconds = 0.0f;
+    std::string wavError;
+    const bool wav = WavDuration(path, seconds, wavError);
+    if (real && wav && seconds > kStreamedSeconds) {
+        Mix_Music* music = Mix_LoadMUS(path.c_str());
+        if (!music) return error = path + ": " + Mix_GetError(), nullptr;
+        clip->music_ = music;
+        clip->duration_ = seconds;
+    } else if (real) {
         Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
         if (!chunk) {
             error = path + ": " + Mix_GetError();
@@ -176,14 +192,21 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string&
         Mix_QuerySpec(&freq, &format, &channels);
         const double bytesPerSecond = static_cast<double>(freq) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
         clip->duration_ = bytesPerSecond > 0 ? static_cast<float>(chunk->alen / bytesPerSecond) : 0.0f;
-    } else if (!WavDuration(path, clip->duration_, error)) {
+    } else if (!wav) {
+        error = wavError;
         return nullptr;
+    } else {
+        clip->duration_ = seconds;
     }
     return clip;
 }
 
 AudioClip::~AudioClip() {
     if (chunk_) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk_));
+    if (music_) {
+        if (AudioDevice::IsReal()) Mix_HaltMusic();  // a stream is freed only once it stopped
+        Mix_FreeMusic(static_cast<Mix_Music*>(music_));
+    }
 }
 
 std::map<std::string, std::shared_ptr<AudioClip>>& AudioClips::All() {
@@ -221,6 +244,7 @@ AudioSource::AudioSource(const AudioSource& other)
       playOnEnable_(other.playOnEnable_) {}
 
 AudioSource::~AudioSource() {
+    if (Streaming()) Stop();
     if (channel_ >= 0) AudioDevice::ReleaseChannel(channel_);
 }
 
@@ -263,9 +287,13 @@ bool AudioSource::Resolve() const {
 
 AudioClip* AudioSource::clip() const { return Resolve() ? clip_.get() : nullptr; }
 
+bool AudioSource::Streaming() const { return AudioDevice::IsReal() && Dev().streaming == this; }
+
 void AudioSource::setVolume(float v) {
     volume_ = std::clamp(v, 0.0f, 1.0f);
-    if (channel_ >= 0 && AudioDevice::IsReal()) Mix_Volume(channel_, static_cast<int>(volume_ * MIX_MAX_VOLUME + 0.5f));
+    const int level = static_cast<int>(volume_ * MIX_MAX_VOLUME + 0.5f);
+    if (Streaming()) Mix_VolumeMusic(level);
+    else if (channel_ >= 0 && AudioDevice::IsReal()) Mix_Volume(channel_, level);
 }
 
 void AudioSource::Play() {
@@ -274,6 +302,15 @@ void AudioSource::Play() {
         return;
     }
     ++playCount_;
+    if (AudioDevice::Open() && clip_->music()) {
+        // The mixer has one music stream: this player takes it (from any other).
+        if (channel_ >= 0) Mix_HaltChannel(channel_);
+        Dev().streaming = this;
+        Mix_VolumeMusic(static_cast<int>(volume_ * MIX_MAX_VOLUME + 0.5f));
+        Mix_PlayMusic(static_cast<Mix_Music*>(clip_->music()), loop_ ? -1 : 1);
+        return;
+    }
+    if (Streaming()) Stop();
     if (AudioDevice::Open() && clip_->chunk()) {
         if (channel_ < 0) channel_ = AudioDevice::AcquireChannel();
         if (channel_ < 0) return;
@@ -287,11 +324,16 @@ void AudioSource::Play() {
 }
 
 void AudioSource::Stop() {
+    if (Streaming()) {
+        Mix_HaltMusic();
+        Dev().streaming = nullptr;
+    }
     if (channel_ >= 0 && AudioDevice::IsReal()) Mix_HaltChannel(channel_);
     nullPlaying_ = false;
 }
 
 bool AudioSource::isPlaying() const {
+    if (Streaming()) return Mix_PlayingMusic() != 0;
     if (channel_ >= 0 && AudioDevice::IsReal()) return Mix_Playing(channel_) != 0;
     if (!nullPlaying_ || !clip_) return false;
     return loop_ || Time::time() - nullStartedAt_ < clip_->duration();

@@ -16,8 +16,12 @@ namespace rt {
 class AudioClip {
 public:
     // Loads a WAV file (any SDL_mixer format with a real device). The clip's
-    // name is the file name without its extension.
+    // name is the file name without its extension. With a real device a WAV
+    // longer than kStreamedSeconds is streamed from its file (the mixer holds
+    // a small buffer, not the whole decoded sound: the music is 7 MB decoded);
+    // one streamed clip plays at a time, a second one's Play cuts the first.
     static std::shared_ptr<AudioClip> Load(const std::string& path, std::string& error);
+    static constexpr float kStreamedSeconds = 10.0f;
     ~AudioClip();
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
@@ -25,12 +29,14 @@ public:
     const std::string& name() const { return name_; }
     float duration() const { return duration_; }  // seconds
     void* chunk() const { return chunk_; }          // the mixer's sample data; null on the null device
+    void* music() const { return music_; }          // the mixer's stream of a streamed clip, else null
 
 private:
     AudioClip() = default;
     std::string name_;
     float duration_ = 0.0f;
     void* chunk_ = nullptr;
+    void* music_ = nullptr;
 };
 
 class AudioDevice {
@@ -108,6 +114,8 @@ public:
 
 private:
     bool Resolve() const;
+    // Whether this player holds the mixer's music stream (a streamed clip).
+    bool Streaming() const;
 
     mutable std::shared_ptr<AudioClip> clip_;
     std::string clipName_;

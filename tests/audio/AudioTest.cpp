@@ -177,4 +177,56 @@ TEST_F(AudioTest, TheMixerOpensOnceAndEachPlayerHasOneChannel) {
     EXPECT_EQ(rt::AudioDevice::OpenCount(), before + 1);
 }
 
+TEST_F(AudioTest, LongSoundsStreamOneAtATimeAndShortOnesStayOnTheirChannels) {
+    rt::AudioDevice::Shutdown();
+    rt::AudioDevice::SetMode(rt::AudioDevice::Mode::Auto);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto music = Clip("music", rt::AudioClip::kStreamedSeconds + 2.0f);
+    auto other = Clip("other_music", rt::AudioClip::kStreamedSeconds + 1.0f);
+    auto shot = Clip("shot", 1.0f);
+    if (!rt::AudioDevice::IsReal()) GTEST_SKIP() << "no dummy audio driver in this SDL build";
+    ASSERT_TRUE(music && other && shot);
+    EXPECT_TRUE(music->music() && !music->chunk());
+    EXPECT_TRUE(shot->chunk() && !shot->music());
+    EXPECT_NEAR(music->duration(), rt::AudioClip::kStreamedSeconds + 2.0f, 0.01f);
+
+    rt::SceneObject* o = engine->CreateObject("sound");
+    auto* bgm = o->AddComponent<rt::AudioSource>();
+    auto* next = o->AddComponent<rt::AudioSource>();
+    auto* sfx = o->AddComponent<rt::AudioSource>();
+    bgm->setClip(music);
+    bgm->setLoop(true);
+    next->setClip(other);
+    sfx->setClip(shot);
+    bgm->Play();
+    sfx->Play();
+    EXPECT_TRUE(bgm->isPlaying());
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_EQ(Mix_Playing(-1), 1);  // the effect on its channel beside the stream
+    bgm->setVolume(0.5f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+
+    rt::AudioDevice::SetPaused(true);
+    EXPECT_TRUE(Mix_PausedMusic());
+    rt::AudioDevice::SetPaused(false);
+    EXPECT_FALSE(Mix_PausedMusic());
+
+    next->Play();  // takes the stream
+    EXPECT_FALSE(bgm->isPlaying());
+    EXPECT_TRUE(next->isPlaying());
+    bgm->Stop();  // not the stream's holder: the other music plays on
+    EXPECT_TRUE(Mix_PlayingMusic());
+    next->Stop();
+    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_TRUE(sfx->isPlaying());
+
+    // A player switched to a short clip gives the stream back.
+    bgm->Play();
+    bgm->setClip(shot);
+    EXPECT_FALSE(Mix_PlayingMusic());
+    bgm->Play();
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    EXPECT_FALSE(Mix_PlayingMusic());
+}
+
 }  // namespace

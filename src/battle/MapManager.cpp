@@ -280,13 +280,14 @@ void MapManager::MapProp_Create() {
         if (!prop) continue;
         PlaceAt(prop, point->transform());
         mMapObject_PropsSon = prop;
-        mMapObject_PropsDic[prop] = point;
+        mMapObject_PropsDic.emplace_back(prop, point);
     }
 }
 
 void MapManager::MapProp_Remove(rt::SceneObject* prop) {
     if (mMapProp_Length < 0) return;
-    auto it = mMapObject_PropsDic.find(prop);
+    auto it = std::find_if(mMapObject_PropsDic.begin(), mMapObject_PropsDic.end(),
+                           [prop](const auto& placed) { return placed.first == prop; });
     if (it == mMapObject_PropsDic.end()) return;
     mMapObject_PropsDic.erase(it);
     if (static_cast<float>(mMapObject_PropsDic.size()) < mMapProp_LengthPro * static_cast<float>(mMapProp_Length)) {

@@ -14,7 +14,6 @@
 #include <glm/vec3.hpp>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -124,7 +123,9 @@ public:
     rt::Ref<rt::SceneObject> mMapObject_Props;
     rt::Ref<rt::SceneObject> mMapObject_PropsSon;
     std::vector<std::pair<int, float>> mMapPropsProDic;  // id → cumulative weight, in text order
-    std::map<rt::SceneObject*, rt::Ref<rt::SceneObject>> mMapObject_PropsDic;  // prop → its spawn point
+    // Props on the map with their spawn points, in placing order; the list
+    // keeps its room, so placing and picking up allocate nothing once warm.
+    std::vector<std::pair<rt::SceneObject*, rt::Ref<rt::SceneObject>>> mMapObject_PropsDic;
     rt::Ref<rt::SceneObject> mMainRoleSp;
     // The model the player's hero wears this match (its skin's prefab).
     std::string mMainRolePrefab;

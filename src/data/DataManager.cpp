@@ -276,10 +276,10 @@ std::optional<AiConfigData> DataManager::GetAiConfigDic(int type, int diff) cons
     return std::nullopt;
 }
 
-std::optional<PropsConfigData> DataManager::GetPropsConfigData(PropsType type) const {
-    if (auto v = Copy(mPropsConfigDic, static_cast<int>(type))) return v;
+const PropsConfigData* DataManager::GetPropsConfigData(PropsType type) const {
+    if (const PropsConfigData* v = mPropsConfigDic.Find(static_cast<int>(type))) return v;
     rt::LogError("道具配置不包含---》》》》" + EnumName(type));
-    return std::nullopt;
+    return nullptr;
 }
 
 std::optional<RoguelikeConfigData> DataManager::GetRoguelikeConfigData(RoguelikeType type) const {

@@ -63,7 +63,8 @@ public:
     std::optional<AiConfigData> GetAiConfigDic(int type, int diff) const;
 
     // --- props, upgrades, opponents, talents ---
-    std::optional<PropsConfigData> GetPropsConfigData(PropsType type) const;
+    // The table's own row (valid while the tables are), nullptr when the kind has none.
+    const PropsConfigData* GetPropsConfigData(PropsType type) const;
     std::optional<RoguelikeConfigData> GetRoguelikeConfigData(RoguelikeType type) const;
     // `num` distinct upgrades drawn uniformly from types 1..5, in draw order.
     std::vector<RoguelikeConfigData> GetRoguelikeConfigDataList(int num) const;

@@ -49,7 +49,7 @@ void PoolManager::SetBattleRoot(BattleRootSource source) { RootSource() = std::m
 
 rt::Transform* PoolManager::BattleRoot() { return RootSource() ? RootSource()() : nullptr; }
 
-rt::SceneObject* PoolManager::GetPrefabs(const std::string& name, bool isActive) {
+rt::SceneObject* PoolManager::GetPrefabs(std::string_view name, bool isActive) {
     rt::SceneObject* copy = nullptr;
     auto it = PrefabsDic.find(name);
     if (it != PrefabsDic.end()) {
@@ -67,14 +67,14 @@ rt::SceneObject* PoolManager::GetPrefabs(const std::string& name, bool isActive)
     }
     if (!copy) {
         ResourcesManager* res = ResourcesManager::Instance();
-        const rt::Template* t = res ? res->GetPrefabs(name) : nullptr;
+        const rt::Template* t = res ? res->GetPrefabs(std::string(name)) : nullptr;
         if (!t || !rt::Engine::Current()) return nullptr;
         copy = rt::Engine::Current()->Instantiate(*t);
         if (!copy) return nullptr;
         ++mCopiesMade;
     }
     // Named after the template so that it goes back to the same list.
-    if (copy->name() != name) copy->setName(name);
+    if (copy->name() != name) copy->setName(std::string(name));
     copy->SetActive(isActive);
     // Out from under the pool's (persistent) object in any case.
     copy->transform().SetParent(BattleRoot(), true);
@@ -95,7 +95,7 @@ void PoolManager::RemovePrefabs(rt::SceneObject* obj) {
     idle.emplace_back(obj);
 }
 
-std::size_t PoolManager::IdleCount(const std::string& name) const {
+std::size_t PoolManager::IdleCount(std::string_view name) const {
     auto it = PrefabsDic.find(name);
     if (it == PrefabsDic.end()) return 0;
     return static_cast<std::size_t>(std::count_if(it->second.begin(), it->second.end(),

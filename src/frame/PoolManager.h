@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rt {
@@ -36,19 +37,20 @@ public:
 
     // Layer number of "UI": idle copies found there (moved by a lobby view) are discarded.
     int mUILayer = -1;
-    // Template name to its idle copies, oldest first.
-    std::map<std::string, std::vector<rt::Ref<rt::SceneObject>>> PrefabsDic;
+    // Template name to its idle copies, oldest first. Looked up by any text
+    // form of the name, so that a fetch by a literal builds no string.
+    std::map<std::string, std::vector<rt::Ref<rt::SceneObject>>, std::less<>> PrefabsDic;
 
     // Creates the empty pool table (start-up).
     void InitPool();
     // A live copy of template `name` under the battle root, active as asked;
     // nullptr when the template is not loaded.
-    rt::SceneObject* GetPrefabs(const std::string& name, bool isActive);
+    rt::SceneObject* GetPrefabs(std::string_view name, bool isActive);
     // Takes a copy back; nothing for nullptr.
     void RemovePrefabs(rt::SceneObject* obj);
 
     // Idle copies of a name (tests, tools).
-    std::size_t IdleCount(const std::string& name) const;
+    std::size_t IdleCount(std::string_view name) const;
     // Copies made from templates so far, of every name: the pool grows
     // only while more copies are out at once than ever before (benchmarks).
     long long CopiesMade() const { return mCopiesMade; }

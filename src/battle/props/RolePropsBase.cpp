@@ -11,7 +11,12 @@ void RolePropsBase::InitProp(RoleBase* _sRoleBase) {
     mRoleBase = _sRoleBase;
     mIsUse = false;
     mTimer = 0;
-    mPropsConfig = DataManager::Instance()->GetPropsConfigData(mRropsType).value_or(PropsConfigData{});
+    const PropsConfigData* row = DataManager::Instance()->GetPropsConfigData(mRropsType);
+    if (row) {
+        mPropsConfig = *row;
+    } else {
+        mPropsConfig = PropsConfigData{};
+    }
     mTime = mPropsConfig._time;
     mHpAdd = mPropsConfig._HpAdd;
     mDefndPro = mPropsConfig._DefndPro;

@@ -412,6 +412,7 @@ void Engine::DestroyAll() {
     }
     slots_.clear();
     slotRoutines_.clear();
+    spareSlots_.clear();
     components_.clear();
     updates_.clear();
     lateUpdates_.clear();
@@ -588,7 +589,13 @@ RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
                     " is inactive; routine not started"));
         return {};
     }
-    auto slot = std::make_unique<RoutineSlot>();
+    std::unique_ptr<RoutineSlot> slot;
+    if (spareSlots_.empty()) {
+        slot = std::make_unique<RoutineSlot>();
+    } else {
+        slot = std::move(spareSlots_.back());
+        spareSlots_.pop_back();
+    }
     slot->owner = owner;
     slot->id = nextRoutineId_++;
     RoutineSlot* raw = slot.get();
@@ -642,6 +649,8 @@ void Engine::CompactRoutines() {
     for (std::size_t i = 0; i < slots_.size();) {
         if (slots_[i]->done || slots_[i]->cancelled) {
             slotRoutines_.erase(slotRoutines_.begin() + static_cast<std::ptrdiff_t>(i));
+            *slots_[i] = RoutineSlot{};
+            spareSlots_.push_back(std::move(slots_[i]));
             slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;

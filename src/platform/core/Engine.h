@@ -208,6 +208,7 @@ private:
 
     std::vector<std::unique_ptr<RoutineSlot>> slots_;
     std::vector<Routine> slotRoutines_;  // parallel to slots_
+    std::vector<std::unique_ptr<RoutineSlot>> spareSlots_;  // freed slots, reused by StartRoutine
     unsigned nextRoutineId_ = 1;
 
     std::vector<std::shared_ptr<SceneLoad>> loads_;

@@ -15,6 +15,7 @@
 // locals with it, and it never resumes.
 
 #include <coroutine>
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -42,6 +43,11 @@ public:
     struct promise_type {
         RoutineSlot* slot = nullptr;
         std::coroutine_handle<> continuation;
+
+        // Frames come from a per-thread list of freed frames of their size,
+        // so starting a routine in a warm frame loop allocates nothing.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

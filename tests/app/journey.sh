@@ -38,7 +38,7 @@ echo "headless: $(result "$work/headless/arena.log")"
 if command -v xvfb-run >/dev/null 2>&1; then
     # The display's GL and bus libraries keep allocations to exit; leak checks stay on for the headless legs.
     sed 's/^frame-time .*/frame-time 0.066667/' "$script" >"$work/slow.txt"
-    ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -s "-screen 0 720x1280x24" "$arena" --seed 3 --frames 20000 --window 270x480 --input "$work/slow.txt" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$(dirname "$0")/../support/xvfb.sh" -a -s "-screen 0 720x1280x24" "$arena" --seed 3 --frames 20000 --window 270x480 --input "$work/slow.txt" \
         --record "$work/run.rec" --data-dir "$work/windowed" --log-level info 2>"$work/w.err" ||
         { echo "windowed journey failed:"; tail -20 "$work/w.err"; exit 1; }
     check "$work/windowed/arena.log" windowed

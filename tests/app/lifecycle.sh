@@ -11,7 +11,7 @@ command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run is not installed (make d
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The display's GL and bus libraries keep allocations to exit.
-ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -s "-screen 0 720x1280x24" "$arena" --seed 3 \
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$(dirname "$0")/../support/xvfb.sh" -a -s "-screen 0 720x1280x24" "$arena" --seed 3 \
     --frame-time 0.066667 --frames 20000 --window 270x480 --input "$script" --data-dir "$work" --log-level info \
     2>"$work/err.txt" || { echo "the run failed:"; tail -20 "$work/err.txt"; exit 1; }
 log="$work/arena.log"

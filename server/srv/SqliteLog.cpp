@@ -107,7 +107,12 @@ void SqliteLog::CopyHere() {
 void SqliteLog::SetExclusive(bool on) {
     if (exclusive_ == on) return;
     sqlite3_exec(db_, on ? "PRAGMA locking_mode=EXCLUSIVE" : "PRAGMA locking_mode=NORMAL", nullptr, nullptr, nullptr);
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    // Calls wait behind this: try once instead of waiting out the store's
+    // busy timeout for a reader in another process.
+    sqlite3_busy_timeout(db_, 0);
+    const bool done = sqlite3_exec(db_, "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_busy_timeout(db_, kStoreBusyMs);
+    if (done) {
         exclusive_ = on;
         return;
     }

@@ -40,6 +40,7 @@ public:
     static constexpr int kBusyLogFrames = 8000;      // about 32 MB of 4 KB pages
     static constexpr int kFullLogFrames = 4 * 8000;  // the store's connection copies it itself
     static constexpr int kQuietMs = 200;
+    static constexpr int kStoreBusyMs = 5000;  // the store connection's busy timeout
     static constexpr int kBesideRounds = 4;
     static constexpr int kSmallRestFrames = 256;
 

@@ -102,7 +102,7 @@ public:
     }
 
     void Init(const SqliteOptions& options) {
-        sqlite3_busy_timeout(db_, 5000);
+        sqlite3_busy_timeout(db_, SqliteLog::kStoreBusyMs);
         CheckIntact(db_, options.path);
         CheckWritable(db_, options.path);
         Exec("PRAGMA journal_mode=WAL");

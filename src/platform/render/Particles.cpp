@@ -172,9 +172,19 @@ bool ParticleEmitter::Load(const Json& props, std::string& error) {
     return true;
 }
 
+namespace {
+// The emitters of a tree, gathered by Play and Stop for their children (which
+// they call without children, so one list serves). Keeps its room.
+std::vector<ParticleEmitter*>& TreeScratch() {
+    thread_local std::vector<ParticleEmitter*> all;
+    all.clear();
+    return all;
+}
+}  // namespace
+
 void ParticleEmitter::Play(bool withChildren) {
     if (withChildren && HasObject()) {
-        std::vector<ParticleEmitter*> all;
+        std::vector<ParticleEmitter*>& all = TreeScratch();
         object().GetComponentsInChildren(all);
         for (ParticleEmitter* e : all) e->Play(false);
         if (std::find(all.begin(), all.end(), this) != all.end()) return;
@@ -187,7 +197,7 @@ void ParticleEmitter::Play(bool withChildren) {
 
 void ParticleEmitter::Stop(bool withChildren, bool clear) {
     if (withChildren && HasObject()) {
-        std::vector<ParticleEmitter*> all;
+        std::vector<ParticleEmitter*>& all = TreeScratch();
         object().GetComponentsInChildren(all, true);
         for (ParticleEmitter* e : all) e->Stop(false, clear);
         if (std::find(all.begin(), all.end(), this) != all.end()) return;
@@ -215,8 +225,22 @@ float Rand01(std::uint32_t& s) {
 }
 }  // namespace
 
+int ParticleEmitter::ExpectedPeak() const {
+    // Alive at once: a lifetime's worth of the rate, and every burst of the
+    // cycles one lifetime spans.
+    const float life = std::max(lifetime.x, lifetime.y);
+    int bursted = 0;
+    for (const Burst& b : bursts) bursted += std::max(b.count, 0);
+    const float cycles = loop ? std::ceil(life / std::max(duration, 0.01f)) + 1.0f : 1.0f;
+    const float peak = std::ceil(std::max(rate, 0.0f) * life) + 1.0f + static_cast<float>(bursted) * cycles;
+    return static_cast<int>(std::min(peak, static_cast<float>(std::max(maxParticles, 0))));
+}
+
 void ParticleEmitter::EmitOne() {
     if (!shown_ || static_cast<int>(particles_.size()) >= maxParticles) return;
+    // Room for the emitter's usual crowd at its first particle: a played
+    // effect then makes no allocation per particle or per growth step.
+    if (particles_.capacity() == 0) particles_.reserve(static_cast<std::size_t>(ExpectedPeak()));
     Particle p;
     glm::vec3 dir{0, 0, 1};
     glm::vec3 offset{0.0f};

@@ -324,6 +324,8 @@ public:
 
 private:
     void EmitOne();
+    // How many particles the settings keep alive at once (at most maxParticles).
+    int ExpectedPeak() const;
     static inline bool shown_ = true;
     FloatCurve size_;
     ColorCurve color_;

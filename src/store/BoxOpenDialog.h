@@ -19,6 +19,11 @@ public:
     // A press while an opening is on its way does nothing.
     void NET_box_openFun(int id, int index, const std::string& channel = "video");
     void CloseBtnFun();
+    // The back key: closes the dialog as its close button does (the box stays where it was).
+    bool OnBackKey() override {
+        CloseBtnFun();
+        return true;
+    }
 
     // An opening is on its way.
     bool mOpening = false;

@@ -34,6 +34,11 @@ public:
     void InitViewFun();
     void SetGcomp_CJCenter();
     void CJC_CloseBtnFun();
+    // The back key: closes the dialog as its close button does.
+    bool OnBackKey() override {
+        CJC_CloseBtnFun();
+        return true;
+    }
     void List_BtnFun(int kind);
 
     struct Row {

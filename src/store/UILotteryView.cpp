@@ -177,6 +177,13 @@ void UILotteryView::OnUpdate() {
 
 void UILotteryView::CloseBtnFun() { UIManager::Instance()->ClosePopView(UIViewType::UILotteryView); }
 
+bool UILotteryView::OnBackKey() {
+    rt::ui::Widget* b = mCloseBtn.Get();
+    if (!b || !b->visible() || !b->touchable()) return false;
+    CloseBtnFun();
+    return true;
+}
+
 int UILotteryView::VideosLeft() const {
     const AccountData& a = Account();
     return LotteryVideoAllowance(a.Mconfig().Text("global")) - LotteryVideosUsed(a.Muser_video().Text("detail"));

@@ -40,6 +40,9 @@ public:
 
     void InitViewFun();
     void CloseBtnFun();
+    // The back key: the close button, when it is there to press (a spin cut
+    // short is claimed, as the button does).
+    bool OnBackKey() override;
     void AdBtnFun();
     void ShowRewardVideoAdCallBack(const std::string& text) override;
     void MoneyBtnFun();

@@ -14,6 +14,11 @@ public:
     void OnOpen(const UIViewClass* viewClass) override;
     void InitViewFun(const std::string& rewardsText);
     void CloseBtnFun();
+    // The back key: closes the dialog as its close button does.
+    bool OnBackKey() override {
+        CloseBtnFun();
+        return true;
+    }
 
     // Code and amount, currencies first, each row in code order.
     std::vector<std::pair<std::string, std::string>> mTop, mBottom;

@@ -42,6 +42,11 @@ public:
     void OnOpen(const UIViewClass* viewClass) override;
     void InitViewFun(const std::string& dataStr);
     void CloseBtnFun();
+    // The back key: closes the dialog as its close button does.
+    bool OnBackKey() override {
+        CloseBtnFun();
+        return true;
+    }
 
     // What one row shows, kept so a row scrolled back into view is only copied.
     struct Row {

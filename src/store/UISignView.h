@@ -29,6 +29,11 @@ public:
     void SetGcomp_SignCenter();
     void SetSignData();
     void CloseBtnFun();
+    // The back key: closes the dialog as its close button does.
+    bool OnBackKey() override {
+        CloseBtnFun();
+        return true;
+    }
     void ChectBtnFun();
     void SignBtnFun(int day);
     void ShowRewardVideoAdCallBack(const std::string& text) override;

@@ -114,13 +114,7 @@ void Ask(rt::ui::Panel* root, const std::string& consumeEntities, std::function<
         layer->AddChild(std::move(n));
     }
     rt::ui::Panel* host = root;
-    auto close = [host] {
-        if (rt::ui::Panel* d = OpenDialog(host)) {
-            d->setVisible(false);
-            d->setTouchable(false);
-            d->setName(kClosedName);
-        }
-    };
+    auto close = [host] { Cancel(host); };
     auto no = Choice(kNoName, TrKept("purchase.no"), x + 40, y + h - 114, 0x7a7f8cffu);
     no->onClick.Set(close);
     auto yes = Choice(kYesName, TrKept("purchase.yes"), x + w - 260, y + h - 114, 0xf5b731ffu);
@@ -131,6 +125,15 @@ void Ask(rt::ui::Panel* root, const std::string& consumeEntities, std::function<
     layer->AddChild(std::move(no));
     layer->AddChild(std::move(yes));
     root->AddChild(std::move(layer));
+}
+
+bool Cancel(rt::ui::Panel* root) {
+    rt::ui::Panel* d = OpenDialog(root);
+    if (!d) return false;
+    d->setVisible(false);
+    d->setTouchable(false);
+    d->setName(kClosedName);
+    return true;
 }
 
 }  // namespace purchase_confirm

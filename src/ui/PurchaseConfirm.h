@@ -40,6 +40,10 @@ void Ask(rt::ui::Panel* root, const std::string& consumeEntities, std::function<
 // The open dialog's parts (nullptr when none is up), for tests and scripts.
 rt::ui::Panel* OpenDialog(rt::ui::Panel* root);
 
+// Closes the dialog over `root` as its cancel button does (nothing is bought);
+// false when none was up.
+bool Cancel(rt::ui::Panel* root);
+
 // The dialog's name under the view's root, and its buttons' names.
 inline constexpr const char* kDialogName = "PurchaseConfirm";
 inline constexpr const char* kYesName = "ConfirmBtn";

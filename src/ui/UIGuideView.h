@@ -36,6 +36,11 @@ public:
     // Ends the guide (the skip button; the match's end): opponents let go,
     // remembered as seen, the dialog closed.
     void Finish();
+    // The back key: skips the guide, as the skip button does.
+    bool OnBackKey() override {
+        Finish();
+        return true;
+    }
 
     // Walking this long (game seconds, finger down and dragged) ends the first step.
     static constexpr float kWalkSeconds = 1.0f;

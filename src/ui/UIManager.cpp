@@ -7,6 +7,7 @@
 #include "platform/ui/Package.h"
 #include "platform/ui/TextKeys.h"
 #include "platform/ui/UIPanel.h"
+#include "ui/PurchaseConfirm.h"
 #include "ui/RewardAdOverlay.h"
 #include "ui/UIEmptyView.h"
 
@@ -71,12 +72,18 @@ bool UIManager::BackKey() {
         ad->CloseBtnFun();
         return true;
     }
+    UIViewBase* top = mCurView.Get();
     for (auto t = mPopOrder.rbegin(); t != mPopOrder.rend(); ++t) {
         auto it = mPopDic.find(*t);
-        if (UIViewBase* pop = it != mPopDic.end() ? it->second.Get() : nullptr) return pop->OnBackKey();
+        if (UIViewBase* pop = it != mPopDic.end() ? it->second.Get() : nullptr) {
+            top = pop;
+            break;
+        }
     }
-    UIViewBase* page = mCurView.Get();
-    return page && page->OnBackKey();
+    if (!top) return false;
+    // A purchase question over the view is answered first: cancelled, never bought.
+    if (purchase_confirm::Cancel(top->MUIPlane())) return true;
+    return top->OnBackKey();
 }
 
 void UIManager::ShowTextsAgain(EventArg) {

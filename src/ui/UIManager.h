@@ -41,8 +41,9 @@ public:
     void ShowText(const std::string& text);
     // The back key: a video stand-in on screen closes early; otherwise the
     // topmost pop view is offered it (UIViewBase::OnBackKey), or the page
-    // view when no pop view is open. A pop view that does not take it keeps it
-    // from the page under it. True when someone acted on it.
+    // view when no pop view is open; a purchase question over that view is
+    // cancelled instead. A pop view that does not take it keeps it from the
+    // page under it. True when someone acted on it.
     bool BackKey();
     // Every open view shows its texts in the language just chosen.
     void ShowTextsAgain(EventArg = {});

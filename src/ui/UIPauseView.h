@@ -9,6 +9,11 @@ public:
     void InitViewFun();
     void PC_HomeBtnFun();
     void PC_ContinueBtnFun();
+    // The back key: the match goes on, as with the continue button.
+    bool OnBackKey() override {
+        PC_ContinueBtnFun();
+        return true;
+    }
 
     rt::Ref<rt::ui::Panel> mPauseCenter;
     rt::Ref<rt::ui::Widget> mHomeBtn;

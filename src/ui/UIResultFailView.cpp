@@ -71,6 +71,12 @@ void UIResultFailView::NormalBtnFun() {
     m->ClosePopView(UIViewType::UIResultFailView);
 }
 
+bool UIResultFailView::OnBackKey() {
+    if (mClosed || mAdPlaying) return false;
+    NormalBtnFun();
+    return true;
+}
+
 void UIResultFailView::AdBtnFun() {
     if (mClosed || mAdPlaying) return;
     mAdPlaying = true;

@@ -16,6 +16,9 @@ public:
     void InitViewFun();
     void AdBtnFun();
     void NormalBtnFun();
+    // The back key: on to the result page as the plain button does; while a
+    // revival video is on its way it waits, so the revival is not thrown away.
+    bool OnBackKey() override;
     void ShowRewardVideoAdCallBack(const std::string& text) override;
     // "FailCountDown" in seconds (logged default when absent or malformed).
     static float FailCountDown();

@@ -22,6 +22,11 @@ public:
     void iconBtnFun();
     void iconNameBtnFun();
     void CloseBtnFun();
+    // The back key: closes the dialog as its close button does.
+    bool OnBackKey() override {
+        CloseBtnFun();
+        return true;
+    }
     void musicBtnFun();
     void soundBtnFun();
     void shakeBtnFun();

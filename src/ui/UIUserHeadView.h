@@ -19,6 +19,11 @@ public:
     void List_BtnFun(int index);
     void BtnFun();
     void CloseBtnFun();
+    // The back key: closes the dialog as its close button does.
+    bool OnBackKey() override {
+        CloseBtnFun();
+        return true;
+    }
 
     std::vector<UserHeadConfig> UserHeadsList;
     std::string HeadStr;

@@ -16,6 +16,11 @@ public:
     void InitViewFun();
     void BtnFun();
     void CloseBtnFun();
+    // The back key: closes the dialog as its close button does.
+    bool OnBackKey() override {
+        CloseBtnFun();
+        return true;
+    }
 
     // Why `text` cannot be sent as the new nickname (empty: it can). `trimmed`
     // receives the name that would be sent.

@@ -176,6 +176,17 @@ void UIGameInView::GIT_pauseBtnFun() {
     UIManager::Instance()->OpenPopView(UIViewType::UIPauseView);
 }
 
+bool UIGameInView::OnBackKey() {
+    rt::ui::Widget* b = mPauseBtn.Get();
+    if (!b || !b->visible() || !b->touchable()) return false;
+    switch (EventManager::CurGameStat()) {
+        case GameStatType::RunGame:
+        case GameStatType::ContinueGame:
+        case GameStatType::AfreshGame: GIT_pauseBtnFun(); return true;
+        default: return false;
+    }
+}
+
 // ---- end of match ---------------------------------------------------------------------
 
 float UIGameInView::GameEndTime() {

@@ -59,6 +59,10 @@ public:
     void AddEvent();
     void RemoveEvent();
     void GIT_pauseBtnFun();
+    // The back key (a phone's back button) pauses a match in play, as the
+    // pause button does; nothing while the button is hidden or once the
+    // match is over.
+    bool OnBackKey() override;
     void GameIn_ShowRoleNumber(EventArg arg);
     void GameIn_SkillRoleNumber(EventArg arg);
     void EndGameFun(EventArg arg);

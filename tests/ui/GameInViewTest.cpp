@@ -211,6 +211,20 @@ TEST_F(HudTest, OpeningStartsTheMatchAndCountsTheRoster) {
     EXPECT_EQ(EventManager::ListenerCount(GameEventType::GameIn_HPMove), 0u);
 }
 
+TEST_F(HudTest, TheBackKeyPausesAMatchInPlayAndThePauseDialogTakesTheNext) {
+    Spawn(2);
+    Open();
+    EXPECT_TRUE(m->BackKey());
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(EventManager::CurGameStat(), GameStatType::PauseGame);
+    ASSERT_EQ(m->mPopDic.count(UIViewType::UIPauseView), 1u);
+    EXPECT_TRUE(m->BackKey()) << "the pause dialog is on top: the match goes on";
+    EXPECT_EQ(EventManager::CurGameStat(), GameStatType::ContinueGame);
+    EventManager::GameRun(GameStatType::EndGame);
+    m->BackKey();
+    EXPECT_EQ(pauses, 1) << "a match that is over is not paused";
+}
+
 TEST_F(HudTest, BarsComeFromTheHeadOfTheFreeListAndGoBackToItsEnd) {
     Spawn(3);
     Open();

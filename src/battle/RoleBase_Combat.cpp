@@ -199,7 +199,7 @@ int RoleBase::TakeReleaseToll(const std::string& attacker, RoleSkillType kind, i
     if (auto it = survivors.find(attacker); it != survivors.end() && it->second) {
         if (const RoleBase* a = it->second->GetComponent<RoleBase>()) release = a->MReleaseCount(n);
     }
-    ReleaseToll* toll = nullptr;
+    fighter::ReleaseToll* toll = nullptr;
     for (auto& t : mTolls.tolls) {
         if (t.attacker == attacker && t.kind == kind && (release < 0 || t.release == release)) toll = &t;
     }

@@ -1,6 +1,10 @@
 #pragma once
 // Draws a DrawList and the 2D batches with OpenGL 3.3 core (or GLES 3.0: the
 // shaders stay inside the subset both understand). Needs a current context.
+//
+// One class over two files: GLRenderer.cpp (shaders, set-up, the scene and
+// 2D passes) and GLRenderer_Readback.cpp (pictures read back: the screen and
+// offscreen drawings).
 
 #include "platform/render/Canvas.h"
 #include "platform/render/Display.h"

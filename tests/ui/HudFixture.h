@@ -132,10 +132,8 @@ class HudTest : public UIViewTest {
 protected:
     void SetUp() override {
         UIViewTest::SetUp();
-        std::string text;
-        ASSERT_TRUE(rt::ReadTextFile(rt::Paths::Join(rt::Paths::Content(), "config/config.json"), text));
-        auto doc = rt::ParseJsonObject(text);
-        ASSERT_TRUE(doc && DataManager::Instance()->SetDataManager(*doc));
+        ui_test::LoadShippedConfig();
+        ASSERT_FALSE(HasFatalFailure());
         NetAccount::CurAccount().MergeAccountData(R"({"app_setting":{"GameEndTime":"2","FailCountDown":"5"}})");
         gm = MakeGameManager();
         m = MakeManager({"UILoadView", "UIGameInView", "UIResultView", "UIResultFailView", "UIPauseView", "UIPopUpAdView"});
